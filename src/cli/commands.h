@@ -1,0 +1,9 @@
+// Sub-commands of quillon-cli. Each takes the arguments after its own name
+// and returns the process exit code: 0 success, 1 a result the user should
+// look at (for example a corrupted file), 2 an error in the input.
+#pragma once
+
+#include <QStringList>
+
+int runLs(const QStringList &args);
+int runMif(const QStringList &args);

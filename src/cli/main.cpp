@@ -1,0 +1,37 @@
+// quillon-cli: the command-line companion of the editor, on the same core.
+#include "cli/commands.h"
+#include "cli/output.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+
+namespace {
+const char *kUsage =
+    "usage: quillon-cli COMMAND [ARGS]\n"
+    "commands:\n"
+    "  ls FILE [--folder I/J/...] [--show-hidden] [--show-system] [--data DIR] [--json]\n"
+    "  mif unpack FILE.mif OUTDIR\n"
+    "  mif pack OUT.mif [--depth c32] FILE... | --list svgs.lst\n"
+    "  mif list FILE.mif [--json]\n";
+}
+
+int main(int argc, char **argv)
+{
+    // Picture decoding needs QtGui; no window is ever shown.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    if (args.isEmpty() || args.first() == QLatin1String("--help")
+        || args.first() == QLatin1String("-h")) {
+        cli::err(QString::fromLatin1(kUsage));
+        return args.isEmpty() ? 2 : 0;
+    }
+    const QString command = args.takeFirst();
+    if (command == QLatin1String("ls"))
+        return runLs(args);
+    if (command == QLatin1String("mif"))
+        return runMif(args);
+    cli::err(QStringLiteral("unknown command: %1\n%2").arg(command, QString::fromLatin1(kUsage)));
+    return 2;
+}

@@ -1,0 +1,31 @@
+// Text conversion at the file border. In memory every text is a QString;
+// on disk menu XML and DTD files are UTF-8, the program's own lists are
+// UTF-8 (older ones Windows-1251).
+#pragma once
+
+#include "document/result.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace textcodec {
+
+bool isValidUtf8(const QByteArray &bytes);
+// UTF-8 when the bytes are valid UTF-8 (a leading byte-order mark dropped),
+// else Windows-1251.
+QString decodeUtf8OrCp1251(const QByteArray &bytes);
+QString decodeCp1251(const QByteArray &bytes);
+QByteArray encodeCp1251(const QString &text);
+bool cp1251Available();
+
+// Reads one of the program's own 8-bit text files as a list of lines
+// (CR LF, CR and LF all end a line; no trailing empty line).
+Result<QStringList> readTextLines(const QString &path);
+// Writes lines as UTF-8 without byte-order mark, CR LF after every line,
+// atomically.
+Status writeTextLines(const QString &path, const QStringList &lines);
+// Atomic write of raw bytes.
+Status writeFileAtomically(const QString &path, const QByteArray &bytes);
+
+} // namespace textcodec

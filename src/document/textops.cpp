@@ -1,0 +1,142 @@
+#include "document/textops.h"
+
+#include <cmath>
+
+namespace text {
+
+int find(QStringView hay, QStringView needle, qsizetype from)
+{
+    if (needle.isEmpty())
+        return -1;
+    if (from < 0)
+        from = 0;
+    if (from >= hay.size())
+        return -1;
+    return int(hay.indexOf(needle, from));
+}
+
+int findCi(QStringView hay, QStringView needle, qsizetype from)
+{
+    if (needle.isEmpty())
+        return -1;
+    if (from < 0)
+        from = 0;
+    if (from >= hay.size())
+        return -1;
+    return int(hay.indexOf(needle, from, Qt::CaseInsensitive));
+}
+
+bool has(QStringView hay, QStringView needle)
+{
+    return find(hay, needle) >= 0;
+}
+
+bool hasCi(QStringView hay, QStringView needle)
+{
+    return findCi(hay, needle) >= 0;
+}
+
+QString copy(QStringView s, qsizetype index, qsizetype count)
+{
+    if (index < 0) {
+        count += index;
+        index = 0;
+    }
+    if (count <= 0 || index >= s.size())
+        return {};
+    return s.mid(index, qMin(count, s.size() - index)).toString();
+}
+
+QString rest(QStringView s, qsizetype index)
+{
+    if (index < 0)
+        index = 0;
+    if (index >= s.size())
+        return {};
+    return s.mid(index).toString();
+}
+
+QString trimmed(QStringView s)
+{
+    qsizetype b = 0;
+    qsizetype e = s.size();
+    while (b < e && s[b].unicode() <= 32)
+        ++b;
+    while (e > b && s[e - 1].unicode() <= 32)
+        --e;
+    return s.mid(b, e - b).toString();
+}
+
+QString lowerAscii(QStringView s)
+{
+    QString out = s.toString();
+    for (QChar &c : out) {
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() + 32);
+    }
+    return out;
+}
+
+QString upperAscii(QStringView s)
+{
+    QString out = s.toString();
+    for (QChar &c : out) {
+        if (c >= u'a' && c <= u'z')
+            c = QChar(c.unicode() - 32);
+    }
+    return out;
+}
+
+QString attributeValue(QStringView tag, QStringView name)
+{
+    if (name.isEmpty())
+        return {};
+    const QString key = name.toString() + QStringLiteral("=\"");
+    const int at = find(tag, key);
+    if (at < 0)
+        return {};
+    const int start = at + int(key.size());
+    const int end = find(tag, u"\"", start);
+    if (end < 0)
+        return rest(tag, start);
+    return copy(tag, start, end - start);
+}
+
+bool hasAttributeValue(QStringView tag, QStringView name)
+{
+    return has(tag, name.toString() + QStringLiteral("=\""));
+}
+
+long long roundHalfEven(double v)
+{
+    return static_cast<long long>(std::nearbyint(v));
+}
+
+QString joinCrLf(QStringView s)
+{
+    QString out;
+    out.reserve(s.size() + s.size() / 16 + 2);
+    qsizetype i = 0;
+    const qsizetype n = s.size();
+    qsizetype lineStart = 0;
+    while (i < n) {
+        const QChar c = s[i];
+        if (c == u'\r' || c == u'\n') {
+            out += s.mid(lineStart, i - lineStart);
+            out += QStringLiteral("\r\n");
+            if (c == u'\r' && i + 1 < n && s[i + 1] == u'\n')
+                ++i;
+            ++i;
+            lineStart = i;
+        } else {
+            ++i;
+        }
+    }
+    if (lineStart < n) {
+        out += s.mid(lineStart);
+        out += QStringLiteral("\r\n");
+    }
+    return out;
+}
+
+} // namespace text

@@ -1,0 +1,54 @@
+#include "platform/datafolder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace platform {
+
+namespace {
+bool ensureFolder(const QString &path)
+{
+    QDir d(path);
+    return d.exists() || d.mkpath(QStringLiteral("."));
+}
+} // namespace
+
+QString resolveDataFolder(const QString &override)
+{
+    QString chosen = override;
+    if (chosen.isEmpty())
+        chosen = qEnvironmentVariable("QUILLON_DATA_DIR");
+    if (!chosen.isEmpty()) {
+        ensureFolder(chosen);
+        return QDir(chosen).absolutePath();
+    }
+    if (QCoreApplication::instance()) {
+        const QString beside = QCoreApplication::applicationDirPath() + QStringLiteral("/data");
+        if (ensureFolder(beside) && QFileInfo(beside).isWritable())
+            return QDir(beside).absolutePath();
+    }
+    QString xdg = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    if (xdg.isEmpty())
+        xdg = QDir::homePath() + QStringLiteral("/.local/share/quillon");
+    ensureFolder(xdg);
+    return QDir(xdg).absolutePath();
+}
+
+QString tempFolder(const QString &dataFolder)
+{
+    return dataFolder + QStringLiteral("/temp");
+}
+
+bool removeTree(const QString &path)
+{
+    QFileInfo fi(path);
+    if (!fi.exists() && !fi.isSymLink())
+        return true;
+    if (fi.isDir() && !fi.isSymLink())
+        return QDir(path).removeRecursively();
+    return QFile::remove(path);
+}
+
+} // namespace platform

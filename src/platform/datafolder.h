@@ -1,0 +1,20 @@
+// Where the program keeps its own files (name lists, settings, icon archive,
+// language packs, temporary folders).
+#pragma once
+
+#include <QString>
+
+namespace platform {
+
+// Chooses the data folder: an explicit override (command line), else
+// QUILLON_DATA_DIR, else `data/` beside the executable when it exists or can
+// be made, else the XDG data location. The folder is created when missing.
+QString resolveDataFolder(const QString &override = {});
+
+// The data folder's own temporary folder ("temp").
+QString tempFolder(const QString &dataFolder);
+
+// Removes a folder tree; false when something could not be removed.
+bool removeTree(const QString &path);
+
+} // namespace platform

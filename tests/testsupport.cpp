@@ -1,0 +1,58 @@
+#include "testsupport.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+namespace testsupport {
+
+QString dataPath(const QString &relative)
+{
+    return QStringLiteral(QUILLON_TEST_DATA) + QLatin1Char('/') + relative;
+}
+
+QString phonePath(const QString &relative)
+{
+    return dataPath(QStringLiteral("phone/") + relative);
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+void writeAll(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(bytes);
+}
+
+CliRun runCli(const QStringList &args, const QString &dataDir)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    if (!dataDir.isEmpty())
+        env.insert(QStringLiteral("QUILLON_DATA_DIR"), dataDir);
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(QUILLON_CLI_PATH), args);
+    CliRun r;
+    if (!p.waitForFinished(120000)) {
+        p.kill();
+        p.waitForFinished();
+        return r;
+    }
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = p.readAllStandardOutput();
+    r.err = p.readAllStandardError();
+    return r;
+}
+
+} // namespace testsupport

@@ -1,0 +1,27 @@
+// Shared helpers of the core tests: fixture paths, scratch folders and
+// running quillon-cli.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace testsupport {
+
+// A file under tests/data/.
+QString dataPath(const QString &relative);
+// A real phone file under tests/data/phone/ (copies of the shared fixtures).
+QString phonePath(const QString &relative);
+QByteArray readAll(const QString &path);
+void writeAll(const QString &path, const QByteArray &bytes);
+
+struct CliRun
+{
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+// Runs quillon-cli with args; env QUILLON_DATA_DIR is set to dataDir when given.
+CliRun runCli(const QStringList &args, const QString &dataDir = {});
+
+} // namespace testsupport
