@@ -1,0 +1,62 @@
+// The name lists of the data folder: application names by UID (uids.txt),
+// system UIDs (sysuids.txt) and standard folder names per dialect
+// (matrix_folders.txt, appshell_folders.txt).
+#pragma once
+
+#include "document/result.h"
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class AppNameDatabase
+{
+public:
+    static const QString kUidsFile;            // "uids.txt"
+    static const QString kSysUidsFile;         // "sysuids.txt"
+    static const QString kMatrixFoldersFile;   // "matrix_folders.txt"
+    static const QString kAppshellFoldersFile; // "appshell_folders.txt"
+    static const QString kDefaultSysUids;      // "10207a28,0xe48a4509,0x2001ae70"
+    static QStringList defaultUidLines();      // the three default lines
+
+    // Start-up: loads the lists from dataFolder; writes the defaults of
+    // uids.txt and sysuids.txt when those files are missing (write errors
+    // are ignored); folder lists are optional and never written.
+    void load(const QString &dataFolder);
+
+    // Application name list, one entry per line.
+    const QStringList &uidLines() const { return m_uidLines; }
+    void setUidLines(const QStringList &lines);
+    Status saveUidLines() const; // writes uids.txt atomically
+
+    // Lower-cased first line of sysuids.txt.
+    const QString &systemUids() const { return m_sysUids; }
+    void setSystemUids(const QString &line);
+    // True when the 8 UID digits (any case) occur in the system list.
+    bool isSystemUid(QStringView digits) const;
+
+    // Text of the folder name list of one dialect (empty when absent).
+    const QString &folderListText(bool matrix) const;
+    QStringList folderListLines(bool matrix) const;
+
+    // Name of an application key ("0x" + 8 digits, or a folder code): the
+    // first line whose text before its first ":" equals key ignoring case;
+    // comment lines (";" or "//") never match. nullopt when none matches.
+    std::optional<QString> applicationName(QStringView key) const;
+    // Name of a folder key in the dialect's folder list: the text between the
+    // first two double quotes after the first case-insensitive occurrence.
+    std::optional<QString> folderName(QStringView key, bool matrix) const;
+
+    // The name part of one uids.txt line (text after the first ":"), with
+    // the two-semicolon rule applied and cut at 255 characters.
+    static QString nameOfLine(QStringView line);
+
+    const QString &dataFolder() const { return m_dataFolder; }
+
+private:
+    QString m_dataFolder;
+    QStringList m_uidLines;
+    QString m_sysUids;
+    QString m_matrixFolders;
+    QString m_appshellFolders;
+};

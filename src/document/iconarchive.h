@@ -1,0 +1,60 @@
+// The tile picture archive icons.zpk: a zip of pictures named by icon key
+// ("0x101f4cce.png"). Opened once per folder scan and searched per tile.
+#pragma once
+
+#include "document/result.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+struct zip;
+
+class IconArchive
+{
+public:
+    static const QString kFileName;   // "icons.zpk"
+    static const QString kListingKey; // "edgebbgdzfe_tnun"
+
+    struct Picture
+    {
+        QImage image;
+        bool png = false; // decoded as PNG (".png" entry), else as JPEG
+    };
+
+    IconArchive() = default;
+    ~IconArchive();
+    IconArchive(const IconArchive &) = delete;
+    IconArchive &operator=(const IconArchive &) = delete;
+
+    // Opens dataFolder/icons.zpk for reading; false when it is missing or
+    // not a readable zip (the open flag stays cleared).
+    bool OpenMyArchive(const QString &dataFolder);
+    bool openPath(const QString &zipPath);
+    bool isOpen() const { return m_zip != nullptr; }
+    void close();
+
+    // Looks a key up: the first entry, in archive order, whose lower-cased
+    // name contains the lower-cased key. With picture != nullptr the entry is
+    // decoded (PNG for ".png", JPEG otherwise); a failed decode is a failed
+    // lookup. The listing key appends every entry name to the name list and
+    // returns false. Never throws; a corrupt archive is a failed lookup.
+    bool IconInZip(const QString &key, Picture *picture = nullptr);
+
+    // Entry names gathered by the listing key.
+    const QStringList &nameList() const { return m_nameList; }
+    void clearNameList() { m_nameList.clear(); }
+
+    // Adds (or replaces) an entry, creating the archive when missing.
+    static Status AddToZip(const QString &zipPath, const QString &entryName,
+                           const QByteArray &bytes);
+    // Deletes every entry whose name equals entryName ignoring case.
+    static Status deleteEntry(const QString &zipPath, const QString &entryName);
+
+private:
+    zip *m_zip = nullptr;
+    QStringList m_lowerNames; // entry names, lower-cased, in archive order
+    QStringList m_names;      // entry names as stored
+    QStringList m_nameList;
+};
