@@ -1,8 +1,215 @@
+// quillon-cli mif: unpack, pack and list MIF icon packs.
 #include "cli/commands.h"
 #include "cli/output.h"
+#include "mif/miflisting.h"
+#include "mif/mifunpacker.h"
+#include "mif/mifwriter.h"
 
-int runMif(const QStringList &)
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+const char *kMifUsage = "usage: quillon-cli mif unpack FILE.mif OUTDIR\n"
+                        "       quillon-cli mif pack OUT.mif [--depth c32] FILE...\n"
+                        "       quillon-cli mif pack OUT.mif --list svgs.lst\n"
+                        "       quillon-cli mif list FILE.mif [--json]\n";
+
+int usage(const QString &problem = {})
 {
-    cli::err(QStringLiteral("mif: not available in this build"));
+    if (!problem.isEmpty())
+        cli::err(QStringLiteral("mif: ") + problem);
+    cli::err(QString::fromLatin1(kMifUsage));
     return 2;
+}
+
+// A missing input is the caller's mistake; the unpacker itself would treat it
+// as an empty pack.
+bool checkInput(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        cli::err(QStringLiteral("mif: no such file: %1").arg(QDir::toNativeSeparators(path)));
+        return false;
+    }
+    if (info.isDir()) {
+        cli::err(QStringLiteral("mif: %1 is a folder").arg(QDir::toNativeSeparators(path)));
+        return false;
+    }
+    return true;
+}
+
+int runUnpack(const QStringList &args)
+{
+    if (args.size() != 2)
+        return usage(QStringLiteral("unpack takes FILE.mif and OUTDIR"));
+    const QString &mifPath = args[0];
+    if (!checkInput(mifPath))
+        return 2;
+    MifUnpacker unpacker;
+    const bool ok = unpacker.UnpackMif(mifPath, args[1]);
+    if (unpacker.failure() == MifUnpacker::Failure::NoEntries
+        || (ok && unpacker.entryCount() == 0)) {
+        cli::err(MifUnpacker::corruptedMessage());
+        return 1;
+    }
+    if (!ok) {
+        cli::err(QStringLiteral("mif: ") + unpacker.errorString());
+        qsizetype written = 0;
+        for (const MifEntry &e : unpacker.entries())
+            written += e.fileName.isEmpty() ? 0 : 1;
+        cli::err(QStringLiteral("mif: unpacking stopped after %1 of the icons; %2 files were written")
+                     .arg(unpacker.entryCount())
+                     .arg(written));
+        return 2;
+    }
+    cli::out(QStringLiteral("Unpacked %1 icons into %2\n")
+                 .arg(unpacker.entryCount())
+                 .arg(QDir::toNativeSeparators(args[1])));
+    return 0;
+}
+
+int runPack(const QStringList &args)
+{
+    QString target;
+    QString depthText;
+    QString listPath;
+    QStringList files;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString &a = args[i];
+        if (a == QLatin1String("--depth") || a == QLatin1String("--list")) {
+            if (i + 1 >= args.size())
+                return usage(a + QStringLiteral(" needs a value"));
+            (a == QLatin1String("--depth") ? depthText : listPath) = args[++i];
+        } else if (a.startsWith(QLatin1String("--"))) {
+            return usage(QStringLiteral("unknown option ") + a);
+        } else if (target.isEmpty()) {
+            target = a;
+        } else {
+            files << a;
+        }
+    }
+    if (target.isEmpty())
+        return usage(QStringLiteral("pack needs the target MIF"));
+    if (listPath.isEmpty() == files.isEmpty())
+        return usage(QStringLiteral("pack takes either icon files or --list"));
+    if (!listPath.isEmpty() && !depthText.isEmpty())
+        return usage(QStringLiteral("--depth applies to files named on the command line; "
+                                    "a list gives each line's depth"));
+
+    MifWriter writer;
+    if (!listPath.isEmpty()) {
+        if (!checkInput(listPath))
+            return 2;
+        const Status read = writer.addList(listPath);
+        if (!read) {
+            cli::err(QStringLiteral("mif: ") + read.error);
+            return 2;
+        }
+    } else {
+        auto depth = mif::parseDepthSwitch(depthText.isEmpty() ? QStringLiteral("c32") : depthText);
+        if (!depth)
+            return usage(depth.error());
+        for (const QString &f : files)
+            writer.addFile(f, depth.value());
+    }
+    const Status written = writer.write(target);
+    if (!written) {
+        cli::err(QStringLiteral("mif: ") + written.error);
+        return 2;
+    }
+    cli::out(QStringLiteral("Save complete\n"));
+    return 0;
+}
+
+int runList(const QStringList &args)
+{
+    QString mifPath;
+    bool json = false;
+    for (const QString &a : args) {
+        if (a == QLatin1String("--json"))
+            json = true;
+        else if (a.startsWith(QLatin1String("--")) || !mifPath.isEmpty())
+            return usage(QStringLiteral("list takes FILE.mif and --json"));
+        else
+            mifPath = a;
+    }
+    if (mifPath.isEmpty())
+        return usage(QStringLiteral("list needs a MIF file"));
+    if (!checkInput(mifPath))
+        return 2;
+
+    const MifListing listing = listMif(mifPath);
+    if (listing.records.isEmpty()) {
+        if (listing.failure != MifUnpacker::Failure::None
+            && listing.failure != MifUnpacker::Failure::NoEntries) {
+            cli::err(QStringLiteral("mif: ") + listing.error);
+            return 2;
+        }
+        if (json)
+            cli::out(QStringLiteral("[]\n"));
+        cli::err(MifUnpacker::corruptedMessage());
+        return 1;
+    }
+    if (!listing.tableUsed)
+        cli::err(QStringLiteral("mif: offset table not used (%1); ids are left empty")
+                     .arg(listing.tableProblem));
+
+    if (json) {
+        QJsonArray rows;
+        for (const MifRecordInfo &r : listing.records) {
+            QJsonArray ids;
+            for (int id : r.ids)
+                ids.append(id);
+            rows.append(QJsonObject{
+                {QStringLiteral("index"), r.entry.index},
+                {QStringLiteral("extension"), r.entry.extension},
+                {QStringLiteral("offset"), r.entry.headerOffset},
+                {QStringLiteral("size"), r.entry.length},
+                {QStringLiteral("ids"), ids},
+            });
+        }
+        cli::out(QString::fromUtf8(QJsonDocument(rows).toJson(QJsonDocument::Indented)));
+    } else {
+        QString text = QStringLiteral("index  extension  offset      size  ids\n");
+        for (const MifRecordInfo &r : listing.records) {
+            QStringList ids;
+            for (int id : r.ids)
+                ids << QString::number(id);
+            text += QStringLiteral("%1  %2  %3  %4  %5\n")
+                        .arg(r.entry.index, 5)
+                        .arg(r.entry.extension, -9)
+                        .arg(r.entry.headerOffset, 10)
+                        .arg(r.entry.length, 8)
+                        .arg(ids.join(QLatin1Char(' ')));
+        }
+        cli::out(text);
+    }
+    // A read failure after some records still lists what was found, but the
+    // listing is incomplete.
+    if (listing.failure != MifUnpacker::Failure::None) {
+        cli::err(QStringLiteral("mif: ") + listing.error);
+        return 2;
+    }
+    return 0;
+}
+
+} // namespace
+
+int runMif(const QStringList &args)
+{
+    if (args.isEmpty())
+        return usage();
+    const QString sub = args.first();
+    const QStringList rest = args.mid(1);
+    if (sub == QLatin1String("unpack"))
+        return runUnpack(rest);
+    if (sub == QLatin1String("pack"))
+        return runPack(rest);
+    if (sub == QLatin1String("list"))
+        return runList(rest);
+    return usage(QStringLiteral("unknown mif command ") + sub);
 }

@@ -1,0 +1,54 @@
+#include "mif/miflisting.h"
+
+#include "mif/mifformat.h"
+
+#include <QFileInfo>
+#include <QHash>
+
+MifListing listMif(const QString &mifPath)
+{
+    MifListing listing;
+    MifUnpacker unpacker;
+    unpacker.ScanMif(mifPath);
+    listing.failure = unpacker.failure();
+    listing.error = unpacker.errorString();
+    QHash<qint64, qsizetype> byHeader;
+    for (const MifEntry &e : unpacker.entries()) {
+        byHeader.insert(e.headerOffset, listing.records.size());
+        listing.records.append({e, {}});
+    }
+    if (listing.records.isEmpty())
+        return listing;
+
+    auto header = mif::readHeader(mifPath);
+    if (!header) {
+        listing.tableProblem = header.error();
+        return listing;
+    }
+    const qint64 size = QFileInfo(mifPath).size();
+    QList<QList<int>> ids(listing.records.size());
+    const QList<mif::TableEntry> &table = header.value().table;
+    for (qsizetype k = 0; k < table.size(); ++k) {
+        const mif::TableEntry &e = table[k];
+        if (e.inMbm())
+            continue;
+        const auto hit = byHeader.constFind(e.offset);
+        if (e.offset <= 0 || hit == byHeader.constEnd()) {
+            listing.tableProblem = QStringLiteral("offset-table entry %1 points at offset %2, "
+                                                  "where no icon record starts")
+                                       .arg(k)
+                                       .arg(e.offset);
+            return listing;
+        }
+        if (e.length < mif::kRecordHeaderSize || qint64(e.offset) + e.length > size) {
+            listing.tableProblem = QStringLiteral("offset-table entry %1 runs past the end of the file")
+                                       .arg(k);
+            return listing;
+        }
+        ids[*hit].append(mif::idsOfTableEntry(header.value(), int(k)));
+    }
+    for (qsizetype r = 0; r < listing.records.size(); ++r)
+        listing.records[r].ids = ids[r];
+    listing.tableUsed = true;
+    return listing;
+}

@@ -1,0 +1,311 @@
+#include "mif/mifunpacker.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QVarLengthArray>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+namespace {
+
+constexpr qint64 kWindow = 8192;
+// Entry files are copied in pieces so that a lying, huge last record cannot
+// make us hold gigabytes; real icons fit in one piece.
+constexpr qint64 kCopyPiece = 4 * 1024 * 1024;
+
+const QString kRecordSignature = QStringLiteral("4323233401");
+const QString kLongEndMarker = QStringLiteral("e803fefefeff");
+const QString kShortEndMarker = QStringLiteral("e803fefeff");
+const QString kSvgClose = QStringLiteral("3c2f7376673e");
+
+bool startsWith(QByteArrayView bytes, const char *prefix, qsizetype n)
+{
+    return bytes.size() >= n && std::memcmp(bytes.data(), prefix, size_t(n)) == 0;
+}
+
+} // namespace
+
+QByteArray MifUnpacker::patternBytes(const QString &hexPattern)
+{
+    QByteArray digits;
+    digits.reserve(hexPattern.size());
+    for (QChar c : hexPattern) {
+        const char16_t u = c.unicode();
+        if ((u >= '0' && u <= '9') || (u >= 'a' && u <= 'f') || (u >= 'A' && u <= 'F'))
+            digits.append(char(u));
+    }
+    if (digits.size() % 2)
+        digits.chop(1);
+    return QByteArray::fromHex(digits);
+}
+
+qint64 MifUnpacker::findBytes(QIODevice &device, QByteArrayView pattern, qint64 start,
+                              bool *readError)
+{
+    if (readError)
+        *readError = false;
+    const qint64 n = pattern.size();
+    if (n == 0)
+        return -1;
+    start = std::max<qint64>(start, 0);
+    const qint64 size = device.size();
+    // A pattern longer than half a window could otherwise never lie wholly
+    // inside one window.
+    const qint64 window = std::max(kWindow, 2 * n);
+    QVarLengthArray<char, kWindow> buffer(window);
+    qint64 windowStart = start;
+    while (size - windowStart >= n) {
+        const qint64 length = std::min(window, size - windowStart);
+        if (!device.seek(windowStart) || device.read(buffer.data(), length) != length) {
+            if (readError)
+                *readError = true;
+            return -1;
+        }
+        const qsizetype at = QByteArrayView(buffer.data(), length).indexOf(pattern);
+        if (at >= 0)
+            return windowStart + at;
+        const qint64 windowEnd = windowStart + length;
+        if (windowEnd >= size)
+            break;
+        // Step back by the pattern length so that a match spanning the
+        // boundary lies wholly in the next window.
+        const qint64 next = windowEnd - n;
+        windowStart = next > windowStart ? next : windowEnd;
+    }
+    return -1;
+}
+
+qint64 MifUnpacker::FindBytePattern(QIODevice &device, const QString &hexPattern, qint64 start,
+                                    bool *readError)
+{
+    return findBytes(device, patternBytes(hexPattern), start, readError);
+}
+
+qint64 MifUnpacker::FindBytePattern(const QString &hexPattern, qint64 start)
+{
+    if (!m_file.isOpen())
+        return -1;
+    bool readError = false;
+    const qint64 at = FindBytePattern(m_file, hexPattern, start, &readError);
+    if (readError)
+        m_readError = true;
+    return at;
+}
+
+QString MifUnpacker::EntryExtension(QByteArrayView b)
+{
+    if (b.size() >= 4 && quint8(b[0]) >= 0xCC && quint8(b[0]) <= 0xCF && quint8(b[1]) == 0x56
+        && quint8(b[2]) == 0xFA && quint8(b[3]) == 0x03)
+        return QStringLiteral(".svgb");
+    if (startsWith(b, "\x1F\x8B\x08", 3))
+        return QStringLiteral(".svgz");
+    if (startsWith(b, "\x89PNG", 4))
+        return QStringLiteral(".png");
+    if (startsWith(b, "nvg", 3))
+        return QStringLiteral(".nvg");
+    if (startsWith(b, "<?xml", 5) || startsWith(b, "\xEF\xBB\xBF<?xml", 8)
+        || startsWith(b, "<svg", 4))
+        return QStringLiteral(".svg");
+    return QStringLiteral(".dat");
+}
+
+QString MifUnpacker::entryFileName(int index, const QString &extension)
+{
+    return QStringLiteral("Entry") + QString::number(index).rightJustified(4, QLatin1Char('0'))
+           + extension;
+}
+
+QString MifUnpacker::corruptedMessage()
+{
+    return QStringLiteral("Hm! maybe this is corrupted mif file?! Operation was canceled\n"
+                          "Иконок в mif файле не обнаружено!");
+}
+
+bool MifUnpacker::UnpackMif(const QString &mifPath, const QString &outputFolder, int onlyEntry)
+{
+    return run(mifPath, &outputFolder, onlyEntry);
+}
+
+bool MifUnpacker::ScanMif(const QString &mifPath)
+{
+    return run(mifPath, nullptr, -1);
+}
+
+bool MifUnpacker::fail(Failure failure, const QString &message)
+{
+    m_failure = failure;
+    m_error = message;
+    m_file.close();
+    return false;
+}
+
+bool MifUnpacker::run(const QString &mifPath, const QString *outputFolder, int onlyEntry)
+{
+    m_entryCount = 0;
+    m_entries.clear();
+    m_failure = Failure::None;
+    m_error.clear();
+    m_readError = false;
+    m_onlyEntry = onlyEntry;
+    m_writeFiles = outputFolder != nullptr;
+    m_file.close();
+
+    const QFileInfo info(mifPath);
+    if (info.isDir())
+        return fail(Failure::CannotOpen, QStringLiteral("%1 is a folder, not a MIF file")
+                                             .arg(QDir::toNativeSeparators(mifPath)));
+    m_size = info.exists() ? info.size() : 0;
+    if (m_size == 0)
+        return true;
+
+    m_file.setFileName(mifPath);
+    if (!m_file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return fail(Failure::CannotOpen, QStringLiteral("Cannot open %1: %2")
+                                             .arg(QDir::toNativeSeparators(mifPath),
+                                                  m_file.errorString()));
+    if (m_writeFiles) {
+        // Callers built on the phone's conventions hand over folders ending
+        // in a separator of either kind.
+        QString folder = *outputFolder;
+        while (folder.size() > 1
+               && (folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\'))))
+            folder.chop(1);
+        m_outputFolder = folder;
+        if (!QDir().mkpath(folder))
+            return fail(Failure::CannotCreateFolder,
+                        QStringLiteral("Cannot create the folder %1")
+                            .arg(QDir::toNativeSeparators(folder)));
+    }
+
+    const QByteArray signature = patternBytes(kRecordSignature);
+    // The search for this entry's end already found the next record; reuse
+    // it instead of reading the payload a second time.
+    qint64 knownFrom = -1;
+    qint64 knownNext = -1;
+    qint64 pos = 0;
+    for (;;) {
+        qint64 header;
+        if (knownNext >= 0 && pos > knownFrom && pos <= knownNext)
+            header = knownNext;
+        else
+            header = FindBytePattern(kRecordSignature, pos);
+        if (m_readError)
+            return fail(Failure::ReadFailed, QStringLiteral("Reading %1 failed: %2")
+                                                 .arg(QDir::toNativeSeparators(mifPath),
+                                                      m_file.errorString()));
+        if (header < 0)
+            break;
+
+        const qint64 start = header + 32;
+        qint64 end = FindBytePattern(kRecordSignature, start);
+        knownFrom = start;
+        knownNext = end;
+        if (end < 0) {
+            // Only the last entry needs an end marker; the three markers are
+            // each tried over the whole rest of the file, in this order.
+            struct Marker
+            {
+                const QString &hex;
+                qint64 extra;
+            };
+            const Marker markers[] = {{kLongEndMarker, 6}, {kShortEndMarker, 5}, {kSvgClose, 6}};
+            for (const Marker &m : markers) {
+                const qint64 at = FindBytePattern(m.hex, start);
+                if (at >= 0) {
+                    end = at + m.extra;
+                    break;
+                }
+            }
+            if (end < 0)
+                end = m_size;
+        }
+        if (m_readError)
+            return fail(Failure::ReadFailed, QStringLiteral("Reading %1 failed: %2")
+                                                 .arg(QDir::toNativeSeparators(mifPath),
+                                                      m_file.errorString()));
+
+        MifEntry entry;
+        entry.index = m_entryCount;
+        entry.headerOffset = header;
+        entry.offset = start;
+        entry.length = end - start;
+        if (!writeEntry(entry, header))
+            return false;
+        m_entries.append(entry);
+
+        if (m_onlyEntry >= 0 && m_entryCount == m_onlyEntry) {
+            m_file.close();
+            return true;
+        }
+        pos = start + 1;
+        ++m_entryCount;
+    }
+    m_file.close();
+    if (m_entryCount == 0)
+        return fail(Failure::NoEntries, corruptedMessage());
+    return true;
+}
+
+bool MifUnpacker::writeEntry(MifEntry &entry, qint64 headerOffset)
+{
+    if (entry.length < 0) {
+        // The record starts too close to the end for a payload: keep what
+        // there is of its header so that the number is not silently lost.
+        entry.offset = headerOffset;
+        entry.length = std::min<qint64>(m_size - headerOffset, 32);
+    }
+    if (entry.length == 0) {
+        entry.extension = EntryExtension({});
+        return true;
+    }
+    const bool wanted = m_onlyEntry < 0 || m_entryCount == m_onlyEntry;
+    if (!m_writeFiles || !wanted) {
+        char head[8];
+        const qint64 n = std::min<qint64>(entry.length, 8);
+        if (!m_file.seek(entry.offset) || m_file.read(head, n) != n)
+            return fail(Failure::ReadFailed,
+                        QStringLiteral("Reading the MIF failed: %1").arg(m_file.errorString()));
+        entry.extension = EntryExtension(QByteArrayView(head, n));
+        return true;
+    }
+
+    QByteArray piece(std::min(entry.length, kCopyPiece), Qt::Uninitialized);
+    if (!m_file.seek(entry.offset) || m_file.read(piece.data(), piece.size()) != piece.size())
+        return fail(Failure::ReadFailed,
+                    QStringLiteral("Reading the MIF failed: %1").arg(m_file.errorString()));
+    entry.extension = EntryExtension(QByteArrayView(piece).first(std::min<qsizetype>(8, piece.size())));
+    const QString name = entryFileName(entry.index, entry.extension);
+    const QString path = m_outputFolder + QLatin1Char('/') + name;
+
+    QFile out(path);
+    // A half-written icon must not pass for a whole one.
+    const auto abandon = [&](Failure failure, const QString &reason) {
+        out.close();
+        out.remove();
+        return fail(failure,
+                    QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(path), reason));
+    };
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+        return fail(Failure::WriteFailed, QStringLiteral("Cannot write %1: %2")
+                                              .arg(QDir::toNativeSeparators(path),
+                                                   out.errorString()));
+    qint64 done = 0;
+    for (;;) {
+        if (out.write(piece.constData(), piece.size()) != piece.size())
+            return abandon(Failure::WriteFailed, out.errorString());
+        done += piece.size();
+        if (done >= entry.length)
+            break;
+        piece.resize(std::min(entry.length - done, kCopyPiece));
+        if (m_file.read(piece.data(), piece.size()) != piece.size())
+            return abandon(Failure::ReadFailed,
+                           QStringLiteral("reading the MIF failed: %1").arg(m_file.errorString()));
+    }
+    out.close();
+    if (out.error() != QFileDevice::NoError)
+        return abandon(Failure::WriteFailed, out.errorString());
+    entry.fileName = name;
+    return true;
+}

@@ -1,0 +1,99 @@
+// Cuts a MIF icon pack into single icon files (Entry0000.svgb, Entry0001.nvg,
+// ...) by scanning its raw bytes for record signatures. The MIF's own header
+// and offset table are not trusted: real packs in the wild often lie in them.
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QFile>
+#include <QList>
+#include <QString>
+
+class QIODevice;
+
+// One record found in a MIF, and the icon file cut from it.
+struct MifEntry
+{
+    int index = 0;
+    qint64 headerOffset = 0; // first byte of the record's signature
+    qint64 offset = 0;       // first byte of the entry's bytes
+    qint64 length = 0;       // number of bytes the entry holds (0: empty record)
+    QString extension;       // by EntryExtension of the entry's first bytes
+    QString fileName;        // file written for it; empty when none was written
+};
+
+class MifUnpacker
+{
+public:
+    enum class Failure {
+        None,
+        NoEntries,          // a non-empty file without a single record
+        CannotOpen,         // the MIF cannot be read
+        CannotCreateFolder, // the output folder cannot be made
+        ReadFailed,         // reading failed in the middle of the file
+        WriteFailed,        // an entry file could not be written whole
+    };
+
+    // Writes every entry (or only entry onlyEntry when it is 0 or more) of
+    // mifPath into outputFolder, creating the folder with its parents. True
+    // when at least one record was found, or the file is missing or empty
+    // (then nothing is created). On false, failure() says why; entries
+    // written before a failure stay in the folder, a partly written one is
+    // removed.
+    bool UnpackMif(const QString &mifPath, const QString &outputFolder, int onlyEntry = -1);
+
+    // Walks the records exactly as UnpackMif does but writes nothing; the
+    // result and entries() follow the same rules.
+    bool ScanMif(const QString &mifPath);
+
+    // The number of records processed by the last run (empty ones included:
+    // they use up their number).
+    int entryCount() const { return m_entryCount; }
+    // Every record processed by the last run, in file order.
+    const QList<MifEntry> &entries() const { return m_entries; }
+    Failure failure() const { return m_failure; }
+    // A message for the user when failure() is not None.
+    QString errorString() const { return m_error; }
+
+    // The lowest offset at or after start where the bytes of hexPattern occur
+    // in the MIF being read, or -1. Meant for the run in progress; outside a
+    // run no file is open and nothing is found.
+    qint64 FindBytePattern(const QString &hexPattern, qint64 start);
+
+    // The same search over any seekable device. Reads at most 8192 bytes at
+    // a time; readError (when given) is set when the device fails to read.
+    static qint64 FindBytePattern(QIODevice &device, const QString &hexPattern, qint64 start,
+                                  bool *readError = nullptr);
+    static qint64 findBytes(QIODevice &device, QByteArrayView pattern, qint64 start,
+                            bool *readError = nullptr);
+
+    // Hex text to bytes: non-hex characters are dropped, then an odd last
+    // digit.
+    static QByteArray patternBytes(const QString &hexPattern);
+
+    // The file extension of an icon file judged by its first bytes
+    // (".svgb", ".svgz", ".png", ".nvg", ".svg" or ".dat").
+    static QString EntryExtension(QByteArrayView firstBytes);
+
+    // "Entry" + index with at least four digits + extension.
+    static QString entryFileName(int index, const QString &extension);
+
+    // Shown when a MIF holds no icon record at all.
+    static QString corruptedMessage();
+
+private:
+    bool run(const QString &mifPath, const QString *outputFolder, int onlyEntry);
+    bool writeEntry(MifEntry &entry, qint64 headerOffset);
+    bool fail(Failure failure, const QString &message);
+
+    QFile m_file;
+    qint64 m_size = 0;
+    int m_entryCount = 0;
+    int m_onlyEntry = -1;
+    bool m_writeFiles = false;
+    bool m_readError = false;
+    QString m_outputFolder;
+    QList<MifEntry> m_entries;
+    Failure m_failure = Failure::None;
+    QString m_error;
+};
