@@ -1,0 +1,82 @@
+#include "document/menudocument.h"
+
+#include "document/textcodec.h"
+#include "document/textops.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+QString MenuDocument::decodeMenuBytes(const QByteArray &bytes)
+{
+    QString decoded = textcodec::decodeUtf8OrCp1251(bytes);
+    if (decoded.startsWith(QChar(0xFEFF)))
+        decoded.remove(0, 1);
+    return text::joinCrLf(decoded);
+}
+
+Status MenuDocument::loadFile(const QString &path, bool detect)
+{
+    const QFileInfo fi(path);
+    if (path.isEmpty() || !fi.exists() || fi.isDir())
+        return Status::failure(QStringLiteral("Файл не найден: \"%1\"").arg(path));
+    if (fi.size() > kMaxFileBytes)
+        return Status::failure(
+            QStringLiteral("Файл \"%1\" слишком велик для файла меню (%2 МБ, допустимо не больше 32 МБ).")
+                .arg(path)
+                .arg(fi.size() / (1024 * 1024)));
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return Status::failure(
+            QStringLiteral("Не удалось прочитать файл \"%1\": %2").arg(path, f.errorString()));
+    const QByteArray bytes = f.read(kMaxFileBytes + 1);
+    if (bytes.size() > kMaxFileBytes)
+        return Status::failure(
+            QStringLiteral("Файл \"%1\" слишком велик для файла меню (допустимо не больше 32 МБ).")
+                .arg(path));
+    loadText(decodeMenuBytes(bytes), path, detect);
+    return Status::success();
+}
+
+void MenuDocument::loadText(const QString &text, const QString &path, bool detect)
+{
+    m_text = text;
+    m_path = path;
+    m_modified = false;
+    m_tagCount = -1;
+    if (detect)
+        m_dialect = detectDialect(m_text);
+}
+
+void MenuDocument::clear()
+{
+    m_text.clear();
+    m_path.clear();
+    m_modified = false;
+    m_tagCount = -1;
+}
+
+void MenuDocument::replace(int pos, int length, const QString &with)
+{
+    m_text.replace(pos, length, with);
+    m_modified = true;
+    m_tagCount = -1;
+}
+
+void MenuDocument::setText(const QString &text)
+{
+    m_text = text;
+    m_modified = true;
+    m_tagCount = -1;
+}
+
+void MenuDocument::SelectDialect(bool matrix)
+{
+    m_dialect = matrix ? MenuDialect::Matrix : MenuDialect::Appshell;
+}
+
+int MenuDocument::tagCount() const
+{
+    if (m_tagCount < 0)
+        m_tagCount = int(m_text.count(QLatin1Char('<')));
+    return m_tagCount;
+}

@@ -1,0 +1,337 @@
+#include "document/scanner.h"
+
+#include "document/textops.h"
+
+#include <algorithm>
+
+const QString MenuScanner::kOverflowMessage = QStringLiteral(
+    "Зависло!=((( fuck\r\nПопробуйте нажать зелёную стрелочку\r\nрядом с текстовым полем!");
+
+namespace {
+constexpr QStringView kCommentOpen = u"<!--";
+constexpr QStringView kCommentClose = u"-->";
+constexpr QStringView kRootMarker = u"root_level;\">";
+} // namespace
+
+void MenuScanner::setSystemUids(const QString &list)
+{
+    m_systemUids = text::lowerAscii(list);
+}
+
+void MenuScanner::setHiddenText(const QString &text)
+{
+    m_hiddenText = text::lowerAscii(text);
+}
+
+int MenuScanner::stepLimit(const MenuDocument &doc, int base)
+{
+    // A legitimate large menu needs about two steps per tag; the fixed limits
+    // alone would report it as hung.
+    return std::max(base, 2 * doc.tagCount());
+}
+
+bool MenuScanner::IsItemElement(QStringView tag, const DialectTags &tags)
+{
+    return text::has(tag, tags.appTag) || text::has(tag, kShortcutTag) || text::has(tag, kSuiteTag)
+           || text::has(tag, tags.urlTag);
+}
+
+bool MenuScanner::sysuid(QStringView tag, MenuDialect dialect) const
+{
+    if (!options.hideSystem)
+        return false;
+    return text::has(m_systemUids, text::lowerAscii(uidDigits(tag, dialect)));
+}
+
+bool MenuScanner::IsShownByFlags(QStringView tag) const
+{
+    if (!options.hideHidden)
+        return true;
+    return !(text::has(tag, u"hidden\"") || text::has(tag, u"missing\""));
+}
+
+bool MenuScanner::IsInHiddenList(QStringView tag, MenuDialect dialect) const
+{
+    if (!options.hideHidden)
+        return false;
+    return text::has(m_hiddenText, text::lowerAscii(uidDigits(tag, dialect)));
+}
+
+bool MenuScanner::admits(QStringView tag, const MenuDocument &doc) const
+{
+    return IsItemElement(tag, doc.tags()) && !sysuid(tag, doc.dialect()) && IsShownByFlags(tag)
+           && !IsInHiddenList(tag, doc.dialect());
+}
+
+ScanOutcome MenuScanner::GetMainBody(const MenuDocument &doc)
+{
+    const QString &t = doc.text();
+    const DialectTags &tags = doc.tags();
+    m_rootRange = {};
+    ScanOutcome outcome;
+
+    const int marker = text::find(t, kRootMarker);
+    if (!text::has(t, u"root_level") || marker < 0) {
+        m_currentRange = {};
+        m_tiles.clear();
+        m_lastScanSteps = m_scanSteps;
+        m_scanSteps = 0;
+        return outcome;
+    }
+    const int start = marker + int(kRootMarker.size());
+    const int limit = stepLimit(doc, kRootStepLimit);
+    int depth = 1;
+    int pos = start;
+    int end = -1;
+    while (true) {
+        const int lt = text::find(t, u"<", pos);
+        if (lt < 0)
+            break;
+        const int gt = text::find(t, u">", lt);
+        if (gt < 0)
+            break;
+        ++m_scanSteps;
+        const QStringView tag = QStringView(t).mid(lt, gt + 1 - lt);
+        if (text::has(tag, kCommentOpen)) {
+            const int close = text::find(t, kCommentClose, lt);
+            if (close < 0)
+                break; // an unterminated comment runs to the end of the text
+            pos = close + int(kCommentClose.size());
+        } else {
+            pos = gt + 1;
+            const bool opens = text::has(tag, tags.folderOpen);
+            if (opens)
+                ++depth;
+            if (text::has(tag, tags.folderClose) || (opens && text::has(tag, u"/>")))
+                --depth;
+            if (depth == 0) {
+                end = lt;
+                break;
+            }
+        }
+        if (m_scanSteps > limit) {
+            outcome.overflow = true;
+            outcome.overflowSteps = m_scanSteps;
+            break;
+        }
+    }
+    if (end < 0) {
+        // No safe root: show nothing and let edits that need a range refuse.
+        m_currentRange = {};
+        m_tiles.clear();
+        outcome.steps = m_scanSteps;
+        m_lastScanSteps = m_scanSteps;
+        m_scanSteps = 0;
+        return outcome;
+    }
+    m_rootRange = FolderRange::of(start, end);
+    // The root search's steps count towards the folder scan's limit.
+    return Parser(doc, m_rootRange);
+}
+
+ScanOutcome MenuScanner::Parser(const MenuDocument &doc, const FolderRange &range)
+{
+    m_currentRange = range;
+    return scan(doc, range, false, nullptr);
+}
+
+QVector<FolderReport> MenuScanner::menuScan(const MenuDocument &doc, const FolderRange &range,
+                                            ScanOutcome *outcome)
+{
+    QVector<FolderReport> reports;
+    const int savedLastFolderEnd = m_lastFolderEnd;
+    const ScanOutcome o = scan(doc, range, true, &reports);
+    m_lastFolderEnd = savedLastFolderEnd;
+    if (outcome)
+        *outcome = o;
+    return reports;
+}
+
+ScanOutcome MenuScanner::scan(const MenuDocument &doc, const FolderRange &range, bool menuMode,
+                              QVector<FolderReport> *reports)
+{
+    ScanOutcome outcome;
+    if (!menuMode)
+        m_tiles.clear();
+    const QString &t = doc.text();
+    const DialectTags &tags = doc.tags();
+    const int limit = stepLimit(doc, kFolderStepLimit);
+
+    int start = range.valid ? std::max(0, range.start) : 0;
+    const int end = range.valid ? std::min(int(t.size()), range.end) : 0;
+    const QStringView r = end > start ? QStringView(t).mid(start, end - start) : QStringView();
+    const int len = int(r.size());
+
+    auto report = [&](FolderReport::Kind kind, QStringView tag, int position) {
+        if (reports)
+            reports->append({kind, tag.toString(), position});
+    };
+    auto overflowed = [&]() {
+        if (m_scanSteps > limit) {
+            outcome.overflow = true;
+            outcome.overflowSteps = m_scanSteps;
+            return true;
+        }
+        return false;
+    };
+
+    int b = text::find(r, u"<");
+    while (b >= 0) {
+        ++m_scanSteps;
+        const int gt = text::find(r, u">", b);
+        // A tag without ">" runs to the end of the range and ends the scan.
+        const int p = gt >= 0 ? gt + 1 : len;
+        const QStringView tag = r.mid(b, p - b);
+        int next = -1;
+        bool tile = false;
+        TileRecord record{start + b, ElementKind::Item, -1};
+
+        if (text::has(tag, kCommentOpen)) {
+            const int close = text::find(r, kCommentClose, b);
+            // An unterminated comment swallows the rest of the range.
+            next = close < 0 ? -1 : text::find(r, u"<", close);
+        } else if (text::has(tag, tags.folderOpen)) {
+            report(FolderReport::TopStart, tag, 0);
+            int q = p;
+            if (text::has(tag, u"/>")) {
+                m_lastFolderEnd = start + p;
+                record.folderEnd = m_lastFolderEnd;
+            } else {
+                int depth = 1;
+                while (depth > 0) {
+                    ++m_scanSteps;
+                    if (overflowed())
+                        break;
+                    const int nb = text::find(r, u"<", q);
+                    if (nb < 0)
+                        break;
+                    const int ngt = text::find(r, u">", nb);
+                    if (ngt < 0) {
+                        q = len;
+                        break;
+                    }
+                    const QStringView inner = r.mid(nb, ngt + 1 - nb);
+                    if (text::has(inner, kCommentOpen)) {
+                        const int close = text::find(r, kCommentClose, nb);
+                        if (close < 0) {
+                            q = len;
+                            break;
+                        }
+                        q = close + int(kCommentClose.size());
+                        continue;
+                    }
+                    q = ngt + 1;
+                    const bool opens = text::has(inner, tags.folderOpen);
+                    if (opens) {
+                        ++depth;
+                        report(FolderReport::NestedStart, inner, 0);
+                    }
+                    if (text::has(inner, tags.folderClose)
+                        || (opens && text::has(inner, u"/>"))) {
+                        --depth;
+                        if (depth > 0)
+                            report(FolderReport::NestedEnd, {}, start + q);
+                    }
+                }
+                if (depth == 0) {
+                    m_lastFolderEnd = start + q;
+                    record.folderEnd = m_lastFolderEnd;
+                }
+            }
+            report(FolderReport::TopEnd, {}, m_lastFolderEnd);
+            record.kind = ElementKind::Folder;
+            tile = true;
+            next = text::find(r, u"<", q);
+        } else {
+            if (admits(tag, doc)) {
+                tile = true;
+                record.kind = text::has(tag, tags.urlTag) ? ElementKind::Url : ElementKind::Item;
+            }
+            next = text::find(r, u"<", p);
+        }
+
+        if (overflowed())
+            break;
+        if (tile && !menuMode)
+            m_tiles.append(record);
+        if (gt < 0)
+            break;
+        b = next;
+    }
+
+    outcome.steps = m_scanSteps;
+    m_lastScanSteps = m_scanSteps;
+    m_scanSteps = 0;
+    return outcome;
+}
+
+ElementText MenuScanner::ElementExtent(const MenuDocument &doc, int tileIndex) const
+{
+    ElementText result;
+    if (tileIndex < 0 || tileIndex >= m_tiles.size())
+        return result;
+    const QString &t = doc.text();
+    const TileRecord &rec = m_tiles[tileIndex];
+    const int p = rec.position;
+    result.position = p;
+    const int gt = text::find(t, u">", p);
+    const QString startTag = gt >= 0 ? text::copy(t, p, gt + 1 - p) : text::rest(t, p);
+    const DialectTags &tags = doc.tags();
+    if (!text::has(startTag, tags.folderOpen)) {
+        result.text = startTag;
+        return result;
+    }
+    result.isFolder = true;
+    if (rec.folderEnd >= 0) {
+        // The folder's own closing tag, found by the comment-aware walk, so a
+        // commented-out closing tag after the folder is never cut in half.
+        result.text = text::copy(t, p, rec.folderEnd - p);
+        return result;
+    }
+    const bool selfClosing = text::has(startTag, u"/>");
+    QString extent;
+    if (tileIndex == m_tiles.size() - 1)
+        extent = text::copy(t, p, m_lastFolderEnd - p);
+    else if (selfClosing)
+        extent = startTag;
+    else
+        extent = text::copy(t, p, m_tiles[tileIndex + 1].position - p);
+    if (!selfClosing) {
+        const int lastClose = int(extent.lastIndexOf(tags.folderClose));
+        if (lastClose >= 0)
+            extent.truncate(lastClose + tags.folderClose.size());
+    }
+    result.text = extent;
+    return result;
+}
+
+FolderRange MenuScanner::folderContentRange(const MenuDocument &doc, int tileIndex) const
+{
+    if (tileIndex < 0 || tileIndex >= m_tiles.size())
+        return {};
+    const QString &t = doc.text();
+    const int p = m_tiles[tileIndex].position;
+    const int start = text::find(t, u"<", p + 1);
+    const int gt = text::find(t, u">", p);
+    const QStringView startTag =
+        gt >= 0 ? QStringView(t).mid(p, gt + 1 - p) : QStringView(t).mid(p);
+    if (text::has(startTag, u"/>"))
+        return FolderRange::of(start < 0 ? int(t.size()) : start, gt);
+    const ElementText extent = ElementExtent(doc, tileIndex);
+    const int lastLt = int(extent.text.lastIndexOf(QLatin1Char('<')));
+    if (start < 0 || lastLt < 0)
+        return FolderRange::of(int(t.size()), p);
+    return FolderRange::of(start, p + lastLt);
+}
+
+void MenuScanner::Destroyer(bool full)
+{
+    m_scanSteps = 0;
+    m_tiles.clear();
+    if (full) {
+        m_folderStack.clear();
+        m_currentRange = {};
+        m_rootRange = {};
+        m_lastFolderEnd = -1;
+    }
+}

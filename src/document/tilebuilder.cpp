@@ -1,0 +1,223 @@
+#include "document/tilebuilder.h"
+
+#include "document/appnamedatabase.h"
+#include "document/iconarchive.h"
+#include "document/textops.h"
+
+#include <QColor>
+
+QString pictureName(TilePicture picture)
+{
+    switch (picture) {
+    case TilePicture::Archive:
+        return QStringLiteral("archive");
+    case TilePicture::FolderImg:
+        return QStringLiteral("folderimg");
+    case TilePicture::AppImg:
+        return QStringLiteral("appimg");
+    case TilePicture::UrlIco:
+        return QStringLiteral("urlico");
+    case TilePicture::JmidletImg:
+        return QStringLiteral("jmidletimg");
+    }
+    return {};
+}
+
+QImage builtInPicture(TilePicture picture)
+{
+    if (picture == TilePicture::Archive)
+        return {};
+    return QImage(QStringLiteral(":/pictures/") + pictureName(picture));
+}
+
+QString NameResolver::uidsearch(const QString &label, TileMarks *marks) const
+{
+    if (label.isEmpty())
+        return {};
+    if (m_entities) {
+        if (auto name = m_entities->ResolveEntity(label))
+            return *name;
+    }
+    if (marks)
+        marks->javaLabel = false;
+    const bool entity = label.startsWith(QLatin1Char('&'));
+    if (!entity) {
+        if (auto name = m_names.applicationName(label))
+            return *name;
+        const QString upper = text::upperAscii(label);
+        if (upper.startsWith(QLatin1String("0X101")) || upper.startsWith(QLatin1String("0X2003"))) {
+            const bool midlet = marks && marks->memoryCard;
+            if (marks)
+                marks->javaLabel = true;
+            return midlet ? QStringLiteral("Java Midlet") : QStringLiteral("maybe its Java(?)");
+        }
+        return label;
+    }
+    QString key = label;
+    for (const char *part : {"&amp;", "_title", "_grid", "_short", "_long", "_list", ";"})
+        key.remove(QLatin1String(part), Qt::CaseSensitive);
+    if (auto name = m_names.folderName(key, m_dialect == MenuDialect::Matrix))
+        return *name;
+    return key;
+}
+
+namespace {
+
+QString firstNonEmpty(QStringView tag, std::initializer_list<QStringView> names)
+{
+    for (QStringView name : names) {
+        const QString v = text::attributeValue(tag, name);
+        if (!v.isEmpty())
+            return v;
+    }
+    return {};
+}
+
+// The address of a URL item: from "http:" to the next double quote.
+QString urlText(QStringView tag)
+{
+    const int at = text::find(tag, u"http:");
+    if (at < 0)
+        return text::attributeValue(tag, u"url");
+    const int quote = text::find(tag, u"\"", at + 8);
+    return quote < 0 ? QString() : text::copy(tag, at, quote - at);
+}
+
+QString eightAfterPrefix(const QString &key)
+{
+    return text::lowerAscii(text::copy(key, 2, 8));
+}
+
+} // namespace
+
+TileView TileBuilder::BuildTile(int index, const TileRecord &record) const
+{
+    TileView tile;
+    tile.index = index;
+    tile.position = record.position;
+    tile.kind = record.kind;
+
+    const QString &t = m_doc.text();
+    const int gt = text::find(t, u">", record.position);
+    const QString tag =
+        gt < 0 ? text::rest(t, record.position) : text::copy(t, record.position, gt + 1 - record.position);
+    const MenuDialect dialect = m_doc.dialect();
+
+    TilePicture builtIn = TilePicture::AppImg;
+    if (record.kind == ElementKind::Folder) {
+        tile.rawLabel =
+            firstNonEmpty(tag, {u"short_name", u"applicationgroup_name", u"long_name"});
+        tile.hiddenMark = text::has(tag, u"flags=\"hidden");
+        builtIn = TilePicture::FolderImg;
+    } else {
+        const bool url = record.kind == ElementKind::Url;
+        if (dialect == MenuDialect::Matrix) {
+            tile.hiddenMark = text::has(tag, u"flags=\"hidden");
+            tile.marks.memoryCard = text::has(tag, u"mmc_id");
+            const int uidAt = text::find(tag, u"uid=\"");
+            if (uidAt >= 0) {
+                tile.rawLabel = text::copy(tag, uidAt + 5, 10);
+                tile.iconKey = tile.rawLabel;
+            }
+            if (text::has(tag, u"short_name=")) {
+                tile.rawLabel = text::attributeValue(tag, u"short_name");
+                if (tile.iconKey.isEmpty())
+                    tile.iconKey = tile.rawLabel;
+            } else if (text::has(tag, u"long_name=\"")) {
+                tile.rawLabel = text::attributeValue(tag, u"long_name");
+            } else if (url) {
+                tile.rawLabel = urlText(tag);
+            }
+        } else {
+            tile.marks.memoryCard = text::has(tag, u"mmcid");
+            const QString digits = uidDigits(tag, dialect);
+            const QString uidKey = digits.isEmpty() ? QString() : QStringLiteral("0x") + digits;
+            if (text::has(tag, u"short_name=")) {
+                tile.rawLabel = text::attributeValue(tag, u"short_name");
+                tile.iconKey = uidKey;
+            } else if (url) {
+                tile.rawLabel = urlText(tag);
+            } else {
+                tile.rawLabel = uidKey;
+                tile.iconKey = uidKey;
+            }
+        }
+        builtIn = url ? TilePicture::UrlIco : TilePicture::AppImg;
+    }
+
+    if (text::has(m_names.systemUids(), eightAfterPrefix(tile.rawLabel)))
+        tile.hiddenMark = true;
+
+    const NameResolver resolver(m_names, dialect, m_entities);
+    tile.caption = tile.rawLabel.isEmpty() ? kUntitledFolder
+                                           : resolver.uidsearch(tile.rawLabel, &tile.marks);
+    tile.hint = tile.caption;
+    if (tile.caption.contains(QLatin1String("<dtd>")))
+        tile.hint += kDtdHintLine;
+
+    bool png = false;
+    IconArchive::Picture found;
+    if (m_archive && m_archive->IconInZip(tile.iconKey, &found)) {
+        if (!found.image.isNull() && found.image.height() > 0) {
+            tile.picture = TilePicture::Archive;
+            tile.image = found.image;
+            png = found.png;
+        } else {
+            tile.picture = builtIn;
+        }
+    } else {
+        tile.picture = tile.marks.javaLabel ? TilePicture::JmidletImg : builtIn;
+    }
+    if (tile.picture != TilePicture::Archive)
+        tile.image = builtInPicture(tile.picture);
+
+    tile.greyed = tile.hiddenMark
+                  || text::has(m_scanner.hiddenTextLower(), eightAfterPrefix(tile.iconKey));
+    if (tile.greyed)
+        BlackWhite(tile, png);
+    return tile;
+}
+
+QVector<TileView> TileBuilder::buildAll() const
+{
+    QVector<TileView> views;
+    const auto &tiles = m_scanner.tiles();
+    views.reserve(tiles.size());
+    for (int i = 0; i < tiles.size(); ++i)
+        views.append(BuildTile(i, tiles[i]));
+    return views;
+}
+
+QImage TileBuilder::BlackWhite(const QImage &image)
+{
+    QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+    for (int y = 0; y < rgb.height(); ++y) {
+        uchar *line = rgb.scanLine(y);
+        for (int x = 0; x < rgb.width(); ++x) {
+            uchar *px = line + 3 * x;
+            const auto grey =
+                uchar(qBound(0LL, text::roundHalfEven(0.3 * px[0] + 0.59 * px[1] + 0.11 * px[2]), 255LL));
+            px[0] = px[1] = px[2] = grey;
+        }
+    }
+    return rgb;
+}
+
+void TileBuilder::BlackWhite(TileView &tile, bool pngPicture)
+{
+    if (tile.picture == TilePicture::Archive && pngPicture) {
+        tile.picture = TilePicture::AppImg;
+        tile.image = builtInPicture(TilePicture::AppImg);
+        return;
+    }
+    tile.image = BlackWhite(tile.image);
+}
+
+int captionFontSize(int tileSize, int configuredSize)
+{
+    if (tileSize <= 50)
+        return 6;
+    if (tileSize <= 60)
+        return 7;
+    return configuredSize;
+}

@@ -1,0 +1,97 @@
+// What one tile of a folder shows: its raw label and icon key read from the
+// start tag, the caption resolved through the name lists, the picture and
+// whether it is greyed. The grid window draws what this returns.
+#pragma once
+
+#include "document/scanner.h"
+
+#include <QImage>
+#include <QString>
+#include <optional>
+
+class AppNameDatabase;
+class IconArchive;
+
+// Looks localisation entities ("&qtn_...;") up in the DTD languages.
+class EntityResolver
+{
+public:
+    virtual ~EntityResolver() = default;
+    virtual std::optional<QString> ResolveEntity(const QString &label) const = 0;
+};
+
+enum class TilePicture { Archive, FolderImg, AppImg, UrlIco, JmidletImg };
+QString pictureName(TilePicture picture); // "archive", "folderimg", ...
+QImage builtInPicture(TilePicture picture);
+
+struct TileMarks
+{
+    bool memoryCard = false; // mmc_id / mmcid present
+    bool javaLabel = false;  // set when the name is the Java guess
+};
+
+// The program's general name resolver.
+class NameResolver
+{
+public:
+    NameResolver(const AppNameDatabase &names, MenuDialect dialect,
+                 const EntityResolver *entities = nullptr)
+        : m_names(names), m_dialect(dialect), m_entities(entities)
+    {}
+    QString uidsearch(const QString &label, TileMarks *marks = nullptr) const;
+
+private:
+    const AppNameDatabase &m_names;
+    MenuDialect m_dialect;
+    const EntityResolver *m_entities;
+};
+
+struct TileView
+{
+    int index = 0;
+    int position = 0;
+    ElementKind kind = ElementKind::Item;
+    QString rawLabel;
+    QString iconKey;
+    bool hiddenMark = false;
+    bool greyed = false;
+    TileMarks marks;
+    QString caption;
+    QString hint;
+    TilePicture picture = TilePicture::AppImg;
+    QImage image; // what the tile shows (greyed when greyed)
+};
+
+inline const QString kUntitledFolder = QStringLiteral("<untitled folder>");
+inline const QString kDtdHintLine =
+    QStringLiteral("\rМетка <dtd> означает что имя взято из *.dtd файла локализации");
+
+class TileBuilder
+{
+public:
+    // archive may be null or closed: every tile then shows a built-in picture.
+    TileBuilder(const MenuDocument &doc, const AppNameDatabase &names, const MenuScanner &scanner,
+                IconArchive *archive = nullptr, const EntityResolver *entities = nullptr)
+        : m_doc(doc), m_names(names), m_scanner(scanner), m_archive(archive), m_entities(entities)
+    {}
+
+    TileView BuildTile(int index, const TileRecord &record) const;
+    // Every tile of the scanner's last scan.
+    QVector<TileView> buildAll() const;
+
+    // Grey copy: Y = round(0.3 R + 0.59 G + 0.11 B) in all three channels.
+    static QImage BlackWhite(const QImage &image);
+    // Greys a tile's picture; a PNG archive picture cannot be greyed and is
+    // replaced by the built-in application picture.
+    static void BlackWhite(TileView &tile, bool pngPicture);
+
+private:
+    const MenuDocument &m_doc;
+    const AppNameDatabase &m_names;
+    const MenuScanner &m_scanner;
+    IconArchive *m_archive;
+    const EntityResolver *m_entities;
+};
+
+// Caption font size for tile size S: 6 up to 50, 7 up to 60, else configured.
+int captionFontSize(int tileSize, int configuredSize);

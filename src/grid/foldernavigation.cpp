@@ -1,0 +1,68 @@
+#include "grid/foldernavigation.h"
+
+#include "document/textops.h"
+
+ScanOutcome FolderNavigation::showRoot(const MenuDocument &doc)
+{
+    m_scanner.Destroyer(true);
+    m_enteredIndexes.clear();
+    return m_scanner.GetMainBody(doc);
+}
+
+Result<ScanOutcome> FolderNavigation::OpenFolder(const MenuDocument &doc, int index)
+{
+    const auto &tiles = m_scanner.tiles();
+    if (index < 0 || index >= tiles.size())
+        return Result<ScanOutcome>::failure(QStringLiteral("Нет иконки с номером %1").arg(index));
+    if (tiles[index].kind != ElementKind::Folder)
+        return Result<ScanOutcome>::failure(QStringLiteral("Иконка %1 не папка").arg(index));
+    if (!m_scanner.currentRange().valid)
+        return Result<ScanOutcome>::failure(QStringLiteral("Корневая папка не найдена"));
+    const FolderRange inner = m_scanner.folderContentRange(doc, index);
+    m_scanner.folderStack().append(m_scanner.currentRange());
+    m_enteredIndexes.append(index);
+    m_scanner.Destroyer(false);
+    return m_scanner.Parser(doc, inner);
+}
+
+Result<ScanOutcome> FolderNavigation::goUp(const MenuDocument &doc, int *selectIndex)
+{
+    auto &stack = m_scanner.folderStack();
+    if (stack.isEmpty())
+        return Result<ScanOutcome>::failure(QStringLiteral("Уже в корневой папке"));
+    const FolderRange range = stack.takeLast();
+    const int remembered = m_enteredIndexes.isEmpty() ? 0 : m_enteredIndexes.takeLast();
+    m_scanner.Destroyer(false);
+    const ScanOutcome outcome = m_scanner.Parser(doc, range);
+    if (selectIndex)
+        *selectIndex = remembered < m_scanner.tiles().size() ? remembered : 0;
+    return outcome;
+}
+
+ScanOutcome FolderNavigation::toRoot(const MenuDocument &doc)
+{
+    auto &stack = m_scanner.folderStack();
+    const FolderRange range = stack.isEmpty() ? m_scanner.currentRange() : stack.first();
+    stack.clear();
+    m_enteredIndexes.clear();
+    m_scanner.Destroyer(false);
+    return m_scanner.Parser(doc, range);
+}
+
+ScanOutcome FolderNavigation::refresh(const MenuDocument &doc)
+{
+    m_scanner.Destroyer(false);
+    return m_scanner.Parser(doc, m_scanner.currentRange());
+}
+
+QString FolderNavigation::parentStartTag(const MenuDocument &doc, const FolderRange &range)
+{
+    const QString &t = doc.text();
+    if (!range.valid || range.start <= 0)
+        return {};
+    const int lt = int(t.lastIndexOf(QLatin1Char('<'), range.start - 1));
+    if (lt < 0)
+        return {};
+    const int gt = text::find(t, u">", lt);
+    return gt < 0 ? text::rest(t, lt) : text::copy(t, lt, gt + 1 - lt);
+}

@@ -1,0 +1,211 @@
+#include "document/appnamedatabase.h"
+#include "document/iconarchive.h"
+#include "document/menudocument.h"
+#include "document/scanner.h"
+#include "document/tilebuilder.h"
+
+#include <QBuffer>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A fresh data folder with the default name lists.
+struct Names
+{
+    Names() { db.load(dir.path()); }
+    QTemporaryDir dir;
+    AppNameDatabase db;
+};
+
+QString wrapRoot(const QString &children, bool matrix = true)
+{
+    const QString p = matrix ? QStringLiteral("menu") : QStringLiteral("appshell");
+    return QStringLiteral("<%1:folder short_name=\"&qtn_fldr_root_level;\">\r\n%2\r\n</%1:folder>\r\n")
+        .arg(p, children);
+}
+
+// Builds the tiles of the root of a document holding the given children.
+QVector<TileView> tilesOf(const QString &children, const AppNameDatabase &names, bool matrix = true,
+                          IconArchive *archive = nullptr, const QString &hidden = {},
+                          const EntityResolver *entities = nullptr)
+{
+    MenuDocument doc;
+    doc.loadText(wrapRoot(children, matrix), QStringLiteral("m.xml"));
+    MenuScanner scanner;
+    scanner.options.hideHidden = false;
+    scanner.options.hideSystem = false;
+    scanner.setSystemUids(names.systemUids());
+    scanner.setHiddenText(hidden);
+    scanner.GetMainBody(doc);
+    return TileBuilder(doc, names, scanner, archive, entities).buildAll();
+}
+
+TileView oneTile(const QString &element, const AppNameDatabase &names, bool matrix = true)
+{
+    const auto tiles = tilesOf(element, names, matrix);
+    EXPECT_EQ(tiles.size(), 1) << element.toStdString();
+    return tiles.value(0);
+}
+
+QByteArray pngBytes(QColor colour, const char *format = "PNG")
+{
+    QImage img(8, 8, QImage::Format_RGB32);
+    img.fill(colour);
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, format);
+    return bytes;
+}
+
+class FixedEntities : public EntityResolver
+{
+public:
+    std::optional<QString> ResolveEntity(const QString &label) const override
+    {
+        if (label == QLatin1String("&qtn_apps_contacts;"))
+            return QStringLiteral("Contacts <dtd>");
+        return std::nullopt;
+    }
+};
+
+} // namespace
+
+TEST(TileCaptions, FollowTheNameRules)
+{
+    Names names;
+    struct Case
+    {
+        QString element;
+        QString caption;
+        QString iconKey;
+        TilePicture picture;
+        bool matrix = true;
+    } cases[] = {
+        {QStringLiteral("<menu:application uid=\"0x101F4CCE\"/>"), QStringLiteral("Контакты"),
+         QStringLiteral("0x101F4CCE"), TilePicture::AppImg},
+        {QStringLiteral("<menu:application uid=\"0x20031234\"/>"), QStringLiteral("maybe its Java(?)"),
+         QStringLiteral("0x20031234"), TilePicture::JmidletImg},
+        {QStringLiteral("<menu:application uid=\"0x1012ABCD\" mmc_id=\"1\"/>"),
+         QStringLiteral("Java Midlet"), QStringLiteral("0x1012ABCD"), TilePicture::JmidletImg},
+        {QStringLiteral("<menu:application uid=\"0x0A0B0C0D\"/>"), QStringLiteral("0x0A0B0C0D"),
+         QStringLiteral("0x0A0B0C0D"), TilePicture::AppImg},
+        {QStringLiteral("<menu:application uid=\"0x100058C5\" short_name=\"Mail\"/>"),
+         QStringLiteral("Mail"), QStringLiteral("0x100058C5"), TilePicture::AppImg},
+        {QStringLiteral("<menu:suite short_name=\"Music\"/>"), QStringLiteral("Music"),
+         QStringLiteral("Music"), TilePicture::AppImg},
+        {QStringLiteral("<menu:folder short_name=\"&qtn_folder_1_title;\"/>"),
+         QStringLiteral("&qtn_folder_1"), QString(), TilePicture::FolderImg},
+        {QStringLiteral("<menu:folder applicationgroup_name=\"Office\"/>"), QStringLiteral("Office"),
+         QString(), TilePicture::FolderImg},
+        {QStringLiteral("<menu:folder id=\"3\"/>"), QStringLiteral("<untitled folder>"), QString(),
+         TilePicture::FolderImg},
+        {QStringLiteral("<menu:url url=\"http://example.com/page\"/>"),
+         QStringLiteral("http://example.com/page"), QString(), TilePicture::UrlIco},
+        {QStringLiteral("<menu:url url=\"https://example.com/\"/>"),
+         QStringLiteral("https://example.com/"), QString(), TilePicture::UrlIco},
+        {QStringLiteral("<appshell:application uid=\"101f4cce\"/>"), QStringLiteral("Контакты"),
+         QStringLiteral("0x101f4cce"), TilePicture::AppImg, false},
+        {QStringLiteral("<appshell:application uid=\"10005901\" short_name=\"Cal\"/>"),
+         QStringLiteral("Cal"), QStringLiteral("0x10005901"), TilePicture::AppImg, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.element.toStdString());
+        const TileView t = oneTile(c.element, names.db, c.matrix);
+        EXPECT_EQ(t.caption, c.caption);
+        EXPECT_EQ(t.iconKey, c.iconKey);
+        EXPECT_EQ(t.picture, c.picture);
+        EXPECT_FALSE(t.image.isNull()) << "built-in pictures come from the resources";
+    }
+}
+
+TEST(TileCaptions, FolderListGivesStandardFolderNames)
+{
+    QTemporaryDir dir;
+    QFile f(dir.filePath(QStringLiteral("matrix_folders.txt")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("# standard folders\r\n&qtn_apps_office \"Office tools\"\r\n");
+    f.close();
+    AppNameDatabase db;
+    db.load(dir.path());
+    const TileView t = oneTile(QStringLiteral("<menu:folder short_name=\"&qtn_apps_office_grid;\"/>"), db);
+    EXPECT_EQ(t.caption, QStringLiteral("Office tools"));
+}
+
+TEST(TileCaptions, DtdNameComesFirstAndExplainsItselfInTheHint)
+{
+    Names names;
+    FixedEntities entities;
+    const auto tiles = tilesOf(
+        QStringLiteral("<menu:application uid=\"0x101F4CCE\" short_name=\"&qtn_apps_contacts;\"/>"),
+        names.db, true, nullptr, {}, &entities);
+    ASSERT_EQ(tiles.size(), 1);
+    EXPECT_EQ(tiles[0].caption, QStringLiteral("Contacts <dtd>"));
+    EXPECT_EQ(tiles[0].hint, QStringLiteral("Contacts <dtd>") + kDtdHintLine);
+}
+
+TEST(TileGreying, HiddenFlagsSystemAndHiddenListGreyTiles)
+{
+    Names names;
+    const auto tiles = tilesOf(QStringLiteral("<menu:folder flags=\"hidden\" short_name=\"A\"/>\r\n"
+                                              "<menu:application uid=\"0x10207A28\"/>\r\n"
+                                              "<menu:application uid=\"0x12345678\"/>\r\n"
+                                              "<menu:application uid=\"0x0BADF00D\" flags=\"hiddenx\"/>\r\n"
+                                              "<menu:application uid=\"0x11111111\"/>"),
+                               names.db, true, nullptr, QStringLiteral("0x1 string \"12345678\""));
+    ASSERT_EQ(tiles.size(), 5);
+    EXPECT_TRUE(tiles[0].greyed) << "hidden folders are shown greyed";
+    EXPECT_TRUE(tiles[1].greyed) << "system UID";
+    EXPECT_TRUE(tiles[2].greyed) << "listed in the hidden-UID file";
+    EXPECT_TRUE(tiles[3].greyed) << "the greying test has no closing quote";
+    EXPECT_FALSE(tiles[4].greyed);
+    const QImage grey = tiles[0].image;
+    const QRgb px = grey.pixel(grey.width() / 2, grey.height() / 2);
+    EXPECT_EQ(qRed(px), qGreen(px));
+    EXPECT_EQ(qGreen(px), qBlue(px));
+}
+
+TEST(TileGreying, BlackWhiteWeightsChannels)
+{
+    QImage img(2, 1, QImage::Format_RGB32);
+    img.setPixel(0, 0, qRgb(255, 0, 0));
+    img.setPixel(1, 0, qRgb(10, 200, 30));
+    const QImage grey = TileBuilder::BlackWhite(img);
+    EXPECT_EQ(qRed(grey.pixel(0, 0)), 76);  // 76.5 rounds to even
+    EXPECT_EQ(qBlue(grey.pixel(1, 0)), 124); // 3 + 118 + 3.3 = 124.3
+}
+
+TEST(TilePictures, ArchivePictureIsUsedAndPngCannotBeGreyed)
+{
+    Names names;
+    const QString zpk = names.dir.filePath(QStringLiteral("icons.zpk"));
+    ASSERT_TRUE(IconArchive::AddToZip(zpk, QStringLiteral("0x101f4cce.png"), pngBytes(Qt::red)).ok);
+    ASSERT_TRUE(IconArchive::AddToZip(zpk, QStringLiteral("0x100058c5.jpg"),
+                                      pngBytes(Qt::blue, "JPEG")).ok);
+    ASSERT_TRUE(IconArchive::AddToZip(zpk, QStringLiteral("0x20000001.png"), QByteArray("broken")).ok);
+    IconArchive archive;
+    ASSERT_TRUE(archive.OpenMyArchive(names.dir.path()));
+    const auto tiles = tilesOf(QStringLiteral("<menu:application uid=\"0x101F4CCE\"/>\r\n"
+                                              "<menu:application uid=\"0x101F4CCE\" flags=\"hidden\"/>\r\n"
+                                              "<menu:application uid=\"0x100058C5\" flags=\"hidden\"/>\r\n"
+                                              "<menu:application uid=\"0x20000001\"/>"),
+                               names.db, true, &archive);
+    ASSERT_EQ(tiles.size(), 4);
+    EXPECT_EQ(tiles[0].picture, TilePicture::Archive);
+    EXPECT_EQ(QColor(tiles[0].image.pixel(1, 1)), QColor(Qt::red));
+    EXPECT_EQ(tiles[1].picture, TilePicture::AppImg) << "a greyed PNG becomes the built-in picture";
+    EXPECT_EQ(tiles[2].picture, TilePicture::Archive) << "a greyed JPEG stays, in grey";
+    const QRgb px = tiles[2].image.pixel(1, 1);
+    EXPECT_EQ(qRed(px), qBlue(px));
+    EXPECT_EQ(tiles[3].picture, TilePicture::AppImg) << "an undecodable picture falls back";
+}
+
+TEST(TileGeometry, CaptionFontSizeFollowsTileSize)
+{
+    EXPECT_EQ(captionFontSize(50, 8), 6);
+    EXPECT_EQ(captionFontSize(55, 8), 7);
+    EXPECT_EQ(captionFontSize(60, 8), 7);
+    EXPECT_EQ(captionFontSize(61, 8), 8);
+}
