@@ -6,8 +6,10 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QList>
 #include <QString>
 #include <QStringList>
+#include <utility>
 
 struct zip;
 
@@ -51,8 +53,13 @@ public:
                            const QByteArray &bytes);
     // Deletes every entry whose name equals entryName ignoring case.
     static Status deleteEntry(const QString &zipPath, const QString &entryName);
+    // Adds (or replaces) several entries in one rewrite of the archive.
+    static Status addEntries(const QString &zipPath,
+                             const QList<std::pair<QString, QByteArray>> &entries);
 
 private:
+    bool readEntry(quint64 index, QByteArray *bytes);
+
     zip *m_zip = nullptr;
     QStringList m_lowerNames; // entry names, lower-cased, in archive order
     QStringList m_names;      // entry names as stored

@@ -17,6 +17,12 @@ public:
     QString str(int n) const;
     int size() const { return int(m_strings.size()); }
 
+    // Every '/n' (in any letter case) becomes CR LF.
+    static QString expandLineBreaks(const QString &s);
+    // Registers the program's Qt resources (strings and built-in tile
+    // pictures); call before reading ":/pictures/..." when no pack was loaded.
+    static void initResources();
+
 private:
     QStringList m_strings = QStringList(kCount);
 };

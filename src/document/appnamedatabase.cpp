@@ -1,0 +1,175 @@
+#include "document/appnamedatabase.h"
+
+#include "document/textcodec.h"
+#include "document/textops.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+const QString AppNameDatabase::kUidsFile = QStringLiteral("uids.txt");
+const QString AppNameDatabase::kSysUidsFile = QStringLiteral("sysuids.txt");
+const QString AppNameDatabase::kMatrixFoldersFile = QStringLiteral("matrix_folders.txt");
+const QString AppNameDatabase::kAppshellFoldersFile = QStringLiteral("appshell_folders.txt");
+const QString AppNameDatabase::kDefaultSysUids = QStringLiteral("10207a28,0xe48a4509,0x2001ae70");
+
+namespace {
+
+const int kMaxNameLength = 255;
+
+QString fallbackUidLine()
+{
+    return QStringLiteral("0x101f4cce:Контакты");
+}
+
+bool isCommentLine(QStringView line)
+{
+    return line.startsWith(u';') || line.startsWith(u"//");
+}
+
+// Data folders copied from Windows may spell the list files in another
+// letter case; the exact name wins when it exists.
+QString locateInFolder(const QString &folder, const QString &name)
+{
+    const QString exact = QDir(folder).filePath(name);
+    if (QFileInfo::exists(exact))
+        return exact;
+    const QStringList entries = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &entry : entries) {
+        if (entry.compare(name, Qt::CaseInsensitive) == 0)
+            return QDir(folder).filePath(entry);
+    }
+    return exact;
+}
+
+QString readFolderList(const QString &folder, const QString &name)
+{
+    const QString path = locateInFolder(folder, name);
+    if (!QFileInfo(path).isFile())
+        return {};
+    const Result<QStringList> lines = textcodec::readTextLines(path);
+    if (!lines)
+        return {};
+    return lines.value().join(QStringLiteral("\r\n"));
+}
+
+} // namespace
+
+QStringList AppNameDatabase::defaultUidLines()
+{
+    return {QStringLiteral(";Список имён приложений вида uid:имя | или кодпапки:имя"),
+            fallbackUidLine(), QStringLiteral("0x100058C5:Сообщения")};
+}
+
+void AppNameDatabase::load(const QString &dataFolder)
+{
+    m_dataFolder = dataFolder;
+
+    const QString uidsPath = locateInFolder(dataFolder, kUidsFile);
+    if (QFileInfo::exists(uidsPath)) {
+        const Result<QStringList> lines = textcodec::readTextLines(uidsPath);
+        m_uidLines = lines ? lines.value() : QStringList{fallbackUidLine()};
+    } else {
+        m_uidLines = defaultUidLines();
+        textcodec::writeTextLines(uidsPath, m_uidLines); // a read-only folder still runs
+    }
+
+    const QString sysPath = locateInFolder(dataFolder, kSysUidsFile);
+    if (QFileInfo::exists(sysPath)) {
+        const Result<QStringList> lines = textcodec::readTextLines(sysPath);
+        // An empty file has no first line to read: treated like a read error.
+        if (lines && !lines.value().isEmpty())
+            m_sysUids = text::lowerAscii(lines.value().constFirst());
+        else
+            m_sysUids = kDefaultSysUids;
+    } else {
+        m_sysUids = kDefaultSysUids;
+        textcodec::writeTextLines(sysPath, {m_sysUids});
+    }
+
+    m_matrixFolders = readFolderList(dataFolder, kMatrixFoldersFile);
+    m_appshellFolders = readFolderList(dataFolder, kAppshellFoldersFile);
+}
+
+void AppNameDatabase::setUidLines(const QStringList &lines)
+{
+    m_uidLines = lines;
+}
+
+Status AppNameDatabase::saveUidLines() const
+{
+    if (m_dataFolder.isEmpty())
+        return Status::failure(QStringLiteral("No data folder to write %1 into").arg(kUidsFile));
+    return textcodec::writeTextLines(locateInFolder(m_dataFolder, kUidsFile), m_uidLines);
+}
+
+void AppNameDatabase::setSystemUids(const QString &line)
+{
+    m_sysUids = text::lowerAscii(line);
+}
+
+bool AppNameDatabase::isSystemUid(QStringView digits) const
+{
+    return text::has(m_sysUids, text::lowerAscii(digits));
+}
+
+const QString &AppNameDatabase::folderListText(bool matrix) const
+{
+    return matrix ? m_matrixFolders : m_appshellFolders;
+}
+
+QStringList AppNameDatabase::folderListLines(bool matrix) const
+{
+    const QString &all = folderListText(matrix);
+    if (all.isEmpty())
+        return {};
+    return all.split(QStringLiteral("\r\n"));
+}
+
+std::optional<QString> AppNameDatabase::applicationName(QStringView key) const
+{
+    if (key.isEmpty())
+        return std::nullopt;
+    for (const QString &line : m_uidLines) {
+        if (isCommentLine(line))
+            continue;
+        const int colon = text::find(line, u":");
+        if (colon < 0)
+            continue;
+        if (QStringView(line).left(colon).compare(key, Qt::CaseInsensitive) == 0)
+            return nameOfLine(line);
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> AppNameDatabase::folderName(QStringView key, bool matrix) const
+{
+    const QString &all = folderListText(matrix);
+    const int at = text::findCi(all, key);
+    if (at < 0)
+        return std::nullopt;
+    // The name belongs to the key's own line: quotes on a later line would
+    // give another folder's name.
+    int lineEnd = text::find(all, u"\r\n", at + key.size());
+    if (lineEnd < 0)
+        lineEnd = int(all.size());
+    const int open = text::find(all, u"\"", at + key.size());
+    if (open < 0 || open >= lineEnd)
+        return std::nullopt;
+    const int close = text::find(all, u"\"", open + 1);
+    if (close < 0 || close >= lineEnd)
+        return std::nullopt;
+    return text::copy(all, open + 1, close - open - 1);
+}
+
+QString AppNameDatabase::nameOfLine(QStringView line)
+{
+    const int colon = text::find(line, u":");
+    QString name = text::rest(line, colon + 1);
+    const int first = text::find(name, u";");
+    const int second = text::find(name, u";", first + 1);
+    // The list's own rule for a name followed by two ";" fields: keep as many
+    // leading characters as the distance between the semicolons less two.
+    if (first >= 0 && second >= 0)
+        name = text::copy(name, 0, second - first - 2);
+    return text::copy(name, 0, kMaxNameLength);
+}

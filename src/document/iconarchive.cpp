@@ -1,0 +1,262 @@
+#include "document/iconarchive.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <zip.h>
+
+const QString IconArchive::kFileName = QStringLiteral("icons.zpk");
+const QString IconArchive::kListingKey = QStringLiteral("edgebbgdzfe_tnun");
+
+namespace {
+
+// Tile pictures are a few kilobytes; a larger declared size is a damaged or
+// hostile archive and must not make us allocate it.
+const zip_uint64_t kMaxPictureBytes = 32 * 1024 * 1024;
+
+QString normalisedName(const QString &name)
+{
+    QString out = name;
+    return out.replace(u'\\', u'/');
+}
+
+QString zipErrorText(int code)
+{
+    zip_error_t error;
+    zip_error_init_with_code(&error, code);
+    const QString text = QString::fromUtf8(zip_error_strerror(&error));
+    zip_error_fini(&error);
+    return text;
+}
+
+QString archiveErrorText(zip_t *archive)
+{
+    return QString::fromUtf8(zip_strerror(archive));
+}
+
+// Indexes of the entries whose name equals name (both normalised) ignoring case.
+QList<zip_uint64_t> entriesNamed(zip_t *archive, const QString &name)
+{
+    QList<zip_uint64_t> found;
+    const QString wanted = normalisedName(name);
+    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const char *raw = zip_get_name(archive, zip_uint64_t(i), ZIP_FL_ENC_GUESS);
+        if (!raw)
+            continue;
+        if (normalisedName(QString::fromUtf8(raw)).compare(wanted, Qt::CaseInsensitive) == 0)
+            found << zip_uint64_t(i);
+    }
+    return found;
+}
+
+Status openForWriting(const QString &zipPath, int flags, zip_t **archive)
+{
+    int code = 0;
+    *archive = zip_open(QFile::encodeName(zipPath).constData(), flags, &code);
+    if (!*archive)
+        return Status::failure(
+            QStringLiteral("Cannot open archive \"%1\": %2").arg(zipPath, zipErrorText(code)));
+    return Status::success();
+}
+
+Status commit(zip_t *archive, const QString &zipPath)
+{
+    if (zip_close(archive) != 0) {
+        const QString why = archiveErrorText(archive);
+        zip_discard(archive);
+        return Status::failure(QStringLiteral("Cannot write archive \"%1\": %2").arg(zipPath, why));
+    }
+    return Status::success();
+}
+
+} // namespace
+
+IconArchive::~IconArchive()
+{
+    close();
+}
+
+bool IconArchive::OpenMyArchive(const QString &dataFolder)
+{
+    return openPath(dataFolder + QLatin1Char('/') + kFileName);
+}
+
+bool IconArchive::openPath(const QString &zipPath)
+{
+    close();
+    if (!QFileInfo(zipPath).isFile())
+        return false;
+    int code = 0;
+    zip_t *archive = zip_open(QFile::encodeName(zipPath).constData(), ZIP_RDONLY, &code);
+    if (!archive)
+        return false;
+    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    m_names.reserve(count);
+    m_lowerNames.reserve(count);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const char *raw = zip_get_name(archive, zip_uint64_t(i), ZIP_FL_ENC_GUESS);
+        // A nameless entry keeps its slot so that list index = entry index.
+        const QString name = raw ? QString::fromUtf8(raw) : QString();
+        m_names << name;
+        m_lowerNames << normalisedName(name).toLower();
+    }
+    m_zip = archive;
+    return true;
+}
+
+void IconArchive::close()
+{
+    if (m_zip) {
+        zip_discard(m_zip); // opened read-only: nothing to write back
+        m_zip = nullptr;
+    }
+    m_names.clear();
+    m_lowerNames.clear();
+}
+
+bool IconArchive::IconInZip(const QString &key, Picture *picture)
+{
+    if (!m_zip || key.isEmpty())
+        return false;
+    if (key.compare(kListingKey, Qt::CaseInsensitive) == 0) {
+        m_nameList << m_names;
+        return false;
+    }
+    const QString lowerKey = key.toLower();
+    for (qsizetype i = 0; i < m_lowerNames.size(); ++i) {
+        if (!m_lowerNames.at(i).contains(lowerKey))
+            continue;
+        if (!picture)
+            return true;
+        // Only the first match counts, even when its picture is damaged.
+        QByteArray bytes;
+        if (!readEntry(zip_uint64_t(i), &bytes))
+            return false;
+        const bool png = m_lowerNames.at(i).endsWith(QStringLiteral(".png"));
+        QImage image;
+        if (!image.loadFromData(bytes, png ? "PNG" : "JPEG") || image.isNull())
+            return false;
+        picture->image = image;
+        picture->png = png;
+        return true;
+    }
+    return false;
+}
+
+bool IconArchive::readEntry(quint64 index, QByteArray *bytes)
+{
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(m_zip, index, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
+        return false;
+    if (st.size > kMaxPictureBytes)
+        return false;
+    zip_file_t *file = zip_fopen_index(m_zip, index, 0);
+    if (!file)
+        return false;
+    bytes->resize(qsizetype(st.size));
+    zip_uint64_t done = 0;
+    bool ok = true;
+    while (done < st.size) {
+        const zip_int64_t n = zip_fread(file, bytes->data() + done, st.size - done);
+        if (n <= 0) {
+            ok = false;
+            break;
+        }
+        done += zip_uint64_t(n);
+    }
+    // A short or over-long entry, or a CRC mismatch, shows up at the end.
+    if (ok) {
+        char extra;
+        ok = zip_fread(file, &extra, 1) == 0;
+    }
+    if (zip_fclose(file) != 0)
+        ok = false;
+    return ok;
+}
+
+Status IconArchive::AddToZip(const QString &zipPath, const QString &entryName,
+                             const QByteArray &bytes)
+{
+    return addEntries(zipPath, {{entryName, bytes}});
+}
+
+Status IconArchive::addEntries(const QString &zipPath,
+                               const QList<std::pair<QString, QByteArray>> &entries)
+{
+    for (const auto &entry : entries) {
+        if (normalisedName(entry.first).isEmpty())
+            return Status::failure(QStringLiteral("An archive entry needs a name"));
+    }
+    zip_t *archive = nullptr;
+    if (Status s = openForWriting(zipPath, ZIP_CREATE, &archive); !s)
+        return s;
+    for (const auto &[rawName, data] : entries) {
+        const QString name = normalisedName(rawName);
+        const QByteArray utf8Name = name.toUtf8();
+        // The buffers belong to the caller and live until zip_close below.
+        zip_source_t *source =
+            zip_source_buffer(archive, data.constData(), zip_uint64_t(data.size()), 0);
+        if (!source) {
+            const QString why = archiveErrorText(archive);
+            zip_discard(archive);
+            return Status::failure(
+                QStringLiteral("Cannot add \"%1\" to \"%2\": %3").arg(name, zipPath, why));
+        }
+        // Replacing in place keeps the entry's position, and with it which
+        // entry a lookup finds first.
+        const QList<zip_uint64_t> existing = entriesNamed(archive, name);
+        zip_int64_t index = -1;
+        bool sourceTaken = false; // libzip frees a source it accepted
+        if (existing.isEmpty()) {
+            index = zip_file_add(archive, utf8Name.constData(), source, ZIP_FL_ENC_UTF_8);
+            sourceTaken = index >= 0;
+        } else if (zip_file_replace(archive, existing.first(), source, 0) == 0) {
+            index = zip_int64_t(existing.first());
+            sourceTaken = true;
+        }
+        bool failed = !sourceTaken;
+        if (!failed && !existing.isEmpty()) {
+            const char *old = zip_get_name(archive, existing.first(), ZIP_FL_ENC_RAW);
+            if (!old || utf8Name != old)
+                failed = zip_file_rename(archive, existing.first(), utf8Name.constData(),
+                                         ZIP_FL_ENC_UTF_8) != 0;
+            for (qsizetype i = 1; !failed && i < existing.size(); ++i)
+                failed = zip_delete(archive, existing.at(i)) != 0;
+        }
+        if (failed) {
+            if (!sourceTaken)
+                zip_source_free(source);
+            const QString why = archiveErrorText(archive);
+            zip_discard(archive);
+            return Status::failure(
+                QStringLiteral("Cannot add \"%1\" to \"%2\": %3").arg(name, zipPath, why));
+        }
+        zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_DEFLATE, 1);
+    }
+    return commit(archive, zipPath);
+}
+
+Status IconArchive::deleteEntry(const QString &zipPath, const QString &entryName)
+{
+    if (!QFileInfo(zipPath).isFile())
+        return Status::failure(QStringLiteral("Archive \"%1\" does not exist").arg(zipPath));
+    zip_t *archive = nullptr;
+    if (Status s = openForWriting(zipPath, 0, &archive); !s)
+        return s;
+    const QList<zip_uint64_t> found = entriesNamed(archive, entryName);
+    if (found.isEmpty()) {
+        zip_discard(archive);
+        return Status::failure(
+            QStringLiteral("Archive \"%1\" holds no entry \"%2\"").arg(zipPath, entryName));
+    }
+    for (zip_uint64_t index : found) {
+        if (zip_delete(archive, index) != 0) {
+            const QString why = archiveErrorText(archive);
+            zip_discard(archive);
+            return Status::failure(QStringLiteral("Cannot delete \"%1\" from \"%2\": %3")
+                                       .arg(entryName, zipPath, why));
+        }
+    }
+    return commit(archive, zipPath);
+}
