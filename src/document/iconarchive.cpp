@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <zip.h>
 
 const QString IconArchive::kFileName = QStringLiteral("icons.zpk");
@@ -33,21 +34,27 @@ QString archiveErrorText(zip_t *archive)
     return QString::fromUtf8(zip_strerror(archive));
 }
 
-// Indexes of the entries whose name equals name (both normalised) ignoring case.
-QList<zip_uint64_t> entriesNamed(zip_t *archive, const QString &name)
+// Entries by name (normalised, case-folded) so that adding thousands of
+// pictures in one go does not rescan the archive for every one.
+class NameIndex
 {
-    QList<zip_uint64_t> found;
-    const QString wanted = normalisedName(name);
-    const zip_int64_t count = zip_get_num_entries(archive, 0);
-    for (zip_int64_t i = 0; i < count; ++i) {
-        const char *raw = zip_get_name(archive, zip_uint64_t(i), ZIP_FL_ENC_GUESS);
-        if (!raw)
-            continue;
-        if (normalisedName(QString::fromUtf8(raw)).compare(wanted, Qt::CaseInsensitive) == 0)
-            found << zip_uint64_t(i);
+public:
+    explicit NameIndex(zip_t *archive)
+    {
+        const zip_int64_t count = zip_get_num_entries(archive, 0);
+        for (zip_int64_t i = 0; i < count; ++i) {
+            if (const char *raw = zip_get_name(archive, zip_uint64_t(i), ZIP_FL_ENC_GUESS))
+                m_entries[key(QString::fromUtf8(raw))] << zip_uint64_t(i);
+        }
     }
-    return found;
-}
+    // Entries named name ignoring case, in archive order.
+    QList<zip_uint64_t> find(const QString &name) const { return m_entries.value(key(name)); }
+    void set(const QString &name, zip_uint64_t index) { m_entries[key(name)] = {index}; }
+
+private:
+    static QString key(const QString &name) { return normalisedName(name).toCaseFolded(); }
+    QHash<QString, QList<zip_uint64_t>> m_entries;
+};
 
 Status openForWriting(const QString &zipPath, int flags, zip_t **archive)
 {
@@ -191,6 +198,7 @@ Status IconArchive::addEntries(const QString &zipPath,
     zip_t *archive = nullptr;
     if (Status s = openForWriting(zipPath, ZIP_CREATE, &archive); !s)
         return s;
+    NameIndex index(archive);
     for (const auto &[rawName, data] : entries) {
         const QString name = normalisedName(rawName);
         const QByteArray utf8Name = name.toUtf8();
@@ -205,14 +213,14 @@ Status IconArchive::addEntries(const QString &zipPath,
         }
         // Replacing in place keeps the entry's position, and with it which
         // entry a lookup finds first.
-        const QList<zip_uint64_t> existing = entriesNamed(archive, name);
-        zip_int64_t index = -1;
+        const QList<zip_uint64_t> existing = index.find(name);
+        zip_int64_t added = -1;
         bool sourceTaken = false; // libzip frees a source it accepted
         if (existing.isEmpty()) {
-            index = zip_file_add(archive, utf8Name.constData(), source, ZIP_FL_ENC_UTF_8);
-            sourceTaken = index >= 0;
+            added = zip_file_add(archive, utf8Name.constData(), source, ZIP_FL_ENC_UTF_8);
+            sourceTaken = added >= 0;
         } else if (zip_file_replace(archive, existing.first(), source, 0) == 0) {
-            index = zip_int64_t(existing.first());
+            added = zip_int64_t(existing.first());
             sourceTaken = true;
         }
         bool failed = !sourceTaken;
@@ -232,7 +240,8 @@ Status IconArchive::addEntries(const QString &zipPath,
             return Status::failure(
                 QStringLiteral("Cannot add \"%1\" to \"%2\": %3").arg(name, zipPath, why));
         }
-        zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_DEFLATE, 1);
+        index.set(name, zip_uint64_t(added));
+        zip_set_file_compression(archive, zip_uint64_t(added), ZIP_CM_DEFLATE, 1);
     }
     return commit(archive, zipPath);
 }
@@ -244,7 +253,7 @@ Status IconArchive::deleteEntry(const QString &zipPath, const QString &entryName
     zip_t *archive = nullptr;
     if (Status s = openForWriting(zipPath, 0, &archive); !s)
         return s;
-    const QList<zip_uint64_t> found = entriesNamed(archive, entryName);
+    const QList<zip_uint64_t> found = NameIndex(archive).find(entryName);
     if (found.isEmpty()) {
         zip_discard(archive);
         return Status::failure(
