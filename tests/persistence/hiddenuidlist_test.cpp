@@ -156,7 +156,7 @@ TEST(HiddenUidTemplates, ExactTextLengthAndLineEnds)
         Kind kind;
         int length;
         int lines;
-        const char *sha256; // of the design's text with CR LF line ends, UTF-8
+        const char *sha256; // of the phone's template text as UTF-8, hashed outside this code
     };
     const Case cases[] = {
         {Kind::Matrix, 906, 21, "27d562cc28125f8dd10d04dc01be933feccebbb6bf595d5a18e229ac7a46a7ad"},
