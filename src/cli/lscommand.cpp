@@ -1,8 +1,169 @@
+// quillon-cli ls: lists the tiles of one menu folder as the grid shows them.
 #include "cli/commands.h"
 #include "cli/output.h"
+#include "document/appnamedatabase.h"
+#include "document/iconarchive.h"
+#include "document/menudocument.h"
+#include "document/scanner.h"
+#include "document/tilebuilder.h"
+#include "grid/foldernavigation.h"
+#include "platform/datafolder.h"
 
-int runLs(const QStringList &)
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+struct LsArgs
 {
-    cli::err(QStringLiteral("ls: not available in this build"));
-    return 2;
+    QString file;
+    QList<int> folderPath;
+    bool showHidden = false;
+    bool showSystem = false;
+    bool json = false;
+    QString dataDir;
+};
+
+Result<QList<int>> parseIndexPath(const QString &path)
+{
+    QList<int> indexes;
+    if (path.isEmpty())
+        return indexes;
+    for (const QString &part : path.split(QLatin1Char('/'))) {
+        bool ok = false;
+        const int i = part.toInt(&ok);
+        if (!ok || i < 0)
+            return Result<QList<int>>::failure(
+                QStringLiteral("неверный путь папки \"%1\": ожидаются номера иконок через /").arg(path));
+        indexes << i;
+    }
+    return indexes;
+}
+
+Result<LsArgs> parseArgs(QStringList args)
+{
+    LsArgs a;
+    while (!args.isEmpty()) {
+        const QString arg = args.takeFirst();
+        auto value = [&](const QString &name) -> std::optional<QString> {
+            if (args.isEmpty())
+                return std::nullopt;
+            Q_UNUSED(name);
+            return args.takeFirst();
+        };
+        if (arg == QLatin1String("--json")) {
+            a.json = true;
+        } else if (arg == QLatin1String("--show-hidden")) {
+            a.showHidden = true;
+        } else if (arg == QLatin1String("--show-system")) {
+            a.showSystem = true;
+        } else if (arg == QLatin1String("--folder") || arg == QLatin1String("--data")) {
+            const auto v = value(arg);
+            if (!v)
+                return Result<LsArgs>::failure(QStringLiteral("%1 needs a value").arg(arg));
+            if (arg == QLatin1String("--data")) {
+                a.dataDir = *v;
+            } else {
+                auto path = parseIndexPath(*v);
+                if (!path)
+                    return Result<LsArgs>::failure(path.error());
+                a.folderPath = path.value();
+            }
+        } else if (arg.startsWith(QLatin1String("--"))) {
+            return Result<LsArgs>::failure(QStringLiteral("unknown option %1").arg(arg));
+        } else if (a.file.isEmpty()) {
+            a.file = arg;
+        } else {
+            return Result<LsArgs>::failure(QStringLiteral("unexpected argument %1").arg(arg));
+        }
+    }
+    if (a.file.isEmpty())
+        return Result<LsArgs>::failure(QStringLiteral("usage: quillon-cli ls FILE [--folder I/J/...] "
+                                                      "[--show-hidden] [--show-system] [--data DIR] [--json]"));
+    return a;
+}
+
+void reportOverflow(const ScanOutcome &outcome)
+{
+    if (outcome.overflow)
+        cli::err(QStringLiteral("Error! %1\n%2").arg(outcome.overflowSteps).arg(MenuScanner::kOverflowMessage));
+}
+
+} // namespace
+
+int runLs(const QStringList &rawArgs)
+{
+    auto parsed = parseArgs(rawArgs);
+    if (!parsed) {
+        cli::err(QStringLiteral("ls: ") + parsed.error());
+        return 2;
+    }
+    const LsArgs &args = parsed.value();
+
+    MenuDocument doc;
+    if (const Status loaded = doc.loadFile(args.file); !loaded) {
+        cli::err(QStringLiteral("ls: ") + loaded.error);
+        return 2;
+    }
+
+    AppNameDatabase names;
+    names.load(platform::resolveDataFolder(args.dataDir));
+
+    MenuScanner scanner;
+    scanner.options.hideHidden = !args.showHidden;
+    scanner.options.hideSystem = !args.showSystem;
+    scanner.setSystemUids(names.systemUids());
+
+    FolderNavigation nav(scanner);
+    ScanOutcome outcome = nav.showRoot(doc);
+    if (!scanner.currentRange().valid) {
+        reportOverflow(outcome);
+        cli::err(QStringLiteral("ls: в файле \"%1\" не найдена корневая папка (метка root_level;\">)")
+                     .arg(args.file));
+        return 2;
+    }
+    for (int index : args.folderPath) {
+        reportOverflow(outcome);
+        auto entered = nav.OpenFolder(doc, index);
+        if (!entered) {
+            cli::err(QStringLiteral("ls: ") + entered.error());
+            return 2;
+        }
+        outcome = entered.value();
+    }
+
+    IconArchive archive;
+    archive.OpenMyArchive(names.dataFolder());
+    const TileBuilder builder(doc, names, scanner, &archive);
+    const QVector<TileView> tiles = builder.buildAll();
+    archive.close();
+
+    if (args.json) {
+        QJsonArray array;
+        for (const TileView &t : tiles) {
+            array.append(QJsonObject{{QStringLiteral("index"), t.index},
+                                     {QStringLiteral("kind"), int(t.kind)},
+                                     {QStringLiteral("position"), t.position},
+                                     {QStringLiteral("caption"), t.caption},
+                                     {QStringLiteral("iconKey"), t.iconKey},
+                                     {QStringLiteral("greyed"), t.greyed},
+                                     {QStringLiteral("hint"), t.hint},
+                                     {QStringLiteral("picture"), pictureName(t.picture)}});
+        }
+        cli::out(QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Indented)));
+    } else {
+        static const char *kinds[] = {"item", "folder", "url"};
+        for (const TileView &t : tiles) {
+            cli::out(QStringLiteral("%1\t%2\t%3\t%4\t%5\t%6\t%7\n")
+                         .arg(t.index)
+                         .arg(QLatin1String(kinds[int(t.kind)]))
+                         .arg(t.position)
+                         .arg(t.caption, t.iconKey,
+                              t.greyed ? QStringLiteral("greyed") : QStringLiteral("normal"),
+                              pictureName(t.picture)));
+        }
+    }
+    reportOverflow(outcome);
+    return 0;
 }

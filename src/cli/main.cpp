@@ -3,7 +3,6 @@
 #include "cli/output.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 
 namespace {
 const char *kUsage =
@@ -17,10 +16,7 @@ const char *kUsage =
 
 int main(int argc, char **argv)
 {
-    // Picture decoding needs QtGui; no window is ever shown.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     if (args.isEmpty() || args.first() == QLatin1String("--help")
         || args.first() == QLatin1String("-h")) {

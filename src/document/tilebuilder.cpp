@@ -2,6 +2,7 @@
 
 #include "document/appnamedatabase.h"
 #include "document/iconarchive.h"
+#include "document/resources.h"
 #include "document/textops.h"
 
 #include <QColor>
@@ -27,6 +28,7 @@ QImage builtInPicture(TilePicture picture)
 {
     if (picture == TilePicture::Archive)
         return {};
+    ensureQuillonResources();
     return QImage(QStringLiteral(":/pictures/") + pictureName(picture));
 }
 

@@ -3,6 +3,7 @@
 #include "document/menudocument.h"
 #include "document/scanner.h"
 #include "document/tilebuilder.h"
+#include "testsupport.h"
 
 #include <QBuffer>
 #include <QTemporaryDir>

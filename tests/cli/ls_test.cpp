@@ -1,0 +1,126 @@
+#include "testsupport.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using testsupport::runCli;
+
+namespace {
+
+const QString kExample = QStringLiteral(QUILLON_TEST_DATA "/../../examples/phone/Private/200113dd/content/matrixmenudata.xml");
+
+QJsonArray lsJson(const QStringList &args, const QString &dataDir)
+{
+    const auto run = runCli(QStringList{QStringLiteral("ls")} + args + QStringList{QStringLiteral("--json")},
+                            dataDir);
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(run.out, &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << run.out.toStdString();
+    return doc.array();
+}
+
+} // namespace
+
+TEST(CliLs, JsonRowsCarryExactlyTheDocumentedKeys)
+{
+    QTemporaryDir data;
+    const QJsonArray rows = lsJson({kExample}, data.path());
+    ASSERT_EQ(rows.size(), 6);
+    const QStringList keys = {QStringLiteral("caption"), QStringLiteral("greyed"), QStringLiteral("hint"),
+                              QStringLiteral("iconKey"), QStringLiteral("index"), QStringLiteral("kind"),
+                              QStringLiteral("picture"), QStringLiteral("position")};
+    for (const auto &row : rows)
+        EXPECT_EQ(row.toObject().keys(), keys);
+
+    const QJsonObject contacts = rows[0].toObject();
+    EXPECT_EQ(contacts[QStringLiteral("caption")].toString(), QStringLiteral("Контакты"));
+    EXPECT_EQ(contacts[QStringLiteral("iconKey")].toString(), QStringLiteral("0x101F4CCE"));
+    EXPECT_EQ(contacts[QStringLiteral("kind")].toInt(), 0);
+    EXPECT_EQ(contacts[QStringLiteral("picture")].toString(), QStringLiteral("appimg"));
+    EXPECT_FALSE(contacts[QStringLiteral("greyed")].toBool());
+
+    // The position indexes the loaded text: CR LF line ends, no byte-order mark.
+    const QString text = QString::fromUtf8(testsupport::readAll(kExample));
+    EXPECT_EQ(text.mid(contacts[QStringLiteral("position")].toInt(), 34),
+              QStringLiteral("<menu:application uid=\"0x101F4CCE\""));
+    EXPECT_EQ(rows[2].toObject()[QStringLiteral("kind")].toInt(), 1);
+    EXPECT_EQ(rows[3].toObject()[QStringLiteral("kind")].toInt(), 2);
+    EXPECT_EQ(rows[5].toObject()[QStringLiteral("caption")].toString(), QStringLiteral("Java Midlet"));
+}
+
+TEST(CliLs, FolderPathAndScanSwitches)
+{
+    QTemporaryDir data;
+    const QJsonArray office = lsJson({kExample, QStringLiteral("--folder"), QStringLiteral("2")}, data.path());
+    ASSERT_EQ(office.size(), 3);
+    EXPECT_EQ(office[2].toObject()[QStringLiteral("kind")].toInt(), 1);
+    const QJsonArray tools = lsJson({kExample, QStringLiteral("--folder"), QStringLiteral("2/2")}, data.path());
+    ASSERT_EQ(tools.size(), 1);
+    EXPECT_EQ(tools[0].toObject()[QStringLiteral("iconKey")].toString(), QStringLiteral("0x10005903"));
+    EXPECT_TRUE(lsJson({kExample, QStringLiteral("--folder"), QStringLiteral("4")}, data.path()).isEmpty());
+
+    // The system and hidden items of the root show only when asked for.
+    const QJsonArray all = lsJson({kExample, QStringLiteral("--show-hidden"), QStringLiteral("--show-system")},
+                                  data.path());
+    ASSERT_EQ(all.size(), 7);
+    EXPECT_TRUE(all[5].toObject()[QStringLiteral("greyed")].toBool());
+}
+
+TEST(CliLs, ErrorsExitWithTwoAndOneLine)
+{
+    QTemporaryDir data;
+    const QString noRoot = data.filePath(QStringLiteral("noroot.xml"));
+    testsupport::writeAll(noRoot, "<menu:folder short_name=\"x\"></menu:folder>");
+    struct Case
+    {
+        const char *name;
+        QStringList args;
+    } cases[] = {
+        {"missing file", {QStringLiteral("/nonexistent/matrixmenudata.xml")}},
+        {"no root folder", {noRoot}},
+        {"not a folder", {kExample, QStringLiteral("--folder"), QStringLiteral("0")}},
+        {"no such tile", {kExample, QStringLiteral("--folder"), QStringLiteral("2/9")}},
+        {"bad folder path", {kExample, QStringLiteral("--folder"), QStringLiteral("a/b")}},
+        {"unknown switch", {kExample, QStringLiteral("--bogus")}},
+    };
+    for (const Case &c : cases) {
+        const auto run = runCli(QStringList{QStringLiteral("ls")} + c.args, data.path());
+        EXPECT_EQ(run.exitCode, 2) << c.name;
+        EXPECT_TRUE(run.out.isEmpty()) << c.name;
+        EXPECT_EQ(run.err.trimmed().count('\n'), 0) << c.name << ": " << run.err.toStdString();
+    }
+}
+
+TEST(CliLs, ListsEveryRealMenuAndEveryFolderInIt)
+{
+    QTemporaryDir data;
+    const QDir dir(testsupport::phonePath(QStringLiteral("menu")));
+    for (const QString &name : dir.entryList({QStringLiteral("*.xml")}, QDir::Files)) {
+        SCOPED_TRACE(name.toStdString());
+        // Breadth-first over folder paths, as a user would walk them.
+        QStringList pending = {QString()};
+        int folders = 0;
+        while (!pending.isEmpty()) {
+            const QString path = pending.takeFirst();
+            QStringList args = {dir.filePath(name)};
+            if (!path.isEmpty())
+                args << QStringLiteral("--folder") << path;
+            const QJsonArray rows = lsJson(args, data.path());
+            for (const auto &row : rows) {
+                const QJsonObject o = row.toObject();
+                if (o[QStringLiteral("kind")].toInt() == 1) {
+                    ++folders;
+                    const QString index = QString::number(o[QStringLiteral("index")].toInt());
+                    pending << (path.isEmpty() ? index : path + QLatin1Char('/') + index);
+                }
+            }
+        }
+        EXPECT_GT(folders, 0);
+    }
+}
