@@ -77,7 +77,9 @@ Status writeFileAtomically(const QString &path, const QByteArray &bytes)
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly))
         return Status::failure(QStringLiteral("Cannot write \"%1\": %2").arg(path, f.errorString()));
-    if (f.write(bytes) != bytes.size()) {
+    // commit() does not notice a buffered write that failed short (full
+    // disk), so flush and check first.
+    if (f.write(bytes) != bytes.size() || !f.flush()) {
         const QString err = f.errorString();
         f.cancelWriting();
         return Status::failure(QStringLiteral("Cannot write \"%1\": %2").arg(path, err));

@@ -1,20 +1,10 @@
 #include "options/languagepack.h"
 
+#include "document/resources.h"
 #include "document/textcodec.h"
 
 #include <QFile>
 #include <QRegularExpression>
-
-// The resources live in the static core library; nothing else references
-// their object file, so the linker would drop it without this call.
-void LanguagePack::initResources()
-{
-    static const bool done = [] {
-        Q_INIT_RESOURCE(quillon);
-        return true;
-    }();
-    Q_UNUSED(done);
-}
 
 QString LanguagePack::expandLineBreaks(const QString &s)
 {
@@ -26,7 +16,7 @@ QString LanguagePack::expandLineBreaks(const QString &s)
 
 void LanguagePack::loadBuiltIn()
 {
-    initResources();
+    ensureQuillonResources();
     QFile f(QStringLiteral(":/rus"));
     QStringList lines;
     if (f.open(QIODevice::ReadOnly)) {

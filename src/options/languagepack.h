@@ -19,9 +19,6 @@ public:
 
     // Every '/n' (in any letter case) becomes CR LF.
     static QString expandLineBreaks(const QString &s);
-    // Registers the program's Qt resources (strings and built-in tile
-    // pictures); call before reading ":/pictures/..." when no pack was loaded.
-    static void initResources();
 
 private:
     QStringList m_strings = QStringList(kCount);

@@ -1,3 +1,4 @@
+#include "document/resources.h"
 #include "options/languagepack.h"
 
 #include <QFile>
@@ -8,7 +9,7 @@ namespace {
 
 QByteArray builtInBytes()
 {
-    LanguagePack::initResources();
+    ensureQuillonResources();
     QFile f(QStringLiteral(":/rus"));
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
@@ -100,7 +101,7 @@ TEST(LanguagePackBuiltIn, LineBreakMarkerInAnyCase)
 
 TEST(LanguagePackBuiltIn, TilePicturesAreBundled)
 {
-    LanguagePack::initResources();
+    ensureQuillonResources();
     for (const char *name : {"folderimg", "appimg", "urlico", "jmidletimg"}) {
         const QImage img(QStringLiteral(":/pictures/") + QLatin1String(name));
         EXPECT_FALSE(img.isNull()) << name;
