@@ -5,7 +5,7 @@
 ScanOutcome FolderNavigation::showRoot(const MenuDocument &doc)
 {
     m_scanner.Destroyer(true);
-    m_enteredIndexes.clear();
+    m_rememberedIndex = 0;
     return m_scanner.GetMainBody(doc);
 }
 
@@ -20,7 +20,7 @@ Result<ScanOutcome> FolderNavigation::OpenFolder(const MenuDocument &doc, int in
         return Result<ScanOutcome>::failure(QStringLiteral("Корневая папка не найдена"));
     const FolderRange inner = m_scanner.folderContentRange(doc, index);
     m_scanner.folderStack().append(m_scanner.currentRange());
-    m_enteredIndexes.append(index);
+    m_rememberedIndex = index;
     m_scanner.Destroyer(false);
     return m_scanner.Parser(doc, inner);
 }
@@ -31,7 +31,7 @@ Result<ScanOutcome> FolderNavigation::goUp(const MenuDocument &doc, int *selectI
     if (stack.isEmpty())
         return Result<ScanOutcome>::failure(QStringLiteral("Уже в корневой папке"));
     const FolderRange range = stack.takeLast();
-    const int remembered = m_enteredIndexes.isEmpty() ? 0 : m_enteredIndexes.takeLast();
+    const int remembered = m_rememberedIndex;
     m_scanner.Destroyer(false);
     const ScanOutcome outcome = m_scanner.Parser(doc, range);
     if (selectIndex)
@@ -44,7 +44,6 @@ ScanOutcome FolderNavigation::toRoot(const MenuDocument &doc)
     auto &stack = m_scanner.folderStack();
     const FolderRange range = stack.isEmpty() ? m_scanner.currentRange() : stack.first();
     stack.clear();
-    m_enteredIndexes.clear();
     m_scanner.Destroyer(false);
     return m_scanner.Parser(doc, range);
 }

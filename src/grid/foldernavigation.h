@@ -18,7 +18,8 @@ public:
     Result<ScanOutcome> OpenFolder(const MenuDocument &doc, int index);
     bool canGoUp() const { return !m_scanner.folderStack().isEmpty(); }
     // "^up": pops the last range and scans it. The tile index to select
-    // afterwards is the folder that was entered (0 when out of range).
+    // afterwards is the folder entered last (0 when out of range): only one
+    // level is remembered, as the editor always did.
     Result<ScanOutcome> goUp(const MenuDocument &doc, int *selectIndex = nullptr);
     // "В корень": scans the bottom of the stack (or the current range) and
     // clears the stack.
@@ -32,5 +33,5 @@ public:
 
 private:
     MenuScanner &m_scanner;
-    QVector<int> m_enteredIndexes;
+    int m_rememberedIndex = 0;
 };
