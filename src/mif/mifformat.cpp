@@ -8,10 +8,11 @@ namespace mif {
 Result<IconDepth> parseDepthSwitch(const QString &text)
 {
     QString s = text.trimmed().toLower();
-    if (s.startsWith(QLatin1Char('/')) || s.startsWith(QLatin1Char('-')))
+    const bool isSwitch = s.startsWith(QLatin1Char('/')) || s.startsWith(QLatin1Char('-'));
+    if (isSwitch)
         s.remove(0, 1);
     IconDepth depth;
-    if (s.isEmpty() || s == QLatin1String("0")) {
+    if ((s.isEmpty() && !isSwitch) || s == QLatin1String("0")) {
         depth.colour = DisplayNone;
         return depth;
     }

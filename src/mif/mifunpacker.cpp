@@ -20,6 +20,25 @@ const QString kLongEndMarker = QStringLiteral("e803fefefeff");
 const QString kShortEndMarker = QStringLiteral("e803fefeff");
 const QString kSvgClose = QStringLiteral("3c2f7376673e");
 
+// First-byte scan with memchr, then a compare: signatures start with a byte
+// that is rare in icon data, and this beats a general substring search.
+qsizetype indexIn(const char *data, qsizetype length, QByteArrayView pattern)
+{
+    const qsizetype n = pattern.size();
+    const char first = pattern[0];
+    const char *p = data;
+    const char *last = data + length - n;
+    while (p <= last) {
+        p = static_cast<const char *>(std::memchr(p, first, size_t(last - p + 1)));
+        if (!p)
+            return -1;
+        if (std::memcmp(p + 1, pattern.data() + 1, size_t(n - 1)) == 0)
+            return p - data;
+        ++p;
+    }
+    return -1;
+}
+
 bool startsWith(QByteArrayView bytes, const char *prefix, qsizetype n)
 {
     return bytes.size() >= n && std::memcmp(bytes.data(), prefix, size_t(n)) == 0;
@@ -63,7 +82,7 @@ qint64 MifUnpacker::findBytes(QIODevice &device, QByteArrayView pattern, qint64 
                 *readError = true;
             return -1;
         }
-        const qsizetype at = QByteArrayView(buffer.data(), length).indexOf(pattern);
+        const qsizetype at = indexIn(buffer.data(), length, pattern);
         if (at >= 0)
             return windowStart + at;
         const qint64 windowEnd = windowStart + length;
@@ -187,7 +206,7 @@ bool MifUnpacker::run(const QString &mifPath, const QString *outputFolder, int o
     qint64 pos = 0;
     for (;;) {
         qint64 header;
-        if (knownNext >= 0 && pos > knownFrom && pos <= knownNext)
+        if (knownFrom >= 0 && pos == knownFrom)
             header = knownNext;
         else
             header = FindBytePattern(kRecordSignature, pos);
@@ -239,7 +258,9 @@ bool MifUnpacker::run(const QString &mifPath, const QString *outputFolder, int o
             m_file.close();
             return true;
         }
-        pos = start + 1;
+        // The next search starts at this payload's first byte, not one past
+        // it: after an empty record the next signature stands exactly there.
+        pos = start;
         ++m_entryCount;
     }
     m_file.close();
