@@ -1,0 +1,125 @@
+#include "grid/gridlayout.h"
+
+#include "document/textops.h"
+
+#include <algorithm>
+
+namespace gridlayout {
+
+GridGeometry startOfScan(GridGeometry g, bool automaticSize, int clientWidth)
+{
+    if (automaticSize && g.perRow > 0)
+        g.iconSize = int(text::roundHalfEven(double(clientWidth - g.gap * g.perRow - 30) / g.perRow));
+    g.gap = std::clamp(g.iconSize / 10, 1, 10);
+    return g;
+}
+
+QVector<QPoint> placeTiles(int count, const GridGeometry &g, int firstTileHeight)
+{
+    QVector<QPoint> points;
+    points.reserve(count);
+    int x = 10;
+    int y = 30;
+    int column = 1;
+    const int perRow = std::max(1, g.perRow);
+    for (int i = 0; i < count; ++i) {
+        points.append(QPoint(x, y));
+        x += g.gap + g.iconSize + 5;
+        if (column == perRow) {
+            y += firstTileHeight + 5;
+            x = 10;
+            column = 0;
+        }
+        ++column;
+    }
+    return points;
+}
+
+int widthNeeded(const GridGeometry &g, int clientWidth)
+{
+    const int needed = g.perRow * g.iconSize + (g.gap + 10) * g.perRow;
+    return clientWidth < needed ? needed + 10 : 0;
+}
+
+bool ResizeIms(GridGeometry g, const QVector<int> &captionHeights, int selectionFrameWidth,
+               Resized *out)
+{
+    if (g.iconSize < 10) {
+        if (selectionFrameWidth == 16)
+            return false;
+        g.iconSize = 10;
+    }
+    const int s = g.iconSize;
+    g.gap = std::clamp(s / 10 + 5, 1, 10);
+    const int rowExtra = g.gap < 7 ? 5 : 3;
+    const int perRow = std::max(1, g.perRow);
+    QVector<QRect> frames;
+    frames.reserve(captionHeights.size());
+    for (int i = 0; i < captionHeights.size(); ++i) {
+        const int k = i % perRow;
+        QRect r(10, 30, s + 6, s + captionHeights[i]);
+        if (k > 0)
+            r.moveLeft(frames[i - 1].left() + s + g.gap);
+        if (i >= perRow)
+            r.moveTop(frames[i - perRow].top() + frames[0].height() + rowExtra + 5);
+        frames.append(r);
+    }
+    out->geometry = g;
+    out->frames = frames;
+    return true;
+}
+
+GridGeometry splitterMoved(GridGeometry g, int w, bool automaticSize, bool automaticPerRow)
+{
+    if (automaticSize && automaticPerRow) {
+        if (w <= 150)
+            g.iconSize = 32;
+        else if (w <= 300)
+            g.iconSize = 64;
+        else if (w <= 1024)
+            g.iconSize = 84;
+        else if (w >= 2048)
+            g.iconSize = 240;
+        else
+            g.iconSize = 120;
+    }
+    if (automaticPerRow) {
+        g.perRow = int(text::roundHalfEven(double(w) / (g.iconSize + 10)));
+        g.gap = g.iconSize / 10 + 5;
+        if (w < (g.gap + 10) * (g.perRow + 1) + g.iconSize * g.perRow)
+            g.perRow -= 1;
+        g.perRow = std::max(1, g.perRow);
+    } else if (automaticSize && g.perRow > 0) {
+        g.iconSize = int(text::roundHalfEven(double(w - g.gap * g.perRow - 30) / g.perRow));
+    }
+    return g;
+}
+
+NavResult navigate(NavKey key, int index, int count, int perRow, bool grab)
+{
+    NavResult r{index, false};
+    if (count <= 0)
+        return r;
+    const int last = count - 1;
+    switch (key) {
+    case NavKey::Left:
+        if (index > 0)
+            r = {index - 1, grab};
+        break;
+    case NavKey::Right:
+        if (index < last)
+            r = {index + 1, grab};
+        break;
+    case NavKey::Up:
+        if (index >= perRow)
+            r = {index - perRow, grab};
+        break;
+    case NavKey::Down:
+        if (index + perRow <= last)
+            r = {index + perRow, grab};
+        break;
+    }
+    return r;
+}
+
+} // namespace gridlayout

@@ -1,0 +1,24 @@
+// The text pane shows the working text with one character per line break,
+// while the working text holds CR LF. This maps positions between the two.
+#pragma once
+
+#include <QString>
+#include <QVector>
+
+class PaneTextMap
+{
+public:
+    PaneTextMap() = default;
+    explicit PaneTextMap(const QString &text);
+
+    // The text as the pane shows it: every CR LF becomes one line feed.
+    static QString paneText(const QString &text);
+    // The pane's text back in the working form: line breaks become CR LF.
+    static QString workingText(const QString &paneText);
+
+    int toPane(int textPosition) const;
+    int fromPane(int panePosition) const;
+
+private:
+    QVector<int> m_crlf; // positions of the CR of every CR LF, ascending
+};
