@@ -10,9 +10,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
-
 #include <benchmark/benchmark.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -96,7 +94,8 @@ struct Fixtures
         QRandomGenerator rng(7);
         MifWriter writer;
         for (int i = 0; i < 2000; ++i) {
-            const QString path = src + QStringLiteral("/icon%1.bin").arg(i, 4, 10, QLatin1Char('0'));
+            const QString path =
+                src + QStringLiteral("/icon%1.bin").arg(i, 4, 10, QLatin1Char('0'));
             QFile f(path);
             if (!f.open(QIODevice::WriteOnly) || f.write(payload(i, rng)) < 0)
                 std::abort();
@@ -171,12 +170,27 @@ void untar(benchmark::State &state, const QString &tar, qint64 bytes)
     state.SetBytesProcessed(state.iterations() * bytes);
 }
 
-void BM_UnpackTheme(benchmark::State &s) { unpack(s, kTheme, fixtures().themeBytes); }
-void BM_TarTheme(benchmark::State &s) { untar(s, fixtures().themeTar, fixtures().themeBytes); }
-void BM_Unpack50MB(benchmark::State &s) { unpack(s, fixtures().bigMif, fixtures().bigBytes); }
-void BM_Tar50MB(benchmark::State &s) { untar(s, fixtures().bigTar, fixtures().bigBytes); }
+void BM_UnpackTheme(benchmark::State &s)
+{
+    unpack(s, kTheme, fixtures().themeBytes);
+}
+void BM_TarTheme(benchmark::State &s)
+{
+    untar(s, fixtures().themeTar, fixtures().themeBytes);
+}
+void BM_Unpack50MB(benchmark::State &s)
+{
+    unpack(s, fixtures().bigMif, fixtures().bigBytes);
+}
+void BM_Tar50MB(benchmark::State &s)
+{
+    untar(s, fixtures().bigTar, fixtures().bigBytes);
+}
 // What starting tar costs by itself, to read the figures above against.
-void BM_TarEmpty(benchmark::State &s) { untar(s, fixtures().emptyTar, 0); }
+void BM_TarEmpty(benchmark::State &s)
+{
+    untar(s, fixtures().emptyTar, 0);
+}
 
 BENCHMARK(BM_UnpackTheme)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TarTheme)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -51,8 +51,8 @@ int runUnpack(const QStringList &args)
         return 2;
     MifUnpacker unpacker;
     const bool ok = unpacker.UnpackMif(mifPath, args[1]);
-    if (unpacker.failure() == MifUnpacker::Failure::NoEntries
-        || (ok && unpacker.entryCount() == 0)) {
+    if (unpacker.failure() == MifUnpacker::Failure::NoEntries ||
+        (ok && unpacker.entryCount() == 0)) {
         cli::err(MifUnpacker::corruptedMessage());
         return 1;
     }
@@ -61,9 +61,10 @@ int runUnpack(const QStringList &args)
         qsizetype written = 0;
         for (const MifEntry &e : unpacker.entries())
             written += e.fileName.isEmpty() ? 0 : 1;
-        cli::err(QStringLiteral("mif: unpacking stopped after %1 of the icons; %2 files were written")
-                     .arg(unpacker.entryCount())
-                     .arg(written));
+        cli::err(
+            QStringLiteral("mif: unpacking stopped after %1 of the icons; %2 files were written")
+                .arg(unpacker.entryCount())
+                .arg(written));
         return 2;
     }
     cli::out(QStringLiteral("Unpacked %1 icons into %2\n")
@@ -144,8 +145,8 @@ int runList(const QStringList &args)
 
     const MifListing listing = listMif(mifPath);
     if (listing.records.isEmpty()) {
-        if (listing.failure != MifUnpacker::Failure::None
-            && listing.failure != MifUnpacker::Failure::NoEntries) {
+        if (listing.failure != MifUnpacker::Failure::None &&
+            listing.failure != MifUnpacker::Failure::NoEntries) {
             cli::err(QStringLiteral("mif: ") + listing.error);
             return 2;
         }

@@ -31,9 +31,9 @@ Result<IconDepth> parseDepthSwitch(const QString &text)
     // c12 and c16 are not in numeric order among the display modes: 4K was
     // added to the platform after 64K and 16M.
     static const Name colours[] = {
-        {"1", Gray2},       {"2", Gray4},      {"4", Gray16},      {"8", Gray256},
-        {"c4", Color16},    {"c8", Color256},  {"c12", Color4K},   {"c16", Color64K},
-        {"c24", Color16M},  {"c32", Color16MU},
+        {"1", Gray2},      {"2", Gray4},       {"4", Gray16},    {"8", Gray256},
+        {"c4", Color16},   {"c8", Color256},   {"c12", Color4K}, {"c16", Color64K},
+        {"c24", Color16M}, {"c32", Color16MU},
     };
     bool known = false;
     for (const Name &n : colours) {
@@ -44,7 +44,8 @@ Result<IconDepth> parseDepthSwitch(const QString &text)
     }
     if (!known)
         return Result<IconDepth>::failure(
-            QStringLiteral("Unknown icon depth \"%1\" (use 1, 2, 4, 8, c4, c8, c12, c16, c24 or c32)")
+            QStringLiteral(
+                "Unknown icon depth \"%1\" (use 1, 2, 4, 8, c4, c8, c12, c16, c24 or c32)")
                 .arg(text.trimmed()));
     if (comma >= 0) {
         if (mask == QLatin1String("1"))
@@ -84,10 +85,9 @@ Result<MifHeader> readHeader(const QString &path)
         return Result<MifHeader>::failure(
             QStringLiteral("MIF version 3 keeps its offset table outside the file"));
     const qint64 size = f.size();
-    if (h.tableOffset < quint32(kFileHeaderSize)
-        || qint64(h.tableOffset) + 8 * qint64(h.tableCount) > size)
-        return Result<MifHeader>::failure(
-            QStringLiteral("the offset table lies outside the file"));
+    if (h.tableOffset < quint32(kFileHeaderSize) ||
+        qint64(h.tableOffset) + 8 * qint64(h.tableCount) > size)
+        return Result<MifHeader>::failure(QStringLiteral("the offset table lies outside the file"));
     if (!f.seek(h.tableOffset))
         return Result<MifHeader>::failure(f.errorString());
     const QByteArray table = f.read(8 * qint64(h.tableCount));

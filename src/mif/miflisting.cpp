@@ -41,8 +41,8 @@ MifListing listMif(const QString &mifPath)
             return listing;
         }
         if (e.length < mif::kRecordHeaderSize || qint64(e.offset) + e.length > size) {
-            listing.tableProblem = QStringLiteral("offset-table entry %1 runs past the end of the file")
-                                       .arg(k);
+            listing.tableProblem =
+                QStringLiteral("offset-table entry %1 runs past the end of the file").arg(k);
             return listing;
         }
         ids[*hit].append(mif::idsOfTableEntry(header.value(), int(k)));

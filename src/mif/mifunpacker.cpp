@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QVarLengthArray>
-
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -115,8 +114,8 @@ qint64 MifUnpacker::FindBytePattern(const QString &hexPattern, qint64 start)
 
 QString MifUnpacker::EntryExtension(QByteArrayView b)
 {
-    if (b.size() >= 4 && quint8(b[0]) >= 0xCC && quint8(b[0]) <= 0xCF && quint8(b[1]) == 0x56
-        && quint8(b[2]) == 0xFA && quint8(b[3]) == 0x03)
+    if (b.size() >= 4 && quint8(b[0]) >= 0xCC && quint8(b[0]) <= 0xCF && quint8(b[1]) == 0x56 &&
+        quint8(b[2]) == 0xFA && quint8(b[3]) == 0x03)
         return QStringLiteral(".svgb");
     if (startsWith(b, "\x1F\x8B\x08", 3))
         return QStringLiteral(".svgz");
@@ -124,16 +123,16 @@ QString MifUnpacker::EntryExtension(QByteArrayView b)
         return QStringLiteral(".png");
     if (startsWith(b, "nvg", 3))
         return QStringLiteral(".nvg");
-    if (startsWith(b, "<?xml", 5) || startsWith(b, "\xEF\xBB\xBF<?xml", 8)
-        || startsWith(b, "<svg", 4))
+    if (startsWith(b, "<?xml", 5) || startsWith(b, "\xEF\xBB\xBF<?xml", 8) ||
+        startsWith(b, "<svg", 4))
         return QStringLiteral(".svg");
     return QStringLiteral(".dat");
 }
 
 QString MifUnpacker::entryFileName(int index, const QString &extension)
 {
-    return QStringLiteral("Entry") + QString::number(index).rightJustified(4, QLatin1Char('0'))
-           + extension;
+    return QStringLiteral("Entry") + QString::number(index).rightJustified(4, QLatin1Char('0')) +
+           extension;
 }
 
 QString MifUnpacker::corruptedMessage()
@@ -181,24 +180,22 @@ bool MifUnpacker::run(const QString &mifPath, const QString *outputFolder, int o
 
     m_file.setFileName(mifPath);
     if (!m_file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return fail(Failure::CannotOpen, QStringLiteral("Cannot open %1: %2")
-                                             .arg(QDir::toNativeSeparators(mifPath),
-                                                  m_file.errorString()));
+        return fail(Failure::CannotOpen,
+                    QStringLiteral("Cannot open %1: %2")
+                        .arg(QDir::toNativeSeparators(mifPath), m_file.errorString()));
     if (m_writeFiles) {
         // Callers built on the phone's conventions hand over folders ending
         // in a separator of either kind.
         QString folder = *outputFolder;
-        while (folder.size() > 1
-               && (folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\'))))
+        while (folder.size() > 1 &&
+               (folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\'))))
             folder.chop(1);
         m_outputFolder = folder;
         if (!QDir().mkpath(folder))
-            return fail(Failure::CannotCreateFolder,
-                        QStringLiteral("Cannot create the folder %1")
-                            .arg(QDir::toNativeSeparators(folder)));
+            return fail(Failure::CannotCreateFolder, QStringLiteral("Cannot create the folder %1")
+                                                         .arg(QDir::toNativeSeparators(folder)));
     }
 
-    const QByteArray signature = patternBytes(kRecordSignature);
     // The search for this entry's end already found the next record; reuse
     // it instead of reading the payload a second time.
     qint64 knownFrom = -1;
@@ -211,9 +208,9 @@ bool MifUnpacker::run(const QString &mifPath, const QString *outputFolder, int o
         else
             header = FindBytePattern(kRecordSignature, pos);
         if (m_readError)
-            return fail(Failure::ReadFailed, QStringLiteral("Reading %1 failed: %2")
-                                                 .arg(QDir::toNativeSeparators(mifPath),
-                                                      m_file.errorString()));
+            return fail(Failure::ReadFailed,
+                        QStringLiteral("Reading %1 failed: %2")
+                            .arg(QDir::toNativeSeparators(mifPath), m_file.errorString()));
         if (header < 0)
             break;
 
@@ -241,9 +238,9 @@ bool MifUnpacker::run(const QString &mifPath, const QString *outputFolder, int o
                 end = m_size;
         }
         if (m_readError)
-            return fail(Failure::ReadFailed, QStringLiteral("Reading %1 failed: %2")
-                                                 .arg(QDir::toNativeSeparators(mifPath),
-                                                      m_file.errorString()));
+            return fail(Failure::ReadFailed,
+                        QStringLiteral("Reading %1 failed: %2")
+                            .arg(QDir::toNativeSeparators(mifPath), m_file.errorString()));
 
         MifEntry entry;
         entry.index = m_entryCount;
@@ -296,7 +293,8 @@ bool MifUnpacker::writeEntry(MifEntry &entry, qint64 headerOffset)
     if (!m_file.seek(entry.offset) || m_file.read(piece.data(), piece.size()) != piece.size())
         return fail(Failure::ReadFailed,
                     QStringLiteral("Reading the MIF failed: %1").arg(m_file.errorString()));
-    entry.extension = EntryExtension(QByteArrayView(piece).first(std::min<qsizetype>(8, piece.size())));
+    entry.extension =
+        EntryExtension(QByteArrayView(piece).first(std::min<qsizetype>(8, piece.size())));
     const QString name = entryFileName(entry.index, entry.extension);
     const QString path = m_outputFolder + QLatin1Char('/') + name;
 
@@ -305,13 +303,14 @@ bool MifUnpacker::writeEntry(MifEntry &entry, qint64 headerOffset)
     const auto abandon = [&](Failure failure, const QString &reason) {
         out.close();
         out.remove();
-        return fail(failure,
-                    QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(path), reason));
+        return fail(
+            failure,
+            QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(path), reason));
     };
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-        return fail(Failure::WriteFailed, QStringLiteral("Cannot write %1: %2")
-                                              .arg(QDir::toNativeSeparators(path),
-                                                   out.errorString()));
+        return fail(Failure::WriteFailed,
+                    QStringLiteral("Cannot write %1: %2")
+                        .arg(QDir::toNativeSeparators(path), out.errorString()));
     qint64 done = 0;
     for (;;) {
         if (out.write(piece.constData(), piece.size()) != piece.size())

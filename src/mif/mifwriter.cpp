@@ -7,7 +7,6 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QtEndian>
-
 #include <limits>
 
 namespace {
@@ -73,8 +72,9 @@ Status MifWriter::addList(const QString &listPath)
             path.chop(1);
         if (path.isEmpty()) {
             if (i > 0 && line.mid(0, i).trimmed().size() > 0)
-                return Status::failure(
-                    QStringLiteral("%1, line %2: a depth without an icon file").arg(listPath).arg(lineNo));
+                return Status::failure(QStringLiteral("%1, line %2: a depth without an icon file")
+                                           .arg(listPath)
+                                           .arg(lineNo));
             continue;
         }
         path.replace(QLatin1Char('\\'), QLatin1Char('/'));
@@ -96,8 +96,9 @@ mif::IconType MifWriter::iconType(const QString &fileName, QByteArrayView head)
 
 QString MifWriter::listLine(const QString &depth, const QString &path)
 {
-    const QString prefix = depth == QLatin1String("0") ? QStringLiteral(" ")
-                                                       : QStringLiteral(" /") + depth + QLatin1Char(' ');
+    const QString prefix = depth == QLatin1String("0")
+                               ? QStringLiteral(" ")
+                               : QStringLiteral(" /") + depth + QLatin1Char(' ');
     return prefix + path + QStringLiteral("\r\n");
 }
 
@@ -162,7 +163,8 @@ Status MifWriter::write(const QString &targetPath) const
                              .arg(QDir::toNativeSeparators(s.path), in.errorString()));
         piece.resize(std::min(size, kCopyPiece));
         if (in.read(piece.data(), piece.size()) != piece.size())
-            return abort(QStringLiteral("Cannot read %1 whole").arg(QDir::toNativeSeparators(s.path)));
+            return abort(
+                QStringLiteral("Cannot read %1 whole").arg(QDir::toNativeSeparators(s.path)));
 
         QByteArray record;
         putWord(record, mif::kRecordUid);
@@ -181,8 +183,8 @@ Status MifWriter::write(const QString &targetPath) const
             if (done > 0) {
                 piece.resize(std::min(size - done, kCopyPiece));
                 if (in.read(piece.data(), piece.size()) != piece.size())
-                    return abort(
-                        QStringLiteral("Cannot read %1 whole").arg(QDir::toNativeSeparators(s.path)));
+                    return abort(QStringLiteral("Cannot read %1 whole")
+                                     .arg(QDir::toNativeSeparators(s.path)));
             }
             if (out.write(piece) != piece.size())
                 return abort(QStringLiteral("Cannot write %1: %2")

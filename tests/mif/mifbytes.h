@@ -26,8 +26,8 @@ inline quint32 wordAt(const QByteArray &b, qsizetype at)
 // bytes the scanner must skip (payload offset and length, type, depths).
 inline QByteArray record(const QByteArray &payload, quint32 type = 1)
 {
-    return word(0x34232343) + word(1) + word(32) + word(quint32(payload.size())) + word(type)
-           + word(11) + word(0) + word(0) + payload;
+    return word(0x34232343) + word(1) + word(32) + word(quint32(payload.size())) + word(type) +
+           word(11) + word(0) + word(0) + payload;
 }
 
 // Some file header bytes in front of the records; the scanner ignores them.
@@ -38,8 +38,7 @@ inline QByteArray fileHead()
 
 inline QByteArray svgText(const QByteArray &body = "<rect/>")
 {
-    return "<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\">" + body
-           + "</svg>";
+    return "<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\">" + body + "</svg>";
 }
 
 inline QByteArray svgb(int n = 40)

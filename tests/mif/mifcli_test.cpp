@@ -5,7 +5,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 using namespace mifbytes;
@@ -87,7 +86,8 @@ TEST_F(MifCliTest, InputProblemsGiveTheirExitCodes)
 
 TEST_F(MifCliTest, UnpackThenPackFromAListGivesTheSameIcons)
 {
-    const auto unpack = runCli({"mif", "unpack", testsupport::phonePath(kDesktop), path("tmp/work")});
+    const auto unpack =
+        runCli({"mif", "unpack", testsupport::phonePath(kDesktop), path("tmp/work")});
     ASSERT_EQ(unpack.exitCode, 0) << unpack.err.toStdString();
     writeAll(path("tmp/work/Entry0001.png"), png());
     writeAll(path("svgs.lst"),

@@ -3,7 +3,6 @@
 #include "testsupport.h"
 
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 using namespace mifbytes;
@@ -21,8 +20,8 @@ QByteArray consistentMif(const QList<QByteArray> &payloads, quint32 version = 2)
             table += word(quint32(offset)) + word(quint32(32 + p.size()));
         offset += 32 + p.size();
     }
-    QByteArray out = word(0x34232342) + word(version) + word(16)
-                     + word(quint32(perIcon * payloads.size())) + table;
+    QByteArray out = word(0x34232342) + word(version) + word(16) +
+                     word(quint32(perIcon * payloads.size())) + table;
     for (const QByteArray &p : payloads)
         out += record(p);
     return out;

@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 using namespace mifbytes;
@@ -27,7 +26,10 @@ protected:
         return path;
     }
     QString out() const { return dir.filePath(QStringLiteral("out")); }
-    QByteArray outFile(const QString &name) const { return readAll(out() + QLatin1Char('/') + name); }
+    QByteArray outFile(const QString &name) const
+    {
+        return readAll(out() + QLatin1Char('/') + name);
+    }
 
     QTemporaryDir dir;
     MifUnpacker unpacker;
@@ -36,11 +38,11 @@ protected:
 TEST_F(MifUnpackerTest, CutsEachPayloadBetweenSignaturesInFileOrder)
 {
     const QByteArray a = svgText(), b = svgb(), c = png();
-    const QString mif = write(fileHead() + QByteArray(40, '\0') + record(a) + record(b) + record(c));
+    const QString mif =
+        write(fileHead() + QByteArray(40, '\0') + record(a) + record(b) + record(c));
     ASSERT_TRUE(unpacker.UnpackMif(mif, out()));
     EXPECT_EQ(unpacker.entryCount(), 3);
-    EXPECT_EQ(fileNames(out()),
-              QStringList({"Entry0000.svg", "Entry0001.svgb", "Entry0002.png"}));
+    EXPECT_EQ(fileNames(out()), QStringList({"Entry0000.svg", "Entry0001.svgb", "Entry0002.png"}));
     EXPECT_EQ(outFile("Entry0000.svg"), a);
     EXPECT_EQ(outFile("Entry0001.svgb"), b);
     // The last PNG has no end marker: it runs to the end of the file, no byte more.
@@ -57,7 +59,8 @@ struct LastEntryCase
 };
 
 class MifLastEntryTest : public MifUnpackerTest, public ::testing::WithParamInterface<LastEntryCase>
-{};
+{
+};
 
 TEST_P(MifLastEntryTest, EndsAtTheFirstMarkerThatIsFoundInRuleOrder)
 {
@@ -75,16 +78,16 @@ const QByteArray kShort("\xE8\x03\xFE\xFE\xFF", 5);
 
 INSTANTIATE_TEST_SUITE_P(
     Markers, MifLastEntryTest,
-    ::testing::Values(
-        LastEntryCase{"svg_padding", svgText() + QByteArray(37, '\0'), svgText()},
-        LastEntryCase{"svg_line_break_dropped", svgText() + "\r\n", svgText()},
-        LastEntryCase{"long_marker_beats_earlier_svg_close",
-                      svgText() + "x" + kLong + "pad", svgText() + "x" + kLong},
-        LastEntryCase{"short_marker_beats_earlier_svg_close",
-                      svgText() + "y" + kShort + "pad", svgText() + "y" + kShort},
-        LastEntryCase{"long_marker_beats_earlier_short",
-                      svgb() + kShort + "zz" + kLong + "pad", svgb() + kShort + "zz" + kLong},
-        LastEntryCase{"nothing_runs_to_end", png() + "trailing", png() + "trailing"}),
+    ::testing::Values(LastEntryCase{"svg_padding", svgText() + QByteArray(37, '\0'), svgText()},
+                      LastEntryCase{"svg_line_break_dropped", svgText() + "\r\n", svgText()},
+                      LastEntryCase{"long_marker_beats_earlier_svg_close",
+                                    svgText() + "x" + kLong + "pad", svgText() + "x" + kLong},
+                      LastEntryCase{"short_marker_beats_earlier_svg_close",
+                                    svgText() + "y" + kShort + "pad", svgText() + "y" + kShort},
+                      LastEntryCase{"long_marker_beats_earlier_short",
+                                    svgb() + kShort + "zz" + kLong + "pad",
+                                    svgb() + kShort + "zz" + kLong},
+                      LastEntryCase{"nothing_runs_to_end", png() + "trailing", png() + "trailing"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(MifEntryExtension, JudgesTheFirstBytesExactly)
@@ -127,7 +130,7 @@ TEST(MifEntryExtension, JudgesTheFirstBytesExactly)
 TEST(MifEntryName, PadsToAtLeastFourDigits)
 {
     const std::pair<int, const char *> cases[] = {
-        {0, "Entry0000.svg"},  {9, "Entry0009.svg"},   {10, "Entry0010.svg"},
+        {0, "Entry0000.svg"},   {9, "Entry0009.svg"},    {10, "Entry0010.svg"},
         {999, "Entry0999.svg"}, {1000, "Entry1000.svg"}, {12345, "Entry12345.svg"},
     };
     for (const auto &[n, name] : cases)
@@ -152,8 +155,8 @@ TEST(MifFindBytePattern, FindsPatternsAcrossWindowBoundaries)
 
 TEST(MifFindBytePattern, ReadsHexTextLeniently)
 {
-    QByteArray bytes = QByteArray(100, '\0') + "ab\x43\x23\x23\x34\x01" + QByteArray(10, '\0')
-                       + "\x43\x23\x23\x34\x01";
+    QByteArray bytes = QByteArray(100, '\0') + "ab\x43\x23\x23\x34\x01" + QByteArray(10, '\0') +
+                       "\x43\x23\x23\x34\x01";
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     const struct

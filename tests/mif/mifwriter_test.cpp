@@ -6,7 +6,6 @@
 
 #include <QFileInfo>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 using namespace mifbytes;
@@ -26,10 +25,9 @@ TEST(MifDepthSwitch, MapsDepthsToDisplayModes)
         quint32 colour;
         quint32 mask;
     } cases[] = {
-        {"1", 1, 0},        {"2", 2, 0},      {"4", 3, 0},    {"8", 4, 0},
-        {"c4", 5, 0},       {"c8", 6, 0},     {"c12", 10, 0}, {"c16", 7, 0},
-        {"c24", 8, 0},      {"c32", 11, 0},   {"/c32", 11, 0}, {"-C16,8", 7, 4},
-        {"/c8,1", 6, 1},    {"0", 0, 0},      {"", 0, 0},
+        {"1", 1, 0},     {"2", 2, 0},      {"4", 3, 0},     {"8", 4, 0},   {"c4", 5, 0},
+        {"c8", 6, 0},    {"c12", 10, 0},   {"c16", 7, 0},   {"c24", 8, 0}, {"c32", 11, 0},
+        {"/c32", 11, 0}, {"-C16,8", 7, 4}, {"/c8,1", 6, 1}, {"0", 0, 0},   {"", 0, 0},
     };
     for (const auto &c : cases) {
         const auto depth = mif::parseDepthSwitch(QString::fromLatin1(c.text));
@@ -68,8 +66,12 @@ protected:
 TEST_F(MifWriterTest, LaysOutHeaderTableAndRecords)
 {
     const QList<std::pair<QString, QByteArray>> icons = {
-        {"a.svg", svgText()}, {"b.svgb", svgb(13)}, {"c.nvg", nvg(7)},
-        {"d.png", png(21)},   {"e.bmp", "BM" + QByteArray(30, 'x')}, {"f.dat", "opaque"},
+        {"a.svg", svgText()},
+        {"b.svgb", svgb(13)},
+        {"c.nvg", nvg(7)},
+        {"d.png", png(21)},
+        {"e.bmp", "BM" + QByteArray(30, 'x')},
+        {"f.dat", "opaque"},
     };
     const quint32 types[] = {1, 1, 2, 1, 0, 1};
     MifWriter writer;
@@ -130,8 +132,8 @@ TEST_F(MifWriterTest, PackedIconsUnpackToTheSameFiles)
     MifUnpacker unpacker;
     const QString out = dir.filePath("out");
     ASSERT_TRUE(unpacker.UnpackMif(dir.filePath("pack.mif"), out));
-    EXPECT_EQ(fileNames(out), QStringList({"Entry0000.svgb", "Entry0001.nvg", "Entry0002.png",
-                                           "Entry0003.svg"}));
+    EXPECT_EQ(fileNames(out),
+              QStringList({"Entry0000.svgb", "Entry0001.nvg", "Entry0002.png", "Entry0003.svg"}));
     EXPECT_EQ(readAll(out + "/Entry0000.svgb"), realSvgb);
     EXPECT_EQ(readAll(out + "/Entry0001.nvg"), nvg(300));
     EXPECT_EQ(readAll(out + "/Entry0002.png"), png(500));
@@ -182,8 +184,7 @@ TEST_F(MifWriterTest, RealThemeRoundTripKeepsPayloadsAndShiftsIdsAfterTheMbmIcon
     for (int r = 0; r < 760; ++r) {
         const int shift = r < 13 ? 0 : r < 710 ? 2 : 4;
         ASSERT_EQ(after.records[r].ids, QList<int>({16384 + 2 * r, 16385 + 2 * r}));
-        ASSERT_EQ(before.records[r].ids,
-                  QList<int>({16384 + 2 * r + shift, 16385 + 2 * r + shift}))
+        ASSERT_EQ(before.records[r].ids, QList<int>({16384 + 2 * r + shift, 16385 + 2 * r + shift}))
             << "record " << r;
     }
 }
@@ -195,10 +196,10 @@ TEST_F(MifWriterTest, ListLinesReadBackWithTheirDepths)
     writeAll(tools.filePath("tmp/work/Entry0001.png"), png());
     writeAll(tools.filePath("tmp/work/tmp/Entry0002.svgb"), svgb());
     writeAll(tools.filePath("tmp/work/Entry 3.nvg"), nvg());
-    const QString list = MifWriter::listLine("c32", "tmp\\work\\Entry0000.svg")
-                         + MifWriter::listLine("0", "tmp\\work\\Entry0001.png") + "\r\n"
-                         + MifWriter::listLine("c16,8", "tmp/work/tmp/Entry0002.svgb")
-                         + "/A -c8 tmp\\work\\Entry 3.nvg";
+    const QString list = MifWriter::listLine("c32", "tmp\\work\\Entry0000.svg") +
+                         MifWriter::listLine("0", "tmp\\work\\Entry0001.png") + "\r\n" +
+                         MifWriter::listLine("c16,8", "tmp/work/tmp/Entry0002.svgb") +
+                         "/A -c8 tmp\\work\\Entry 3.nvg";
     EXPECT_TRUE(list.startsWith(" /c32 tmp\\work\\Entry0000.svg\r\n tmp\\work\\Entry0001.png\r\n"));
     writeAll(tools.filePath("svgs.lst"), list.toUtf8());
 
