@@ -7,3 +7,4 @@
 
 int runLs(const QStringList &args);
 int runMif(const QStringList &args);
+int runSettings(const QStringList &args);

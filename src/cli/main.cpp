@@ -11,7 +11,9 @@ const char *kUsage =
     "  ls FILE [--folder I/J/...] [--show-hidden] [--show-system] [--data DIR] [--json]\n"
     "  mif unpack FILE.mif OUTDIR\n"
     "  mif pack OUT.mif [--depth c32] FILE... | --list svgs.lst\n"
-    "  mif list FILE.mif [--json]\n";
+    "  mif list FILE.mif [--json]\n"
+    "  settings [--data DIR] [--json] [--screen W:H:WORKAREA_H]\n"
+    "  settings --data DIR --write [--screen W:H:WORKAREA_H]\n";
 }
 
 int main(int argc, char **argv)
@@ -28,6 +30,8 @@ int main(int argc, char **argv)
         return runLs(args);
     if (command == QLatin1String("mif"))
         return runMif(args);
+    if (command == QLatin1String("settings"))
+        return runSettings(args);
     cli::err(QStringLiteral("unknown command: %1\n%2").arg(command, QString::fromLatin1(kUsage)));
     return 2;
 }

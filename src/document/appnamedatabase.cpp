@@ -63,6 +63,7 @@ QStringList AppNameDatabase::defaultUidLines()
 void AppNameDatabase::load(const QString &dataFolder)
 {
     m_dataFolder = dataFolder;
+    m_writeErrors.clear();
 
     const QString uidsPath = locateInFolder(dataFolder, kUidsFile);
     if (QFileInfo::exists(uidsPath)) {
@@ -70,7 +71,9 @@ void AppNameDatabase::load(const QString &dataFolder)
         m_uidLines = lines ? lines.value() : QStringList{fallbackUidLine()};
     } else {
         m_uidLines = defaultUidLines();
-        textcodec::writeTextLines(uidsPath, m_uidLines); // a read-only folder still runs
+        // a read-only folder still runs
+        if (const Status written = textcodec::writeTextLines(uidsPath, m_uidLines); !written)
+            m_writeErrors << written.error;
     }
 
     const QString sysPath = locateInFolder(dataFolder, kSysUidsFile);
@@ -83,7 +86,8 @@ void AppNameDatabase::load(const QString &dataFolder)
             m_sysUids = kDefaultSysUids;
     } else {
         m_sysUids = kDefaultSysUids;
-        textcodec::writeTextLines(sysPath, {m_sysUids});
+        if (const Status written = textcodec::writeTextLines(sysPath, {m_sysUids}); !written)
+            m_writeErrors << written.error;
     }
 
     m_matrixFolders = readFolderList(dataFolder, kMatrixFoldersFile);

@@ -23,6 +23,9 @@ public:
     // uids.txt and sysuids.txt when those files are missing (write errors
     // are ignored); folder lists are optional and never written.
     void load(const QString &dataFolder);
+    // What the last load could not write (one line per file); the load
+    // itself goes on with the defaults in memory.
+    const QStringList &writeErrors() const { return m_writeErrors; }
 
     // Application name list, one entry per line.
     const QStringList &uidLines() const { return m_uidLines; }
@@ -59,4 +62,5 @@ private:
     QString m_sysUids;
     QString m_matrixFolders;
     QString m_appshellFolders;
+    QStringList m_writeErrors;
 };

@@ -1,0 +1,381 @@
+#include "persistence/settingsfile.h"
+
+#include "document/textops.h"
+#include "persistence/inifile.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+
+int Settings::numRow() const
+{
+    switch (iconsPerRow) {
+    case IconsPerRowChoice::Automatic:
+        return -1;
+    case IconsPerRowChoice::Three:
+        return 3;
+    case IconsPerRowChoice::Four:
+        return 4;
+    case IconsPerRowChoice::Custom:
+        break;
+    }
+    return customIconsPerRow;
+}
+
+void Settings::setNumRow(int value)
+{
+    if (value == -1) {
+        iconsPerRow = IconsPerRowChoice::Automatic;
+    } else if (value == 3) {
+        iconsPerRow = IconsPerRowChoice::Three;
+    } else if (value == 4) {
+        iconsPerRow = IconsPerRowChoice::Four;
+    } else {
+        iconsPerRow = IconsPerRowChoice::Custom;
+        customIconsPerRow = value;
+    }
+}
+
+namespace settingsfile {
+
+namespace {
+
+const QString kSettings = QStringLiteral("Settings");
+const QString kMainForm = QStringLiteral("MainForm");
+const QString kSvgForm = QStringLiteral("SVGForm");
+const QString kTimesNewRoman = QStringLiteral("Times New Roman");
+const QString kEnglishPack = QStringLiteral("eng.lng");
+
+// Data folders copied from Windows may spell a file in another letter case.
+QString locate(const QString &folder, const QString &name)
+{
+    const QString exact = QDir(folder).filePath(name);
+    if (QFileInfo::exists(exact))
+        return exact;
+    const QStringList entries = QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::Hidden
+                                                       | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &entry : entries) {
+        if (entry.compare(name, Qt::CaseInsensitive) == 0)
+            return QDir(folder).filePath(entry);
+    }
+    return exact;
+}
+
+// Reads keys in order until one holds a value that is not a number; the
+// failing key is remembered and every later read is skipped.
+class Reader
+{
+public:
+    explicit Reader(const IniFile &ini) : m_ini(ini) {}
+
+    bool failed() const { return !m_errorKey.isEmpty(); }
+    const QString &errorKey() const { return m_errorKey; }
+
+    QString text(const QString &section, const QString &key, const QString &def)
+    {
+        return m_ini.value(section, key, def);
+    }
+
+    void integer(const QString &section, const QString &key, const QString &def, int &out)
+    {
+        if (failed())
+            return;
+        bool ok = false;
+        const int v = text(section, key, def).toInt(&ok, 10);
+        if (ok)
+            out = v;
+        else
+            m_errorKey = key;
+    }
+
+    void boolean(const QString &section, const QString &key, bool def, bool &out)
+    {
+        if (failed())
+            return;
+        // Text that is neither a number nor true/false is no error, as with
+        // the usual INI readers: the key's default applies.
+        out = parseBool(text(section, key, {})).value_or(def);
+    }
+
+    void string(const QString &section, const QString &key, const QString &def, QString &out)
+    {
+        if (!failed())
+            out = text(section, key, def);
+    }
+
+    void iconSize(Settings &s)
+    {
+        if (failed())
+            return;
+        const QString t = text(kSettings, QStringLiteral("IconSize"), QStringLiteral("72"));
+        if (t.isEmpty()) {
+            s.iconSize = 72;
+            return;
+        }
+        s.iconSizeChoice = IconSizeChoice::Custom;
+        integer(kSettings, QStringLiteral("IconSize"), QStringLiteral("72"), s.iconSize);
+    }
+
+    void numRow(Settings &s)
+    {
+        int n = 3;
+        integer(kSettings, QStringLiteral("NumRow"), QStringLiteral("3"), n);
+        if (!failed())
+            s.setNumRow(n);
+    }
+
+    void iconAutoSize(Settings &s)
+    {
+        bool on = false;
+        boolean(kSettings, QStringLiteral("IconAutoSize"), false, on);
+        if (!failed() && on)
+            s.iconSizeChoice = IconSizeChoice::Automatic;
+    }
+
+private:
+    const IniFile &m_ini;
+    QString m_errorKey;
+};
+
+void readInTableOrder(Reader &r, Settings &s)
+{
+    r.integer(kSettings, QStringLiteral("SelectionSize"), QStringLiteral("14"), s.selectionSize);
+    r.integer(kSettings, QStringLiteral("SelectionColor"), QStringLiteral("65535"), s.selectionColor);
+    r.integer(kSettings, QStringLiteral("SelectionHeaderColor"), QStringLiteral("32896"),
+              s.selectionHeaderColor);
+    r.integer(kSettings, QStringLiteral("ScrollSpeed"), QStringLiteral("5"), s.scrollSpeed);
+    r.string(kSettings, QStringLiteral("IconLabelFont"), kTimesNewRoman, s.iconLabelFont);
+    r.integer(kSettings, QStringLiteral("IconLabelFontSize"), QStringLiteral("10"),
+              s.iconLabelFontSize);
+    r.boolean(kSettings, QStringLiteral("SaveInZip"), false, s.saveInZip);
+    r.boolean(kSettings, QStringLiteral("AutoCheckUpd"), true, s.autoCheckUpd);
+    r.boolean(kSettings, QStringLiteral("structuredir"), true, s.structureDir);
+    r.boolean(kSettings, QStringLiteral("dtdtake"), true, s.dtdTake);
+    r.boolean(kSettings, QStringLiteral("dtdlabel"), false, s.dtdLabel);
+    r.boolean(kSettings, QStringLiteral("border"), false, s.border);
+    r.string(kSettings, QStringLiteral("deflngid"), QStringLiteral("16"), s.defLngId);
+    r.iconSize(s);
+    r.boolean(kSettings, QStringLiteral("ignoredtdask"), false, s.ignoreDtdAsk);
+    r.numRow(s);
+    r.iconAutoSize(s);
+    r.boolean(kSettings, QStringLiteral("autosync"), false, s.autoSync);
+    r.integer(kMainForm, QStringLiteral("Width"), QStringLiteral("345"), s.mainWidth);
+    r.integer(kMainForm, QStringLiteral("Height"), QStringLiteral("562"), s.mainHeight);
+    r.integer(kMainForm, QStringLiteral("Top"), QStringLiteral("0"), s.mainTop);
+    r.integer(kMainForm, QStringLiteral("Left"), QStringLiteral("0"), s.mainLeft);
+    r.string(kSettings, QStringLiteral("Langfile"), QString(), s.langFile);
+    r.integer(kSvgForm, QStringLiteral("Width"), QStringLiteral("523"), s.svgWidth);
+    r.integer(kSvgForm, QStringLiteral("Height"), QStringLiteral("486"), s.svgHeight);
+    r.boolean(kSvgForm, QStringLiteral("compressvg"), false, s.compressSvg);
+    r.boolean(kSvgForm, QStringLiteral("uncompressvg"), true, s.uncompressSvg);
+}
+
+void applyFallbacks(Settings &s)
+{
+    s.scrollSpeed = 10;
+    s.selectionSize = 12;
+    s.selectionColor = 65535;
+    s.iconLabelFont = kTimesNewRoman;
+    s.iconLabelFontSize = 8;
+    s.iconSize = 72;
+}
+
+// The settings window's fields cannot hold less than these; a hand-edited
+// file with 0 icons per row would otherwise reach the grid's arithmetic.
+void applyFieldMinimums(Settings &s)
+{
+    s.selectionSize = std::max(s.selectionSize, 1);
+    s.scrollSpeed = std::max(s.scrollSpeed, 1);
+    s.iconLabelFontSize = std::max(s.iconLabelFontSize, 1);
+    s.iconSize = std::max(s.iconSize, 10);
+    s.customIconsPerRow = std::max(s.customIconsPerRow, 1);
+}
+
+void applyFirstStart(Settings &s, const QString &dataFolder, const Machine &m)
+{
+    const bool ownLanguage = m.systemLanguage == QLocale::Russian
+                             || m.systemLanguage == QLocale::Ukrainian;
+    if (!ownLanguage && QFileInfo(locate(dataFolder, kEnglishPack)).isFile())
+        s.langFile = kEnglishPack;
+    s.iconSize = 72;
+    s.autoCheckUpd = true;
+    s.mainLeft = int(text::roundHalfEven(m.screenWidth / 2.0)
+                     - text::roundHalfEven(kMainMinWidth / 2.0));
+    if (m.screenHeight < 768) {
+        s.mainTop = 30;
+        s.mainHeight = m.workAreaHeight - 40;
+    } else {
+        s.mainTop = 100;
+        s.mainHeight = std::min(m.screenHeight - 150, 600);
+    }
+    s.mainWidth = kMainMinWidth;
+}
+
+QString boolText(bool on)
+{
+    return on ? QStringLiteral("-1") : QStringLiteral("0");
+}
+
+void setOrRemove(IniFile &ini, const QString &key, bool keep, const QString &value)
+{
+    if (keep)
+        ini.setValue(kSettings, key, value);
+    else
+        ini.removeKey(kSettings, key);
+}
+
+} // namespace
+
+QColor colorFromIni(int bgr)
+{
+    const quint32 v = quint32(bgr);
+    if ((v >> 24) != 0)
+        return {};
+    return QColor(int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF));
+}
+
+int colorToIni(const QColor &color)
+{
+    return color.red() | (color.green() << 8) | (color.blue() << 16);
+}
+
+std::optional<bool> parseBool(const QString &text)
+{
+    bool ok = false;
+    const int v = text.toInt(&ok, 10);
+    if (ok)
+        return v != 0;
+    if (text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+        return false;
+    return std::nullopt;
+}
+
+QString settingsPath(const QString &dataFolder)
+{
+    return locate(dataFolder, kFileName);
+}
+
+LoadOutcome LoadSettings(const QString &dataFolder, const Machine &machine)
+{
+    LoadOutcome out;
+    out.lastRun = machine.now;
+    const QString path = settingsPath(dataFolder);
+    const QFileInfo info(path);
+    if (info.exists()) {
+        out.lastRun = info.lastModified();
+        const Result<IniFile> ini = IniFile::load(path);
+        if (ini) {
+            Reader reader(ini.value());
+            readInTableOrder(reader, out.settings);
+            out.fellBack = reader.failed();
+            out.errorKey = reader.errorKey();
+        } else {
+            out.fellBack = true;
+        }
+        if (out.fellBack)
+            applyFallbacks(out.settings);
+        out.settings.svgWidth = std::min(out.settings.svgWidth, machine.screenWidth);
+        out.settings.svgHeight = std::min(out.settings.svgHeight, machine.workAreaHeight);
+    } else {
+        out.firstStart = true;
+        applyFirstStart(out.settings, dataFolder, machine);
+    }
+    applyFieldMinimums(out.settings);
+    out.extendedMode = out.settings.mainWidth > kMainMinWidth + 1;
+    out.autoSyncDue = autoSyncDue(out.settings.autoSync, out.lastRun.date(), machine.now.date());
+    return out;
+}
+
+Status SaveSettings(const QString &dataFolder, const Settings &s)
+{
+    const QString path = settingsPath(dataFolder);
+    IniFile ini;
+    // Keys the program does not own (and the user's layout) survive a save.
+    if (QFileInfo(path).isFile()) {
+        if (Result<IniFile> existing = IniFile::load(path))
+            ini = existing.take();
+    }
+    const auto num = [](int v) { return QString::number(v); };
+
+    ini.setValue(kMainForm, QStringLiteral("width"), num(s.mainWidth));
+    ini.setValue(kMainForm, QStringLiteral("height"), num(s.mainHeight));
+    ini.setValue(kMainForm, QStringLiteral("Top"), num(s.mainTop));
+    ini.setValue(kMainForm, QStringLiteral("Left"), num(s.mainLeft));
+
+    ini.setValue(kSvgForm, QStringLiteral("width"), num(s.svgWidth));
+    ini.setValue(kSvgForm, QStringLiteral("height"), num(s.svgHeight));
+    ini.setValue(kSvgForm, QStringLiteral("compressvg"), boolText(s.compressSvg));
+    ini.setValue(kSvgForm, QStringLiteral("uncompressvg"), boolText(s.uncompressSvg));
+
+    ini.setValue(kSettings, QStringLiteral("SelectionSize"), num(s.selectionSize));
+    ini.setValue(kSettings, QStringLiteral("SelectionColor"), num(s.selectionColor));
+    ini.setValue(kSettings, QStringLiteral("SelectionHeaderColor"), num(s.selectionHeaderColor));
+    ini.setValue(kSettings, QStringLiteral("ScrollSpeed"), num(s.scrollSpeed));
+    setOrRemove(ini, QStringLiteral("IconLabelFont"), s.iconLabelFont != kTimesNewRoman,
+                s.iconLabelFont);
+    setOrRemove(ini, QStringLiteral("IconAutoSize"), s.iconSizeChoice == IconSizeChoice::Automatic,
+                boolText(true));
+    ini.setValue(kSettings, QStringLiteral("IconLabelFontSize"), num(s.iconLabelFontSize));
+    ini.setValue(kSettings, QStringLiteral("SaveInZip"), boolText(s.saveInZip));
+    ini.setValue(kSettings, QStringLiteral("AutoCheckUpd"), boolText(s.autoCheckUpd));
+    ini.setValue(kSettings, QStringLiteral("structureDir"), boolText(s.structureDir));
+    ini.setValue(kSettings, QStringLiteral("dtdtake"), boolText(s.dtdTake));
+    ini.setValue(kSettings, QStringLiteral("dtdlabel"), boolText(s.dtdLabel));
+    ini.setValue(kSettings, QStringLiteral("deflngid"), s.defLngId);
+    // Written when true and never deleted, so a stored true outlives a false.
+    if (s.ignoreDtdAsk)
+        ini.setValue(kSettings, QStringLiteral("ignoredtdask"), boolText(true));
+    setOrRemove(ini, QStringLiteral("IconSize"), s.iconSizeChoice == IconSizeChoice::Custom,
+                num(s.iconSize));
+    setOrRemove(ini, QStringLiteral("NumRow"), s.numRow() != 3, num(s.numRow()));
+    setOrRemove(ini, QStringLiteral("border"), s.border, boolText(true));
+    setOrRemove(ini, QStringLiteral("autosync"), s.autoSync, boolText(true));
+    setOrRemove(ini, QStringLiteral("Langfile"), !s.langFile.isEmpty(), s.langFile);
+
+    if (!ini.save(path))
+        return Status::failure(kSaveErrorMessage);
+    return Status::success();
+}
+
+bool autoSyncDue(bool autoSync, const QDate &lastRun, const QDate &today)
+{
+    return autoSync && lastRun != today;
+}
+
+QList<NamedValue> namedValues(const Settings &s)
+{
+    return {
+        {kSettings, QStringLiteral("SelectionSize"), s.selectionSize},
+        {kSettings, QStringLiteral("SelectionColor"), s.selectionColor},
+        {kSettings, QStringLiteral("SelectionHeaderColor"), s.selectionHeaderColor},
+        {kSettings, QStringLiteral("ScrollSpeed"), s.scrollSpeed},
+        {kSettings, QStringLiteral("IconLabelFont"), s.iconLabelFont},
+        {kSettings, QStringLiteral("IconLabelFontSize"), s.iconLabelFontSize},
+        {kSettings, QStringLiteral("SaveInZip"), s.saveInZip},
+        {kSettings, QStringLiteral("AutoCheckUpd"), s.autoCheckUpd},
+        {kSettings, QStringLiteral("structuredir"), s.structureDir},
+        {kSettings, QStringLiteral("dtdtake"), s.dtdTake},
+        {kSettings, QStringLiteral("dtdlabel"), s.dtdLabel},
+        {kSettings, QStringLiteral("border"), s.border},
+        {kSettings, QStringLiteral("deflngid"), s.defLngId},
+        {kSettings, QStringLiteral("IconSize"), s.iconSize},
+        {kSettings, QStringLiteral("ignoredtdask"), s.ignoreDtdAsk},
+        {kSettings, QStringLiteral("NumRow"), s.numRow()},
+        {kSettings, QStringLiteral("IconAutoSize"), s.iconSizeChoice == IconSizeChoice::Automatic},
+        {kSettings, QStringLiteral("autosync"), s.autoSync},
+        {kSettings, QStringLiteral("Langfile"), s.langFile},
+        {kMainForm, QStringLiteral("Width"), s.mainWidth},
+        {kMainForm, QStringLiteral("Height"), s.mainHeight},
+        {kMainForm, QStringLiteral("Top"), s.mainTop},
+        {kMainForm, QStringLiteral("Left"), s.mainLeft},
+        {kSvgForm, QStringLiteral("Width"), s.svgWidth},
+        {kSvgForm, QStringLiteral("Height"), s.svgHeight},
+        {kSvgForm, QStringLiteral("compressvg"), s.compressSvg},
+        {kSvgForm, QStringLiteral("uncompressvg"), s.uncompressSvg},
+    };
+}
+
+} // namespace settingsfile

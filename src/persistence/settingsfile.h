@@ -1,0 +1,128 @@
+// The program's options and their file set.ini in the data folder: reading
+// with its defaults and fallbacks, the first-start values, writing with its
+// order, spellings and deleted keys, and the daily synchronisation decision.
+#pragma once
+
+#include "document/result.h"
+
+#include <QColor>
+#include <QDate>
+#include <QDateTime>
+#include <QLocale>
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+enum class IconSizeChoice { Custom, Automatic };                 // RadioButton7, RadioButton6
+enum class IconsPerRowChoice { Three, Four, Custom, Automatic }; // RadioButton1, 2, 5, 8
+
+// Every value of set.ini. A default-constructed value holds what the settings
+// window shows before anything is read; keys that a failed read never reached
+// keep these values.
+struct Settings
+{
+    // [Settings]
+    int selectionSize = 14;           // SelectionSize, TForm2.Edit3
+    int selectionColor = 65535;       // SelectionColor, 0x00BBGGRR, TForm2.Shape1 (yellow)
+    int selectionHeaderColor = 32896; // SelectionHeaderColor, TForm2.Shape2 (olive)
+    int scrollSpeed = 5;              // ScrollSpeed, TForm2.Edit2
+    QString iconLabelFont = QStringLiteral("Times New Roman"); // IconLabelFont, edtfontname
+    int iconLabelFontSize = 8;        // IconLabelFontSize, EdtFontSize
+    bool saveInZip = false;           // SaveInZip, CheckBox3
+    bool autoCheckUpd = false;        // AutoCheckUpd (a variable; first start turns it on)
+    bool structureDir = true;         // structureDir, CheckBox4
+    bool dtdTake = true;              // dtdtake, CheckBox6
+    bool dtdLabel = false;            // dtdlabel, CheckBox7
+    bool border = false;              // border, CheckBox8
+    QString defLngId = QStringLiteral("16"); // deflngid, Edit4 (text: "01" stays "01")
+    IconSizeChoice iconSizeChoice = IconSizeChoice::Custom; // IconAutoSize
+    int iconSize = 72;                // IconSize, SpnImsize
+    bool ignoreDtdAsk = false;        // ignoredtdask: stored only
+    IconsPerRowChoice iconsPerRow = IconsPerRowChoice::Three; // NumRow
+    int customIconsPerRow = 5;        // Edit5
+    bool autoSync = true;             // autosync, CheckBox9
+    QString langFile;                 // Langfile ("" = built-in Russian)
+    // [MainForm]
+    int mainWidth = 345;
+    int mainHeight = 562;
+    int mainTop = 0;
+    int mainLeft = 0;
+    // [SVGForm]
+    int svgWidth = 523;
+    int svgHeight = 486;
+    bool compressSvg = false;         // compressvg, TSVGForm.CheckBox1
+    bool uncompressSvg = true;        // uncompressvg, TSVGForm.CheckBox2
+
+    // Icons per row as set.ini's NumRow holds it: -1 automatic, else the count.
+    int numRow() const;
+    void setNumRow(int value);
+
+    bool operator==(const Settings &) const = default;
+};
+
+namespace settingsfile {
+
+inline const QString kFileName = QStringLiteral("set.ini");
+// The minimum width of the main window; wider means extended mode.
+constexpr int kMainMinWidth = 345;
+
+// 0x00BBGGRR as set.ini stores colours. A value with a high byte (a system
+// colour of the original platform) has no fixed colour: invalid QColor.
+QColor colorFromIni(int bgr);
+int colorToIni(const QColor &color);
+
+// Whether a boolean text of set.ini is true: "0" false, any other integer
+// true, true/false in any case; nullopt for anything else.
+std::optional<bool> parseBool(const QString &text);
+
+// Path of set.ini in dataFolder (an existing file in another letter case wins).
+QString settingsPath(const QString &dataFolder);
+
+// What the start needs to know about the machine; tests set it.
+struct Machine
+{
+    int screenWidth = 1024;
+    int screenHeight = 768;
+    int workAreaHeight = 728;
+    QLocale::Language systemLanguage = QLocale::Russian;
+    QDateTime now = QDateTime::currentDateTime();
+};
+
+struct LoadOutcome
+{
+    Settings settings;
+    bool firstStart = false;   // no set.ini: the first-start values were applied
+    bool fellBack = false;     // a read error: the fallback values were applied
+    QString errorKey;          // the key whose value stopped the reading
+    QDateTime lastRun;         // set.ini's modification time, else Machine::now
+    bool extendedMode = false; // the main window is wider than the minimum + 1
+    bool autoSyncDue = false;  // the daily synchronisation should start now
+};
+
+// Reads set.ini from dataFolder; never fails (a missing, unreadable or
+// garbled file gives the first-start or fallback values).
+LoadOutcome LoadSettings(const QString &dataFolder, const Machine &machine);
+
+// Writes set.ini into dataFolder atomically, keeping keys the program does
+// not own. On failure the message the user sees.
+Status SaveSettings(const QString &dataFolder, const Settings &settings);
+inline const QString kSaveErrorMessage = QStringLiteral(
+    "При сохранении настроек программы произошла ошибка записи в файл \"set.ini\"\r\n"
+    "Настройки не были сохранены!");
+
+// True when the daily synchronisation is on and today is another day than the
+// last run.
+bool autoSyncDue(bool autoSync, const QDate &lastRun, const QDate &today);
+
+// The settings under their set.ini names in the reading order, for display:
+// integers, booleans and strings, NumRow as -1/3/4/count, IconSize as the
+// tile size whichever choice is on.
+struct NamedValue
+{
+    QString section;
+    QString key;
+    QVariant value;
+};
+QList<NamedValue> namedValues(const Settings &settings);
+
+} // namespace settingsfile
