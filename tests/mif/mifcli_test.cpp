@@ -51,9 +51,13 @@ TEST_F(MifCliTest, ListOfALyingTableLeavesIdsEmptyAndSaysSo)
     EXPECT_EQ(rows[1].toObject()["extension"].toString(), ".nvg");
     EXPECT_TRUE(rows[0].toObject()["ids"].toArray().isEmpty());
     EXPECT_TRUE(rows[1].toObject()["ids"].toArray().isEmpty());
-    const QList<QByteArray> lines = r.err.trimmed().split('\n');
-    ASSERT_EQ(lines.size(), 1) << r.err.toStdString();
-    EXPECT_TRUE(lines[0].contains("offset table")) << r.err.toStdString();
+    // Only our own lines count: Qt may add its own warnings on some systems.
+    QList<QByteArray> ours;
+    for (const QByteArray &line : r.err.split('\n'))
+        if (line.startsWith("mif:"))
+            ours.append(line);
+    ASSERT_EQ(ours.size(), 1) << r.err.toStdString();
+    EXPECT_TRUE(ours[0].contains("offset table")) << r.err.toStdString();
 }
 
 TEST_F(MifCliTest, InputProblemsGiveTheirExitCodes)

@@ -153,6 +153,22 @@ TEST(MifFindBytePattern, FindsPatternsAcrossWindowBoundaries)
     }
 }
 
+TEST(MifFindBytePattern, FindsPatternsLongerThanHalfAWindow)
+{
+    // With a fixed 8192-byte window and a step back of the pattern length, a
+    // pattern of more than 4096 bytes could never lie wholly in one window.
+    QByteArray pattern(9000, '\0');
+    for (int i = 0; i < pattern.size(); ++i)
+        pattern[i] = char(i * 31 + 7);
+    for (qint64 at : {0, 5000, 20000}) {
+        QByteArray bytes = QByteArray(at, 'z') + pattern + QByteArray(100, 'z');
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        EXPECT_EQ(MifUnpacker::FindBytePattern(buffer, QString::fromLatin1(pattern.toHex()), 0),
+                  at);
+    }
+}
+
 TEST(MifFindBytePattern, ReadsHexTextLeniently)
 {
     QByteArray bytes = QByteArray(100, '\0') + "ab\x43\x23\x23\x34\x01" + QByteArray(10, '\0') +
