@@ -1,0 +1,132 @@
+// The icon grid ScrollBox2: one tile (MenuItemView) per child of the folder
+// shown, the selection frame in its normal and grab styles, the blue frames of
+// the multi-selection, the rubber band, the double click and the keys.
+#pragma once
+
+#include "document/tilebuilder.h"
+#include "grid/gridlayout.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QPointer>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVector>
+
+class TileGrid;
+
+// One tile: a frame holding the picture and the caption.
+class MenuItemView : public QFrame
+{
+    Q_OBJECT
+public:
+    MenuItemView(TileGrid *grid, QWidget *parent, int index);
+    int index() const { return m_index; }
+    QLabel *picture() const { return m_picture; }
+    QLabel *caption() const { return m_caption; }
+    int position = 0;
+    ElementKind kind = ElementKind::Item;
+
+protected:
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseMoveEvent(QMouseEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
+
+private:
+    TileGrid *m_grid;
+    int m_index;
+    QLabel *m_picture;
+    QLabel *m_caption;
+};
+
+struct GridOptions
+{
+    GridGeometry geometry;     // icon size, spacing, icons per row
+    bool automaticSize = false;
+    bool automaticPerRow = false;
+    bool border = false;       // lowered bevel around tiles
+    QString captionFont = QStringLiteral("Times New Roman");
+    int captionFontSize = 8;
+    int scrollSpeed = 5;       // pixels per wheel step
+};
+
+class TileGrid : public QScrollArea
+{
+    Q_OBJECT
+public:
+    enum class FrameStyle { Normal, Grab };
+    static constexpr int kDoubleClickMs = 300;
+    static constexpr QRgb kBandTint = 0x8080D0; // 13664384 as 0x00BBGGRR
+
+    explicit TileGrid(QWidget *parent = nullptr);
+
+    GridOptions &options() { return m_options; }
+    const GridGeometry &geometry() const { return m_options.geometry; }
+
+    // Replaces every tile (a scan finished). The empty label shows when
+    // there is no tile and emptyText is not empty.
+    void setTiles(const QVector<TileView> &tiles, const QString &emptyText);
+    void clearTiles();
+    int count() const { return int(m_tiles.size()); }
+    MenuItemView *tile(int index) const;
+
+    // Selection.
+    void select(int index, FrameStyle style);
+    int selectedIndex() const { return m_selected; }
+    FrameStyle frameStyle() const { return m_style; }
+    bool frameVisible() const;
+    const QVector<int> &multiSelection() const { return m_multi; }
+    void clearMultiSelection();
+    void toggleMultiSelection(int index);
+    void setFrameStyle(FrameStyle style);
+
+    void scrollIntoView(int index);
+    QLabel *emptyLabel() const { return m_empty; }
+
+signals:
+    // A tile was selected (press, key, rubber band).
+    void tileSelected(int index);
+    // Double click or Ctrl+Enter.
+    void openRequested(int index);
+    void upRequested();
+    void contextMenuRequested(int index, const QPoint &globalPos);
+    void backgroundMenuRequested(const QPoint &globalPos);
+    void deleteRequested(int index);
+    void renameRequested(int index);
+    // Asked before a press acts; the handler sets *proceed to false to stop.
+    void confirmBeforeUse(bool *proceed);
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override;
+    void wheelEvent(QWheelEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *e) override;
+
+private:
+    friend class MenuItemView;
+    void tilePress(MenuItemView *tile, QMouseEvent *e);
+    void tileRelease(MenuItemView *tile, QMouseEvent *e);
+    void layoutTiles();
+    void placeFrame();
+    void bandPress(QMouseEvent *e);
+    void bandMove(QMouseEvent *e);
+    void bandRelease(QMouseEvent *e);
+    void doubleClickTimeout();
+    void setTint(MenuItemView *tile, bool tinted);
+
+    GridOptions m_options;
+    QWidget *m_content;
+    QVector<MenuItemView *> m_tiles;
+    QFrame *m_frame;          // the single selection frame
+    QVector<QFrame *> m_multiFrames;
+    QVector<int> m_multi;
+    QFrame *m_band;           // Sh2
+    QLabel *m_empty;          // Label13
+    QTimer m_timer1;          // Timer1: turns two clicks into a double click
+    int m_clicks = 0;
+    int m_selected = -1;
+    FrameStyle m_style = FrameStyle::Normal;
+    bool m_banding = false;
+    QPoint m_bandOrigin;
+    bool m_swallowRelease = false;
+};

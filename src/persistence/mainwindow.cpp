@@ -1,0 +1,548 @@
+#include "persistence/mainwindow.h"
+
+#include "document/iconarchive.h"
+#include "document/textops.h"
+#include "persistence/infowindow.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTextBlock>
+#include <QVBoxLayout>
+
+namespace {
+
+QToolButton *imageButton(QWidget *parent, const char *name, QStyle::StandardPixmap icon)
+{
+    auto *b = new QToolButton(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setIcon(parent->style()->standardIcon(icon));
+    b->setAutoRaise(true);
+    return b;
+}
+
+QPushButton *button(QWidget *parent, const char *name)
+{
+    auto *b = new QPushButton(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    return b;
+}
+
+QColor fromBgr(int bgr)
+{
+    return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
+}
+
+} // namespace
+
+TForm1::TForm1(AppContext &app, QWidget *parent)
+    : QMainWindow(parent)
+    , m_app(app)
+    , m_nav(app.scanner)
+{
+    setObjectName(QStringLiteral("TForm1"));
+    setWindowTitle(QStringLiteral("Quillon"));
+    buildUi();
+    applyCaptions();
+    resize(345, 562);
+    setExtendedMode(false);
+}
+
+void TForm1::buildUi()
+{
+    auto *central = new QWidget(this);
+    central->setObjectName(QStringLiteral("MenuFile"));
+    setCentralWidget(central);
+    auto *root = new QVBoxLayout(central);
+    root->setContentsMargins(4, 4, 4, 4);
+    root->setSpacing(3);
+
+    // Path box with the file buttons, extended mode and the site link.
+    auto *top = new QHBoxLayout;
+    Edit1 = new QComboBox(central);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setEditable(true);
+    Edit1->setInsertPolicy(QComboBox::NoInsert);
+    Edit1->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    Edit1->setMinimumWidth(120);
+    BitBtn4 = imageButton(central, "BitBtn4", QStyle::SP_DialogOpenButton);
+    BitBtn2 = imageButton(central, "BitBtn2", QStyle::SP_DialogSaveButton);
+    ReloadBtn = imageButton(central, "ReloadBtn", QStyle::SP_BrowserReload);
+    Closebtn = imageButton(central, "Closebtn", QStyle::SP_DialogCloseButton);
+    // Saving arrives with the files work; until then the button is off.
+    BitBtn2->setEnabled(false);
+    top->addWidget(Edit1, 1);
+    for (QToolButton *b : {BitBtn4, BitBtn2, ReloadBtn, Closebtn})
+        top->addWidget(b);
+    root->addLayout(top);
+
+    auto *modeRow = new QHBoxLayout;
+    CheckBox1 = new QCheckBox(central);
+    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+    Label11 = new QLabel(QStringLiteral("Quillon 1.23b"), central);
+    Label11->setObjectName(QStringLiteral("Label11"));
+    modeRow->addWidget(CheckBox1);
+    modeRow->addStretch(1);
+    modeRow->addWidget(Label11);
+    root->addLayout(modeRow);
+
+    auto *buttons = new QHBoxLayout;
+    ToRoot = button(central, "ToRoot");
+    Button4 = button(central, "Button4");
+    Button2 = button(central, "Button2");
+    Button1 = button(central, "Button1");
+    ToRoot->setEnabled(false);
+    Button4->setEnabled(false);
+    // Item properties and deleting arrive with item editing.
+    Button2->setEnabled(false);
+    Button1->setEnabled(false);
+    for (QPushButton *b : {ToRoot, Button4, Button2, Button1})
+        buttons->addWidget(b);
+    buttons->addStretch(1);
+    root->addLayout(buttons);
+
+    auto *titleRow = new QHBoxLayout;
+    label8 = new QLabel(central);
+    label8->setObjectName(QStringLiteral("label8"));
+    QFont bold = label8->font();
+    bold.setBold(true);
+    label8->setFont(bold);
+    Button12 = button(central, "Button12");
+    Button12->setEnabled(false);
+    Label4 = new QLabel(central);
+    Label4->setObjectName(QStringLiteral("Label4"));
+    Edit4 = new QLineEdit(central);
+    Edit4->setObjectName(QStringLiteral("Edit4"));
+    CheckBox5 = new QCheckBox(central);
+    CheckBox5->setObjectName(QStringLiteral("CheckBox5"));
+    CheckBox5->setChecked(true);
+    titleRow->addWidget(label8, 1);
+    titleRow->addWidget(Button12);
+    titleRow->addWidget(Label4);
+    titleRow->addWidget(Edit4);
+    titleRow->addWidget(CheckBox5);
+    root->addLayout(titleRow);
+
+    Splitter1 = new QSplitter(Qt::Horizontal, central);
+    Splitter1->setObjectName(QStringLiteral("Splitter1"));
+    ScrollBox2 = new TileGrid(Splitter1);
+    auto *pane = new QWidget(Splitter1);
+    pane->setObjectName(QStringLiteral("textPane"));
+    auto *paneLayout = new QVBoxLayout(pane);
+    paneLayout->setContentsMargins(0, 0, 0, 0);
+    Re1 = new QPlainTextEdit(pane);
+    Re1->setObjectName(QStringLiteral("Re1"));
+    Re1->setReadOnly(true);
+    Re1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    BitBtn3 = imageButton(pane, "BitBtn3", QStyle::SP_ArrowForward);
+    // Applying hand edits arrives with the text pane's editing.
+    BitBtn3->setEnabled(false);
+    paneLayout->addWidget(BitBtn3, 0, Qt::AlignLeft);
+    paneLayout->addWidget(Re1, 1);
+    Splitter1->addWidget(ScrollBox2);
+    Splitter1->addWidget(pane);
+    Splitter1->setStretchFactor(0, 0);
+    Splitter1->setStretchFactor(1, 1);
+    root->addWidget(Splitter1, 1);
+
+    auto *status = new QHBoxLayout;
+    Label3 = new QLabel(QStringLiteral("0"), central);
+    Label3->setObjectName(QStringLiteral("Label3"));
+    Label6 = new QLabel(central);
+    Label6->setObjectName(QStringLiteral("Label6"));
+    CheckBox3 = new QCheckBox(central);
+    CheckBox3->setObjectName(QStringLiteral("CheckBox3"));
+    CheckBox3->setChecked(true);
+    CheckBox2 = new QCheckBox(central);
+    CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
+    CheckBox2->setChecked(true);
+    status->addWidget(Label3);
+    status->addWidget(Label6, 1);
+    status->addWidget(CheckBox3);
+    status->addWidget(CheckBox2);
+    root->addLayout(status);
+
+    // Main menu: only commands that work are offered.
+    mFile = menuBar()->addMenu(QString());
+    mFile->setObjectName(QStringLiteral("mFile"));
+    fileOpen = mFile->addAction(QString(), this, &TForm1::chooseFile);
+    fileOpen->setObjectName(QStringLiteral("fileOpen"));
+    mFile->addSeparator();
+    fileExit = mFile->addAction(QString(), this, &QWidget::close);
+    fileExit->setObjectName(QStringLiteral("fileExit"));
+    mHelp = menuBar()->addMenu(QString());
+    mHelp->setObjectName(QStringLiteral("mHelp"));
+    Help = mHelp->addAction(QString(), this, [this] { AboutClick(1); });
+    Help->setObjectName(QStringLiteral("Help"));
+    About = mHelp->addAction(QString(), this, [this] { AboutClick(0); });
+    About->setObjectName(QStringLiteral("About"));
+    mExit = menuBar()->addAction(QString(), this, &QWidget::close);
+    mExit->setObjectName(QStringLiteral("mExit"));
+
+    connect(BitBtn4, &QToolButton::clicked, this, &TForm1::chooseFile);
+    connect(ReloadBtn, &QToolButton::clicked, this, [this] {
+        if (!m_app.document.path().isEmpty())
+            OpenXMLFile(m_app.document.path());
+    });
+    connect(Closebtn, &QToolButton::clicked, this, [this] {
+        m_app.scanner.Destroyer(true);
+        m_app.document.clear();
+        ScrollBox2->setTiles({}, str(82));
+        Re1->clear();
+        label8->clear();
+        Label6->clear();
+        Button12->setEnabled(false);
+        ToRoot->setEnabled(false);
+        Button4->setEnabled(false);
+    });
+    connect(Edit1->lineEdit(), &QLineEdit::returnPressed, this, [this] { OpenXMLFile(); });
+    connect(CheckBox1, &QCheckBox::toggled, this, &TForm1::setExtendedMode);
+    connect(ToRoot, &QPushButton::clicked, this, &TForm1::ToRootClick);
+    connect(Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
+    connect(Button12, &QPushButton::clicked, this, &TForm1::Button12Click);
+    connect(CheckBox5, &QCheckBox::toggled, this, [this](bool on) {
+        Re1->setLineWrapMode(on ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+    });
+    connect(CheckBox3, &QCheckBox::toggled, this, &TForm1::CheckBox3Click);
+    connect(CheckBox2, &QCheckBox::toggled, this, &TForm1::CheckBox3Click);
+    connect(ScrollBox2, &TileGrid::tileSelected, this, &TForm1::tileSelected);
+    connect(ScrollBox2, &TileGrid::openRequested, this, [this](int) { OpenExecute(); });
+    connect(ScrollBox2, &TileGrid::upRequested, this, [this] {
+        if (Button12->isEnabled())
+            Button12Click();
+    });
+    connect(ScrollBox2, &TileGrid::contextMenuRequested, this, &TForm1::tileContextMenu);
+    Re1->installEventFilter(this);
+    Re1->viewport()->installEventFilter(this);
+    ScrollBox2->emptyLabel()->setText(str(82));
+    ScrollBox2->emptyLabel()->show();
+}
+
+void TForm1::applyCaptions()
+{
+    mFile->setTitle(QStringLiteral("&Файл"));
+    fileOpen->setText(QStringLiteral("&Открыть файл"));
+    fileExit->setText(QStringLiteral("Выход"));
+    mHelp->setTitle(QStringLiteral("H&elp"));
+    Help->setText(QStringLiteral("Справка"));
+    About->setText(QStringLiteral("About"));
+    mExit->setText(QStringLiteral("X"));
+
+    ToRoot->setText(str(27));
+    Button4->setText(str(28));
+    Button1->setText(str(16));
+    Button1->setToolTip(str(16));
+    Button2->setText(str(14));
+    Button2->setToolTip(str(14));
+    Button12->setText(str(29));
+    CheckBox1->setText(str(30));
+    BitBtn4->setToolTip(str(31));
+    BitBtn2->setToolTip(str(32));
+    ReloadBtn->setToolTip(str(33));
+    Closebtn->setToolTip(str(34));
+    BitBtn3->setToolTip(str(35));
+    CheckBox2->setText(str(36));
+    CheckBox3->setText(str(37));
+    CheckBox5->setText(str(38));
+    Label4->setText(str(39));
+}
+
+void TForm1::chooseFile()
+{
+    const QString path = QFileDialog::getOpenFileName(
+        this, str(4), QFileInfo(Edit1->currentText()).absolutePath(),
+        QStringLiteral("Menu (matrixmenudata.xml appshelldata.xml *.xml);;* (*)"));
+    if (!path.isEmpty())
+        OpenXMLFile(path);
+}
+
+bool TForm1::OpenXMLFile(const QString &given)
+{
+    const QString path = given.isEmpty() ? Edit1->currentText().trimmed() : given;
+    MenuDocument &doc = m_app.document;
+    MenuDocument loaded;
+    if (const Status s = loaded.loadFile(path); !s) {
+        QMessageBox::warning(this, QStringLiteral("Quillon"), s.error);
+        return false;
+    }
+    m_app.hidden.setChanged(false);
+    doc = loaded;
+    Edit1->setEditText(path);
+    m_app.scanner.options.hideSystem = CheckBox3->isChecked();
+    m_app.scanner.options.hideHidden = CheckBox2->isChecked();
+    m_app.scanner.setHiddenText(m_app.hidden.text());
+    ToRoot->setEnabled(true);
+    Button4->setEnabled(true);
+    Button12->setEnabled(false);
+    label8->setText(str(101));
+    label8->setToolTip(str(101));
+    Label3->setText(QStringLiteral("0"));
+    TextToRe();
+    const ScanOutcome outcome = m_nav.showRoot(doc);
+    showScan(outcome, 0, str(102));
+    return true;
+}
+
+QVector<TileView> TForm1::buildTiles()
+{
+    // All tiles of one scan share one open archive.
+    IconArchive archive;
+    archive.OpenMyArchive(m_app.dataFolder);
+    const TileBuilder builder(m_app.document, m_app.names, m_app.scanner, &archive);
+    QVector<TileView> views = builder.buildAll();
+    archive.close();
+    return views;
+}
+
+void TForm1::showScan(const ScanOutcome &outcome, int select, const QString &emptyText)
+{
+    GridOptions &o = ScrollBox2->options();
+    o.geometry = gridlayout::startOfScan(o.geometry, o.automaticSize, ScrollBox2->viewport()->width());
+    m_views = buildTiles();
+    ScrollBox2->setTiles(m_views, emptyText);
+    reportOverflow(outcome);
+    if (m_views.isEmpty()) {
+        m_selectedText.clear();
+        Button1->setEnabled(false);
+        Button2->setEnabled(false);
+        return;
+    }
+    selectTile(select >= 0 && select < m_views.size() ? select : 0, TileGrid::FrameStyle::Normal);
+}
+
+void TForm1::reportOverflow(const ScanOutcome &outcome)
+{
+    if (!outcome.overflow)
+        return;
+    const QString title = windowTitle();
+    setWindowTitle(QStringLiteral("Error!%1").arg(outcome.overflowSteps));
+    QMessageBox::warning(this, QStringLiteral("Quillon"), MenuScanner::kOverflowMessage);
+    setWindowTitle(title);
+}
+
+void TForm1::selectTile(int index, TileGrid::FrameStyle style)
+{
+    ScrollBox2->select(index, style);
+    tileSelected(index);
+}
+
+void TForm1::tileSelected(int index)
+{
+    if (index < 0 || index >= m_app.scanner.tiles().size())
+        return;
+    const ElementText e = m_app.scanner.ElementExtent(m_app.document, index);
+    m_selectedText = e.text;
+    Label3->setText(QString::number(index));
+    Label6->setText(QStringLiteral("Позиция в тексте: ") + QString::number(e.position));
+    HighlightElement(e.position, e.text);
+}
+
+void TForm1::TextToRe()
+{
+    m_paneMap = PaneTextMap(m_app.document.text());
+    Re1->setExtraSelections({});
+    Re1->setPlainText(PaneTextMap::paneText(m_app.document.text()));
+}
+
+void TForm1::HighlightElement(int position, const QString &element)
+{
+    const int start = m_paneMap.toPane(position);
+    const int end = m_paneMap.toPane(position + int(element.size()));
+    QList<QTextEdit::ExtraSelection> marks;
+    auto mark = [&](int from, int to, const QColor &colour) {
+        QTextEdit::ExtraSelection sel;
+        sel.cursor = QTextCursor(Re1->document());
+        sel.cursor.setPosition(from);
+        sel.cursor.setPosition(to, QTextCursor::KeepAnchor);
+        sel.format.setBackground(colour);
+        marks.append(sel);
+    };
+    mark(start, end, fromBgr(65535));
+    const DialectTags &tags = m_app.document.tags();
+    if (text::has(element, tags.folderOpen) && text::has(element, tags.folderClose)) {
+        const int headerEnd = text::find(element, u">") + 1;
+        mark(start, m_paneMap.toPane(position + headerEnd), fromBgr(32896));
+        const int close = int(element.lastIndexOf(tags.folderClose));
+        mark(m_paneMap.toPane(position + close), end, fromBgr(32896));
+    }
+    Re1->setExtraSelections(marks);
+    QTextCursor c(Re1->document());
+    c.setPosition(start);
+    Re1->setTextCursor(c);
+    Re1->ensureCursorVisible();
+}
+
+QString TForm1::captionOf(int index) const
+{
+    return index >= 0 && index < m_views.size() ? m_views[index].caption : QString();
+}
+
+void TForm1::OpenFolder(int index)
+{
+    m_upScroll = ScrollBox2->verticalScrollBar()->value();
+    const QString title = captionOf(index);
+    auto entered = m_nav.OpenFolder(m_app.document, index);
+    if (!entered) {
+        QMessageBox::warning(this, QStringLiteral("Quillon"), entered.error());
+        return;
+    }
+    ScrollBox2->verticalScrollBar()->setValue(0);
+    label8->setText(title);
+    label8->setToolTip(title);
+    Button12->setEnabled(true);
+    showScan(entered.value(), 0, str(102));
+}
+
+QString TForm1::folderTitleAfterUp() const
+{
+    if (m_app.scanner.folderStack().isEmpty())
+        return str(101);
+    const QString tag = FolderNavigation::parentStartTag(m_app.document, m_app.scanner.currentRange());
+    QString raw = text::attributeValue(tag, u"short_name");
+    if (raw.isEmpty())
+        raw = text::attributeValue(tag, u"applicationgroup_name");
+    return NameResolver(m_app.names, m_app.document.dialect()).uidsearch(raw);
+}
+
+void TForm1::Button12Click()
+{
+    int select = 0;
+    auto up = m_nav.goUp(m_app.document, &select);
+    if (!up)
+        return;
+    Button12->setEnabled(m_nav.canGoUp());
+    showScan(up.value(), select, str(102));
+    ScrollBox2->verticalScrollBar()->setValue(m_upScroll);
+    const QString title = folderTitleAfterUp();
+    label8->setText(title);
+    label8->setToolTip(title);
+    ScrollBox2->setFocus();
+}
+
+void TForm1::ToRootClick()
+{
+    if (m_app.document.text().isEmpty())
+        return;
+    label8->setText(str(101));
+    label8->setToolTip(str(101));
+    const ScanOutcome outcome = m_nav.toRoot(m_app.document);
+    Button12->setEnabled(false);
+    showScan(outcome, 0, str(102));
+}
+
+void TForm1::Button4Click()
+{
+    if (m_app.document.text().isEmpty())
+        return;
+    const int scroll = ScrollBox2->verticalScrollBar()->value();
+    const int index = ScrollBox2->selectedIndex();
+    const auto style = ScrollBox2->frameStyle();
+    m_app.scanner.options.hideSystem = CheckBox3->isChecked();
+    m_app.scanner.options.hideHidden = CheckBox2->isChecked();
+    const ScanOutcome outcome = m_nav.refresh(m_app.document);
+    const int count = int(m_app.scanner.tiles().size());
+    // The same index when it still exists, the last tile when the index
+    // equals the count, else the first.
+    int select = 0;
+    if (index >= 0 && index < count)
+        select = index;
+    else if (index == count)
+        select = count - 1;
+    showScan(outcome, select, str(102));
+    if (count > 0)
+        ScrollBox2->setFrameStyle(style);
+    ScrollBox2->verticalScrollBar()->setValue(scroll);
+}
+
+void TForm1::CheckBox3Click()
+{
+    if (!text::trimmed(m_app.document.text()).isEmpty())
+        Button4Click();
+}
+
+void TForm1::OpenExecute()
+{
+    if (m_app.scanner.tiles().isEmpty())
+        return;
+    if (text::has(m_selectedText, m_app.document.tags().folderOpen))
+        OpenFolder(ScrollBox2->selectedIndex());
+}
+
+void TForm1::tileContextMenu(int index, const QPoint &globalPos)
+{
+    const bool ctrl = QApplication::keyboardModifiers() & Qt::ControlModifier;
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("PopupMenu1"));
+    if (index >= 0 && index < m_app.scanner.tiles().size()
+        && m_app.scanner.tiles()[index].kind == ElementKind::Folder && !ctrl
+        && ScrollBox2->multiSelection().size() <= 1) {
+        QAction *open = menu.addAction(str(13) + QStringLiteral(" (Ctrl+Enter)"));
+        open->setObjectName(QStringLiteral("OpenFolder"));
+        connect(open, &QAction::triggered, this, [this, index] { OpenFolder(index); });
+    }
+    if (!menu.isEmpty())
+        menu.exec(globalPos);
+}
+
+void TForm1::setExtendedMode(bool on)
+{
+    if (CheckBox1->isChecked() != on) {
+        CheckBox1->setChecked(on); // comes back here through the signal
+        return;
+    }
+    QWidget *pane = Splitter1->widget(1);
+    pane->setVisible(on);
+    Label4->setVisible(on);
+    Edit4->setVisible(on);
+    CheckBox5->setVisible(on);
+    if (on) {
+        int width = std::max(this->width(), ScrollBox2->width() + 420);
+        if (const QScreen *screen = this->screen()) {
+            const QRect avail = screen->availableGeometry();
+            width = std::min(width, avail.width());
+            resize(width, height());
+            if (x() + width > avail.right())
+                move(std::max(avail.left(), avail.right() - width), y());
+        } else {
+            resize(width, height());
+        }
+    } else {
+        resize(std::max(345, ScrollBox2->width() + 10), height());
+    }
+}
+
+void TForm1::AboutClick(int tag)
+{
+    if (m_info)
+        m_info->deleteLater();
+    m_info = InfoWindow::show(this, tag);
+}
+
+bool TForm1::eventFilter(QObject *watched, QEvent *event)
+{
+    // The position label follows the caret when the user moves it in the pane.
+    if ((watched == Re1 || watched == Re1->viewport())
+        && (event->type() == QEvent::KeyRelease || event->type() == QEvent::MouseButtonRelease)
+        && !m_app.document.text().isEmpty()) {
+        Label6->setText(QStringLiteral("Позиция в тексте:")
+                        + QString::number(m_paneMap.fromPane(Re1->textCursor().position())));
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TForm1::keyPressEvent(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_Menu && ScrollBox2->count() > 0) {
+        if (MenuItemView *t = ScrollBox2->tile(ScrollBox2->selectedIndex()))
+            tileContextMenu(t->index(), t->mapToGlobal(t->rect().center()));
+        return;
+    }
+    QMainWindow::keyPressEvent(e);
+}
