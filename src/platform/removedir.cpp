@@ -100,7 +100,7 @@ bool isInsideRoots(const QString &path, const QStringList &allowedRoots)
 Status MyRemoveDir(const QString &path, const QStringList &allowedRoots)
 {
     const QFileInfo given(path);
-    if (!given.exists() && !given.isSymLink())
+    if (!path.isEmpty() && !given.exists() && !given.isSymLink())
         return Status::success();
     if (!isInsideRoots(path, allowedRoots))
         return Status::failure(

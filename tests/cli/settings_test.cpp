@@ -1,0 +1,104 @@
+// Tests of quillon-cli settings: set.ini seen and written from outside.
+#include "testsupport.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using testsupport::readAll;
+using testsupport::runCli;
+using testsupport::writeAll;
+
+namespace {
+
+QJsonObject settingsJson(const QString &dataDir, QByteArray *err = nullptr)
+{
+    const auto run = runCli({QStringLiteral("settings"), QStringLiteral("--data"), dataDir,
+                             QStringLiteral("--json")});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    if (err)
+        *err = run.err;
+    return QJsonDocument::fromJson(run.out).object();
+}
+
+} // namespace
+
+TEST(CliSettings, JsonNamesEveryKeyOfTheTable)
+{
+    QTemporaryDir data;
+    writeAll(data.filePath("set.ini"), "[settings]\r\nnumrow=7\r\nSTRUCTUREDIR=0\r\n");
+    QByteArray err;
+    const QJsonObject root = settingsJson(data.path(), &err);
+    EXPECT_TRUE(err.isEmpty()) << err.toStdString();
+    EXPECT_EQ(root.keys(), QStringList({"MainForm", "SVGForm", "Settings"}));
+    const QJsonObject s = root["Settings"].toObject();
+    EXPECT_EQ(s.keys(), QStringList({"AutoCheckUpd", "IconAutoSize", "IconLabelFont", "IconLabelFontSize",
+                                     "IconSize", "Langfile", "NumRow", "SaveInZip", "ScrollSpeed",
+                                     "SelectionColor", "SelectionHeaderColor", "SelectionSize", "autosync",
+                                     "border", "deflngid", "dtdlabel", "dtdtake", "ignoredtdask",
+                                     "structuredir"}));
+    EXPECT_EQ(root["MainForm"].toObject().keys(), QStringList({"Height", "Left", "Top", "Width"}));
+    EXPECT_EQ(root["SVGForm"].toObject().keys(),
+              QStringList({"Height", "Width", "compressvg", "uncompressvg"}));
+    EXPECT_EQ(s["NumRow"].toInt(), 7);
+    EXPECT_FALSE(s["structuredir"].toBool());
+    EXPECT_EQ(s["IconLabelFontSize"].toInt(), 10);
+    EXPECT_EQ(s["deflngid"].toString(), QStringLiteral("16"));
+}
+
+TEST(CliSettings, BadColourShowsTheFallbacks)
+{
+    QTemporaryDir data;
+    writeAll(data.filePath("set.ini"),
+             "[Settings]\r\nSelectionSize=20\r\nSelectionColor=#ff0\r\nScrollSpeed=3\r\n");
+    QByteArray err;
+    const QJsonObject s = settingsJson(data.path(), &err)["Settings"].toObject();
+    EXPECT_EQ(s["ScrollSpeed"].toInt(), 10);
+    EXPECT_EQ(s["SelectionSize"].toInt(), 12);
+    EXPECT_EQ(s["SelectionColor"].toInt(), 65535);
+    EXPECT_TRUE(err.contains("SelectionColor")) << err.toStdString();
+}
+
+TEST(CliSettings, WriteProducesTheEditorsFile)
+{
+    QTemporaryDir data;
+    const auto first = runCli({QStringLiteral("settings"), QStringLiteral("--data"), data.path(),
+                               QStringLiteral("--write"), QStringLiteral("--screen"),
+                               QStringLiteral("1024:768:728")});
+    ASSERT_EQ(first.exitCode, 0) << first.err.toStdString();
+    // First start on a 1024x768 screen.
+    EXPECT_EQ(readAll(data.filePath("set.ini")),
+              QByteArray("[MainForm]\r\nwidth=345\r\nheight=600\r\nTop=100\r\nLeft=340\r\n"
+                         "[SVGForm]\r\nwidth=523\r\nheight=486\r\ncompressvg=0\r\nuncompressvg=-1\r\n"
+                         "[Settings]\r\nSelectionSize=14\r\nSelectionColor=65535\r\n"
+                         "SelectionHeaderColor=32896\r\nScrollSpeed=5\r\nIconLabelFontSize=8\r\n"
+                         "SaveInZip=0\r\nAutoCheckUpd=-1\r\nstructureDir=-1\r\ndtdtake=-1\r\n"
+                         "dtdlabel=0\r\ndeflngid=16\r\nIconSize=72\r\nautosync=-1\r\n"));
+
+    // A user's file: keys at their default go, the user's own key stays.
+    writeAll(data.filePath("set.ini"), "[Settings]\r\nNumRow=3\r\nIconLabelFont=Times New Roman\r\n"
+                                       "Mine=1\r\nborder=0\r\n");
+    const auto second = runCli({QStringLiteral("settings"), QStringLiteral("--data"), data.path(),
+                                QStringLiteral("--write")});
+    ASSERT_EQ(second.exitCode, 0) << second.err.toStdString();
+    const QByteArray written = readAll(data.filePath("set.ini"));
+    EXPECT_TRUE(written.startsWith("[Settings]\r\nMine=1\r\nSelectionSize=14\r\n")) << written.toStdString();
+    for (const char *gone : {"NumRow", "IconLabelFont=", "border"})
+        EXPECT_FALSE(written.contains(gone)) << gone;
+}
+
+TEST(CliSettings, WriteNeedsAnExplicitDataFolderAndReportsFailure)
+{
+    QTemporaryDir data;
+    const auto noData = runCli({QStringLiteral("settings"), QStringLiteral("--write")}, data.path());
+    EXPECT_EQ(noData.exitCode, 2);
+    EXPECT_FALSE(QFileInfo::exists(data.filePath("set.ini")));
+
+    QDir().mkdir(data.filePath("set.ini"));
+    const auto blocked = runCli({QStringLiteral("settings"), QStringLiteral("--data"), data.path(),
+                                 QStringLiteral("--write")});
+    EXPECT_EQ(blocked.exitCode, 1);
+    EXPECT_TRUE(QString::fromUtf8(blocked.err).contains(QStringLiteral("Настройки не были сохранены!")))
+        << blocked.err.toStdString();
+}

@@ -1,0 +1,62 @@
+// Tests of the editor's start in the data folder.
+#include "persistence/startup.h"
+#include "document/appnamedatabase.h"
+#include "persistence/tempfolders.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+using testsupport::writeAll;
+
+TEST(StartupDataFolder, WritableFolderStartsQuietly)
+{
+    QTemporaryDir data;
+    InstanceTempFolder temp;
+    AppNameDatabase names;
+    const StartupReport report = prepareDataFolder(data.path(), temp, names);
+    EXPECT_TRUE(report.writeProblems.isEmpty()) << report.writeProblems.join('\n').toStdString();
+    EXPECT_TRUE(temp.isValid());
+    EXPECT_TRUE(QFileInfo(temp.path()).isDir());
+    EXPECT_TRUE(QFileInfo::exists(data.filePath("uids.txt")));
+}
+
+TEST(StartupDataFolder, UnwritableFolderStillStartsAndSaysWhatFailed)
+{
+    // A file where the data folder should be refuses every write, even root's.
+    QTemporaryDir base;
+    const QString data = base.filePath("data");
+    writeAll(data, "not a folder");
+
+    InstanceTempFolder temp;
+    AppNameDatabase names;
+    const StartupReport report = prepareDataFolder(data, temp, names);
+    EXPECT_FALSE(temp.isValid());
+    EXPECT_EQ(names.uidLines(), AppNameDatabase::defaultUidLines());
+    EXPECT_EQ(names.systemUids(), AppNameDatabase::kDefaultSysUids);
+    ASSERT_EQ(report.writeProblems.size(), 4) << report.writeProblems.join('\n').toStdString();
+    const char *named[] = {"data", "temporary folder", "uids.txt", "sysuids.txt"};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_TRUE(report.writeProblems[i].contains(QLatin1String(named[i])))
+            << report.writeProblems[i].toStdString();
+        EXPECT_FALSE(report.writeProblems[i].contains(u'\n'));
+    }
+}
+
+TEST(StartupDataFolder, ReadOnlyFolderForAnOrdinaryUser)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root writes into read-only folders";
+    QTemporaryDir data;
+    QFile::setPermissions(data.path(), QFile::ReadOwner | QFile::ExeOwner);
+    InstanceTempFolder temp;
+    AppNameDatabase names;
+    const StartupReport report = prepareDataFolder(data.path(), temp, names);
+    QFile::setPermissions(data.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_FALSE(temp.isValid());
+    EXPECT_EQ(names.uidLines(), AppNameDatabase::defaultUidLines());
+    EXPECT_EQ(report.writeProblems.size(), 3) << report.writeProblems.join('\n').toStdString();
+}
