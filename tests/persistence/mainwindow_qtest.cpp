@@ -1,0 +1,264 @@
+// Drives the real main window (offscreen) by its controls' object names.
+#include "persistence/appcontext.h"
+#include "persistence/mainwindow.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+const QString kExample = QStringLiteral(
+    QUILLON_TEST_DATA "/../../examples/phone/Private/200113dd/content/matrixmenudata.xml");
+const QString kRealMenu = QStringLiteral(
+    QUILLON_TEST_DATA "/phone/menu/sf.app.homescreen@c764ae4__matrixmenudata.xml");
+} // namespace
+
+class MainWindowTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_data;
+    AppContext *m_app = nullptr;
+    TForm1 *m_w = nullptr;
+
+    TileGrid *grid() { return m_w->findChild<TileGrid *>(QStringLiteral("ScrollBox2")); }
+    QString label(const char *name)
+    {
+        return m_w->findChild<QLabel *>(QString::fromLatin1(name))->text();
+    }
+    QPushButton *button(const char *name)
+    {
+        return m_w->findChild<QPushButton *>(QString::fromLatin1(name));
+    }
+    MenuItemView *tile(int i) { return grid()->tile(i); }
+    void clickTile(int i, Qt::KeyboardModifiers mods = {})
+    {
+        QTest::mouseClick(tile(i), Qt::LeftButton, mods, QPoint(10, 10));
+    }
+    void key(int k, Qt::KeyboardModifiers mods = {})
+    {
+        QTest::keyClick(grid(), Qt::Key(k), mods);
+    }
+    void sendMouse(QWidget *w, QEvent::Type type, QPoint pos, Qt::MouseButtons buttons)
+    {
+        QMouseEvent e(type, pos, w->mapToGlobal(pos), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                      buttons, Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    }
+
+private slots:
+    void init()
+    {
+        m_app = new AppContext;
+        m_app->load(m_data.path());
+        m_w = new TForm1(*m_app);
+        m_w->resize(700, 600);
+        m_w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_w));
+        QVERIFY(m_w->OpenXMLFile(kExample));
+    }
+
+    void cleanup()
+    {
+        delete m_w;
+        delete m_app;
+    }
+
+    void opensOnTheRootWithTheFirstTileSelected()
+    {
+        QCOMPARE(grid()->count(), 6);
+        QCOMPARE(label("label8"), QStringLiteral("Корневая папка"));
+        QCOMPARE(label("Label3"), QStringLiteral("0"));
+        QCOMPARE(tile(0)->caption()->text(), QStringLiteral("Контакты"));
+        QVERIFY(!button("Button12")->isEnabled());
+        QVERIFY(label("Label6").endsWith(QString::number(tile(0)->position)));
+        QVERIFY(m_w->selectedElementText().startsWith(QStringLiteral("<menu:application uid=\"0x101F4CCE\"")));
+    }
+
+    void walksTwoLevelsDownAndBack()
+    {
+        m_w->selectTile(2, TileGrid::FrameStyle::Normal);
+        key(Qt::Key_Return, Qt::ControlModifier);
+        QCOMPARE(label("label8"), QStringLiteral("&qtn_apps_office"));
+        QCOMPARE(grid()->count(), 3);
+        QVERIFY(button("Button12")->isEnabled());
+
+        m_w->selectTile(2, TileGrid::FrameStyle::Normal);
+        m_w->OpenExecute();
+        QCOMPARE(label("label8"), QStringLiteral("&qtn_apps_tools"));
+        QCOMPARE(grid()->count(), 1);
+
+        button("Button12")->click();
+        QCOMPARE(label("label8"), QStringLiteral("&qtn_apps_office"));
+        QCOMPARE(grid()->count(), 3);
+        QCOMPARE(grid()->selectedIndex(), 2);
+
+        key(Qt::Key_Backspace);
+        QCOMPARE(label("label8"), QStringLiteral("Корневая папка"));
+        QCOMPARE(grid()->count(), 6);
+        QVERIFY(!button("Button12")->isEnabled());
+    }
+
+    void emptyFolderShowsTheEmptyLabelAndRootReturns()
+    {
+        m_w->OpenFolder(4);
+        QCOMPARE(grid()->count(), 0);
+        QLabel *empty = m_w->findChild<QLabel *>(QStringLiteral("Label13"));
+        QVERIFY(empty->isVisible());
+        QCOMPARE(empty->text(), QStringLiteral("(пусто)"));
+        button("ToRoot")->click();
+        QCOMPARE(grid()->count(), 6);
+        QVERIFY(!empty->isVisible());
+        QCOMPARE(label("label8"), QStringLiteral("Корневая папка"));
+    }
+
+    void keyboardSelectionFollowsIconsPerRow_data()
+    {
+        QTest::addColumn<int>("perRow");
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("2: down, down, right") << 2 << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Right} << 5;
+        QTest::newRow("3: down, down stays") << 3 << QList<int>{Qt::Key_Down, Qt::Key_Down} << 3;
+        QTest::newRow("3: right x3, up") << 3 << QList<int>{Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Up} << 0;
+        QTest::newRow("4: down, left") << 4 << QList<int>{Qt::Key_Down, Qt::Key_Left} << 3;
+        QTest::newRow("4: right, down stays") << 4 << QList<int>{Qt::Key_Right, Qt::Key_Right, Qt::Key_Down} << 2;
+        QTest::newRow("left at 0 stays") << 3 << QList<int>{Qt::Key_Left} << 0;
+    }
+
+    void keyboardSelectionFollowsIconsPerRow()
+    {
+        QFETCH(int, perRow);
+        QFETCH(QList<int>, keys);
+        QFETCH(int, expected);
+        grid()->options().geometry.perRow = perRow;
+        button("Button4")->click();
+        for (int k : keys)
+            key(k);
+        QCOMPARE(grid()->selectedIndex(), expected);
+        QCOMPARE(label("Label3"), QString::number(expected));
+        QVERIFY(label("Label6").endsWith(QString::number(tile(expected)->position)));
+    }
+
+    void pressGrabsAndSecondPressDropsToNormal()
+    {
+        clickTile(1);
+        QCOMPARE(grid()->frameStyle(), TileGrid::FrameStyle::Grab);
+        QCOMPARE(grid()->selectedIndex(), 1);
+        QTest::qWait(TileGrid::kDoubleClickMs + 50);
+        clickTile(1);
+        QCOMPARE(grid()->frameStyle(), TileGrid::FrameStyle::Normal);
+        QTest::qWait(TileGrid::kDoubleClickMs + 50);
+        clickTile(3);
+        QCOMPARE(grid()->frameStyle(), TileGrid::FrameStyle::Grab);
+        key(Qt::Key_Return);
+        QCOMPARE(grid()->frameStyle(), TileGrid::FrameStyle::Normal);
+        key(Qt::Key_Return);
+        QCOMPARE(grid()->frameStyle(), TileGrid::FrameStyle::Grab);
+    }
+
+    void ctrlClicksBuildTheMultiSelection()
+    {
+        clickTile(0, Qt::ControlModifier);
+        clickTile(2, Qt::ControlModifier);
+        clickTile(5, Qt::ControlModifier);
+        QCOMPARE(grid()->multiSelection(), (QVector<int>{0, 2, 5}));
+        QVERIFY(!grid()->frameVisible());
+        clickTile(0, Qt::ControlModifier);
+        // The last entry takes the freed place.
+        QCOMPARE(grid()->multiSelection(), (QVector<int>{5, 2}));
+        // Arrow keys act only without a multi-selection.
+        const int before = grid()->selectedIndex();
+        key(Qt::Key_Right);
+        QCOMPARE(grid()->selectedIndex(), before);
+        // A plain press clears it.
+        clickTile(1);
+        QVERIFY(grid()->multiSelection().isEmpty());
+        QVERIFY(grid()->frameVisible());
+    }
+
+    void rubberBandChoosesTheTilesItCrosses()
+    {
+        QWidget *content = grid()->widget();
+        const QPoint from = tile(0)->geometry().topLeft() - QPoint(5, 5);
+        const QPoint to = tile(1)->geometry().center();
+        sendMouse(content, QEvent::MouseButtonPress, from, Qt::LeftButton);
+        sendMouse(content, QEvent::MouseMove, to, Qt::LeftButton);
+        QCOMPARE(grid()->multiSelection().size(), 2);
+        QCOMPARE(tile(1)->palette().color(QPalette::Window), QColor(TileGrid::kBandTint));
+        // Shrinking the band lets a tile go again.
+        sendMouse(content, QEvent::MouseMove, tile(0)->geometry().center(), Qt::LeftButton);
+        QCOMPARE(grid()->multiSelection(), QVector<int>{0});
+        sendMouse(content, QEvent::MouseButtonRelease, tile(0)->geometry().center(), Qt::NoButton);
+        QCOMPARE(grid()->multiSelection(), QVector<int>{0});
+        QVERIFY(tile(0)->palette().color(QPalette::Window) != QColor(TileGrid::kBandTint));
+        QVERIFY(!m_w->findChild<QFrame *>(QStringLiteral("Sh2"))->isVisible());
+    }
+
+    void twoClicksWithin300msOpenAFolder()
+    {
+        clickTile(2);
+        clickTile(2);
+        QCOMPARE(label("label8"), QStringLiteral("Корневая папка"));
+        QTRY_COMPARE_WITH_TIMEOUT(label("label8"), QStringLiteral("&qtn_apps_office"), 1000);
+
+        // Two clicks further apart do not.
+        clickTile(0);
+        QTest::qWait(TileGrid::kDoubleClickMs + 80);
+        clickTile(0);
+        QTest::qWait(TileGrid::kDoubleClickMs + 80);
+        QCOMPARE(label("label8"), QStringLiteral("&qtn_apps_office"));
+    }
+
+    void scanOptionsRescanAtOnce()
+    {
+        QCheckBox *hideHidden = m_w->findChild<QCheckBox *>(QStringLiteral("CheckBox2"));
+        QCheckBox *hideSystem = m_w->findChild<QCheckBox *>(QStringLiteral("CheckBox3"));
+        hideHidden->setChecked(false);
+        hideSystem->setChecked(false);
+        QCOMPARE(grid()->count(), 7);
+        hideHidden->setChecked(true);
+        QCOMPARE(grid()->count(), 6);
+    }
+
+    void everyFolderOfARealMenuOpensByKeyboard()
+    {
+        QVERIFY(m_w->OpenXMLFile(kRealMenu));
+        const int rootCount = grid()->count();
+        int opened = 0;
+        for (int i = 0; i < rootCount; ++i) {
+            if (m_app->scanner.tiles()[i].kind != ElementKind::Folder)
+                continue;
+            m_w->selectTile(i, TileGrid::FrameStyle::Normal);
+            key(Qt::Key_Return, Qt::ControlModifier);
+            QVERIFY(m_w->findChild<QPushButton *>(QStringLiteral("Button12"))->isEnabled());
+            ++opened;
+            // The grid keys rest while a folder shows no tile.
+            if (grid()->count() > 0)
+                key(Qt::Key_Backspace);
+            else
+                button("Button12")->click();
+            QCOMPARE(grid()->count(), rootCount);
+            QCOMPARE(grid()->selectedIndex(), i);
+        }
+        QVERIFY(opened >= 5);
+    }
+
+    void helpAndAboutShowTheInformationWindow()
+    {
+        m_w->AboutClick(1);
+        auto *info = m_w->findChild<QWidget *>(QStringLiteral("InfoWindow"));
+        QVERIFY(info && info->isVisible());
+        auto *memo = info->findChild<QPlainTextEdit *>(QStringLiteral("infoMemo"));
+        QVERIFY(memo->toPlainText().contains(QStringLiteral("101F8847.txt")));
+        m_w->AboutClick(0);
+        QTRY_VERIFY(m_w->findChildren<QWidget *>(QStringLiteral("InfoWindow")).size() == 1);
+        info = m_w->findChild<QWidget *>(QStringLiteral("InfoWindow"));
+        QVERIFY(info->findChild<QPlainTextEdit *>(QStringLiteral("infoMemo"))->toPlainText().contains(QStringLiteral("1.23b")));
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "mainwindow_qtest.moc"
