@@ -66,15 +66,15 @@ Result<SettingsArgs> parseArgs(QStringList args)
                 a.machine.systemLanguage = language;
             }
         } else {
-            return Result<SettingsArgs>::failure(QStringLiteral("unexpected argument %1\n%2")
-                                                     .arg(arg, QString::fromLatin1(kUsage)));
+            return Result<SettingsArgs>::failure(
+                QStringLiteral("unexpected argument %1\n%2").arg(arg, QString::fromLatin1(kUsage)));
         }
     }
     // Writing into whatever data folder the environment names would be an
     // easy way to overwrite a real user's settings by accident.
     if (a.write && a.dataDir.isEmpty())
-        return Result<SettingsArgs>::failure(QStringLiteral("--write needs --data DIR\n%1")
-                                                 .arg(QString::fromLatin1(kUsage)));
+        return Result<SettingsArgs>::failure(
+            QStringLiteral("--write needs --data DIR\n%1").arg(QString::fromLatin1(kUsage)));
     return a;
 }
 
@@ -108,18 +108,21 @@ int runSettings(const QStringList &rawArgs)
     }
 
     if (loaded.firstStart) {
-        cli::err(QStringLiteral("settings: no %1 in \"%2\": first-start values (screen %3x%4, work area height %5)")
-                     .arg(settingsfile::kFileName, dataFolder)
-                     .arg(args.machine.screenWidth)
-                     .arg(args.machine.screenHeight)
-                     .arg(args.machine.workAreaHeight));
+        cli::err(
+            QStringLiteral(
+                "settings: no %1 in \"%2\": first-start values (screen %3x%4, work area height %5)")
+                .arg(settingsfile::kFileName, dataFolder)
+                .arg(args.machine.screenWidth)
+                .arg(args.machine.screenHeight)
+                .arg(args.machine.workAreaHeight));
     } else if (loaded.fellBack) {
-        cli::err(loaded.errorKey.isEmpty()
-                     ? QStringLiteral("settings: %1 could not be read: fallback values applied")
-                           .arg(settingsfile::kFileName)
-                     : QStringLiteral("settings: %1: the value of %2 is not a number: reading stopped "
-                                      "there, fallback values applied")
-                           .arg(settingsfile::kFileName, loaded.errorKey));
+        cli::err(
+            loaded.errorKey.isEmpty()
+                ? QStringLiteral("settings: %1 could not be read: fallback values applied")
+                      .arg(settingsfile::kFileName)
+                : QStringLiteral("settings: %1: the value of %2 is not a number: reading stopped "
+                                 "there, fallback values applied")
+                      .arg(settingsfile::kFileName, loaded.errorKey));
     }
 
     const QList<settingsfile::NamedValue> values = settingsfile::namedValues(loaded.settings);

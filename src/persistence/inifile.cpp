@@ -4,7 +4,6 @@
 #include "document/textops.h"
 
 #include <QFile>
-
 #include <algorithm>
 
 namespace {

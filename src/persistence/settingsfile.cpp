@@ -5,7 +5,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-
 #include <algorithm>
 
 int Settings::numRow() const
@@ -53,8 +52,8 @@ QString locate(const QString &folder, const QString &name)
     const QString exact = QDir(folder).filePath(name);
     if (QFileInfo::exists(exact))
         return exact;
-    const QStringList entries = QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::Hidden
-                                                       | QDir::System | QDir::NoDotAndDotDot);
+    const QStringList entries = QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::Hidden |
+                                                       QDir::System | QDir::NoDotAndDotDot);
     for (const QString &entry : entries) {
         if (entry.compare(name, Qt::CaseInsensitive) == 0)
             return QDir(folder).filePath(entry);
@@ -67,7 +66,10 @@ QString locate(const QString &folder, const QString &name)
 class Reader
 {
 public:
-    explicit Reader(const IniFile &ini) : m_ini(ini) {}
+    explicit Reader(const IniFile &ini)
+        : m_ini(ini)
+    {
+    }
 
     bool failed() const { return !m_errorKey.isEmpty(); }
     const QString &errorKey() const { return m_errorKey; }
@@ -141,7 +143,8 @@ private:
 void readInTableOrder(Reader &r, Settings &s)
 {
     r.integer(kSettings, QStringLiteral("SelectionSize"), QStringLiteral("14"), s.selectionSize);
-    r.integer(kSettings, QStringLiteral("SelectionColor"), QStringLiteral("65535"), s.selectionColor);
+    r.integer(kSettings, QStringLiteral("SelectionColor"), QStringLiteral("65535"),
+              s.selectionColor);
     r.integer(kSettings, QStringLiteral("SelectionHeaderColor"), QStringLiteral("32896"),
               s.selectionHeaderColor);
     r.integer(kSettings, QStringLiteral("ScrollSpeed"), QStringLiteral("5"), s.scrollSpeed);
@@ -194,14 +197,14 @@ void applyFieldMinimums(Settings &s)
 
 void applyFirstStart(Settings &s, const QString &dataFolder, const Machine &m)
 {
-    const bool ownLanguage = m.systemLanguage == QLocale::Russian
-                             || m.systemLanguage == QLocale::Ukrainian;
+    const bool ownLanguage =
+        m.systemLanguage == QLocale::Russian || m.systemLanguage == QLocale::Ukrainian;
     if (!ownLanguage && QFileInfo(locate(dataFolder, kEnglishPack)).isFile())
         s.langFile = kEnglishPack;
     s.iconSize = 72;
     s.autoCheckUpd = true;
-    s.mainLeft = int(text::roundHalfEven(m.screenWidth / 2.0)
-                     - text::roundHalfEven(kMainMinWidth / 2.0));
+    s.mainLeft =
+        int(text::roundHalfEven(m.screenWidth / 2.0) - text::roundHalfEven(kMainMinWidth / 2.0));
     if (m.screenHeight < 768) {
         s.mainTop = 30;
         s.mainHeight = m.workAreaHeight - 40;

@@ -27,21 +27,21 @@ struct Settings
     int selectionHeaderColor = 32896; // SelectionHeaderColor, TForm2.Shape2 (olive)
     int scrollSpeed = 5;              // ScrollSpeed, TForm2.Edit2
     QString iconLabelFont = QStringLiteral("Times New Roman"); // IconLabelFont, edtfontname
-    int iconLabelFontSize = 8;        // IconLabelFontSize, EdtFontSize
-    bool saveInZip = false;           // SaveInZip, CheckBox3
-    bool autoCheckUpd = false;        // AutoCheckUpd (a variable; first start turns it on)
-    bool structureDir = true;         // structureDir, CheckBox4
-    bool dtdTake = true;              // dtdtake, CheckBox6
-    bool dtdLabel = false;            // dtdlabel, CheckBox7
-    bool border = false;              // border, CheckBox8
+    int iconLabelFontSize = 8;                                 // IconLabelFontSize, EdtFontSize
+    bool saveInZip = false;                                    // SaveInZip, CheckBox3
+    bool autoCheckUpd = false;               // AutoCheckUpd (a variable; first start turns it on)
+    bool structureDir = true;                // structureDir, CheckBox4
+    bool dtdTake = true;                     // dtdtake, CheckBox6
+    bool dtdLabel = false;                   // dtdlabel, CheckBox7
+    bool border = false;                     // border, CheckBox8
     QString defLngId = QStringLiteral("16"); // deflngid, Edit4 (text: "01" stays "01")
-    IconSizeChoice iconSizeChoice = IconSizeChoice::Custom; // IconAutoSize
-    int iconSize = 72;                // IconSize, SpnImsize
-    bool ignoreDtdAsk = false;        // ignoredtdask: stored only
+    IconSizeChoice iconSizeChoice = IconSizeChoice::Custom;   // IconAutoSize
+    int iconSize = 72;                                        // IconSize, SpnImsize
+    bool ignoreDtdAsk = false;                                // ignoredtdask: stored only
     IconsPerRowChoice iconsPerRow = IconsPerRowChoice::Three; // NumRow
-    int customIconsPerRow = 5;        // Edit5
-    bool autoSync = true;             // autosync, CheckBox9
-    QString langFile;                 // Langfile ("" = built-in Russian)
+    int customIconsPerRow = 5;                                // Edit5
+    bool autoSync = true;                                     // autosync, CheckBox9
+    QString langFile;                                         // Langfile ("" = built-in Russian)
     // [MainForm]
     int mainWidth = 345;
     int mainHeight = 562;
@@ -50,8 +50,8 @@ struct Settings
     // [SVGForm]
     int svgWidth = 523;
     int svgHeight = 486;
-    bool compressSvg = false;         // compressvg, TSVGForm.CheckBox1
-    bool uncompressSvg = true;        // uncompressvg, TSVGForm.CheckBox2
+    bool compressSvg = false;  // compressvg, TSVGForm.CheckBox1
+    bool uncompressSvg = true; // uncompressvg, TSVGForm.CheckBox2
 
     // Icons per row as set.ini's NumRow holds it: -1 automatic, else the count.
     int numRow() const;

@@ -11,7 +11,8 @@ StartupReport prepareDataFolder(const QString &dataFolder, InstanceTempFolder &t
 {
     StartupReport report;
     if (!QFileInfo(dataFolder).isDir() && !QDir().mkpath(dataFolder))
-        report.writeProblems << QStringLiteral("Cannot create the data folder \"%1\"").arg(dataFolder);
+        report.writeProblems
+            << QStringLiteral("Cannot create the data folder \"%1\"").arg(dataFolder);
 
     report.cleanupFailures = tempfolders::removeStaleTempFolders(dataFolder).failures;
     if (const Status created = temp.create(dataFolder); !created)

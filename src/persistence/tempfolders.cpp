@@ -76,8 +76,8 @@ Status InstanceTempFolder::empty()
         return Status::success();
     if (!QFileInfo(m_path).isDir() && !QDir().mkdir(m_path))
         return Status::failure(QStringLiteral("Cannot create \"%1\"").arg(m_path));
-    const QFileInfoList entries = QDir(m_path).entryInfoList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const QFileInfoList entries = QDir(m_path).entryInfoList(QDir::AllEntries | QDir::Hidden |
+                                                             QDir::System | QDir::NoDotAndDotDot);
     Status result;
     for (const QFileInfo &entry : entries) {
         const Status removed = MyRemoveDir(entry.absoluteFilePath(), {m_path});

@@ -65,8 +65,8 @@ bool removeTreeNoFollow(const QFileInfo &fi, QString &failed)
     // Entries of a read-only folder cannot be unlinked on POSIX systems.
     makeWritable(dir, true);
     bool ok = true;
-    const QFileInfoList entries = QDir(dir).entryInfoList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const QFileInfoList entries = QDir(dir).entryInfoList(QDir::AllEntries | QDir::Hidden |
+                                                          QDir::System | QDir::NoDotAndDotDot);
     for (const QFileInfo &entry : entries)
         ok = removeTreeNoFollow(entry, failed) && ok;
     if (!ok)
@@ -104,7 +104,8 @@ Status MyRemoveDir(const QString &path, const QStringList &allowedRoots)
         return Status::success();
     if (!isInsideRoots(path, allowedRoots))
         return Status::failure(
-            QStringLiteral("Refusing to remove \"%1\": it is not inside a working folder of the program")
+            QStringLiteral(
+                "Refusing to remove \"%1\": it is not inside a working folder of the program")
                 .arg(path));
     const QFileInfo fi(realLocation(path));
     QString failed;

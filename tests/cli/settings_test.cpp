@@ -14,8 +14,8 @@ namespace {
 
 QJsonObject settingsJson(const QString &dataDir, QByteArray *err = nullptr)
 {
-    const auto run = runCli({QStringLiteral("settings"), QStringLiteral("--data"), dataDir,
-                             QStringLiteral("--json")});
+    const auto run = runCli(
+        {QStringLiteral("settings"), QStringLiteral("--data"), dataDir, QStringLiteral("--json")});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     if (err)
         *err = run.err;
@@ -33,11 +33,12 @@ TEST(CliSettings, JsonNamesEveryKeyOfTheTable)
     EXPECT_TRUE(err.isEmpty()) << err.toStdString();
     EXPECT_EQ(root.keys(), QStringList({"MainForm", "SVGForm", "Settings"}));
     const QJsonObject s = root["Settings"].toObject();
-    EXPECT_EQ(s.keys(), QStringList({"AutoCheckUpd", "IconAutoSize", "IconLabelFont", "IconLabelFontSize",
-                                     "IconSize", "Langfile", "NumRow", "SaveInZip", "ScrollSpeed",
-                                     "SelectionColor", "SelectionHeaderColor", "SelectionSize", "autosync",
-                                     "border", "deflngid", "dtdlabel", "dtdtake", "ignoredtdask",
-                                     "structuredir"}));
+    EXPECT_EQ(
+        s.keys(),
+        QStringList({"AutoCheckUpd", "IconAutoSize", "IconLabelFont", "IconLabelFontSize",
+                     "IconSize", "Langfile", "NumRow", "SaveInZip", "ScrollSpeed", "SelectionColor",
+                     "SelectionHeaderColor", "SelectionSize", "autosync", "border", "deflngid",
+                     "dtdlabel", "dtdtake", "ignoredtdask", "structuredir"}));
     EXPECT_EQ(root["MainForm"].toObject().keys(), QStringList({"Height", "Left", "Top", "Width"}));
     EXPECT_EQ(root["SVGForm"].toObject().keys(),
               QStringList({"Height", "Width", "compressvg", "uncompressvg"}));
@@ -68,13 +69,14 @@ TEST(CliSettings, WriteProducesTheEditorsFile)
                                QStringLiteral("1024:768:728")});
     ASSERT_EQ(first.exitCode, 0) << first.err.toStdString();
     // First start on a 1024x768 screen.
-    EXPECT_EQ(readAll(data.filePath("set.ini")),
-              QByteArray("[MainForm]\r\nwidth=345\r\nheight=600\r\nTop=100\r\nLeft=340\r\n"
-                         "[SVGForm]\r\nwidth=523\r\nheight=486\r\ncompressvg=0\r\nuncompressvg=-1\r\n"
-                         "[Settings]\r\nSelectionSize=14\r\nSelectionColor=65535\r\n"
-                         "SelectionHeaderColor=32896\r\nScrollSpeed=5\r\nIconLabelFontSize=8\r\n"
-                         "SaveInZip=0\r\nAutoCheckUpd=-1\r\nstructureDir=-1\r\ndtdtake=-1\r\n"
-                         "dtdlabel=0\r\ndeflngid=16\r\nIconSize=72\r\nautosync=-1\r\n"));
+    EXPECT_EQ(
+        readAll(data.filePath("set.ini")),
+        QByteArray("[MainForm]\r\nwidth=345\r\nheight=600\r\nTop=100\r\nLeft=340\r\n"
+                   "[SVGForm]\r\nwidth=523\r\nheight=486\r\ncompressvg=0\r\nuncompressvg=-1\r\n"
+                   "[Settings]\r\nSelectionSize=14\r\nSelectionColor=65535\r\n"
+                   "SelectionHeaderColor=32896\r\nScrollSpeed=5\r\nIconLabelFontSize=8\r\n"
+                   "SaveInZip=0\r\nAutoCheckUpd=-1\r\nstructureDir=-1\r\ndtdtake=-1\r\n"
+                   "dtdlabel=0\r\ndeflngid=16\r\nIconSize=72\r\nautosync=-1\r\n"));
 
     // A user's file: keys at their default go, the user's own key stays.
     writeAll(data.filePath("set.ini"), "[Settings]\r\nNumRow=3\r\nIconLabelFont=Times New Roman\r\n"
@@ -83,7 +85,8 @@ TEST(CliSettings, WriteProducesTheEditorsFile)
                                 QStringLiteral("--write")});
     ASSERT_EQ(second.exitCode, 0) << second.err.toStdString();
     const QByteArray written = readAll(data.filePath("set.ini"));
-    EXPECT_TRUE(written.startsWith("[Settings]\r\nMine=1\r\nSelectionSize=14\r\n")) << written.toStdString();
+    EXPECT_TRUE(written.startsWith("[Settings]\r\nMine=1\r\nSelectionSize=14\r\n"))
+        << written.toStdString();
     for (const char *gone : {"NumRow", "IconLabelFont=", "border"})
         EXPECT_FALSE(written.contains(gone)) << gone;
 }
@@ -91,7 +94,8 @@ TEST(CliSettings, WriteProducesTheEditorsFile)
 TEST(CliSettings, WriteNeedsAnExplicitDataFolderAndReportsFailure)
 {
     QTemporaryDir data;
-    const auto noData = runCli({QStringLiteral("settings"), QStringLiteral("--write")}, data.path());
+    const auto noData =
+        runCli({QStringLiteral("settings"), QStringLiteral("--write")}, data.path());
     EXPECT_EQ(noData.exitCode, 2);
     EXPECT_FALSE(QFileInfo::exists(data.filePath("set.ini")));
 
@@ -99,6 +103,7 @@ TEST(CliSettings, WriteNeedsAnExplicitDataFolderAndReportsFailure)
     const auto blocked = runCli({QStringLiteral("settings"), QStringLiteral("--data"), data.path(),
                                  QStringLiteral("--write")});
     EXPECT_EQ(blocked.exitCode, 1);
-    EXPECT_TRUE(QString::fromUtf8(blocked.err).contains(QStringLiteral("Настройки не были сохранены!")))
+    EXPECT_TRUE(
+        QString::fromUtf8(blocked.err).contains(QStringLiteral("Настройки не были сохранены!")))
         << blocked.err.toStdString();
 }

@@ -1,6 +1,6 @@
 // Tests of the INI form shared by set.ini and the .lng language packs.
-#include "persistence/inifile.h"
 #include "document/textcodec.h"
+#include "persistence/inifile.h"
 #include "testsupport.h"
 
 #include <QRandomGenerator>
@@ -44,10 +44,10 @@ TEST(IniRead, LookupRules)
         {"Settings", "Hidden", std::nullopt},             // comment line
         {"Settings", ";Hidden", std::nullopt},
         {"Settings", "not an entry", std::nullopt},
-        {"MainForm", "width", QStringLiteral("400")},     // LF and lone CR end lines too
+        {"MainForm", "width", QStringLiteral("400")}, // LF and lone CR end lines too
         {"mainform", "Empty", QString()},
-        {"Settings", "Late", QStringLiteral("1")},        // a repeated section adds its keys
-        {"MainForm", "ScrollSpeed", std::nullopt},        // keys belong to their section
+        {"Settings", "Late", QStringLiteral("1")}, // a repeated section adds its keys
+        {"MainForm", "ScrollSpeed", std::nullopt}, // keys belong to their section
         {"Other", "Width", std::nullopt},
     };
     for (const Case &c : cases) {
@@ -69,7 +69,8 @@ TEST(IniRead, DecodesUtf8WithOrWithoutMarkElseWindows1251)
         "[Info]\r\nname=" + textcodec::encodeCp1251(name) + "\r\n",
     };
     for (const QByteArray &bytes : cases)
-        EXPECT_EQ(IniFile::fromBytes(bytes).value("info", "NAME"), name) << bytes.toHex().constData();
+        EXPECT_EQ(IniFile::fromBytes(bytes).value("info", "NAME"), name)
+            << bytes.toHex().constData();
 }
 
 TEST(IniWrite, FreshFileFollowsCallerOrderAndSpelling)
@@ -82,8 +83,8 @@ TEST(IniWrite, FreshFileFollowsCallerOrderAndSpelling)
     ini.setValue("mainform", "WIDTH", "400"); // same key: value and spelling change in place
     EXPECT_EQ(ini.toBytes(), QByteArray("[MainForm]\r\nWIDTH=400\r\nTop=0\r\n"
                                         "[SVGForm]\r\ncompressvg=0\r\n"
-                                        "[Settings]\r\nIconLabelFont=")
-                                 + QStringLiteral("Шрифт").toUtf8() + "\r\n");
+                                        "[Settings]\r\nIconLabelFont=") +
+                                 QStringLiteral("Шрифт").toUtf8() + "\r\n");
 }
 
 TEST(IniWrite, UpdatingKeepsTheRestOfTheFile)
@@ -91,7 +92,7 @@ TEST(IniWrite, UpdatingKeepsTheRestOfTheFile)
     IniFile ini = IniFile::fromBytes(kSample);
     ini.setValue("settings", "ScrollSpeed", "5");
     ini.setValue("MainForm", "Height", "562"); // after the section's last entry
-    ini.setValue("Settings", "New", "x");       // before the blank line ending the section
+    ini.setValue("Settings", "New", "x");      // before the blank line ending the section
     ini.setValue("Extra", "k", "v");
     ini.removeKey("SETTINGS", "scrollspeed");
     EXPECT_EQ(ini.toBytes(), QByteArray("; written by hand\r\n"
@@ -147,7 +148,8 @@ TEST(IniRead, GarbageNeverCrashesAndReparsesStably)
         for (char &b : bytes) {
             // Mostly structure characters so that sections and entries occur.
             static const char kPick[] = "[]=;\r\n \tab\x00\xff\xd0\xc3";
-            b = rng.bounded(3) == 0 ? char(rng.bounded(256)) : kPick[rng.bounded(int(sizeof kPick) - 1)];
+            b = rng.bounded(3) == 0 ? char(rng.bounded(256))
+                                    : kPick[rng.bounded(int(sizeof kPick) - 1)];
         }
         const IniFile ini = IniFile::fromBytes(bytes);
         const IniFile again = IniFile::fromBytes(ini.toBytes());

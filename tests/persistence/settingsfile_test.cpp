@@ -1,8 +1,8 @@
 // Tests of set.ini: read defaults, fallbacks, first-start values, the written
 // form and the daily synchronisation decision.
-#include "persistence/settingsfile.h"
-#include "persistence/inifile.h"
 #include "document/textcodec.h"
+#include "persistence/inifile.h"
+#include "persistence/settingsfile.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -146,7 +146,8 @@ TEST(SettingsWrite, KeysAtTheirDefaultOrOffAreDeleted)
     Settings s; // Times New Roman, custom size, 3 rows, no border ...
     s.autoSync = false;
     const IniFile written = IniFile::fromBytes(saveBytes(s, before));
-    for (const char *gone : {"IconLabelFont", "IconAutoSize", "NumRow", "border", "autosync", "Langfile"})
+    for (const char *gone :
+         {"IconLabelFont", "IconAutoSize", "NumRow", "border", "autosync", "Langfile"})
         EXPECT_FALSE(written.contains("Settings", gone)) << gone;
     EXPECT_EQ(written.value("Settings", "IconSize"), QStringLiteral("72"));
     // ignoredtdask is written when true and never deleted, so a stored true stays.
@@ -183,7 +184,8 @@ TEST(SettingsWrite, NumRowForms)
         s.iconsPerRow = c.choice;
         s.customIconsPerRow = c.custom;
         const QByteArray bytes = saveBytes(s, "[Settings]\r\nNumRow=9\r\n");
-        EXPECT_EQ(IniFile::fromBytes(bytes).value("Settings", "NumRow"), c.written) << int(c.choice);
+        EXPECT_EQ(IniFile::fromBytes(bytes).value("Settings", "NumRow"), c.written)
+            << int(c.choice);
         EXPECT_EQ(loadFrom(bytes).settings.iconsPerRow, c.readBack) << int(c.choice);
     }
 }
@@ -246,14 +248,15 @@ TEST(SettingsRead, BooleanForms)
     {
         const char *text;
         std::optional<bool> value;
-    } cases[] = {{"-1", true}, {"0", false},     {"1", true},          {"255", true},
-                 {"TRUE", true}, {"False", false}, {"yes", std::nullopt}, {"", std::nullopt},
-                 {"0.0", std::nullopt}};
+    } cases[] = {{"-1", true},          {"0", false},       {"1", true},
+                 {"255", true},         {"TRUE", true},     {"False", false},
+                 {"yes", std::nullopt}, {"", std::nullopt}, {"0.0", std::nullopt}};
     for (const auto &c : cases)
         EXPECT_EQ(parseBool(QString::fromLatin1(c.text)), c.value) << c.text;
 
     // A text that is no boolean takes the key's read default, without a fallback.
-    const LoadOutcome out = loadFrom("[Settings]\r\ndtdtake=yes\r\ndtdlabel=yes\r\nSaveInZip=TRUE\r\n");
+    const LoadOutcome out =
+        loadFrom("[Settings]\r\ndtdtake=yes\r\ndtdlabel=yes\r\nSaveInZip=TRUE\r\n");
     EXPECT_FALSE(out.fellBack);
     EXPECT_TRUE(out.settings.dtdTake);
     EXPECT_FALSE(out.settings.dtdLabel);
@@ -303,9 +306,9 @@ TEST(SettingsRead, KeysBeforeTheErrorKeepTheirValues)
     EXPECT_EQ(out.settings.selectionHeaderColor, 255);
     EXPECT_TRUE(out.settings.border);
     EXPECT_EQ(out.settings.iconsPerRow, IconsPerRowChoice::Four);
-    EXPECT_EQ(out.settings.scrollSpeed, 10);       // fallback wins over the value read
-    EXPECT_EQ(out.settings.iconLabelFontSize, 8);  // likewise
-    EXPECT_EQ(out.settings.mainHeight, 562);       // after Width: never read
+    EXPECT_EQ(out.settings.scrollSpeed, 10);      // fallback wins over the value read
+    EXPECT_EQ(out.settings.iconLabelFontSize, 8); // likewise
+    EXPECT_EQ(out.settings.mainHeight, 562);      // after Width: never read
     EXPECT_TRUE(out.settings.langFile.isEmpty()); // read after the MainForm keys
     EXPECT_FALSE(out.settings.compressSvg);
 }
@@ -321,8 +324,9 @@ TEST(SettingsRead, UnreadableOrGarbledFileNeverCrashes)
     EXPECT_EQ(blocked.settings.scrollSpeed, 10);
     const Status saved = SaveSettings(dir.path(), blocked.settings);
     EXPECT_FALSE(saved);
-    EXPECT_EQ(saved.error, QStringLiteral("При сохранении настроек программы произошла ошибка записи "
-                                          "в файл \"set.ini\"\r\nНастройки не были сохранены!"));
+    EXPECT_EQ(saved.error,
+              QStringLiteral("При сохранении настроек программы произошла ошибка записи "
+                             "в файл \"set.ini\"\r\nНастройки не были сохранены!"));
 
     QRandomGenerator rng(7);
     for (int round = 0; round < 200; ++round) {
@@ -399,8 +403,7 @@ TEST(SettingsFirstStart, WindowPlacedForTheScreen)
         int left, top, mainHeight;
     } cases[] = {
         // half of 345 is 172.5, which rounds to 172; the screen half rounds to even too
-        {1024, 768, 728, 340, 100, 600},
-        {1366, 768, 728, 511, 100, 600},
+        {1024, 768, 728, 340, 100, 600},  {1366, 768, 728, 511, 100, 600},
         {1365, 1024, 984, 510, 100, 600}, // 682.5 -> 682
         {1367, 1024, 984, 512, 100, 600}, // 683.5 -> 684
         {800, 600, 560, 228, 30, 520},    // low screen: work area - 40
@@ -434,8 +437,8 @@ TEST(SettingsFirstStart, EnglishPackForOtherLanguages)
         QLocale::Language language;
         const char *expected;
     } cases[] = {
-        {true, QLocale::English, "eng.lng"},  {true, QLocale::German, "eng.lng"},
-        {true, QLocale::Russian, ""},         {true, QLocale::Ukrainian, ""},
+        {true, QLocale::English, "eng.lng"}, {true, QLocale::German, "eng.lng"},
+        {true, QLocale::Russian, ""},        {true, QLocale::Ukrainian, ""},
         {false, QLocale::English, ""},
     };
     for (const auto &c : cases) {
@@ -464,7 +467,8 @@ TEST(SettingsAutoSync, OncePerDay)
         Machine m = bigScreen();
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(f.setFileTime(m.now.addDays(-daysAgo).addSecs(-3600), QFileDevice::FileModificationTime));
+        ASSERT_TRUE(f.setFileTime(m.now.addDays(-daysAgo).addSecs(-3600),
+                                  QFileDevice::FileModificationTime));
         f.close();
         const LoadOutcome out = LoadSettings(dir.path(), m);
         EXPECT_EQ(out.lastRun.date(), m.now.date().addDays(-daysAgo));
@@ -478,8 +482,10 @@ TEST(SettingsColours, StoredAsBgr)
     {
         int stored;
         QColor colour;
-    } cases[] = {{65535, QColor(255, 255, 0)},  {32896, QColor(128, 128, 0)},
-                 {255, QColor(255, 0, 0)},      {16711680, QColor(0, 0, 255)},
+    } cases[] = {{65535, QColor(255, 255, 0)},
+                 {32896, QColor(128, 128, 0)},
+                 {255, QColor(255, 0, 0)},
+                 {16711680, QColor(0, 0, 255)},
                  {0x123456, QColor(0x56, 0x34, 0x12)}};
     for (const auto &c : cases) {
         EXPECT_EQ(colorFromIni(c.stored), c.colour) << c.stored;

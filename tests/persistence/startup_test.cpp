@@ -1,6 +1,6 @@
 // Tests of the editor's start in the data folder.
-#include "persistence/startup.h"
 #include "document/appnamedatabase.h"
+#include "persistence/startup.h"
 #include "persistence/tempfolders.h"
 #include "testsupport.h"
 

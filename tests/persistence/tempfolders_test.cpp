@@ -76,7 +76,8 @@ TEST(TempFolders, OwnFolderIsLockedEmptiedAndRemoved)
     writeAll(folder + "/save/Private/a.txt", "x");
     writeAll(folder + "/hiddenuidsfile_tmp.txt", "y");
     ASSERT_TRUE(temp.empty());
-    EXPECT_TRUE(QDir(folder).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
+    EXPECT_TRUE(QDir(folder).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                     QDir::NoDotAndDotDot));
     EXPECT_TRUE(isHeld(folder + ".lock")); // still this editor's
 
     // A second editor in the same data folder gets its own folder and leaves ours.
@@ -123,8 +124,8 @@ TEST(TempFolders, StartupRemovesOnlyFoldersWhoseOwnerIsGone)
     EXPECT_TRUE(first.liveOwners);
     for (const QString &gone : {dead, dead + ".lock", noLock, oldStyle, orphanLock})
         EXPECT_FALSE(exists(gone)) << gone.toStdString();
-    for (const QString &kept : {running.path() + "/import.xml", held + "/file.txt", legacy + "/file.txt",
-                                notes, other + "/file.txt"})
+    for (const QString &kept : {running.path() + "/import.xml", held + "/file.txt",
+                                legacy + "/file.txt", notes, other + "/file.txt"})
         EXPECT_TRUE(exists(kept)) << kept.toStdString();
     EXPECT_TRUE(isHeld(running.path() + ".lock"));
 
@@ -168,14 +169,14 @@ TEST(TempRemoveDir, RefusesEverythingNotStrictlyInsideARoot)
     ASSERT_TRUE(QFile::link(b.filePath("outside"), root + "/link"));
 
     const QString refused[] = {
-        root,                          // the root itself
-        root + "/",                    //
-        root + "/inside/..",           // the root again
-        root + "/..",                  // its parent
-        sibling,                       // a name that merely starts like the root
-        root + "/../outside",          // out through ..
-        root + "/link/victim",         // out through a link inside the root
-        b.filePath("outside/victim"),  // plainly elsewhere
+        root,                         // the root itself
+        root + "/",                   //
+        root + "/inside/..",          // the root again
+        root + "/..",                 // its parent
+        sibling,                      // a name that merely starts like the root
+        root + "/../outside",         // out through ..
+        root + "/link/victim",        // out through a link inside the root
+        b.filePath("outside/victim"), // plainly elsewhere
         QString(),
     };
     for (const QString &path : refused)
