@@ -5,18 +5,35 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QMessageBox>
+#include <QScreen>
 #include <QTimer>
 
 int main(int argc, char **argv)
 {
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillon"));
+
+    settingsfile::Machine machine;
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        machine.screenWidth = screen->geometry().width();
+        machine.screenHeight = screen->geometry().height();
+        machine.workAreaHeight = screen->availableGeometry().height();
+    }
+    machine.systemLanguage = QLocale::system().language();
+
     AppContext app;
-    app.load(platform::resolveDataFolder());
+    app.load(platform::resolveDataFolder(), machine);
     TForm1 window(app);
+    if (app.loaded.firstStart)
+        window.Edit1->setEditText(QCoreApplication::applicationDirPath());
     window.show();
+
     const QStringList args = qapp.arguments().mid(1);
-    QTimer::singleShot(100, &window, [&window, args] {
+    QTimer::singleShot(100, &window, [&window, &app, args] {
+        if (!app.startup.writeProblems.isEmpty())
+            QMessageBox::warning(&window, QStringLiteral("Quillon"),
+                                 app.startup.writeProblems.join(QLatin1Char('\n')));
         for (const QString &arg : args) {
             if (arg.compare(QLatin1String("/u"), Qt::CaseInsensitive) == 0)
                 continue;

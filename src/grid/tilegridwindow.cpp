@@ -375,7 +375,7 @@ void TileGrid::wheelEvent(QWheelEvent *e)
     }
     QScrollBar *bar = verticalScrollBar();
     const int before = bar->value();
-    bar->setValue(before - steps * m_options.scrollSpeed);
+    bar->setValue(before - steps * m_options.scrollSpeed * m_wheelBoost);
     if (m_banding)
         m_bandOrigin.ry() -= bar->value() - before;
     e->accept();

@@ -82,6 +82,8 @@ public:
 
     void scrollIntoView(int index);
     QLabel *emptyLabel() const { return m_empty; }
+    // Wheel steps are multiplied by this (5 while text is selected in the pane).
+    void setWheelBoost(int factor) { m_wheelBoost = factor; }
 
 signals:
     // A tile was selected (press, key, rubber band).
@@ -129,4 +131,5 @@ private:
     bool m_banding = false;
     QPoint m_bandOrigin;
     bool m_swallowRelease = false;
+    int m_wheelBoost = 1;
 };

@@ -7,6 +7,9 @@
 #include "document/scanner.h"
 #include "options/languagepack.h"
 #include "persistence/hiddenuidlist.h"
+#include "persistence/settingsfile.h"
+#include "persistence/startup.h"
+#include "persistence/tempfolders.h"
 
 #include <QString>
 
@@ -18,13 +21,22 @@ struct AppContext
     LanguagePack strings;
     HiddenUidList hidden;
     MenuScanner scanner;
+    Settings settings;
+    // This editor's own temporary folder (zip imports, scratch files).
+    InstanceTempFolder temp;
+    StartupReport startup;
+    settingsfile::LoadOutcome loaded;
 
-    // Prepares the data folder's lists and the built-in interface strings.
-    void load(const QString &dataFolderPath)
+    // The start before any window shows: the data folder, the temporary
+    // folders, the name lists, the built-in strings and set.ini.
+    void load(const QString &dataFolderPath,
+              const settingsfile::Machine &machine = settingsfile::Machine())
     {
         dataFolder = dataFolderPath;
-        names.load(dataFolder);
+        startup = prepareDataFolder(dataFolder, temp, names);
         strings.loadBuiltIn();
         scanner.setSystemUids(names.systemUids());
+        loaded = settingsfile::LoadSettings(dataFolder, machine);
+        settings = loaded.settings;
     }
 };

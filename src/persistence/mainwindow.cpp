@@ -7,11 +7,14 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QScreen>
+#include <QShortcut>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTextBlock>
@@ -51,15 +54,59 @@ TForm1::TForm1(AppContext &app, QWidget *parent)
     setWindowTitle(QStringLiteral("Quillon"));
     buildUi();
     applyCaptions();
-    resize(345, 562);
-    setExtendedMode(false);
+    applySettings(app.settings, app.loaded.extendedMode);
+}
+
+void TForm1::applySettings(const Settings &s, bool extended)
+{
+    GridOptions &o = ScrollBox2->options();
+    o.geometry.iconSize = s.iconSize;
+    o.automaticSize = s.iconSizeChoice == IconSizeChoice::Automatic;
+    o.automaticPerRow = s.iconsPerRow == IconsPerRowChoice::Automatic;
+    switch (s.iconsPerRow) {
+    case IconsPerRowChoice::Three:
+    case IconsPerRowChoice::Automatic:
+        o.geometry.perRow = 3;
+        break;
+    case IconsPerRowChoice::Four:
+        o.geometry.perRow = 4;
+        break;
+    case IconsPerRowChoice::Custom:
+        o.geometry.perRow = std::max(1, s.customIconsPerRow);
+        break;
+    }
+    o.border = s.border;
+    o.captionFont = s.iconLabelFont;
+    o.captionFontSize = s.iconLabelFontSize;
+    o.scrollSpeed = s.scrollSpeed;
+    m_selectionColor = s.selectionColor;
+    m_headerColor = s.selectionHeaderColor;
+    resize(s.mainWidth, s.mainHeight);
+    move(s.mainLeft, s.mainTop);
+    setExtendedMode(extended);
+}
+
+Settings TForm1::collectSettings() const
+{
+    Settings s = m_app.settings;
+    s.mainWidth = width();
+    s.mainHeight = height();
+    s.mainTop = y();
+    s.mainLeft = x();
+    const GridOptions &o = ScrollBox2->options();
+    if (s.iconSizeChoice == IconSizeChoice::Custom)
+        s.iconSize = o.geometry.iconSize;
+    return s;
 }
 
 void TForm1::buildUi()
 {
-    auto *central = new QWidget(this);
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    setCentralWidget(PageControl1);
+    auto *central = new QWidget(PageControl1);
     central->setObjectName(QStringLiteral("MenuFile"));
-    setCentralWidget(central);
+    PageControl1->addTab(central, QStringLiteral("Menu File"));
     auto *root = new QVBoxLayout(central);
     root->setContentsMargins(4, 4, 4, 4);
     root->setSpacing(3);
@@ -71,7 +118,9 @@ void TForm1::buildUi()
     Edit1->setEditable(true);
     Edit1->setInsertPolicy(QComboBox::NoInsert);
     Edit1->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    Edit1->setMinimumWidth(120);
+    Edit1->setMinimumWidth(80);
+    Edit1->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    Edit1->setMinimumContentsLength(8);
     BitBtn4 = imageButton(central, "BitBtn4", QStyle::SP_DialogOpenButton);
     BitBtn2 = imageButton(central, "BitBtn2", QStyle::SP_DialogSaveButton);
     ReloadBtn = imageButton(central, "ReloadBtn", QStyle::SP_BrowserReload);
@@ -114,6 +163,7 @@ void TForm1::buildUi()
     QFont bold = label8->font();
     bold.setBold(true);
     label8->setFont(bold);
+    label8->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     Button12 = button(central, "Button12");
     Button12->setEnabled(false);
     Label4 = new QLabel(central);
@@ -163,11 +213,15 @@ void TForm1::buildUi()
     CheckBox2 = new QCheckBox(central);
     CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
     CheckBox2->setChecked(true);
+    Label6->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     status->addWidget(Label3);
     status->addWidget(Label6, 1);
-    status->addWidget(CheckBox3);
-    status->addWidget(CheckBox2);
     root->addLayout(status);
+    auto *options = new QHBoxLayout;
+    options->addWidget(CheckBox3);
+    options->addWidget(CheckBox2);
+    options->addStretch(1);
+    root->addLayout(options);
 
     // Main menu: only commands that work are offered.
     mFile = menuBar()->addMenu(QString());
@@ -175,6 +229,8 @@ void TForm1::buildUi()
     fileOpen = mFile->addAction(QString(), this, &TForm1::chooseFile);
     fileOpen->setObjectName(QStringLiteral("fileOpen"));
     mFile->addSeparator();
+    N1 = mFile->addAction(QStringLiteral("Ы"), this, &TForm1::N1Click);
+    N1->setObjectName(QStringLiteral("N1"));
     fileExit = mFile->addAction(QString(), this, &QWidget::close);
     fileExit->setObjectName(QStringLiteral("fileExit"));
     mHelp = menuBar()->addMenu(QString());
@@ -221,6 +277,21 @@ void TForm1::buildUi()
     connect(ScrollBox2, &TileGrid::contextMenuRequested, this, &TForm1::tileContextMenu);
     Re1->installEventFilter(this);
     Re1->viewport()->installEventFilter(this);
+    Edit1->installEventFilter(this);
+    ScrollBox2->installEventFilter(this);
+    // With text selected in the pane the wheel over the grid scrolls faster.
+    connect(Re1, &QPlainTextEdit::selectionChanged, this,
+            [this] { ScrollBox2->setWheelBoost(Re1->textCursor().hasSelection() ? 5 : 1); });
+    connect(Splitter1, &QSplitter::splitterMoved, this, &TForm1::Splitter1Moved);
+    // Esc closes whichever other window of the program is active.
+    auto *esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    esc->setObjectName(QStringLiteral("Action1"));
+    esc->setContext(Qt::ApplicationShortcut);
+    connect(esc, &QShortcut::activated, this, [this] {
+        QWidget *active = QApplication::activeWindow();
+        if (active && active != this)
+            active->close();
+    });
     ScrollBox2->emptyLabel()->setText(str(82));
     ScrollBox2->emptyLabel()->show();
 }
@@ -364,13 +435,13 @@ void TForm1::HighlightElement(int position, const QString &element)
         sel.format.setBackground(colour);
         marks.append(sel);
     };
-    mark(start, end, fromBgr(65535));
+    mark(start, end, fromBgr(m_selectionColor));
     const DialectTags &tags = m_app.document.tags();
     if (text::has(element, tags.folderOpen) && text::has(element, tags.folderClose)) {
         const int headerEnd = text::find(element, u">") + 1;
-        mark(start, m_paneMap.toPane(position + headerEnd), fromBgr(32896));
+        mark(start, m_paneMap.toPane(position + headerEnd), fromBgr(m_headerColor));
         const int close = int(element.lastIndexOf(tags.folderClose));
-        mark(m_paneMap.toPane(position + close), end, fromBgr(32896));
+        mark(m_paneMap.toPane(position + close), end, fromBgr(m_headerColor));
     }
     Re1->setExtraSelections(marks);
     QTextCursor c(Re1->document());
@@ -514,7 +585,7 @@ void TForm1::setExtendedMode(bool on)
             resize(width, height());
         }
     } else {
-        resize(std::max(345, ScrollBox2->width() + 10), height());
+        resize(settingsfile::kMainMinWidth, height());
     }
 }
 
@@ -527,6 +598,18 @@ void TForm1::AboutClick(int tag)
 
 bool TForm1::eventFilter(QObject *watched, QEvent *event)
 {
+    // Tab moves between the path box and the grid.
+    if (event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Tab) {
+        if (watched == Edit1) {
+            ScrollBox2->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+        if (watched == ScrollBox2) {
+            Edit1->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+    }
     // The position label follows the caret when the user moves it in the pane.
     if ((watched == Re1 || watched == Re1->viewport())
         && (event->type() == QEvent::KeyRelease || event->type() == QEvent::MouseButtonRelease)
@@ -545,4 +628,109 @@ void TForm1::keyPressEvent(QKeyEvent *e)
         return;
     }
     QMainWindow::keyPressEvent(e);
+}
+
+void TForm1::Splitter1Moved()
+{
+    GridOptions &o = ScrollBox2->options();
+    if (!o.automaticSize && !o.automaticPerRow)
+        return;
+    o.geometry = gridlayout::splitterMoved(o.geometry, ScrollBox2->viewport()->width(),
+                                           o.automaticSize, o.automaticPerRow);
+    ResizeIms();
+}
+
+void TForm1::ResizeIms()
+{
+    if (m_app.document.text().isEmpty())
+        return;
+    // Tiles are rebuilt from the last scan's views at the new size.
+    const int selected = ScrollBox2->selectedIndex();
+    const auto style = ScrollBox2->frameStyle();
+    ScrollBox2->setTiles(m_views, str(102));
+    if (selected >= 0)
+        ScrollBox2->select(selected, style);
+}
+
+void TForm1::CenterForm(QWidget *w) const
+{
+    QRect g(x() + 5, y() + 55, w->width(), w->height());
+    if (const QScreen *screen = this->screen()) {
+        const QRect avail = screen->availableGeometry();
+        if (g.right() > avail.right())
+            g.moveRight(avail.right());
+        if (g.bottom() > avail.bottom())
+            g.moveBottom(avail.bottom());
+    }
+    w->move(g.topLeft());
+}
+
+bool TForm1::askToSaveChanges()
+{
+    if (!m_app.document.modified())
+        return true;
+    const auto answer = QMessageBox::question(this, QStringLiteral("Quillon"),
+                                              str(2) + QLatin1Char('\r') + str(3),
+                                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    if (answer == QMessageBox::Cancel || answer == QMessageBox::Escape)
+        return false;
+    if (answer == QMessageBox::Yes && m_saveHandler)
+        return m_saveHandler();
+    return true;
+}
+
+void TForm1::closeEvent(QCloseEvent *e)
+{
+    if (!askToSaveChanges()) {
+        e->ignore();
+        return;
+    }
+    m_app.settings = collectSettings();
+    if (const Status saved = settingsfile::SaveSettings(m_app.dataFolder, m_app.settings); !saved)
+        QMessageBox::warning(this, QStringLiteral("Quillon"), saved.error);
+    m_app.temp.remove();
+    emit closing();
+    e->accept();
+}
+
+void TForm1::N1Click()
+{
+    // A joke kept from the first versions: it changes no data.
+    static const QStringList dialogue = {
+        QStringLiteral("Эй, это не та кнопка."),
+        QStringLiteral("Она правда ничего не делает."),
+        QStringLiteral("Совсем ничего. Честно-честно."),
+        QStringLiteral("Ладно, раз уж ты здесь, давай знакомиться."),
+        QString(), // the name question
+        QStringLiteral("Приятно познакомиться, %1! А теперь займись меню телефона."),
+        QStringLiteral("Иконки сами себя не расставят."),
+        QStringLiteral("Всё, я обиделся."),
+    };
+    ++m_n1Clicks;
+    PageControl1->setTabText(0, PageControl1->tabText(0) + QStringLiteral("Ы!"));
+    if (m_n1Clicks >= 50) {
+        m_n1Clicks = 0;
+        PageControl1->setTabText(0, QStringLiteral("Menu File"));
+        return;
+    }
+    if (m_n1Clicks < 5)
+        return;
+    const int step = std::min(m_n1Clicks - 5, int(dialogue.size()) - 1);
+    if (dialogue[step].isEmpty()) {
+        auto *ask = new QInputDialog(this);
+        ask->setObjectName(QStringLiteral("N1Name"));
+        ask->setAttribute(Qt::WA_DeleteOnClose);
+        ask->setLabelText(QStringLiteral("Как тебя зовут?"));
+        connect(ask, &QInputDialog::textValueSelected, this,
+                [this](const QString &name) { m_n1Name = name; });
+        ask->open();
+        return;
+    }
+    auto *box = new QMessageBox(QMessageBox::Information, QStringLiteral("Ы"),
+                                dialogue[step].arg(m_n1Name.isEmpty() ? QStringLiteral("незнакомец")
+                                                                      : m_n1Name),
+                                QMessageBox::Ok, this);
+    box->setObjectName(QStringLiteral("N1Message"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
 }

@@ -17,7 +17,10 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSplitter>
+#include <QTabWidget>
 #include <QToolButton>
+
+#include <functional>
 
 class TForm1 : public QMainWindow
 {
@@ -36,6 +39,19 @@ public:
     void selectTile(int index, TileGrid::FrameStyle style);
     void setExtendedMode(bool on);
     void AboutClick(int tag = 0);
+    void Splitter1Moved();
+    void ResizeIms();
+    // Places another window near this one, inside the screen.
+    void CenterForm(QWidget *w) const;
+    // The unsaved-changes question: true when the caller may go on (No, or
+    // Yes followed by a save that worked).
+    bool askToSaveChanges();
+    // Saving arrives with the files work; it plugs in here.
+    void setSaveHandler(std::function<bool()> save) { m_saveHandler = std::move(save); }
+    void N1Click();
+    void applySettings(const Settings &settings, bool extendedMode);
+    // The settings with the window's current size and place.
+    Settings collectSettings() const;
 
     TileGrid *grid() const { return ScrollBox2; }
     AppContext &app() { return m_app; }
@@ -44,6 +60,7 @@ public:
     const QString &selectedElementText() const { return m_selectedText; }
 
     // Controls, named as the language packs and tests find them.
+    QTabWidget *PageControl1;
     QComboBox *Edit1;
     QToolButton *BitBtn4;
     QToolButton *BitBtn2;
@@ -71,13 +88,19 @@ public:
 
     QMenu *mFile;
     QAction *fileOpen;
+    QAction *N1;
     QAction *fileExit;
     QMenu *mHelp;
     QAction *Help;
     QAction *About;
     QAction *mExit;
 
+signals:
+    // The window is about to close (after the unsaved-changes question).
+    void closing();
+
 protected:
+    void closeEvent(QCloseEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -104,4 +127,9 @@ private:
     QVector<TileView> m_views;
     int m_upScroll = 0;
     QPointer<QWidget> m_info;
+    std::function<bool()> m_saveHandler;
+    int m_n1Clicks = 0;
+    int m_selectionColor = 65535;
+    int m_headerColor = 32896;
+    QString m_n1Name;
 };

@@ -2,13 +2,26 @@
 #include "persistence/appcontext.h"
 #include "persistence/mainwindow.h"
 
+#include <QAction>
+#include <QCheckBox>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
+#include <QMessageBox>
+#include <QTabWidget>
+#include <QTimer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
 
 namespace {
+QByteArray testsupport_readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 const QString kExample = QStringLiteral(
     QUILLON_TEST_DATA "/../../examples/phone/Private/200113dd/content/matrixmenudata.xml");
 const QString kRealMenu = QStringLiteral(
@@ -244,6 +257,95 @@ private slots:
             QCOMPARE(grid()->selectedIndex(), i);
         }
         QVERIFY(opened >= 5);
+    }
+
+    void settingsFileShapesTheWindowAndGrid()
+    {
+        QTemporaryDir data;
+        QFile ini(data.filePath(QStringLiteral("set.ini")));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[settings]\r\nnumrow=4\r\niconsize=50\r\nBORDER=-1\r\n"
+                  "[MainForm]\r\nWidth=800\r\nHeight=500\r\n");
+        ini.close();
+        AppContext app;
+        app.load(data.path());
+        TForm1 w(app);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCOMPARE(w.grid()->options().geometry.perRow, 4);
+        QCOMPARE(w.grid()->options().geometry.iconSize, 50);
+        QVERIFY(w.grid()->options().border);
+        // Wider than the minimum: extended mode, with the text pane.
+        QVERIFY(w.findChild<QCheckBox *>(QStringLiteral("CheckBox1"))->isChecked());
+        QVERIFY(w.findChild<QPlainTextEdit *>(QStringLiteral("Re1"))->isVisible());
+        QVERIFY(w.OpenXMLFile(kExample));
+        QCOMPARE(w.grid()->tile(0)->caption()->font().pointSize(), 6);
+        QCOMPARE(w.grid()->tile(0)->frameStyle() & QFrame::Shape_Mask, int(QFrame::Panel));
+        QTest::keyClick(w.grid(), Qt::Key_Down);
+        QCOMPARE(w.grid()->selectedIndex(), 4);
+    }
+
+    void closingWritesTheSettingsFile()
+    {
+        QTemporaryDir data;
+        {
+            AppContext app;
+            app.load(data.path());
+            QVERIFY(app.loaded.firstStart);
+            QVERIFY(app.temp.isValid());
+            const QString temp = app.temp.path();
+            QVERIFY(QFileInfo(temp).isDir());
+            TForm1 w(app);
+            w.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&w));
+            QVERIFY(!w.findChild<QCheckBox *>(QStringLiteral("CheckBox1"))->isChecked());
+            QVERIFY(w.close());
+            QVERIFY(!QFileInfo::exists(temp));
+        }
+        const QByteArray ini = testsupport_readAll(data.filePath(QStringLiteral("set.ini")));
+        QVERIFY(ini.contains("[MainForm]\r\n"));
+        QVERIFY(ini.contains("structureDir=-1\r\n"));
+        QVERIFY(!ini.contains("NumRow"));
+        QVERIFY(!ini.contains("IconLabelFont="));
+    }
+
+    void closingWithUnsavedChangesAndCancelKeepsEverything()
+    {
+        m_app->document.setModified(true);
+        QTimer::singleShot(0, this, [] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            QVERIFY(box->text().contains(QStringLiteral("Сохранить?")));
+            box->button(QMessageBox::Cancel)->click();
+        });
+        QVERIFY(!m_w->close());
+        QVERIFY(m_w->isVisible());
+        QVERIFY(m_app->document.modified());
+        QVERIFY(!QFileInfo::exists(m_data.filePath(QStringLiteral("set.ini"))));
+
+        QTimer::singleShot(0, this, [] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            box->button(QMessageBox::No)->click();
+        });
+        QVERIFY(m_w->close());
+        QVERIFY(QFileInfo::exists(m_data.filePath(QStringLiteral("set.ini"))));
+    }
+
+    void hiddenItemCountsClicksIntoTheTabCaption()
+    {
+        QAction *n1 = m_w->findChild<QAction *>(QStringLiteral("N1"));
+        auto *tabs = m_w->findChild<QTabWidget *>(QStringLiteral("PageControl1"));
+        for (int i = 0; i < 4; ++i)
+            n1->trigger();
+        QCOMPARE(tabs->tabText(0), QStringLiteral("Menu FileЫ!Ы!Ы!Ы!"));
+        QVERIFY(!m_w->findChild<QMessageBox *>(QStringLiteral("N1Message")));
+        n1->trigger();
+        QVERIFY(m_w->findChild<QMessageBox *>(QStringLiteral("N1Message")));
+        for (int i = 5; i < 50; ++i)
+            n1->trigger();
+        QCOMPARE(tabs->tabText(0), QStringLiteral("Menu File"));
+        QCOMPARE(m_app->document.modified(), false);
     }
 
     void helpAndAboutShowTheInformationWindow()
