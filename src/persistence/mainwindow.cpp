@@ -3,8 +3,11 @@
 #include "document/iconarchive.h"
 #include "document/textops.h"
 #include "persistence/infowindow.h"
+#include "persistence/textpane.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QCloseEvent>
@@ -80,6 +83,7 @@ void TForm1::applySettings(const Settings &s, bool extended)
     o.captionFontSize = s.iconLabelFontSize;
     o.scrollSpeed = s.scrollSpeed;
     m_selectionColor = s.selectionColor;
+    m_selectionSize = s.selectionSize;
     m_headerColor = s.selectionHeaderColor;
     resize(s.mainWidth, s.mainHeight);
     move(s.mainLeft, s.mainTop);
@@ -189,12 +193,20 @@ void TForm1::buildUi()
     paneLayout->setContentsMargins(0, 0, 0, 0);
     Re1 = new QPlainTextEdit(pane);
     Re1->setObjectName(QStringLiteral("Re1"));
-    Re1->setReadOnly(true);
     Re1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    Re1->setContextMenuPolicy(Qt::CustomContextMenu);
     BitBtn3 = imageButton(pane, "BitBtn3", QStyle::SP_ArrowForward);
-    // Applying hand edits arrives with the text pane's editing.
-    BitBtn3->setEnabled(false);
-    paneLayout->addWidget(BitBtn3, 0, Qt::AlignLeft);
+    BitBtn3->setIconSize(QSize(20, 20));
+    BitBtn3->setFixedSize(26, 26);
+    auto *applyHolder = new QWidget(pane);
+    applyHolder->setFixedHeight(34);
+    BitBtn3->setParent(applyHolder);
+    BitBtn3->move(3, 3);
+    paneLayout->addWidget(applyHolder);
+    Timer3 = new QTimer(this);
+    Timer3->setObjectName(QStringLiteral("Timer3"));
+    Timer3->setInterval(500);
+    connect(Timer3, &QTimer::timeout, this, &TForm1::Timer3Timer);
     paneLayout->addWidget(Re1, 1);
     Splitter1->addWidget(ScrollBox2);
     Splitter1->addWidget(pane);
@@ -277,6 +289,17 @@ void TForm1::buildUi()
     connect(ScrollBox2, &TileGrid::contextMenuRequested, this, &TForm1::tileContextMenu);
     Re1->installEventFilter(this);
     Re1->viewport()->installEventFilter(this);
+    Edit4->installEventFilter(this);
+    connect(Edit4, &QLineEdit::returnPressed, this, &TForm1::Edit4Search);
+    connect(BitBtn3, &QToolButton::clicked, this, &TForm1::BitBtn3Click);
+    connect(Re1, &QPlainTextEdit::customContextMenuRequested, this, &TForm1::RichPopupPopup);
+    connect(ScrollBox2, &TileGrid::confirmBeforeUse, this, [this](bool *proceed) {
+        // A press on the grid while hand edits are pending only asks.
+        if (Timer3->isActive()) {
+            ConfirmManualEdits();
+            *proceed = false;
+        }
+    });
     Edit1->installEventFilter(this);
     ScrollBox2->installEventFilter(this);
     // With text selected in the pane the wheel over the grid scrolls faster.
@@ -418,14 +441,178 @@ void TForm1::tileSelected(int index)
 void TForm1::TextToRe()
 {
     m_paneMap = PaneTextMap(m_app.document.text());
+    m_paneText = PaneTextMap::paneText(m_app.document.text());
+    m_lastHighlight = {-1, -1};
+    m_enlarged = {-1, -1};
     Re1->setExtraSelections({});
-    Re1->setPlainText(PaneTextMap::paneText(m_app.document.text()));
+    Re1->setPlainText(m_paneText);
+    stopBlinking();
+}
+
+void TForm1::noticeHandEdits()
+{
+    if (Re1->isVisible() && Re1->toPlainText() != m_paneText) {
+        if (!Timer3->isActive())
+            Timer3->start();
+    } else {
+        stopBlinking();
+    }
+}
+
+void TForm1::stopBlinking()
+{
+    Timer3->stop();
+    BitBtn3->setFixedSize(26, 26);
+    BitBtn3->move(3, 3);
+}
+
+void TForm1::Timer3Timer()
+{
+    // Grows and shrinks around its centre.
+    if (BitBtn3->width() == 26) {
+        BitBtn3->setFixedSize(32, 32);
+        BitBtn3->move(0, 0);
+    } else {
+        BitBtn3->setFixedSize(26, 26);
+        BitBtn3->move(3, 3);
+    }
+}
+
+bool TForm1::ConfirmManualEdits()
+{
+    if (!Timer3->isActive())
+        return false;
+    const auto answer = QMessageBox::question(this, QStringLiteral("Quillon"), str(106),
+                                              QMessageBox::Yes | QMessageBox::No);
+    if (answer == QMessageBox::Yes) {
+        BitBtn3Click();
+        return true;
+    }
+    if (answer == QMessageBox::No) {
+        stopBlinking();
+        TextToRe();
+        if (ScrollBox2->count() > 0)
+            tileSelected(ScrollBox2->selectedIndex());
+        return true;
+    }
+    return false;
+}
+
+void TForm1::BitBtn3Click()
+{
+    stopBlinking();
+    const auto applied =
+        textpane::applyText(PaneTextMap::workingText(Re1->toPlainText()), m_dialectFixedByHand);
+    if (!applied)
+        return; // an empty pane changes nothing
+    MenuDocument &doc = m_app.document;
+    m_app.scanner.Destroyer(true);
+    if (applied->dialect)
+        doc.SelectDialect(*applied->dialect == MenuDialect::Matrix);
+    doc.setText(applied->text);
+    TextToRe();
+    label8->setText(str(101));
+    label8->setToolTip(str(101));
+    Button12->setEnabled(false);
+    const ScanOutcome outcome = m_nav.showRoot(doc);
+    showScan(outcome, 0, str(102));
+    ToRoot->setEnabled(true);
+    Button4->setEnabled(true);
+}
+
+void TForm1::Edit4Search()
+{
+    const QString needle = Edit4->text();
+    const int at = textpane::findNext(Re1->toPlainText(), needle, 0);
+    if (at < 0 || needle.isEmpty())
+        return;
+    QTextCursor c(Re1->document());
+    c.setPosition(at);
+    c.setPosition(at + int(needle.size()), QTextCursor::KeepAnchor);
+    Re1->setTextCursor(c);
+    Re1->setFocus();
+}
+
+bool TForm1::SearchInText()
+{
+    const QString needle = Edit4->text();
+    const QTextCursor sel = Re1->textCursor();
+    if (!sel.hasSelection() || needle.isEmpty()
+        || sel.selectedText().compare(needle, Qt::CaseInsensitive) != 0)
+        return false;
+    const int at = textpane::findNext(Re1->toPlainText(), needle, sel.selectionEnd());
+    if (at >= 0) {
+        QTextCursor c(Re1->document());
+        c.setPosition(at);
+        c.setPosition(at + int(needle.size()), QTextCursor::KeepAnchor);
+        Re1->setTextCursor(c);
+    }
+    return true;
+}
+
+void TForm1::RichPopupPopup(const QPoint &pos)
+{
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("RichPopup"));
+    const bool selection = Re1->textCursor().hasSelection();
+    QAction *undo = menu.addAction(QStringLiteral("Отменить"), Re1, &QPlainTextEdit::undo);
+    undo->setEnabled(Re1->document()->isUndoAvailable());
+    QAction *search = menu.addAction(QStringLiteral("Копировать и искать в Google®"), this,
+                                     &TForm1::SearchSelClick);
+    search->setObjectName(QStringLiteral("SearchSel"));
+    search->setEnabled(selection);
+    menu.addSeparator();
+    menu.addAction(QStringLiteral("Вырезать"), Re1, &QPlainTextEdit::cut)->setEnabled(selection);
+    menu.addAction(QStringLiteral("Копировать"), Re1, &QPlainTextEdit::copy)->setEnabled(selection);
+    menu.addAction(QStringLiteral("Вставить"), Re1, &QPlainTextEdit::paste)
+        ->setEnabled(!QGuiApplication::clipboard()->text().isEmpty());
+    menu.addAction(QStringLiteral("Удалить"), this, [this] {
+        Re1->textCursor().removeSelectedText();
+        noticeHandEdits();
+    })->setEnabled(selection);
+    menu.addSeparator();
+    menu.addAction(QStringLiteral("Выделить всё"), Re1, &QPlainTextEdit::selectAll);
+    menu.exec(Re1->viewport()->mapToGlobal(pos));
+    noticeHandEdits();
+}
+
+void TForm1::SearchSelClick()
+{
+    const QString selection = Re1->textCursor().selectedText();
+    if (selection.isEmpty())
+        return;
+    QGuiApplication::clipboard()->setText(selection);
+    QDesktopServices::openUrl(textpane::webSearchUrl(selection));
 }
 
 void TForm1::HighlightElement(int position, const QString &element)
 {
     const int start = m_paneMap.toPane(position);
     const int end = m_paneMap.toPane(position + int(element.size()));
+    if (m_lastHighlight == qMakePair(start, end))
+        return;
+    m_lastHighlight = {start, end};
+    // Only the ranges that change are touched, so a 3 MB text stays quick.
+    const bool wasModified = Re1->document()->isModified();
+    if (m_enlarged.first >= 0) {
+        QTextCursor old(Re1->document());
+        old.setPosition(std::min(m_enlarged.first, Re1->document()->characterCount() - 1));
+        old.setPosition(std::min(m_enlarged.second, Re1->document()->characterCount() - 1),
+                        QTextCursor::KeepAnchor);
+        QTextCharFormat plain;
+        plain.setFontPointSize(Re1->font().pointSizeF());
+        old.mergeCharFormat(plain);
+    }
+    {
+        QTextCursor big(Re1->document());
+        big.setPosition(start);
+        big.setPosition(end, QTextCursor::KeepAnchor);
+        QTextCharFormat large;
+        large.setFontPointSize(m_selectionSize);
+        big.mergeCharFormat(large);
+        m_enlarged = {start, end};
+    }
+    Re1->document()->setModified(wasModified);
     QList<QTextEdit::ExtraSelection> marks;
     auto mark = [&](int from, int to, const QColor &colour) {
         QTextEdit::ExtraSelection sel;
@@ -444,6 +631,10 @@ void TForm1::HighlightElement(int position, const QString &element)
         mark(m_paneMap.toPane(position + close), end, fromBgr(m_headerColor));
     }
     Re1->setExtraSelections(marks);
+    // The size change is formatting, not an edit of the user's: keep it out
+    // of the pane's undo history (no hand edits are pending here).
+    if (!Timer3->isActive())
+        Re1->document()->clearUndoRedoStacks();
     QTextCursor c(Re1->document());
     c.setPosition(start);
     Re1->setTextCursor(c);
@@ -484,6 +675,8 @@ QString TForm1::folderTitleAfterUp() const
 
 void TForm1::Button12Click()
 {
+    if (ConfirmManualEdits())
+        return;
     int select = 0;
     auto up = m_nav.goUp(m_app.document, &select);
     if (!up)
@@ -499,6 +692,8 @@ void TForm1::Button12Click()
 
 void TForm1::ToRootClick()
 {
+    if (ConfirmManualEdits())
+        return;
     if (m_app.document.text().isEmpty())
         return;
     label8->setText(str(101));
@@ -510,6 +705,8 @@ void TForm1::ToRootClick()
 
 void TForm1::Button4Click()
 {
+    if (ConfirmManualEdits())
+        return;
     if (m_app.document.text().isEmpty())
         return;
     const int scroll = ScrollBox2->verticalScrollBar()->value();
@@ -598,6 +795,20 @@ void TForm1::AboutClick(int tag)
 
 bool TForm1::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == Edit4 && event->type() == QEvent::MouseButtonRelease) {
+        Edit4->selectAll();
+        return false;
+    }
+    if (watched == Re1 && event->type() == QEvent::KeyPress) {
+        const auto *ke = static_cast<QKeyEvent *>(event);
+        if ((ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) && SearchInText())
+            return true; // find next swallows the line break
+    }
+    if (watched == Re1 && event->type() == QEvent::KeyRelease)
+        noticeHandEdits();
+    if (watched == Re1->viewport() && event->type() == QEvent::MouseButtonPress
+        && ScrollBox2->frameVisible())
+        ScrollBox2->setFrameStyle(TileGrid::FrameStyle::Grab);
     // Tab moves between the path box and the grid.
     if (event->type() == QEvent::KeyPress
         && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Tab) {

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 
 #include <functional>
@@ -49,6 +50,14 @@ public:
     // Saving arrives with the files work; it plugs in here.
     void setSaveHandler(std::function<bool()> save) { m_saveHandler = std::move(save); }
     void N1Click();
+    // Text pane.
+    bool ConfirmManualEdits();
+    void BitBtn3Click();
+    void Edit4Search();
+    bool SearchInText();
+    void SearchSelClick();
+    bool handEditsPending() const { return Timer3->isActive(); }
+    void setDialectFixedByHand(bool fixed) { m_dialectFixedByHand = fixed; }
     void applySettings(const Settings &settings, bool extendedMode);
     // The settings with the window's current size and place.
     Settings collectSettings() const;
@@ -81,6 +90,7 @@ public:
     TileGrid *ScrollBox2;
     QPlainTextEdit *Re1;
     QToolButton *BitBtn3;
+    QTimer *Timer3;
     QLabel *Label3;
     QLabel *Label6;
     QCheckBox *CheckBox3;
@@ -112,6 +122,10 @@ private:
     void reportOverflow(const ScanOutcome &outcome);
     void HighlightElement(int position, const QString &element);
     void TextToRe();
+    void noticeHandEdits();
+    void stopBlinking();
+    void Timer3Timer();
+    void RichPopupPopup(const QPoint &pos);
     void CheckBox3Click();
     void tileContextMenu(int index, const QPoint &globalPos);
     void chooseFile();
@@ -131,5 +145,10 @@ private:
     int m_n1Clicks = 0;
     int m_selectionColor = 65535;
     int m_headerColor = 32896;
+    int m_selectionSize = 14;
+    bool m_dialectFixedByHand = false;
+    QString m_paneText;
+    QPair<int, int> m_lastHighlight{-1, -1};
+    QPair<int, int> m_enlarged{-1, -1};
     QString m_n1Name;
 };

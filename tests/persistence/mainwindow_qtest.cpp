@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QMessageBox>
 #include <QTabWidget>
 #include <QTimer>
@@ -69,6 +71,7 @@ private slots:
         m_app->load(m_data.path());
         m_w = new TForm1(*m_app);
         m_w->resize(700, 600);
+        m_w->setExtendedMode(true);
         m_w->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_w));
         QVERIFY(m_w->OpenXMLFile(kExample));
@@ -346,6 +349,92 @@ private slots:
             n1->trigger();
         QCOMPARE(tabs->tabText(0), QStringLiteral("Menu File"));
         QCOMPARE(m_app->document.modified(), false);
+    }
+
+    void folderSelectionHighlightsHeaderAndClosingTag()
+    {
+        auto *re1 = m_w->findChild<QPlainTextEdit *>(QStringLiteral("Re1"));
+        m_w->selectTile(2, TileGrid::FrameStyle::Normal);
+        const auto marks = re1->extraSelections();
+        QCOMPARE(marks.size(), 3);
+        QCOMPARE(marks[0].format.background().color(), QColor(255, 255, 0));
+        QVERIFY(marks[1].cursor.selectedText().startsWith(QStringLiteral("<menu:folder title_name")));
+        QVERIFY(marks[1].cursor.selectedText().endsWith(QStringLiteral("mask_id=\"16399\">")));
+        QCOMPARE(marks[2].cursor.selectedText(), QStringLiteral("</menu:folder>"));
+        QCOMPARE(marks[2].format.background().color(), QColor(128, 128, 0));
+        QVERIFY(!re1->document()->isUndoAvailable());
+        m_w->selectTile(0, TileGrid::FrameStyle::Normal);
+        QCOMPARE(re1->extraSelections().size(), 1);
+        QCOMPARE(re1->textCursor().position(), m_w->findChild<QPlainTextEdit *>(QStringLiteral("Re1"))
+                                                   ->toPlainText().indexOf(QStringLiteral("<menu:application uid=\"0x101F4CCE\"")));
+    }
+
+    void handEditsBlinkAskAndApply()
+    {
+        auto *re1 = m_w->findChild<QPlainTextEdit *>(QStringLiteral("Re1"));
+        re1->setFocus();
+        re1->moveCursor(QTextCursor::End);
+        QTest::keyClick(re1, Qt::Key_X);
+        QVERIFY(m_w->handEditsPending());
+        QTest::keyClick(re1, Qt::Key_Backspace);
+        // The text equals the document again.
+        QVERIFY(!m_w->handEditsPending());
+
+        // Remove the Contacts element by hand, then ask on "В корень" and say No.
+        QString text = re1->toPlainText();
+        const QString contacts = QStringLiteral("<menu:application uid=\"0x101F4CCE\"/>");
+        re1->setPlainText(QString(text).replace(contacts, QString()));
+        QTest::keyClick(re1, Qt::Key_Shift);
+        QVERIFY(m_w->handEditsPending());
+        QTimer::singleShot(0, this, [] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            QVERIFY(box->text().startsWith(QStringLiteral("Файл был отредактирован вручную")));
+            box->button(QMessageBox::No)->click();
+        });
+        button("ToRoot")->click();
+        QCOMPARE(re1->toPlainText(), text);
+        QVERIFY(!m_w->handEditsPending());
+        QCOMPARE(grid()->count(), 6);
+
+        // The same edit applied: the grid is rebuilt from the pane's text.
+        re1->setPlainText(QString(text).replace(contacts, QString()));
+        QTest::keyClick(re1, Qt::Key_Shift);
+        m_w->BitBtn3Click();
+        QVERIFY(!m_w->handEditsPending());
+        QCOMPARE(grid()->count(), 5);
+        QVERIFY(m_app->document.modified());
+        QVERIFY(m_app->document.text().contains(QStringLiteral("\r\n")));
+        QVERIFY(!m_app->document.text().contains(contacts));
+        QCOMPARE(label("label8"), QStringLiteral("Корневая папка"));
+
+        // An empty pane changes nothing.
+        m_app->document.setModified(false);
+        re1->setPlainText(QStringLiteral("  "));
+        m_w->BitBtn3Click();
+        QCOMPARE(grid()->count(), 5);
+        QVERIFY(!m_app->document.modified());
+    }
+
+    void searchBoxAndFindNextWrap()
+    {
+        auto *re1 = m_w->findChild<QPlainTextEdit *>(QStringLiteral("Re1"));
+        auto *edit4 = m_w->findChild<QLineEdit *>(QStringLiteral("Edit4"));
+        const QString text = re1->toPlainText();
+        edit4->setText(QStringLiteral("MENU:FOLDER"));
+        QTest::keyClick(edit4, Qt::Key_Return);
+        const int first = text.indexOf(QStringLiteral("menu:folder"));
+        QCOMPARE(re1->textCursor().selectionStart(), first);
+        QTest::keyClick(re1, Qt::Key_Return);
+        QCOMPARE(re1->textCursor().selectionStart(), text.indexOf(QStringLiteral("menu:folder"), first + 1));
+        // Find next swallows the line break.
+        QCOMPARE(re1->toPlainText(), text);
+        const int hits = text.count(QStringLiteral("menu:folder"));
+        for (int i = 2; i < hits; ++i)
+            QTest::keyClick(re1, Qt::Key_Return);
+        QCOMPARE(re1->textCursor().selectionStart(), text.lastIndexOf(QStringLiteral("menu:folder")));
+        QTest::keyClick(re1, Qt::Key_Return);
+        QCOMPARE(re1->textCursor().selectionStart(), first);
     }
 
     void helpAndAboutShowTheInformationWindow()
