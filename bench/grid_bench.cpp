@@ -1,5 +1,6 @@
 // Entering a folder of 300 tiles whose pictures come from an archive of
 // 5,000: the scan, the tile building and the creation of the tile widgets.
+#include "benchsupport.h"
 #include "document/appnamedatabase.h"
 #include "document/iconarchive.h"
 #include "document/menudocument.h"
@@ -17,42 +18,9 @@
 
 namespace {
 
-QByteArray pngOf(int seed)
-{
-    QImage img(48, 48, QImage::Format_ARGB32);
-    img.fill(QColor::fromHsv(seed % 360, 200, 200));
-    QByteArray bytes;
-    QBuffer buf(&bytes);
-    buf.open(QIODevice::WriteOnly);
-    img.save(&buf, "PNG");
-    return bytes;
-}
-
-struct Fixture
-{
-    Fixture()
-    {
-        QByteArray t = "<menu:folder short_name=\"&qtn_fldr_root_level;\">\n"
-                       "<menu:folder short_name=\"Big\">\n";
-        QList<std::pair<QString, QByteArray>> entries;
-        for (int i = 0; i < 5000; ++i)
-            entries.append({QStringLiteral("0x%1.png").arg(0x20000000 + i, 8, 16, QLatin1Char('0')),
-                            pngOf(i)});
-        for (int i = 0; i < 300; ++i)
-            t += "<menu:application uid=\"0x" + QByteArray::number(0x20000000 + 4700 + i, 16) + "\"/>\n";
-        t += "</menu:folder>\n</menu:folder>\n";
-        doc.loadText(MenuDocument::decodeMenuBytes(t), QStringLiteral("m.xml"));
-        names.load(dir.path());
-        IconArchive::addEntries(dir.filePath(QStringLiteral("icons.zpk")), entries);
-    }
-    QTemporaryDir dir;
-    MenuDocument doc;
-    AppNameDatabase names;
-};
-
 void BM_EnterFolderOf300Tiles(benchmark::State &state)
 {
-    static Fixture fx;
+    static benchsupport::IconFolderFixture fx(true);
     TileGrid grid;
     grid.resize(400, 600);
     grid.show();

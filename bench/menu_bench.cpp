@@ -1,4 +1,5 @@
 // Loading, scanning and tile building on a large generated menu.
+#include "benchsupport.h"
 #include "document/appnamedatabase.h"
 #include "document/iconarchive.h"
 #include "document/menudocument.h"
@@ -130,43 +131,9 @@ void BM_EnterEveryFolder(benchmark::State &state)
 }
 BENCHMARK(BM_EnterEveryFolder)->Unit(benchmark::kMillisecond);
 
-QByteArray pngOf(int seed)
-{
-    QImage img(48, 48, QImage::Format_ARGB32);
-    img.fill(QColor::fromHsv(seed % 360, 200, 200));
-    QByteArray bytes;
-    QBuffer buf(&bytes);
-    buf.open(QIODevice::WriteOnly);
-    img.save(&buf, "PNG");
-    return bytes;
-}
-
-// A folder of 300 applications whose pictures are in an archive of 5,000.
-struct TileFixture
-{
-    TileFixture()
-    {
-        QByteArray t = "<menu:folder short_name=\"&qtn_fldr_root_level;\">\n";
-        QList<std::pair<QString, QByteArray>> entries;
-        for (int i = 0; i < 5000; ++i) {
-            const QString key = QStringLiteral("0x%1").arg(0x20000000 + i, 8, 16, QLatin1Char('0'));
-            entries.append({key + QStringLiteral(".png"), pngOf(i)});
-        }
-        for (int i = 0; i < 300; ++i)
-            t += "<menu:application uid=\"0x" + QByteArray::number(0x20000000 + 4700 + i, 16) + "\"/>\n";
-        t += "</menu:folder>\n";
-        doc.loadText(MenuDocument::decodeMenuBytes(t), QStringLiteral("m.xml"));
-        names.load(dir.path());
-        IconArchive::addEntries(dir.filePath(QStringLiteral("icons.zpk")), entries);
-    }
-    QTemporaryDir dir;
-    MenuDocument doc;
-    AppNameDatabase names;
-};
-
 void BM_Build300TilesFrom5000Icons(benchmark::State &state)
 {
-    static TileFixture fx;
+    static benchsupport::IconFolderFixture fx(false);
     MenuScanner scanner;
     int archived = 0;
     for (auto _ : state) {

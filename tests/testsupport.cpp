@@ -1,6 +1,8 @@
 #include "testsupport.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QImage>
 #include <QFileInfo>
 #include <QFile>
 #include <QProcess>
@@ -16,6 +18,17 @@ QString dataPath(const QString &relative)
 QString phonePath(const QString &relative)
 {
     return dataPath(QStringLiteral("phone/") + relative);
+}
+
+QByteArray encodedPicture(const QColor &colour, const char *format, int width, int height)
+{
+    QImage img(width, height, QImage::Format_RGB32);
+    img.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    img.save(&buffer, format);
+    return bytes;
 }
 
 QByteArray readAll(const QString &path)

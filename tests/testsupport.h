@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QColor>
 #include <QString>
 #include <QStringList>
 #include <ostream>
@@ -20,6 +21,8 @@ QString dataPath(const QString &relative);
 // A real phone file under tests/data/phone/ (copies of the shared fixtures).
 QString phonePath(const QString &relative);
 QByteArray readAll(const QString &path);
+// A small picture of one colour, encoded ("PNG", "JPEG", "BMP").
+QByteArray encodedPicture(const QColor &colour, const char *format, int width = 8, int height = 8);
 void writeAll(const QString &path, const QByteArray &bytes);
 
 struct CliRun

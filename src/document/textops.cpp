@@ -4,7 +4,8 @@
 
 namespace text {
 
-int find(QStringView hay, QStringView needle, qsizetype from)
+namespace {
+int search(QStringView hay, QStringView needle, qsizetype from, Qt::CaseSensitivity cs)
 {
     if (needle.isEmpty())
         return -1;
@@ -12,18 +13,18 @@ int find(QStringView hay, QStringView needle, qsizetype from)
         from = 0;
     if (from >= hay.size())
         return -1;
-    return int(hay.indexOf(needle, from));
+    return int(hay.indexOf(needle, from, cs));
+}
+} // namespace
+
+int find(QStringView hay, QStringView needle, qsizetype from)
+{
+    return search(hay, needle, from, Qt::CaseSensitive);
 }
 
 int findCi(QStringView hay, QStringView needle, qsizetype from)
 {
-    if (needle.isEmpty())
-        return -1;
-    if (from < 0)
-        from = 0;
-    if (from >= hay.size())
-        return -1;
-    return int(hay.indexOf(needle, from, Qt::CaseInsensitive));
+    return search(hay, needle, from, Qt::CaseInsensitive);
 }
 
 bool has(QStringView hay, QStringView needle)

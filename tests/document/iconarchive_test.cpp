@@ -15,13 +15,7 @@ namespace {
 
 QByteArray picture(QColor colour, const char *format)
 {
-    QImage img(6, 4, QImage::Format_RGB32);
-    img.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    img.save(&buffer, format);
-    return bytes;
+    return testsupport::encodedPicture(colour, format, 6, 4);
 }
 
 QByteArray png(QColor colour = Qt::green)

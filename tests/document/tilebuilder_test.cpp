@@ -52,13 +52,7 @@ TileView oneTile(const QString &element, const AppNameDatabase &names, bool matr
 
 QByteArray pngBytes(QColor colour, const char *format = "PNG")
 {
-    QImage img(8, 8, QImage::Format_RGB32);
-    img.fill(colour);
-    QByteArray bytes;
-    QBuffer buf(&bytes);
-    buf.open(QIODevice::WriteOnly);
-    img.save(&buf, format);
-    return bytes;
+    return testsupport::encodedPicture(colour, format);
 }
 
 class FixedEntities : public EntityResolver

@@ -1,0 +1,53 @@
+// Fixtures shared by the benchmarks.
+#pragma once
+
+#include "document/appnamedatabase.h"
+#include "document/iconarchive.h"
+#include "document/menudocument.h"
+
+#include <QBuffer>
+#include <QColor>
+#include <QImage>
+#include <QTemporaryDir>
+
+namespace benchsupport {
+
+inline QByteArray pngOf(int seed)
+{
+    QImage img(48, 48, QImage::Format_ARGB32);
+    img.fill(QColor::fromHsv(seed % 360, 200, 200));
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "PNG");
+    return bytes;
+}
+
+// A folder of 300 applications whose pictures are in an icons.zpk of 5,000.
+// With nested, the 300 sit in a folder below the root, else in the root.
+struct IconFolderFixture
+{
+    explicit IconFolderFixture(bool nested)
+    {
+        QByteArray t = "<menu:folder short_name=\"&qtn_fldr_root_level;\">\n";
+        if (nested)
+            t += "<menu:folder short_name=\"Big\">\n";
+        QList<std::pair<QString, QByteArray>> entries;
+        for (int i = 0; i < 5000; ++i)
+            entries.append({QStringLiteral("0x%1.png").arg(0x20000000 + i, 8, 16, QLatin1Char('0')),
+                            pngOf(i)});
+        for (int i = 0; i < 300; ++i)
+            t += "<menu:application uid=\"0x" + QByteArray::number(0x20000000 + 4700 + i, 16) + "\"/>\n";
+        if (nested)
+            t += "</menu:folder>\n";
+        t += "</menu:folder>\n";
+        doc.loadText(MenuDocument::decodeMenuBytes(t), QStringLiteral("m.xml"));
+        names.load(dir.path());
+        IconArchive::addEntries(dir.filePath(QStringLiteral("icons.zpk")), entries);
+    }
+    QTemporaryDir dir;
+    MenuDocument doc;
+    AppNameDatabase names;
+};
+
+} // namespace benchsupport
