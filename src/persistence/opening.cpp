@@ -1,0 +1,634 @@
+#include "persistence/opening.h"
+
+#include "document/textcodec.h"
+#include "document/textops.h"
+#include "options/languagepack.h"
+#include "platform/pathresolver.h"
+#include "platform/removedir.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QTemporaryDir>
+#include <memory>
+#include <zip.h>
+
+namespace opening {
+
+const QStringList kFolderProbes = {
+    QStringLiteral("200113dd\\Content\\matrixmenudata.xml"),
+    QStringLiteral("101F4CD2\\content\\appshelldata.xml"),
+    QStringLiteral("10202be9\\101f8847.txt"),
+    QStringLiteral("appshelldata.xml"),
+    QStringLiteral("matrixmenudata.xml"),
+    QStringLiteral("101f8847.txt"),
+    QStringLiteral("content\\matrixmenudata.xml"),
+    QStringLiteral("content\\appshelldata.xml"),
+};
+
+namespace {
+
+const int kProbeSvg = 9;
+const int kProbePng = 10;
+const QString kHiddenName = QStringLiteral("101F8847.txt");
+const QString kDtdScratchName = QStringLiteral("loc_tmp.dtd");
+
+const LanguagePack &stringsOf(const OpenOptions &options)
+{
+    if (options.strings)
+        return *options.strings;
+    static const LanguagePack builtIn = [] {
+        LanguagePack p;
+        p.loadBuiltIn();
+        return p;
+    }();
+    return builtIn;
+}
+
+bool hasSuffix(const QString &name, QStringView suffix)
+{
+    return name.endsWith(suffix, Qt::CaseInsensitive);
+}
+
+// "*.svg?" of the old wildcard: ".svg" itself or ".svg" and one more character.
+bool isSvgName(const QString &name)
+{
+    return hasSuffix(name, u".svg") || (name.size() > 4 && hasSuffix(name.chopped(1), u".svg"));
+}
+
+QString withoutTrailingSeparators(QString path)
+{
+    while (path.size() > 1 && (path.endsWith(u'/') || path.endsWith(QDir::separator())))
+        path.chop(1);
+    return path;
+}
+
+// The folder named Private (any case) closest to the end of path, cut
+// after its name; empty when none. The closest one is the phone's own: an
+// outer one is a user's folder (~/Private is common on Linux desktops).
+QString nearestPrivateFolder(const QString &path)
+{
+    const QString p = QDir::fromNativeSeparators(path);
+    qsizetype end = p.size();
+    while (end > 0) {
+        const qsizetype slash = p.lastIndexOf(u'/', end - 1);
+        const qsizetype start = slash + 1;
+        if (QStringView(p).mid(start, end - start).compare(u"private", Qt::CaseInsensitive) == 0)
+            return path.left(end);
+        if (slash < 0)
+            break;
+        end = slash;
+    }
+    return {};
+}
+
+QString firstFileMatching(const QString &folder, bool (*matches)(const QString &))
+{
+    for (const QString &name : platform::sortedEntryNames(folder, platform::EntryType::File)) {
+        if (matches(name))
+            return platform::joinPath(folder, name);
+    }
+    return {};
+}
+
+bool isPngName(const QString &name)
+{
+    return hasSuffix(name, u".png");
+}
+
+void resolveFolder(OpenTarget &t)
+{
+    const QString d = withoutTrailingSeparators(t.path);
+    QString base;
+    for (const QString &rofs : {QStringLiteral("ROFS\\Private"), QStringLiteral("ROFS1\\Private"),
+                                QStringLiteral("ROFS2\\Private"), QStringLiteral("Private")}) {
+        base = platform::resolvePath(d, rofs, platform::EntryType::Folder);
+        if (!base.isEmpty())
+            break;
+    }
+    if (base.isEmpty())
+        base = nearestPrivateFolder(d);
+    if (base.isEmpty())
+        base = d;
+    t.baseFolder = base;
+
+    for (int i = 0; i < kFolderProbes.size(); ++i) {
+        const QString found =
+            platform::resolvePath(base, kFolderProbes.at(i), platform::EntryType::File);
+        if (!found.isEmpty()) {
+            t.probe = i + 1;
+            t.file = found;
+            // Probes 3 and 6 are the hidden-UID file.
+            t.route = (i == 2 || i == 5) ? OpenRoute::FolderHiddenOnly : OpenRoute::FolderMenu;
+            return;
+        }
+    }
+    const std::pair<int, bool (*)(const QString &)> pictures[] = {{kProbeSvg, isSvgName},
+                                                                  {kProbePng, isPngName}};
+    for (const auto &[probe, matches] : pictures) {
+        if (!firstFileMatching(base, matches).isEmpty()) {
+            t.probe = probe;
+            t.file = base;
+            t.route = OpenRoute::IconFolder;
+            return;
+        }
+    }
+    t.route = OpenRoute::NothingFound;
+}
+
+HiddenUidList::Kind kindOf(MenuDialect dialect)
+{
+    return dialect == MenuDialect::Matrix ? HiddenUidList::Kind::Matrix
+                                          : HiddenUidList::Kind::Appshell;
+}
+
+// ---- zip -------------------------------------------------------------------
+
+QString zipErrorText(int code)
+{
+    zip_error_t error;
+    zip_error_init_with_code(&error, code);
+    const QString text = QString::fromUtf8(zip_error_strerror(&error));
+    zip_error_fini(&error);
+    return text;
+}
+
+struct ZipCloser
+{
+    zip_t *zip = nullptr;
+    ~ZipCloser()
+    {
+        if (zip)
+            zip_discard(zip); // read-only: nothing to write back
+    }
+};
+
+enum class EntryKind { Other, Menu, Hidden, Dtd };
+
+EntryKind kindOfEntry(const QString &bareName)
+{
+    if (bareName.compare(u"matrixmenudata.xml", Qt::CaseInsensitive) == 0
+        || bareName.compare(u"appshelldata.xml", Qt::CaseInsensitive) == 0)
+        return EntryKind::Menu;
+    if (bareName.compare(kHiddenName, Qt::CaseInsensitive) == 0)
+        return EntryKind::Hidden;
+    if (hasSuffix(bareName, u".dtd"))
+        return EntryKind::Dtd;
+    return EntryKind::Other;
+}
+
+// Absolute names (a leading separator or a drive) and ".." pieces are what
+// an archive uses to reach outside the folder it is unpacked into.
+bool isUnsafeEntryName(const QString &name)
+{
+    if (name.startsWith(u'/') || name.startsWith(u'\\'))
+        return true;
+    if (name.size() >= 2 && name[1] == u':')
+        return true;
+    return platform::pathSegments(name).contains(QStringLiteral(".."));
+}
+
+// Reads one entry into memory, refusing it when it declares or inflates to
+// more than cap bytes or declares a compression ratio above the limit.
+Result<QByteArray> readEntry(zip_t *zip, zip_uint64_t index, const zip_stat_t &st,
+                             const QString &name, qint64 cap, double maxRatio)
+{
+    using R = Result<QByteArray>;
+    const bool haveSize = st.valid & ZIP_STAT_SIZE;
+    const bool haveComp = st.valid & ZIP_STAT_COMP_SIZE;
+    if (haveSize && st.size > zip_uint64_t(cap))
+        return R::failure(QStringLiteral("Файл \"%1\" в архиве слишком велик (%2 байт, допустимо не "
+                                         "больше %3): архив не открыт.")
+                              .arg(name)
+                              .arg(st.size)
+                              .arg(cap));
+    if (haveSize && haveComp && st.size > 0
+        && (st.comp_size == 0 || double(st.size) / double(st.comp_size) > maxRatio))
+        return R::failure(QStringLiteral("Файл \"%1\" в архиве сжат более чем в %2 раз (так сжимают "
+                                         "только zip-бомбы): архив не открыт.")
+                              .arg(name)
+                              .arg(maxRatio));
+    zip_file_t *file = zip_fopen_index(zip, index, 0);
+    if (!file)
+        return R::failure(QStringLiteral("Не удалось прочитать \"%1\" из архива: %2")
+                              .arg(name, QString::fromUtf8(zip_strerror(zip))));
+    QByteArray bytes;
+    char chunk[64 * 1024];
+    QString error;
+    for (;;) {
+        const zip_int64_t n = zip_fread(file, chunk, sizeof chunk);
+        if (n < 0) {
+            error = QString::fromUtf8(zip_file_strerror(file));
+            break;
+        }
+        if (n == 0)
+            break;
+        // The declared size may lie: stop inflating at the cap all the same.
+        if (bytes.size() + n > cap) {
+            error = QStringLiteral("распаковывается больше %1 байт").arg(cap);
+            break;
+        }
+        bytes.append(chunk, qsizetype(n));
+    }
+    const int closed = zip_fclose(file);
+    if (error.isEmpty() && closed != 0)
+        error = zipErrorText(closed);
+    if (!error.isEmpty())
+        return R::failure(QStringLiteral("Не удалось прочитать \"%1\" из архива: %2. Архив не открыт.")
+                              .arg(name, error));
+    return bytes;
+}
+
+} // namespace
+
+// ---- targets ---------------------------------------------------------------
+
+bool OpenTarget::isFolder() const
+{
+    switch (route) {
+    case OpenRoute::FolderMenu:
+    case OpenRoute::FolderHiddenOnly:
+    case OpenRoute::IconFolder:
+    case OpenRoute::NothingFound:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool OpenTarget::resolved() const
+{
+    return route == OpenRoute::FolderMenu || route == OpenRoute::FolderHiddenOnly
+           || route == OpenRoute::IconFolder;
+}
+
+bool OpenTarget::replacesMenu() const
+{
+    return route == OpenRoute::MenuFile || route == OpenRoute::FolderMenu
+           || route == OpenRoute::ZipArchive;
+}
+
+bool OpenTarget::replacesHiddenText() const
+{
+    return replacesMenu() || route == OpenRoute::HiddenUidFile
+           || route == OpenRoute::FolderHiddenOnly;
+}
+
+OpenTarget ResolveOpenPath(const QString &path)
+{
+    OpenTarget t;
+    t.path = path;
+    if (path.isEmpty())
+        return t;
+    const QFileInfo fi(path);
+    if (fi.isDir()) {
+        resolveFolder(t);
+        return t;
+    }
+    if (!fi.isFile())
+        return t; // Missing
+    t.file = path;
+    const QString suffix = fi.suffix();
+    auto is = [&](const char *s) { return suffix.compare(QLatin1String(s), Qt::CaseInsensitive) == 0; };
+    if (is("txt"))
+        t.route = OpenRoute::HiddenUidFile;
+    else if (is("mif"))
+        t.route = OpenRoute::MifFile;
+    else if (is("zip"))
+        t.route = OpenRoute::ZipArchive;
+    else if (is("svg") || is("svgb") || is("png"))
+        t.route = OpenRoute::IconPicture;
+    else
+        t.route = OpenRoute::MenuFile;
+    return t;
+}
+
+// ---- hidden-UID companion --------------------------------------------------
+
+HiddenCompanion LoadHiddenCompanion(const QString &menuPath, MenuDialect dialect)
+{
+    HiddenCompanion c;
+    if (menuPath == HiddenUidList::templatePathText())
+        return c; // Unchanged
+
+    const QString folder = QFileInfo(menuPath).path();
+    QString found;
+    const QString privateFolder = nearestPrivateFolder(folder);
+    if (!privateFolder.isEmpty())
+        found = platform::resolvePath(privateFolder, QStringLiteral("10202be9\\101F8847.txt"),
+                                      platform::EntryType::File);
+    if (found.isEmpty())
+        found = platform::resolvePath(folder, kHiddenName, platform::EntryType::File);
+    if (found.isEmpty())
+        found = platform::resolvePath(folder, QStringLiteral("10202be9\\101F8847.txt"),
+                                      platform::EntryType::File);
+
+    if (!found.isEmpty()) {
+        c.foundPath = found;
+        const Status read = c.list.OpenUnicode(found);
+        if (read) {
+            c.origin = HiddenCompanion::Origin::File;
+            return c;
+        }
+        c.error = read.error;
+    } else {
+        c.chooseByHandDue = true;
+    }
+    c.origin = HiddenCompanion::Origin::Template;
+    c.list.loadTemplate(kindOf(dialect));
+    return c;
+}
+
+// ---- zip import ------------------------------------------------------------
+
+QString dtdLanguageCode(const QString &entryName)
+{
+    QString name = entryName;
+    name.replace(u'\\', u'/');
+    const qsizetype slash = name.lastIndexOf(u'/');
+    if (slash < 0)
+        return {};
+    const QString folder = name.left(slash + 1); // ends with its separator
+    // Two characters when the folder's name is two long, else three.
+    const int length = (folder.size() >= 4 && folder[folder.size() - 4] == u'/') ? 2 : 3;
+    if (folder.size() < length + 1)
+        return {};
+    const QString code = folder.mid(folder.size() - 1 - length, length);
+    for (QChar c : code) {
+        if (c < u'0' || c > u'9')
+            return {};
+    }
+    return code;
+}
+
+Result<ZipContents> OpenZipArchive(const QString &archivePath, const QString &tempFolder,
+                                   const ZipLimits &limits)
+{
+    using R = Result<ZipContents>;
+    const QString shown = QDir::toNativeSeparators(archivePath);
+    int code = 0;
+    ZipCloser zip{zip_open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY, &code)};
+    if (!zip.zip)
+        return R::failure(QStringLiteral("Не удалось открыть архив \"%1\": %2. Архив повреждён или "
+                                         "не является zip-архивом.")
+                              .arg(shown, zipErrorText(code)));
+
+    ZipContents out;
+    std::unique_ptr<QTemporaryDir> staging;
+    QHash<QString, QString> stagedByCode; // language code -> staged file
+    QStringList codes;                    // in order of first appearance
+
+    const zip_int64_t count = zip_get_num_entries(zip.zip, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(zip.zip, zip_uint64_t(i), ZIP_FL_ENC_GUESS, &st) != 0
+            || !(st.valid & ZIP_STAT_NAME) || !st.name)
+            return R::failure(QStringLiteral("Архив \"%1\" повреждён: %2")
+                                  .arg(shown, QString::fromUtf8(zip_strerror(zip.zip))));
+        const QString name = QString::fromUtf8(st.name);
+        if (name.endsWith(u'/') || name.endsWith(u'\\'))
+            continue; // a folder
+        const QStringList pieces = platform::pathSegments(name);
+        const QString bare = pieces.isEmpty() ? QString() : pieces.last();
+        const EntryKind kind = kindOfEntry(bare);
+        if (kind == EntryKind::Other)
+            continue;
+        if (isUnsafeEntryName(name)) {
+            out.skipped << QStringLiteral("Пропущен \"%1\": путь ведёт за пределы архива.").arg(name);
+            continue;
+        }
+        QString language;
+        if (kind == EntryKind::Dtd) {
+            if (tempFolder.isEmpty())
+                continue;
+            language = dtdLanguageCode(name);
+            if (language.isEmpty()) {
+                out.skipped << QStringLiteral("Пропущен \"%1\": имя папки языка должно состоять из "
+                                              "2 или 3 цифр.")
+                                   .arg(name);
+                continue;
+            }
+        }
+        const qint64 cap = kind == EntryKind::Menu     ? limits.menuBytes
+                           : kind == EntryKind::Hidden ? limits.hiddenBytes
+                                                       : limits.dtdBytes;
+        Result<QByteArray> bytes =
+            readEntry(zip.zip, zip_uint64_t(i), st, name, cap, limits.maxRatio);
+        if (!bytes)
+            return R::failure(bytes.error());
+
+        switch (kind) {
+        case EntryKind::Menu:
+            out.hasMenu = true;
+            out.menuEntry = name;
+            out.menuBytes = bytes.take();
+            break;
+        case EntryKind::Hidden:
+            out.hasHidden = true;
+            out.hiddenEntry = name;
+            out.hiddenBytes = bytes.take();
+            break;
+        case EntryKind::Dtd: {
+            if (!staging) {
+                QDir().mkpath(tempFolder);
+                staging = std::make_unique<QTemporaryDir>(
+                    platform::joinPath(tempFolder, QStringLiteral("zipimport-XXXXXX")));
+                if (!staging->isValid())
+                    return R::failure(QStringLiteral("Не удалось создать временную папку в \"%1\": %2")
+                                          .arg(QDir::toNativeSeparators(tempFolder),
+                                               staging->errorString()));
+            }
+            // A later entry of the same language replaces the earlier one.
+            const QString staged = staging->filePath(QString::number(i) + QStringLiteral(".dtd"));
+            QFile f(staged);
+            if (!f.open(QIODevice::WriteOnly) || f.write(bytes.value()) != bytes.value().size()
+                || !f.flush())
+                return R::failure(QStringLiteral("Не удалось записать \"%1\": %2")
+                                      .arg(QDir::toNativeSeparators(staged), f.errorString()));
+            f.close();
+            if (!stagedByCode.contains(language))
+                codes << language;
+            stagedByCode.insert(language, staged);
+            break;
+        }
+        case EntryKind::Other:
+            break;
+        }
+    }
+
+    // The whole archive read well: only now replace the scratch DTD files.
+    for (const QString &language : codes) {
+        const QString folder = platform::joinPath(tempFolder, language);
+        const QString target = platform::joinPath(folder, kDtdScratchName);
+        if (!isInsideRoots(target, {tempFolder}) || !QDir().mkpath(folder))
+            return R::failure(QStringLiteral("Не удалось создать папку \"%1\".")
+                                  .arg(QDir::toNativeSeparators(folder)));
+        QFile::remove(target);
+        if (!QFile::rename(stagedByCode.value(language), target))
+            return R::failure(QStringLiteral("Не удалось записать \"%1\".")
+                                  .arg(QDir::toNativeSeparators(target)));
+        out.dtdPaths << target;
+        out.dtdCodes << language;
+    }
+    return out;
+}
+
+// ---- opening ---------------------------------------------------------------
+
+OpenResult LoadTarget(const OpenTarget &target, const OpenOptions &options)
+{
+    const LanguagePack &strings = stringsOf(options);
+    OpenResult r;
+    r.target = target;
+    r.historyPaths << target.path;
+    r.pathBoxText = target.path;
+
+    auto loadMenu = [&](const QString &file) -> bool {
+        if (options.fixedDialect)
+            r.menu.SelectDialect(options.dialect == MenuDialect::Matrix);
+        if (const Status s = r.menu.loadFile(file, !options.fixedDialect); !s) {
+            r.status = s;
+            return false;
+        }
+        r.hasMenu = true;
+        r.hidden = LoadHiddenCompanion(file, r.menu.dialect());
+        if (!r.hidden.error.isEmpty())
+            r.messages << r.hidden.error;
+        r.hiddenChanged = false;
+        return true;
+    };
+    auto loadHiddenFile = [&](const QString &file) -> bool {
+        if (const Status s = r.hidden.list.OpenUnicode(file); !s) {
+            r.status = s;
+            return false;
+        }
+        r.hidden.origin = HiddenCompanion::Origin::File;
+        r.hidden.foundPath = file;
+        r.hiddenChanged.reset(); // reading the file alone leaves the flag as it was
+        r.showHiddenEditor = true;
+        return true;
+    };
+
+    switch (target.route) {
+    case OpenRoute::Missing:
+        r.status = Status::failure(strings.str(0) + QStringLiteral("\n\r") + strings.str(1));
+        r.offerOpenWindow = true;
+        break;
+    case OpenRoute::NothingFound:
+        r.status = Status::failure(strings.str(40));
+        break;
+    case OpenRoute::MenuFile:
+        loadMenu(target.file);
+        break;
+    case OpenRoute::FolderMenu:
+        r.pathBoxText = target.file;
+        r.historyPaths << target.file;
+        loadMenu(target.file);
+        break;
+    case OpenRoute::HiddenUidFile:
+        loadHiddenFile(target.file);
+        break;
+    case OpenRoute::FolderHiddenOnly:
+        r.pathBoxText = target.file;
+        if (loadHiddenFile(target.file))
+            r.messages << QStringLiteral(".xml ") + strings.str(104) + QStringLiteral("\r")
+                              + QStringLiteral("Only 101F8847.TXT");
+        break;
+    case OpenRoute::MifFile:
+    case OpenRoute::IconPicture:
+        break;
+    case OpenRoute::IconFolder:
+        r.pathBoxText = target.baseFolder;
+        break;
+    case OpenRoute::ZipArchive: {
+        Result<ZipContents> zip =
+            OpenZipArchive(target.file, options.tempFolder, options.zipLimits);
+        if (!zip) {
+            r.status = Status::failure(zip.error());
+            break;
+        }
+        const ZipContents &z = zip.value();
+        r.messages << z.skipped;
+        if (!z.hasMenu && !z.hasHidden && z.dtdPaths.isEmpty()) {
+            r.status = Status::failure(strings.str(40));
+            break;
+        }
+        r.replacesDtdList = true;
+        r.dtdPaths = z.dtdPaths;
+        if (z.hasMenu) {
+            if (options.fixedDialect)
+                r.menu.SelectDialect(options.dialect == MenuDialect::Matrix);
+            r.menu.loadText(MenuDocument::decodeMenuBytes(z.menuBytes), target.path,
+                            !options.fixedDialect);
+            r.hasMenu = true;
+        }
+        if (z.hasHidden) {
+            r.hidden.origin = HiddenCompanion::Origin::Archive;
+            r.hidden.list.loadByteForm(z.hiddenBytes, target.path);
+            r.hiddenChanged = true;
+        } else if (z.hasMenu) {
+            // Without this the previous document's list would ride along
+            // into this archive's next save.
+            r.hidden.origin = HiddenCompanion::Origin::Template;
+            r.hidden.list.loadTemplate(kindOf(r.menu.dialect()));
+            r.hidden.chooseByHandDue = true;
+            r.hiddenChanged = false;
+        }
+        break;
+    }
+    }
+    return r;
+}
+
+OpenResult OpenFile(const QString &path, const OpenOptions &options)
+{
+    return LoadTarget(ResolveOpenPath(path), options);
+}
+
+void ApplyOpenResult(const OpenResult &result, MenuDocument &document, HiddenUidList &hidden)
+{
+    if (!result.status)
+        return;
+    if (result.hasMenu) {
+        document = result.menu;
+        document.setModified(false);
+    }
+    if (result.hidden.origin != HiddenCompanion::Origin::Unchanged) {
+        const bool wasChanged = hidden.isChanged();
+        hidden = result.hidden.list;
+        hidden.setChanged(result.hiddenChanged.value_or(wasChanged));
+    }
+}
+
+} // namespace opening
+
+// ---- history ---------------------------------------------------------------
+
+const QString RecentPaths::kFileName = QStringLiteral("hstr.txt");
+
+void RecentPaths::load()
+{
+    m_items.clear();
+    if (m_dataFolder.isEmpty())
+        return;
+    Result<QStringList> lines =
+        textcodec::readTextLines(platform::joinPath(m_dataFolder, kFileName));
+    if (lines)
+        m_items = lines.take();
+}
+
+Status RecentPaths::AddToHistory(const QString &path)
+{
+    const qsizetype at = m_items.indexOf(path);
+    if (at >= 0)
+        m_items.move(at, 0);
+    else if (!text::trimmed(path).isEmpty())
+        m_items.prepend(path);
+    while (m_items.size() > kMaxEntries)
+        m_items.removeLast();
+    if (m_items.isEmpty() || m_dataFolder.isEmpty())
+        return Status::success();
+    return textcodec::writeTextLines(platform::joinPath(m_dataFolder, kFileName), m_items);
+}
