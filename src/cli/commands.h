@@ -6,5 +6,7 @@
 #include <QStringList>
 
 int runLs(const QStringList &args);
+int runHidden(const QStringList &args);
 int runMif(const QStringList &args);
 int runSettings(const QStringList &args);
+int runDtd(const QStringList &args);

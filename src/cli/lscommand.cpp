@@ -7,6 +7,8 @@
 #include "document/scanner.h"
 #include "document/tilebuilder.h"
 #include "grid/foldernavigation.h"
+#include "persistence/opening.h"
+#include "persistence/tempfolders.h"
 #include "platform/datafolder.h"
 
 #include <QJsonArray>
@@ -79,9 +81,19 @@ Result<LsArgs> parseArgs(QStringList args)
         }
     }
     if (a.file.isEmpty())
-        return Result<LsArgs>::failure(QStringLiteral("usage: quillon-cli ls FILE [--folder I/J/...] "
+        return Result<LsArgs>::failure(QStringLiteral("usage: quillon-cli ls FILE|FOLDER|ZIP [--folder I/J/...] "
                                                       "[--show-hidden] [--show-system] [--data DIR] [--json]"));
     return a;
+}
+
+// Messages for a terminal: one line each.
+QString oneLine(QString text)
+{
+    text.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    text.replace(QLatin1String("\n\r"), QLatin1String(" "));
+    text.replace(u'\r', u' ');
+    text.replace(u'\n', u' ');
+    return text;
 }
 
 void reportOverflow(const ScanOutcome &outcome)
@@ -101,19 +113,38 @@ int runLs(const QStringList &rawArgs)
     }
     const LsArgs &args = parsed.value();
 
-    MenuDocument doc;
-    if (const Status loaded = doc.loadFile(args.file); !loaded) {
-        cli::err(QStringLiteral("ls: ") + loaded.error);
+    const QString dataFolder = platform::resolveDataFolder(args.dataDir);
+    const opening::OpenTarget target = opening::ResolveOpenPath(args.file);
+    // A zip's DTD files go into a temporary folder of our own, as in the editor.
+    InstanceTempFolder temp;
+    if (target.route == opening::OpenRoute::ZipArchive) {
+        if (const Status made = temp.create(dataFolder); !made) {
+            cli::err(QStringLiteral("ls: ") + made.error);
+            return 2;
+        }
+    }
+    opening::OpenOptions options;
+    options.tempFolder = temp.path();
+    const opening::OpenResult opened = opening::LoadTarget(target, options);
+    if (!opened.status) {
+        cli::err(QStringLiteral("ls: ") + oneLine(opened.status.error));
         return 2;
     }
+    if (!opened.hasMenu) {
+        cli::err(QStringLiteral("ls: \"%1\" не файл меню и не содержит его").arg(args.file));
+        return 2;
+    }
+    const MenuDocument &doc = opened.menu;
 
     AppNameDatabase names;
-    names.load(platform::resolveDataFolder(args.dataDir));
+    names.load(dataFolder);
 
     MenuScanner scanner;
     scanner.options.hideHidden = !args.showHidden;
     scanner.options.hideSystem = !args.showSystem;
     scanner.setSystemUids(names.systemUids());
+    // The companion, or the dialect's template when none was found.
+    scanner.setHiddenText(opened.hidden.list.text());
 
     FolderNavigation nav(scanner);
     ScanOutcome outcome = nav.showRoot(doc);

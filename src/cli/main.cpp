@@ -9,11 +9,14 @@ const char *kUsage =
     "usage: quillon-cli COMMAND [ARGS]\n"
     "commands:\n"
     "  ls FILE [--folder I/J/...] [--show-hidden] [--show-system] [--data DIR] [--json]\n"
+    "  hidden FILE list | add UID [--everywhere] [--dialect matrix|appshell] | remove UID\n"
+    "  hidden FILE new --template matrix|appshell\n"
     "  mif unpack FILE.mif OUTDIR\n"
     "  mif pack OUT.mif [--depth c32] FILE... | --list svgs.lst\n"
     "  mif list FILE.mif [--json]\n"
     "  settings [--data DIR] [--json] [--screen W:H:WORKAREA_H]\n"
-    "  settings --data DIR --write [--screen W:H:WORKAREA_H]\n";
+    "  settings --data DIR --write [--screen W:H:WORKAREA_H]\n"
+    "  dtd FILE list [--json] | get ID [--lang CODE] | set ID TEXT --lang CODE | add-lang CODE\n";
 }
 
 int main(int argc, char **argv)
@@ -28,10 +31,14 @@ int main(int argc, char **argv)
     const QString command = args.takeFirst();
     if (command == QLatin1String("ls"))
         return runLs(args);
+    if (command == QLatin1String("hidden"))
+        return runHidden(args);
     if (command == QLatin1String("mif"))
         return runMif(args);
     if (command == QLatin1String("settings"))
         return runSettings(args);
+    if (command == QLatin1String("dtd"))
+        return runDtd(args);
     cli::err(QStringLiteral("unknown command: %1\n%2").arg(command, QString::fromLatin1(kUsage)));
     return 2;
 }
