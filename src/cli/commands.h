@@ -9,4 +9,3 @@ int runLs(const QStringList &args);
 int runHidden(const QStringList &args);
 int runMif(const QStringList &args);
 int runSettings(const QStringList &args);
-int runDtd(const QStringList &args);
