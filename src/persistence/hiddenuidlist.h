@@ -74,6 +74,8 @@ public:
     // True when the text differs from what was last loaded or saved: the
     // changed flag is also set by mere refreshes, so it cannot tell this.
     bool hasUnsavedEdits() const { return m_text != m_baseline; }
+    // The text was written elsewhere than to its own file (into an archive).
+    void markSaved() { m_baseline = m_text; }
 
     bool matchesTemplate() const;
     bool HasKeyA() const;

@@ -1,0 +1,531 @@
+#include "persistence/saving.h"
+
+#include "document/textcodec.h"
+#include "document/textops.h"
+#include "persistence/hiddenuidlist.h"
+#include "persistence/settingsfile.h"
+#include "persistence/tempfolders.h"
+#include "platform/pathresolver.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <zip.h>
+
+namespace saving {
+
+namespace {
+
+const QString kPrivate = QStringLiteral("Private");
+const QString kContent = QStringLiteral("content");
+const QString kMatrixFolder = QStringLiteral("200113dd");
+// The folder form has always written the appshell folder in lower case and
+// the archive in upper case; phones read either.
+const QString kAppshellFolderLower = QStringLiteral("101f4cd2");
+const QString kAppshellFolderUpper = QStringLiteral("101F4CD2");
+const QString kHiddenFolder = QStringLiteral("10202be9");
+const QString kHiddenFile = QStringLiteral("101F8847.txt");
+const QString kMatrixXml = QStringLiteral("matrixmenudata.xml");
+const QString kAppshellXml = QStringLiteral("appshelldata.xml");
+const QString kMatrixDtd = QStringLiteral("matrixmenudata.dtd");
+const QString kAppshellDtd = QStringLiteral("appshelldata.dtd");
+const QString kDtdFolder = QStringLiteral("dtd");
+const QString kResource = QStringLiteral("Resource");
+
+const QString &menuFileName(const MenuDocument &doc)
+{
+    return doc.isMatrix() ? kMatrixXml : kAppshellXml;
+}
+
+const QString &dtdFileName(const MenuDocument &doc)
+{
+    return doc.isMatrix() ? kMatrixDtd : kAppshellDtd;
+}
+
+QString shown(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+// folder/name, spelled as an entry that already exists there when one matches
+// without regard to letter case. Writing into an existing phone tree must not
+// create a second "private" beside its "Private".
+QString childPath(const QString &folder, const QString &name)
+{
+    const QString existing = platform::resolveName(folder, name);
+    return existing.isEmpty() ? platform::joinPath(folder, name) : existing;
+}
+
+QString childPath(const QString &folder, const QStringList &parts)
+{
+    QString path = folder;
+    for (const QString &part : parts)
+        path = childPath(path, part);
+    return path;
+}
+
+// A staged phone path such as Resource\apps\a.mif split into its names; empty
+// when it is absolute or climbs out of its root.
+QStringList relativeParts(const QString &phonePath)
+{
+    if (phonePath.startsWith(u'/') || phonePath.startsWith(u'\\')
+        || (phonePath.size() >= 2 && phonePath.at(1) == u':'))
+        return {};
+    const QStringList parts = platform::pathSegments(phonePath);
+    for (const QString &part : parts) {
+        if (part == QLatin1String(".") || part == QLatin1String(".."))
+            return {};
+    }
+    return parts;
+}
+
+// Language folders are named by two or three ASCII digits; a code becomes
+// part of a path, so nothing else may pass.
+bool validLanguageCode(const QString &code)
+{
+    if (code.size() < 2 || code.size() > 3)
+        return false;
+    for (const QChar c : code) {
+        if (c < u'0' || c > u'9')
+            return false;
+    }
+    return true;
+}
+
+QString folderError(const QString &folder)
+{
+    return QStringLiteral("Не удалось создать папку \"%1\"").arg(shown(folder));
+}
+
+Status makeFolder(const QString &folder)
+{
+    if (QFileInfo(folder).isDir() || QDir().mkpath(folder))
+        return Status::success();
+    return Status::failure(folderError(folder));
+}
+
+Status writeFileMakingFolder(const QString &path, const QByteArray &bytes)
+{
+    if (Status made = makeFolder(QFileInfo(path).absolutePath()); !made)
+        return made;
+    return textcodec::writeFileAtomically(path, bytes);
+}
+
+QString dtdFailure(const DtdFile &dtd, const QString &why)
+{
+    return QStringLiteral("dtd файл языка %1 не сохранён: %2").arg(dtd.code, why);
+}
+
+QString mifFailure(const QString &entry, const QString &why)
+{
+    return QStringLiteral("MIF файл %1 не сохранён: %2").arg(entry, why);
+}
+
+QString badLanguageCode()
+{
+    return QStringLiteral("недопустимое имя папки языка");
+}
+
+QString badMifPath()
+{
+    return QStringLiteral("путь должен быть относительным и не выходить за пределы папки");
+}
+
+// The staged bytes of one MIF list entry.
+Result<QByteArray> readStaged(const SaveCompanions &companions, const QStringList &parts)
+{
+    const QString path = QDir(companions.stagingFolder).filePath(parts.join(u'/'));
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return Result<QByteArray>::failure(
+            QStringLiteral("не удалось прочитать \"%1\": %2").arg(shown(path), f.errorString()));
+    return f.readAll();
+}
+
+// Writes the DTD languages into folder/<code>/name; failures are collected.
+void writeDtds(const QList<DtdFile> &dtds, const QString &folder, const QString &name,
+               QStringList &failures)
+{
+    for (const DtdFile &dtd : dtds) {
+        if (!validLanguageCode(dtd.code)) {
+            failures << dtdFailure(dtd, badLanguageCode());
+            continue;
+        }
+        const QString path = childPath(childPath(folder, dtd.code), name);
+        if (const Status s = writeFileMakingFolder(path, dtdFileBytes(dtd.lines)); !s)
+            failures << dtdFailure(dtd, s.error);
+    }
+}
+
+// Copies the staged MIF packs under root with their phone paths.
+void copyMifs(const SaveCompanions &companions, const QString &root, QStringList &failures)
+{
+    for (const QString &entry : companions.mifList) {
+        const QStringList parts = relativeParts(entry);
+        if (parts.isEmpty()) {
+            failures << mifFailure(entry, badMifPath());
+            continue;
+        }
+        const Result<QByteArray> bytes = readStaged(companions, parts);
+        if (!bytes) {
+            failures << mifFailure(entry, bytes.error());
+            continue;
+        }
+        if (const Status s = writeFileMakingFolder(childPath(root, parts), bytes.value()); !s)
+            failures << mifFailure(entry, s.error);
+    }
+}
+
+SaveReport nothingToSave()
+{
+    SaveReport report;
+    report.error = kNothingToSave;
+    return report;
+}
+
+SaveReport notSaved(const QString &why)
+{
+    SaveReport report;
+    report.error = QStringLiteral("Файл меню не сохранён.\r\n") + why;
+    return report;
+}
+
+void markSaved(MenuDocument &document, const QString &path, SaveReport &report)
+{
+    document.setPath(path);
+    document.setModified(false);
+    report.saved = true;
+    report.path = path;
+}
+
+// ---------------------------------------------------------------- archive
+
+QString zipErrorText(int code)
+{
+    zip_error_t error;
+    zip_error_init_with_code(&error, code);
+    const QString text = QString::fromUtf8(zip_error_strerror(&error));
+    zip_error_fini(&error);
+    return text;
+}
+
+// Builds the archive from memory. libzip writes it to a temporary file beside
+// zipPath and renames that over the target only when everything was written,
+// so a failure leaves an old archive whole.
+Status writeArchive(const QString &zipPath, const QList<std::pair<QString, QByteArray>> &entries)
+{
+    const QString shownPath = shown(zipPath);
+    if (QFileInfo(zipPath).isDir())
+        return Status::failure(QStringLiteral("\"%1\" — это папка").arg(shownPath));
+    int code = 0;
+    zip_t *archive =
+        zip_open(QFile::encodeName(zipPath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    if (!archive)
+        return Status::failure(
+            QStringLiteral("Не удалось создать архив \"%1\": %2").arg(shownPath, zipErrorText(code)));
+    for (const auto &[name, data] : entries) {
+        // The buffers belong to the caller and outlive zip_close below.
+        zip_source_t *source =
+            zip_source_buffer(archive, data.constData(), zip_uint64_t(data.size()), 0);
+        const zip_int64_t index =
+            source ? zip_file_add(archive, name.toUtf8().constData(), source,
+                                  ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE)
+                   : -1;
+        if (index < 0) {
+            if (source)
+                zip_source_free(source);
+            const QString why = QString::fromUtf8(zip_strerror(archive));
+            zip_discard(archive);
+            return Status::failure(
+                QStringLiteral("Не удалось создать архив \"%1\": %2").arg(shownPath, why));
+        }
+        // The fastest level: menu archives are small and saved often.
+        zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_DEFLATE, 1);
+    }
+    if (zip_close(archive) != 0) {
+        const QString why = QString::fromUtf8(zip_strerror(archive));
+        zip_discard(archive);
+        return Status::failure(
+            QStringLiteral("Не удалось записать архив \"%1\": %2").arg(shownPath, why));
+    }
+    return Status::success();
+}
+
+} // namespace
+
+DtdFile DtdFile::fromLanguageLines(const QStringList &languageLines)
+{
+    DtdFile dtd;
+    if (!languageLines.isEmpty()) {
+        dtd.code = languageLines.first();
+        dtd.lines = languageLines.mid(1);
+    }
+    return dtd;
+}
+
+QString SaveReport::userMessage() const
+{
+    if (!saved)
+        return error;
+    QStringList parts;
+    if (!notice.isEmpty())
+        parts << notice;
+    if (!failures.isEmpty())
+        parts << QStringLiteral("Не удалось сохранить:\r\n") + failures.join(QStringLiteral("\r\n"));
+    return parts.join(QStringLiteral("\r\n\r\n"));
+}
+
+QString FileProposal::nameFilter() const
+{
+    QStringList filters;
+    for (const auto &[display, mask] : fileTypes)
+        filters << QStringLiteral("%1 (%2)").arg(display, mask);
+    return filters.join(QStringLiteral(";;"));
+}
+
+SaveForm chooseSaveForm(const Settings &settings)
+{
+    if (settings.structureDir)
+        return SaveForm::FolderStructure;
+    return settings.saveInZip ? SaveForm::ZipArchive : SaveForm::PlainXml;
+}
+
+bool hasContent(const MenuDocument &document)
+{
+    return !text::trimmed(document.text()).isEmpty();
+}
+
+QByteArray menuFileBytes(QStringView menuText)
+{
+    QString out = text::joinCrLf(menuText);
+    if (!text::hasCi(menuText, u"quillon")) {
+        const QString line = kModifiedComment + QStringLiteral("\r\n");
+        // Before an XML declaration the comment would make the file
+        // ill-formed for strict XML readers.
+        if (out.startsWith(QLatin1String("<?xml")))
+            out.insert(out.indexOf(QLatin1String("\r\n")) + 2, line);
+        else
+            out.prepend(line);
+    }
+    return out.toUtf8();
+}
+
+QByteArray dtdFileBytes(const QStringList &lines)
+{
+    QByteArray bytes;
+    for (const QString &line : lines) {
+        bytes += line.toUtf8();
+        bytes += "\r\n";
+    }
+    return bytes;
+}
+
+QString withDefaultExtension(const QString &path, const QString &ext)
+{
+    const QFileInfo fi(path);
+    if (fi.fileName().isEmpty() || !fi.suffix().isEmpty())
+        return path;
+    return path.endsWith(u'.') ? path + ext : path + QLatin1Char('.') + ext;
+}
+
+namespace {
+
+// The folder of the path box text, or nothing when there is no path.
+QString folderOf(const QString &path)
+{
+    if (path.trimmed().isEmpty())
+        return {};
+    return QFileInfo(path).absolutePath();
+}
+
+bool isZipPath(const QString &path)
+{
+    return QFileInfo(path).suffix().compare(QLatin1String("zip"), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+FileProposal proposeZipTarget(const MenuDocument &document)
+{
+    FileProposal p;
+    p.fileTypes = {{QStringLiteral("*.zip"), QStringLiteral("*.zip")},
+                   {QStringLiteral("all"), QStringLiteral("*.*")}};
+    p.startFolder = folderOf(document.path());
+    const QString name = isZipPath(document.path()) ? QFileInfo(document.path()).fileName()
+                         : document.isMatrix()      ? kMatrixZipName
+                                                    : kAppshellZipName;
+    p.fileName = p.startFolder.isEmpty() ? name : QDir(p.startFolder).filePath(name);
+    return p;
+}
+
+FileProposal proposeXmlTarget(const MenuDocument &document)
+{
+    FileProposal p;
+    p.fileTypes = {{QStringLiteral("*.xml"), QStringLiteral("*.xml")},
+                   {QStringLiteral("all"), QStringLiteral("*.*")}};
+    p.startFolder = folderOf(document.path());
+    p.fileName = isZipPath(document.path()) ? QDir(p.startFolder).filePath(menuFileName(document))
+                                            : document.path();
+    if (p.startFolder.isEmpty() || !QFileInfo(QFileInfo(p.fileName).absolutePath()).isDir())
+        p.fileName = menuFileName(document);
+    return p;
+}
+
+SaveReport saveFolderStructure(MenuDocument &document, HiddenUidList &hidden,
+                               const SaveCompanions &companions, const QString &chosenFolder)
+{
+    if (!hasContent(document))
+        return nothingToSave();
+    const QString root = QDir::cleanPath(chosenFolder);
+    const QString privateFolder = childPath(root, kPrivate);
+    const QString content = childPath(
+        privateFolder, {document.isMatrix() ? kMatrixFolder : kAppshellFolderLower, kContent});
+    if (const Status made = makeFolder(content); !made)
+        return notSaved(made.error);
+
+    // The menu file first: when it cannot be written nothing else is.
+    const QString menuPath = childPath(content, menuFileName(document));
+    if (const Status s = textcodec::writeFileAtomically(menuPath, menuFileBytes(document.text())); !s)
+        return notSaved(s.error);
+    SaveReport report;
+    markSaved(document, menuPath, report);
+
+    // The changed flag stays set, so a later save writes the file again.
+    if (hidden.isChanged()) {
+        const QString path = childPath(privateFolder, {kHiddenFolder, kHiddenFile});
+        if (const Status s = hidden.SaveToUnicode(path); !s)
+            report.failures << s.error;
+    }
+    writeDtds(companions.dtds, content, dtdFileName(document), report.failures);
+    copyMifs(companions, root, report.failures);
+    return report;
+}
+
+SaveReport saveZipArchive(MenuDocument &document, HiddenUidList &hidden,
+                          const SaveCompanions &companions, const QString &zipPath)
+{
+    if (!hasContent(document))
+        return nothingToSave();
+    const QString target = withDefaultExtension(zipPath, QStringLiteral("zip"));
+    const QString content = kPrivate + QLatin1Char('/')
+                            + (document.isMatrix() ? kMatrixFolder : kAppshellFolderUpper)
+                            + QLatin1Char('/') + kContent + QLatin1Char('/');
+    SaveReport report;
+    QList<std::pair<QString, QByteArray>> entries;
+    entries.append({content + menuFileName(document), menuFileBytes(document.text())});
+    for (const DtdFile &dtd : companions.dtds) {
+        if (validLanguageCode(dtd.code))
+            entries.append({content + dtd.code + QLatin1Char('/') + dtdFileName(document),
+                            dtdFileBytes(dtd.lines)});
+        else
+            report.failures << dtdFailure(dtd, badLanguageCode());
+    }
+    // A file loaded unchanged from elsewhere still belongs in the archive; an
+    // empty text (nothing ever loaded) would only hide nothing on the phone.
+    const bool writeHidden = (hidden.isChanged() || !hidden.matchesTemplate())
+                             && !hidden.text().isEmpty();
+    if (writeHidden)
+        entries.append({kPrivate + QLatin1Char('/') + kHiddenFolder + QLatin1Char('/') + kHiddenFile,
+                        HiddenUidList::toByteForm(hidden.text())});
+    for (const QString &entry : companions.mifList) {
+        const QStringList parts = relativeParts(entry);
+        if (parts.isEmpty()) {
+            report.failures << mifFailure(entry, badMifPath());
+            continue;
+        }
+        Result<QByteArray> bytes = readStaged(companions, parts);
+        if (bytes)
+            entries.append({parts.join(u'/'), bytes.take()});
+        else
+            report.failures << mifFailure(entry, bytes.error());
+    }
+
+    if (const Status s = writeArchive(target, entries); !s)
+        return notSaved(s.error);
+    markSaved(document, target, report);
+    if (writeHidden)
+        hidden.markSaved();
+    return report;
+}
+
+SaveReport savePlainXml(MenuDocument &document, HiddenUidList &hidden,
+                        const SaveCompanions &companions, const QString &xmlPath,
+                        const QString &hiddenUidPath)
+{
+    if (!hasContent(document))
+        return nothingToSave();
+    const QString target = withDefaultExtension(xmlPath, QStringLiteral("xml"));
+    if (QFileInfo(target).isDir())
+        return notSaved(QStringLiteral("\"%1\" — это папка").arg(shown(target)));
+    if (const Status s = textcodec::writeFileAtomically(target, menuFileBytes(document.text())); !s)
+        return notSaved(s.error);
+    SaveReport report;
+    markSaved(document, target, report);
+    report.notice = QStringLiteral("XML Файл меню сохранен в ") + shown(target);
+
+    const QString folder = QFileInfo(target).absolutePath();
+    if (!companions.dtds.isEmpty()) {
+        const QString dtdRoot = childPath(folder, kDtdFolder);
+        writeDtds(companions.dtds, dtdRoot, dtdFileName(document), report.failures);
+        report.notice += QStringLiteral("\r\ndtd файлы локализации сохранены в: ")
+                         + shown(dtdRoot + QLatin1Char('/'));
+    }
+
+    if (!companions.mifList.isEmpty()) {
+        // Inside a phone dump the packs belong to the dump's root, beside its
+        // Private folder, when that root holds a Resource folder.
+        QString root = folder;
+        const QString withSlash = folder.endsWith(u'/') ? folder : folder + QLatin1Char('/');
+        const qsizetype at = withSlash.indexOf(QLatin1String("/private/"), 0, Qt::CaseInsensitive);
+        if (at >= 0) {
+            const QString dumpRoot = withSlash.left(at + 1);
+            if (QFileInfo(childPath(dumpRoot, kResource)).isDir())
+                root = dumpRoot;
+        }
+        copyMifs(companions, root, report.failures);
+        const QString rootSlash = root.endsWith(u'/') ? root : root + QLatin1Char('/');
+        report.notice += QStringLiteral("\rMIF файлы сохранены в ")
+                         + shown(childPath(rootSlash, kResource) + QLatin1Char('/'));
+    }
+
+    if (hidden.isChanged()) {
+        if (hiddenUidPath.isEmpty()) {
+            report.askToSaveHiddenUids = true;
+        } else if (const Status s = hidden.SaveToUnicode(childPath(
+                       QFileInfo(hiddenUidPath).absolutePath(), QFileInfo(hiddenUidPath).fileName()));
+                   !s) {
+            report.failures << s.error;
+        }
+    }
+    hidden.setChanged(false);
+    return report;
+}
+
+SaveReport saveDocument(SaveForm form, MenuDocument &document, HiddenUidList &hidden,
+                        const SaveCompanions &companions, const QString &target,
+                        const QString &hiddenUidPath)
+{
+    switch (form) {
+    case SaveForm::FolderStructure:
+        return saveFolderStructure(document, hidden, companions, target);
+    case SaveForm::ZipArchive:
+        return saveZipArchive(document, hidden, companions, target);
+    case SaveForm::PlainXml:
+        return savePlainXml(document, hidden, companions, target, hiddenUidPath);
+    }
+    return nothingToSave();
+}
+
+bool hasUnsavedWork(const MenuDocument &document, const HiddenUidList &hidden)
+{
+    return document.modified() || hidden.hasUnsavedEdits();
+}
+
+Status closeDocument(MenuDocument &document, InstanceTempFolder &temp)
+{
+    document.clear();
+    return temp.empty();
+}
+
+} // namespace saving

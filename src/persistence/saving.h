@@ -1,0 +1,152 @@
+// Writing the open menu document back to disk in one of its three forms (the
+// phone's folder structure, a zip archive of it, or a plain XML file with the
+// DTD files beside it), together with its companions: the hidden-UID file,
+// the DTD languages and the staged MIF packs. Nothing here asks the user: the
+// window asks for the folder or file name and passes the answer in, and shows
+// what the report says.
+#pragma once
+
+#include "document/menudocument.h"
+#include "document/result.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+#include <utility>
+
+class HiddenUidList;
+class InstanceTempFolder;
+struct Settings;
+
+namespace saving {
+
+enum class SaveForm { FolderStructure, ZipArchive, PlainXml };
+
+inline const QString kNothingToSave = QStringLiteral("Нечего сохранять");
+inline const QString kModifiedComment = QStringLiteral("<!--This file modified by Quillon-->");
+inline const QString kFolderPickerTitle = QStringLiteral("Выберите папку");
+inline const QString kMatrixZipName = QStringLiteral("My_MatrixMenu.zip");
+inline const QString kAppshellZipName = QStringLiteral("My_AppShellMenu.zip");
+// Asked after a plain XML save when the hidden-UID file has changed (OK, Cancel);
+// OK runs the hidden-UID editor's own save.
+inline const QString kHiddenUidQuestion = QStringLiteral(
+    "Во время работы программы был сгенерирован спец. файл\r\n"
+    "который определяет скрытие иконок из меню.\r\n"
+    "Хотите сохранить его? \r\n"
+    "файл следует положить по соответствующему пути\r\n"
+    "\"!\\Private\\10202be9\\101F8847.txt\"");
+
+// One localisation language to write: its code (the language folder's name,
+// such as 01 or 101) and the DTD file's lines.
+struct DtdFile
+{
+    QString code;
+    QStringList lines;
+    // From the catalogue's form: the first line is the code, the rest the file.
+    static DtdFile fromLanguageLines(const QStringList &languageLines);
+};
+
+// What is written besides the menu text.
+struct SaveCompanions
+{
+    QList<DtdFile> dtds;
+    // Phone paths relative to the phone's root, such as Resource\apps\a.mif;
+    // each is staged under stagingFolder with the same relative path.
+    QStringList mifList;
+    QString stagingFolder;
+};
+
+struct SaveReport
+{
+    // The menu file or archive was written; only then is the modified flag clear.
+    bool saved = false;
+    // What the path box shows afterwards: the menu file or the archive.
+    QString path;
+    // Why nothing was saved: kNothingToSave, or the write error.
+    QString error;
+    // The plain XML form's notice; empty for the other forms.
+    QString notice;
+    // Companions that could not be written (DTD languages, MIF packs, the
+    // hidden-UID file), one line each.
+    QStringList failures;
+    // Plain XML form: the hidden-UID file changed and nobody named a place for
+    // it, so the window asks kHiddenUidQuestion and on OK runs the editor's save.
+    bool askToSaveHiddenUids = false;
+
+    // The one message the window shows after the save; empty when none is due.
+    QString userMessage() const;
+};
+
+// Folder structure wins over zip; both off gives plain XML.
+SaveForm chooseSaveForm(const Settings &settings);
+
+// True when the menu text holds anything but blanks and control characters.
+bool hasContent(const MenuDocument &document);
+
+// The menu file's bytes: the modified-by comment when the text does not name
+// the program (as the second line after an XML declaration, else the first),
+// every line ended by CR LF, UTF-8 without byte-order mark.
+QByteArray menuFileBytes(QStringView text);
+// A DTD file's bytes: the lines, each followed by CR LF, UTF-8 without mark.
+QByteArray dtdFileBytes(const QStringList &lines);
+
+// Appends ".ext" when path's file name has no extension.
+QString withDefaultExtension(const QString &path, const QString &ext);
+
+// What the save dialog starts with.
+struct FileProposal
+{
+    QString title;
+    // (display text, mask) pairs in the dialog's order, "all" last.
+    QList<std::pair<QString, QString>> fileTypes;
+    QString startFolder;
+    // A full path, or a bare name when no folder is known.
+    QString fileName;
+    // The types as a QFileDialog name filter ("*.zip (*.zip);;all (*.*)").
+    QString nameFilter() const;
+};
+FileProposal proposeZipTarget(const MenuDocument &document);
+FileProposal proposeXmlTarget(const MenuDocument &document);
+
+// The three forms. Each refuses an empty document with kNothingToSave, writes
+// the menu file (or archive) first and stops when that fails, leaving the old
+// file whole and the modified flag as it was. On success the document's path
+// becomes the written file and its modified flag is cleared.
+//
+// Under chosenFolder: Private\200113dd\content\matrixmenudata.xml or
+// Private\101f4cd2\content\appshelldata.xml, the DTDs in content\<code>\, the
+// hidden-UID file in Private\10202be9\ when its changed flag is set, the MIF
+// packs under chosenFolder. Existing folders are reused in their own spelling.
+SaveReport saveFolderStructure(MenuDocument &document, HiddenUidList &hidden,
+                               const SaveCompanions &companions, const QString &chosenFolder);
+// The same layout as one archive (content folder 101F4CD2 for appshell); the
+// hidden-UID file goes in when its changed flag is set or its text differs
+// from both templates, and never when it is empty. ".zip" is appended to a
+// name without extension.
+SaveReport saveZipArchive(MenuDocument &document, HiddenUidList &hidden,
+                          const SaveCompanions &companions, const QString &zipPath);
+// The XML file (".xml" appended to a name without extension), the DTDs in
+// dtd\<code>\ beside it, the MIF packs under the phone dump's root when the
+// file lies in one, else beside it. A changed hidden-UID file is written to
+// hiddenUidPath when one is given, else the report asks the window to offer
+// it; its changed flag is cleared either way.
+SaveReport savePlainXml(MenuDocument &document, HiddenUidList &hidden,
+                        const SaveCompanions &companions, const QString &xmlPath,
+                        const QString &hiddenUidPath = {});
+// Runs the form with target (the chosen folder, archive or XML file).
+SaveReport saveDocument(SaveForm form, MenuDocument &document, HiddenUidList &hidden,
+                        const SaveCompanions &companions, const QString &target,
+                        const QString &hiddenUidPath = {});
+
+// Whether closing, reloading or exiting must ask about unsaved work: the
+// document is modified, or the user edited the hidden-UID text since it was
+// last loaded or saved.
+bool hasUnsavedWork(const MenuDocument &document, const HiddenUidList &hidden);
+
+// Closing the document (after the question): the document is emptied and the
+// contents of the temporary folder go (the folder itself and its lock stay).
+Status closeDocument(MenuDocument &document, InstanceTempFolder &temp);
+
+} // namespace saving
