@@ -9,3 +9,4 @@ int runLs(const QStringList &args);
 int runHidden(const QStringList &args);
 int runMif(const QStringList &args);
 int runSettings(const QStringList &args);
+int runSave(const QStringList &args);

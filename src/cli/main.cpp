@@ -11,6 +11,7 @@ const char *kUsage =
     "  ls FILE [--folder I/J/...] [--show-hidden] [--show-system] [--data DIR] [--json]\n"
     "  hidden FILE list | add UID [--everywhere] [--dialect matrix|appshell] | remove UID\n"
     "  hidden FILE new --template matrix|appshell\n"
+    "  save SOURCE --form folder|zip|xml --to PATH\n"
     "  mif unpack FILE.mif OUTDIR\n"
     "  mif pack OUT.mif [--depth c32] FILE... | --list svgs.lst\n"
     "  mif list FILE.mif [--json]\n"
@@ -36,6 +37,8 @@ int main(int argc, char **argv)
         return runMif(args);
     if (command == QLatin1String("settings"))
         return runSettings(args);
+    if (command == QLatin1String("save"))
+        return runSave(args);
     cli::err(QStringLiteral("unknown command: %1\n%2").arg(command, QString::fromLatin1(kUsage)));
     return 2;
 }

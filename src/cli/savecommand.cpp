@@ -1,0 +1,149 @@
+// quillon-cli save: opens a menu file, folder or zip as the editor does and
+// saves it in one of the three forms without asking anything.
+#include "cli/commands.h"
+#include "cli/output.h"
+#include "document/textcodec.h"
+#include "persistence/opening.h"
+#include "persistence/saving.h"
+#include "persistence/tempfolders.h"
+#include "platform/datafolder.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+const QString kUsage =
+    QStringLiteral("usage: quillon-cli save SOURCE --form folder|zip|xml --to PATH");
+
+struct SaveArgs
+{
+    QString source;
+    saving::SaveForm form = saving::SaveForm::FolderStructure;
+    bool formGiven = false;
+    QString to;
+};
+
+int usageError(const QString &why)
+{
+    cli::err(QStringLiteral("save: ") + why + u'\n' + kUsage);
+    return 2;
+}
+
+// Messages for a terminal: one line each.
+QString oneLine(QString text)
+{
+    text.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    text.replace(u'\r', u' ');
+    text.replace(u'\n', u' ');
+    return text;
+}
+
+Result<SaveArgs> parseArgs(QStringList args)
+{
+    SaveArgs a;
+    while (!args.isEmpty()) {
+        const QString arg = args.takeFirst();
+        if (arg == QLatin1String("--form") || arg == QLatin1String("--to")) {
+            if (args.isEmpty())
+                return Result<SaveArgs>::failure(QStringLiteral("%1 needs a value").arg(arg));
+            const QString value = args.takeFirst();
+            if (arg == QLatin1String("--to")) {
+                a.to = value;
+                continue;
+            }
+            a.formGiven = true;
+            if (value == QLatin1String("folder"))
+                a.form = saving::SaveForm::FolderStructure;
+            else if (value == QLatin1String("zip"))
+                a.form = saving::SaveForm::ZipArchive;
+            else if (value == QLatin1String("xml"))
+                a.form = saving::SaveForm::PlainXml;
+            else
+                return Result<SaveArgs>::failure(QStringLiteral("unknown form %1").arg(value));
+        } else if (arg.startsWith(QLatin1String("--"))) {
+            return Result<SaveArgs>::failure(QStringLiteral("unknown option %1").arg(arg));
+        } else if (a.source.isEmpty()) {
+            a.source = arg;
+        } else {
+            return Result<SaveArgs>::failure(QStringLiteral("unexpected argument %1").arg(arg));
+        }
+    }
+    if (a.source.isEmpty() || !a.formGiven || a.to.isEmpty())
+        return Result<SaveArgs>::failure(QStringLiteral("SOURCE, --form and --to are needed"));
+    return a;
+}
+
+// The languages a zip brought along, as extracted into the temporary folder
+// (<code>/loc_tmp.dtd).
+Result<QList<saving::DtdFile>> zipLanguages(const opening::OpenResult &opened)
+{
+    QList<saving::DtdFile> dtds;
+    for (const QString &path : opened.dtdPaths) {
+        Result<QStringList> lines = textcodec::readTextLines(path);
+        if (!lines)
+            return Result<QList<saving::DtdFile>>::failure(lines.error());
+        dtds.append({QFileInfo(path).dir().dirName(), lines.take()});
+    }
+    return dtds;
+}
+
+} // namespace
+
+int runSave(const QStringList &rawArgs)
+{
+    auto parsed = parseArgs(rawArgs);
+    if (!parsed)
+        return usageError(parsed.error());
+    const SaveArgs &args = parsed.value();
+
+    const opening::OpenTarget target = opening::ResolveOpenPath(args.source);
+    // A zip's DTD files are extracted into a temporary folder of our own.
+    InstanceTempFolder temp;
+    if (target.route == opening::OpenRoute::ZipArchive) {
+        if (const Status made = temp.create(platform::resolveDataFolder({})); !made) {
+            cli::err(QStringLiteral("save: ") + oneLine(made.error));
+            return 2;
+        }
+    }
+    opening::OpenOptions options;
+    options.tempFolder = temp.path();
+    const opening::OpenResult opened = opening::LoadTarget(target, options);
+    if (!opened.status) {
+        cli::err(QStringLiteral("save: ") + oneLine(opened.status.error));
+        return 2;
+    }
+    if (!opened.hasMenu) {
+        cli::err(QStringLiteral("save: \"%1\" не файл меню и не содержит его").arg(args.source));
+        return 2;
+    }
+    MenuDocument document;
+    HiddenUidList hidden;
+    opening::ApplyOpenResult(opened, document, hidden);
+
+    saving::SaveCompanions companions;
+    companions.stagingFolder = temp.path();
+    auto languages = zipLanguages(opened);
+    if (!languages) {
+        cli::err(QStringLiteral("save: ") + oneLine(languages.error()));
+        return 2;
+    }
+    companions.dtds = languages.take();
+
+    // The plain form puts a hidden-UID file that is due beside the XML.
+    QString hiddenPath;
+    if (args.form == saving::SaveForm::PlainXml) {
+        const QString xml = saving::withDefaultExtension(args.to, QStringLiteral("xml"));
+        hiddenPath = QDir(QFileInfo(xml).absolutePath()).filePath(QStringLiteral("101F8847.txt"));
+    }
+    const saving::SaveReport report =
+        saving::saveDocument(args.form, document, hidden, companions, args.to, hiddenPath);
+    if (!report.saved) {
+        cli::err(QStringLiteral("save: ") + oneLine(report.error));
+        return 1;
+    }
+    cli::out(report.path + u'\n');
+    for (const QString &failure : report.failures)
+        cli::err(QStringLiteral("save: ") + oneLine(failure));
+    return report.failures.isEmpty() ? 0 : 1;
+}

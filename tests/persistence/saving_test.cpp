@@ -1,0 +1,795 @@
+// Tests of saving: the menu file's byte form, the choice of form and the
+// names a save dialog proposes, and the three forms written into temporary
+// folders built at test time from the real phone fixtures (the fixtures'
+// own names match nothing a phone looks for).
+//
+// No real appshelldata.xml or 101F8847.txt is public: the appshell menu below
+// is a few hand-written lines, and the hidden-UID file with foreign text is a
+// real central-repository file of the same format (tests/data/phone/cenrep/).
+
+#include "document/textcodec.h"
+#include "persistence/hiddenuidlist.h"
+#include "persistence/opening.h"
+#include "persistence/saving.h"
+#include "persistence/settingsfile.h"
+#include "persistence/tempfolders.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <zip.h>
+
+using namespace saving;
+using testsupport::phonePath;
+using testsupport::readAll;
+using testsupport::writeAll;
+
+namespace {
+
+const QString kRealMenu = QStringLiteral("menu/sf.app.homescreen@c764ae4__matrixmenudata.xml");
+const QString kRealDtd = QStringLiteral("dtd/sf.app.homescreen@c764ae4__matrixmenudata.dtd");
+const QString kRealCenrep = QStringLiteral("cenrep/sf.app.homescreen__20012474.txt");
+const QString kSmallMif = QStringLiteral("mif/sf.app.homescreen__desktop_20026f4f_icon.mif");
+
+const QString kComment = QStringLiteral("<!--This file modified by Quillon-->");
+
+// Names in scripts far from Cyrillic, which an 8-bit working text would lose.
+const QString kForeign = QStringLiteral("中文菜单 Ελληνικά ภาษาไทย");
+
+const QString kAppshellText = QStringLiteral(
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<appshell:data xmlns:appshell=\"http://www.s60.com/xml/appshell/1\">\n"
+    "<appshell:folder title_name=\"root_level\">\n"
+    "<appshell:application uid=\"0x101F4CCE\"/>\n"
+    "</appshell:folder>\n"
+    "</appshell:data>\n");
+
+// A document as the editor holds it after an edit.
+MenuDocument editedMenu(const QString &text, bool matrix = true, const QString &path = {})
+{
+    MenuDocument doc;
+    doc.loadText(text, path, false);
+    doc.SelectDialect(matrix);
+    doc.setModified(true);
+    return doc;
+}
+
+MenuDocument editedRealMenu()
+{
+    MenuDocument doc;
+    EXPECT_TRUE(doc.loadFile(phonePath(kRealMenu)).ok);
+    doc.setModified(true);
+    return doc;
+}
+
+HiddenUidList templateHidden(bool changed = false)
+{
+    HiddenUidList h;
+    h.loadTemplate(HiddenUidList::Kind::Matrix);
+    h.setChanged(changed);
+    return h;
+}
+
+QStringList realDtdLines()
+{
+    return textcodec::decodeUtf8OrCp1251(readAll(phonePath(kRealDtd)))
+        .split(QLatin1Char('\n'));
+}
+
+// The staged MIF list of the tests: one real pack at Resource\apps\a.mif.
+SaveCompanions companionsWithMif(const QString &staging, const QList<DtdFile> &dtds = {})
+{
+    writeAll(staging + QStringLiteral("/Resource/apps/a.mif"), readAll(phonePath(kSmallMif)));
+    SaveCompanions c;
+    c.dtds = dtds;
+    c.mifList = {QStringLiteral("Resource\\apps\\a.mif")};
+    c.stagingFolder = staging;
+    return c;
+}
+
+// Every file under root, relative, "/" separated, sorted.
+QStringList filesUnder(const QString &root)
+{
+    QStringList files;
+    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(root).relativeFilePath(it.next());
+    files.sort();
+    return files;
+}
+
+QMap<QString, QByteArray> readZip(const QString &path)
+{
+    QMap<QString, QByteArray> entries;
+    int code = 0;
+    zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
+    if (!archive) {
+        ADD_FAILURE() << "cannot open " << path.toStdString();
+        return entries;
+    }
+    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        zip_stat_t st;
+        zip_stat_index(archive, zip_uint64_t(i), 0, &st);
+        QByteArray bytes(qsizetype(st.size), '\0');
+        zip_file_t *f = zip_fopen_index(archive, zip_uint64_t(i), 0);
+        EXPECT_EQ(zip_fread(f, bytes.data(), st.size), zip_int64_t(st.size));
+        zip_fclose(f);
+        entries.insert(QString::fromUtf8(zip_get_name(archive, zip_uint64_t(i), 0)), bytes);
+    }
+    zip_discard(archive);
+    return entries;
+}
+
+// The saved menu bytes as text with the modified-by line taken out.
+QString withoutComment(const QByteArray &bytes)
+{
+    QString text = QString::fromUtf8(bytes);
+    text.remove(kComment + QStringLiteral("\r\n"));
+    return text;
+}
+
+// A folder the process cannot write into, or nothing when it runs with
+// rights that ignore permissions (root in a container).
+bool makeReadOnly(const QString &folder)
+{
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+    QFile probe(folder + QStringLiteral("/probe"));
+    if (probe.open(QIODevice::WriteOnly)) {
+        probe.close();
+        probe.remove();
+        return false;
+    }
+    return true;
+}
+
+void makeWritable(const QString &folder)
+{
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// A file name at the length limit: the old file fits, but no temporary file
+// "<name>.XXXXXX" can be made beside it, so any atomic write must fail.
+QString longName(const QString &ext)
+{
+    return QString(250 - ext.size() - 1, QLatin1Char('m')) + QLatin1Char('.') + ext;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- byte form
+
+struct MenuBytesCase
+{
+    const char *name;
+    QString text;
+    QByteArray expected;
+};
+
+TEST(SavingMenuBytes, CommentLineEndsAndEncodingTable)
+{
+    const QByteArray c = kComment.toUtf8() + "\r\n";
+    const QList<MenuBytesCase> cases = {
+        {"declaration keeps first line", QStringLiteral("<?xml version=\"1.0\"?>\n<a/>"),
+         "<?xml version=\"1.0\"?>\r\n" + c + "<a/>\r\n"},
+        {"no declaration: comment first", QStringLiteral("<a>\r\n</a>\r\n"), c + "<a>\r\n</a>\r\n"},
+        {"declaration only", QStringLiteral("<?xml version=\"1.0\"?>"),
+         "<?xml version=\"1.0\"?>\r\n" + c},
+        {"declaration in upper case is no declaration", QStringLiteral("<?XML?>\n<a/>"),
+         c + "<?XML?>\r\n<a/>\r\n"},
+        {"name in any case: no comment", QStringLiteral("<!-- made with QuIlLoN -->\n<a/>"),
+         "<!-- made with QuIlLoN -->\r\n<a/>\r\n"},
+        {"template comment: no second one",
+         QStringLiteral("<?xml?>\r\n<!--This file created by Quillon-->\r\n<a/>\r\n"),
+         "<?xml?>\r\n<!--This file created by Quillon-->\r\n<a/>\r\n"},
+        {"lone LF, lone CR, CR LF", QStringLiteral("quillon\na\rb\r\nc"),
+         "quillon\r\na\r\nb\r\nc\r\n"},
+        {"blank lines kept", QStringLiteral("quillon\n\n\nx\n"), "quillon\r\n\r\n\r\nx\r\n"},
+        {"foreign and Cyrillic characters", QStringLiteral("quillon ") + kForeign + QStringLiteral(" Меню"),
+         (QStringLiteral("quillon ") + kForeign + QStringLiteral(" Меню\r\n")).toUtf8()},
+    };
+    for (const auto &tc : cases)
+        EXPECT_EQ(menuFileBytes(tc.text), tc.expected) << tc.name;
+}
+
+TEST(SavingMenuBytes, NeverWritesAByteOrderMark)
+{
+    const QByteArray bytes = menuFileBytes(QStringLiteral("\uFEFF<?xml?>\n<a/>"));
+    EXPECT_FALSE(bytes.startsWith("\xEF\xBB\xBF"));
+    EXPECT_FALSE(menuFileBytes(QStringLiteral("<a/>")).startsWith("\xEF\xBB\xBF"));
+}
+
+TEST(SavingMenuBytes, DtdLinesEachEndWithCrLf)
+{
+    EXPECT_EQ(dtdFileBytes({QStringLiteral("<!ENTITY a \"Ω\">"), QString()}),
+              QByteArray("<!ENTITY a \"\xCE\xA9\">\r\n\r\n"));
+    EXPECT_EQ(dtdFileBytes({}), QByteArray());
+    const DtdFile f = DtdFile::fromLanguageLines({QStringLiteral("16"), QStringLiteral("x")});
+    EXPECT_EQ(f.code, QStringLiteral("16"));
+    EXPECT_EQ(f.lines, QStringList{QStringLiteral("x")});
+}
+
+TEST(SavingMenuBytes, OnlyBlanksAndControlsAreNothingToSave)
+{
+    const QList<std::pair<QString, bool>> cases = {
+        {QString(), false},
+        {QStringLiteral(" \t\r\n\x01\x1F "), false},
+        {QStringLiteral("  x  "), true},
+        {QStringLiteral("\u00A0"), true}, // not a blank in the rule's sense
+    };
+    for (const auto &[text, content] : cases)
+        EXPECT_EQ(hasContent(editedMenu(text)), content) << text.toStdString();
+}
+
+// ---------------------------------------------------------------- decisions
+
+TEST(SavingDecision, FolderStructureWinsOverZip)
+{
+    struct Case { bool structure; bool zip; SaveForm form; };
+    const Case cases[] = {{true, true, SaveForm::FolderStructure},
+                          {true, false, SaveForm::FolderStructure},
+                          {false, true, SaveForm::ZipArchive},
+                          {false, false, SaveForm::PlainXml}};
+    for (const Case &c : cases) {
+        Settings s;
+        s.structureDir = c.structure;
+        s.saveInZip = c.zip;
+        EXPECT_EQ(chooseSaveForm(s), c.form) << c.structure << c.zip;
+    }
+    EXPECT_EQ(chooseSaveForm(Settings()), SaveForm::FolderStructure); // the default
+}
+
+TEST(SavingDecision, ExtensionAddedOnlyWhenMissing)
+{
+    const QList<std::tuple<QString, QString, QString>> cases = {
+        {QStringLiteral("/x/menu"), QStringLiteral("xml"), QStringLiteral("/x/menu.xml")},
+        {QStringLiteral("/x/menu."), QStringLiteral("xml"), QStringLiteral("/x/menu.xml")},
+        {QStringLiteral("/x/menu.XML"), QStringLiteral("xml"), QStringLiteral("/x/menu.XML")},
+        {QStringLiteral("/x/menu.txt"), QStringLiteral("xml"), QStringLiteral("/x/menu.txt")},
+        {QStringLiteral("/x.d/out"), QStringLiteral("zip"), QStringLiteral("/x.d/out.zip")},
+        {QStringLiteral("/x/out.zip"), QStringLiteral("zip"), QStringLiteral("/x/out.zip")},
+    };
+    for (const auto &[in, ext, out] : cases)
+        EXPECT_EQ(withDefaultExtension(in, ext), out) << in.toStdString();
+}
+
+TEST(SavingDecision, ZipDialogProposals)
+{
+    QTemporaryDir dir;
+    const QString d = dir.path();
+    struct Case { QString path; bool matrix; QString startFolder; QString fileName; };
+    const QList<Case> cases = {
+        {d + "/phone.zip", true, d, d + "/phone.zip"},
+        {d + "/PHONE.ZIP", false, d, d + "/PHONE.ZIP"},
+        {d + "/m/matrixmenudata.xml", true, d + "/m", d + "/m/My_MatrixMenu.zip"},
+        {d + "/appshelldata.xml", false, d, d + "/My_AppShellMenu.zip"},
+        {QString(), true, QString(), QStringLiteral("My_MatrixMenu.zip")},
+    };
+    for (const Case &c : cases) {
+        const FileProposal p = proposeZipTarget(editedMenu(QStringLiteral("x"), c.matrix, c.path));
+        EXPECT_EQ(p.startFolder, c.startFolder) << c.path.toStdString();
+        EXPECT_EQ(p.fileName, c.fileName) << c.path.toStdString();
+        EXPECT_EQ(p.nameFilter(), QStringLiteral("*.zip (*.zip);;all (*.*)"));
+    }
+}
+
+TEST(SavingDecision, XmlDialogProposals)
+{
+    QTemporaryDir dir;
+    const QString d = dir.path();
+    struct Case { QString path; bool matrix; QString startFolder; QString fileName; };
+    const QList<Case> cases = {
+        {d + "/my.xml", true, d, d + "/my.xml"},
+        // An archive proposes the menu file in the archive's folder.
+        {d + "/phone.zip", true, d, d + "/matrixmenudata.xml"},
+        {d + "/phone.Zip", false, d, d + "/appshelldata.xml"},
+        // A folder that is gone: the bare name.
+        {d + "/gone/my.xml", true, d + "/gone", QStringLiteral("matrixmenudata.xml")},
+        {QString(), false, QString(), QStringLiteral("appshelldata.xml")},
+    };
+    for (const Case &c : cases) {
+        const FileProposal p = proposeXmlTarget(editedMenu(QStringLiteral("x"), c.matrix, c.path));
+        EXPECT_EQ(p.startFolder, c.startFolder) << c.path.toStdString();
+        EXPECT_EQ(p.fileName, c.fileName) << c.path.toStdString();
+        EXPECT_EQ(p.nameFilter(), QStringLiteral("*.xml (*.xml);;all (*.*)"));
+    }
+}
+
+TEST(SavingDecision, UnsavedWorkCountsHiddenUidEditsButNotRefreshes)
+{
+    MenuDocument doc = editedMenu(QStringLiteral("<a/>"));
+    HiddenUidList hidden = templateHidden();
+    EXPECT_TRUE(hasUnsavedWork(doc, hidden));
+    doc.setModified(false);
+    EXPECT_FALSE(hasUnsavedWork(doc, hidden));
+    hidden.setChanged(true); // a refresh sets the flag without changing the text
+    EXPECT_FALSE(hasUnsavedWork(doc, hidden));
+    ASSERT_TRUE(hidden.InsertToHidden(u"12345678", false, HiddenUidList::Kind::Matrix).ok());
+    EXPECT_TRUE(hasUnsavedWork(doc, hidden));
+}
+
+// ---------------------------------------------------------------- nothing to save
+
+TEST(SavingNothing, EveryFormRefusesAnEmptyDocumentAndWritesNothing)
+{
+    for (SaveForm form : {SaveForm::FolderStructure, SaveForm::ZipArchive, SaveForm::PlainXml}) {
+        QTemporaryDir dir;
+        MenuDocument doc = editedMenu(QStringLiteral(" \r\n\t"));
+        HiddenUidList hidden = templateHidden(true);
+        const SaveReport r = saveDocument(form, doc, hidden, {}, dir.filePath("out"));
+        EXPECT_FALSE(r.saved);
+        EXPECT_EQ(r.error, kNothingToSave);
+        EXPECT_EQ(r.userMessage(), kNothingToSave);
+        EXPECT_TRUE(doc.modified());
+        EXPECT_TRUE(hidden.isChanged());
+        EXPECT_TRUE(filesUnder(dir.path()).isEmpty());
+    }
+}
+
+// ---------------------------------------------------------------- folder structure
+
+TEST(SavingFolder, EveryFileLandsWhereThePhoneLooks)
+{
+    QTemporaryDir out, staging;
+    MenuDocument doc = editedRealMenu();
+    HiddenUidList hidden = templateHidden(false);
+    const SaveCompanions companions = companionsWithMif(
+        staging.path(), {{QStringLiteral("01"), realDtdLines()},
+                         {QStringLiteral("16"), {QStringLiteral("<!ENTITY qtn_x \"Меню ") + kForeign + "\">"}}});
+
+    const SaveReport r = saveFolderStructure(doc, hidden, companions, out.path());
+    ASSERT_TRUE(r.saved) << r.error.toStdString();
+    EXPECT_EQ(filesUnder(out.path()),
+              QStringList({"Private/200113dd/content/01/matrixmenudata.dtd",
+                           "Private/200113dd/content/16/matrixmenudata.dtd",
+                           "Private/200113dd/content/matrixmenudata.xml", "Resource/apps/a.mif"}));
+    const QString menu = out.filePath("Private/200113dd/content/matrixmenudata.xml");
+    EXPECT_EQ(r.path, menu);
+    EXPECT_EQ(doc.path(), menu);
+    EXPECT_FALSE(doc.modified());
+    EXPECT_TRUE(r.userMessage().isEmpty()); // the folder form shows nothing
+    EXPECT_EQ(readAll(menu), menuFileBytes(doc.text()));
+    EXPECT_EQ(withoutComment(readAll(menu)), doc.text());
+    EXPECT_EQ(readAll(out.filePath("Resource/apps/a.mif")), readAll(phonePath(kSmallMif)));
+    EXPECT_EQ(QString::fromUtf8(readAll(out.filePath("Private/200113dd/content/16/matrixmenudata.dtd"))),
+              QStringLiteral("<!ENTITY qtn_x \"Меню ") + kForeign + "\">\r\n");
+}
+
+TEST(SavingFolder, HiddenUidFileOnlyWithItsChangedFlagWhichStaysSet)
+{
+    for (bool changed : {false, true}) {
+        QTemporaryDir out;
+        MenuDocument doc = editedRealMenu();
+        HiddenUidList hidden = templateHidden(changed);
+        ASSERT_TRUE(saveFolderStructure(doc, hidden, {}, out.path()).saved);
+        const QString file = out.filePath("Private/10202be9/101F8847.txt");
+        EXPECT_EQ(QFileInfo::exists(file), changed);
+        if (changed)
+            EXPECT_EQ(readAll(file), HiddenUidList::toByteForm(hidden.text()));
+        EXPECT_EQ(hidden.isChanged(), changed); // a later save writes it again
+    }
+}
+
+TEST(SavingFolder, AppshellWritesLowerCaseFolderAndReusesAnExistingSpelling)
+{
+    {
+        QTemporaryDir out;
+        MenuDocument doc = editedMenu(kAppshellText, false);
+        HiddenUidList hidden = templateHidden();
+        ASSERT_TRUE(saveFolderStructure(doc, hidden, {{{QStringLiteral("01"), {QStringLiteral("x")}}}, {}, {}},
+                                        out.path()).saved);
+        EXPECT_EQ(filesUnder(out.path()),
+                  QStringList({"Private/101f4cd2/content/01/appshelldata.dtd",
+                               "Private/101f4cd2/content/appshelldata.xml"}));
+    }
+    // An existing dump spelled otherwise: its folders and files are written
+    // over, no twin folder appears beside them.
+    QTemporaryDir out, staging;
+    writeAll(out.filePath("PRIVATE/101F4CD2/Content/AppShellData.xml"), "old");
+    writeAll(out.filePath("PRIVATE/10202BE9/101f8847.TXT"), "old");
+    writeAll(out.filePath("resource/APPS/A.MIF"), "old");
+    MenuDocument doc = editedMenu(kAppshellText, false);
+    HiddenUidList hidden = templateHidden(true);
+    const SaveReport r = saveFolderStructure(doc, hidden, companionsWithMif(staging.path()), out.path());
+    ASSERT_TRUE(r.saved) << r.error.toStdString();
+    EXPECT_EQ(filesUnder(out.path()),
+              QStringList({"PRIVATE/101F4CD2/Content/AppShellData.xml", "PRIVATE/10202BE9/101f8847.TXT",
+                           "resource/APPS/A.MIF"}));
+    EXPECT_EQ(r.path, out.filePath("PRIVATE/101F4CD2/Content/AppShellData.xml"));
+    EXPECT_EQ(readAll(r.path), menuFileBytes(kAppshellText));
+    EXPECT_EQ(readAll(out.filePath("resource/APPS/A.MIF")), readAll(phonePath(kSmallMif)));
+}
+
+TEST(SavingFolder, ItemFailuresAreCollectedAndTheMenuIsStillSaved)
+{
+    QTemporaryDir out, staging;
+    // A file where the hidden-UID folder should be.
+    SaveCompanions c = companionsWithMif(staging.path(),
+                                         {{QStringLiteral("../../evil"), {QStringLiteral("x")}},
+                                          {QStringLiteral("01"), {QStringLiteral("ok")}}});
+    c.mifList << QStringLiteral("Resource\\apps\\missing.mif") << QStringLiteral("..\\..\\escape.mif")
+              << QStringLiteral("/etc/passwd");
+    MenuDocument doc = editedRealMenu();
+    HiddenUidList hidden = templateHidden(true);
+    writeAll(out.filePath("sub2/Private/10202be9"), "not a folder");
+    const SaveReport r2 = saveFolderStructure(doc, hidden, c, out.filePath("sub2"));
+    ASSERT_TRUE(r2.saved);
+    EXPECT_FALSE(doc.modified());
+    ASSERT_EQ(r2.failures.size(), 5) << r2.failures.join('\n').toStdString();
+    EXPECT_EQ(r2.failures[0], HiddenUidList::saveErrorMessage());
+    const QString message = r2.userMessage();
+    for (const QString &f : r2.failures)
+        EXPECT_TRUE(message.contains(f));
+    EXPECT_TRUE(message.contains(QStringLiteral("../../evil")));
+    EXPECT_TRUE(message.contains(QStringLiteral("missing.mif")));
+    // Nothing left the chosen folder, and the good items were written.
+    EXPECT_FALSE(QFileInfo::exists(out.filePath("escape.mif")));
+    EXPECT_FALSE(QFileInfo::exists(out.filePath("evil")));
+    EXPECT_TRUE(QFileInfo::exists(out.filePath("sub2/Private/200113dd/content/01/matrixmenudata.dtd")));
+    EXPECT_TRUE(QFileInfo::exists(out.filePath("sub2/Resource/apps/a.mif")));
+}
+
+TEST(SavingFolder, AFileWhereAFolderShouldBeKeepsTheModifiedFlag)
+{
+    const QStringList blockers = {"Private", "Private/200113dd", "Private/200113dd/content",
+                                  "Private/200113dd/content/matrixmenudata.xml/"};
+    for (const QString &blocker : blockers) {
+        QTemporaryDir out;
+        if (blocker.endsWith('/'))
+            QDir().mkpath(out.filePath(blocker + "inner")); // a folder where the file should be
+        else
+            writeAll(out.filePath(blocker), "file");
+        MenuDocument doc = editedRealMenu();
+        HiddenUidList hidden = templateHidden(true);
+        const SaveReport r = saveFolderStructure(doc, hidden, {}, out.path());
+        EXPECT_FALSE(r.saved) << blocker.toStdString();
+        EXPECT_FALSE(r.error.isEmpty());
+        EXPECT_EQ(r.userMessage(), r.error);
+        EXPECT_TRUE(doc.modified());
+        EXPECT_EQ(doc.path(), phonePath(kRealMenu));
+        // The companions are not written either.
+        EXPECT_FALSE(QFileInfo::exists(out.filePath("Private/10202be9/101F8847.txt")));
+    }
+}
+
+TEST(SavingFolder, AFailedWriteKeepsTheOldMenuFile)
+{
+    QTemporaryDir out;
+    const QString content = out.filePath("Private/200113dd/content");
+    writeAll(content + "/matrixmenudata.xml", "old menu");
+    if (!makeReadOnly(content))
+        GTEST_SKIP() << "permissions are not enforced for this user";
+    MenuDocument doc = editedRealMenu();
+    HiddenUidList hidden = templateHidden();
+    const SaveReport r = saveFolderStructure(doc, hidden, {}, out.path());
+    makeWritable(content);
+    EXPECT_FALSE(r.saved);
+    EXPECT_TRUE(doc.modified());
+    EXPECT_EQ(readAll(content + "/matrixmenudata.xml"), QByteArray("old menu"));
+}
+
+// ---------------------------------------------------------------- zip archive
+
+TEST(SavingZip, RoundTripKeepsTextHiddenUidBytesLanguagesAndPacks)
+{
+    QTemporaryDir out, staging;
+    MenuDocument doc = editedRealMenu();
+    // A loaded file that differs from both templates goes in unchanged.
+    HiddenUidList hidden;
+    ASSERT_TRUE(hidden.OpenUnicode(phonePath(kRealCenrep)).ok);
+    hidden.setChanged(false);
+    const QStringList dtd = realDtdLines();
+    const SaveCompanions c = companionsWithMif(staging.path(), {{QStringLiteral("01"), dtd}});
+
+    const SaveReport r = saveZipArchive(doc, hidden, c, out.filePath("phone"));
+    ASSERT_TRUE(r.saved) << r.error.toStdString();
+    const QString zip = out.filePath("phone.zip");
+    EXPECT_EQ(r.path, zip);
+    EXPECT_EQ(doc.path(), zip);
+    EXPECT_FALSE(doc.modified());
+    EXPECT_TRUE(r.userMessage().isEmpty());
+
+    const QMap<QString, QByteArray> entries = readZip(zip);
+    EXPECT_EQ(entries.keys(), QStringList({"Private/10202be9/101F8847.txt",
+                                           "Private/200113dd/content/01/matrixmenudata.dtd",
+                                           "Private/200113dd/content/matrixmenudata.xml",
+                                           "Resource/apps/a.mif"}));
+    const QByteArray menu = entries.value("Private/200113dd/content/matrixmenudata.xml");
+    EXPECT_TRUE(menu.contains(kComment.toUtf8()));
+    EXPECT_EQ(withoutComment(menu), doc.text());
+    EXPECT_EQ(entries.value("Private/10202be9/101F8847.txt"), readAll(phonePath(kRealCenrep)));
+    EXPECT_EQ(entries.value("Private/200113dd/content/01/matrixmenudata.dtd"), dtdFileBytes(dtd));
+    EXPECT_EQ(entries.value("Resource/apps/a.mif"), readAll(phonePath(kSmallMif)));
+}
+
+TEST(SavingZip, TheSavedArchiveOpensAgainToTheSameDocument)
+{
+    QTemporaryDir out;
+    InstanceTempFolder temp;
+    ASSERT_TRUE(temp.create(out.path()).ok);
+    const QString text = QStringLiteral("<?xml version=\"1.0\"?>\r\n<menu:data>\r\n"
+                                        "<menu:folder title_name=\"") + kForeign
+                         + QStringLiteral("\"/>\r\n</menu:data>\r\n");
+    MenuDocument doc = editedMenu(text);
+    HiddenUidList hidden = templateHidden(true);
+    ASSERT_TRUE(hidden.InsertToHidden(u"12345678", false, HiddenUidList::Kind::Matrix).ok());
+    hidden.setText(hidden.text() + QStringLiteral("# ") + kForeign + QStringLiteral("\r\n"));
+    const SaveReport r = saveZipArchive(doc, hidden, {}, out.filePath("m.zip"));
+    ASSERT_TRUE(r.saved) << r.error.toStdString();
+
+    opening::OpenOptions options;
+    options.tempFolder = temp.path();
+    const opening::OpenResult opened = opening::OpenFile(out.filePath("m.zip"), options);
+    ASSERT_TRUE(opened.status.ok) << opened.status.error.toStdString();
+    ASSERT_TRUE(opened.hasMenu);
+    QString reread = opened.menu.text();
+    reread.remove(kComment + QStringLiteral("\r\n"));
+    EXPECT_EQ(reread, text);
+    EXPECT_EQ(opened.hidden.list.text(), hidden.text());
+    EXPECT_EQ(opened.hiddenChanged, std::optional<bool>(true));
+}
+
+TEST(SavingZip, WhenTheHiddenUidFileGoesIn)
+{
+    struct Case { const char *name; QString text; bool changed; bool expected; };
+    const QList<Case> cases = {
+        {"template, unchanged", HiddenUidList::matrixTemplate(), false, false},
+        {"other template, unchanged", HiddenUidList::appshellTemplate(), false, false},
+        {"template, changed", HiddenUidList::matrixTemplate(), true, true},
+        {"differs, unchanged", HiddenUidList::matrixTemplate() + "x", false, true},
+        {"empty, unchanged", QString(), false, false},
+        {"empty, changed", QString(), true, false},
+    };
+    for (const Case &c : cases) {
+        QTemporaryDir out;
+        MenuDocument doc = editedMenu(kAppshellText, false);
+        HiddenUidList hidden;
+        hidden.setText(c.text);
+        hidden.setChanged(c.changed);
+        ASSERT_TRUE(saveZipArchive(doc, hidden, {}, out.filePath("a.zip")).saved) << c.name;
+        const QMap<QString, QByteArray> entries = readZip(out.filePath("a.zip"));
+        EXPECT_EQ(entries.contains("Private/10202be9/101F8847.txt"), c.expected) << c.name;
+        EXPECT_TRUE(entries.contains("Private/101F4CD2/content/appshelldata.xml")) << c.name;
+        EXPECT_EQ(entries.size(), c.expected ? 2 : 1) << c.name;
+        EXPECT_EQ(hidden.isChanged(), c.changed) << c.name; // the flag stays as it was
+        if (c.expected)
+            EXPECT_FALSE(hidden.hasUnsavedEdits()) << c.name;
+    }
+}
+
+TEST(SavingZip, ReplacesAnExistingFileWhollyEvenWhenItIsNoArchive)
+{
+    QTemporaryDir out;
+    const QString zip = out.filePath("m.zip");
+    for (const QByteArray &old : {QByteArray("this is no zip archive"), QByteArray()}) {
+        writeAll(zip, old);
+        MenuDocument doc = editedMenu(QStringLiteral("<a/>"));
+        HiddenUidList hidden = templateHidden();
+        ASSERT_TRUE(saveZipArchive(doc, hidden, {}, zip).saved);
+        EXPECT_EQ(readZip(zip).keys(), QStringList{"Private/200113dd/content/matrixmenudata.xml"});
+    }
+    // A second save with fewer entries leaves none of the old ones behind.
+    MenuDocument doc = editedMenu(QStringLiteral("<b/>"));
+    HiddenUidList hidden = templateHidden(true);
+    ASSERT_TRUE(saveZipArchive(doc, hidden, {}, zip).saved);
+    EXPECT_EQ(readZip(zip).size(), 2);
+    hidden.setChanged(false);
+    hidden.loadTemplate(HiddenUidList::Kind::Matrix);
+    doc.setModified(true);
+    ASSERT_TRUE(saveZipArchive(doc, hidden, {}, zip).saved);
+    EXPECT_EQ(readZip(zip).keys(), QStringList{"Private/200113dd/content/matrixmenudata.xml"});
+    EXPECT_TRUE(filesUnder(out.path()) == QStringList{"m.zip"}) << "no temporary file stays";
+}
+
+TEST(SavingZip, AFailedWriteKeepsTheOldArchiveAndTheModifiedFlag)
+{
+    QTemporaryDir out;
+    const QString longZip = out.filePath(longName(QStringLiteral("zip")));
+    writeAll(longZip, "old archive");
+    QDir().mkpath(out.filePath("folder.zip"));
+    writeAll(out.filePath("afile"), "x");
+    const QStringList targets = {longZip, out.filePath("folder.zip"), out.filePath("missing/m.zip"),
+                                 out.filePath("afile/m.zip")};
+    for (const QString &target : targets) {
+        MenuDocument doc = editedMenu(QStringLiteral("<a/>"));
+        HiddenUidList hidden = templateHidden(true);
+        const SaveReport r = saveZipArchive(doc, hidden, {}, target);
+        EXPECT_FALSE(r.saved) << target.toStdString();
+        EXPECT_FALSE(r.error.isEmpty());
+        EXPECT_TRUE(doc.modified());
+        EXPECT_TRUE(doc.path().isEmpty());
+    }
+    EXPECT_EQ(readAll(longZip), QByteArray("old archive"));
+    EXPECT_EQ(filesUnder(out.path()), QStringList({"afile", longName(QStringLiteral("zip"))}));
+}
+
+TEST(SavingZip, AReadOnlyFolderKeepsTheOldArchive)
+{
+    QTemporaryDir out;
+    const QString folder = out.filePath("ro");
+    writeAll(folder + "/m.zip", "old archive");
+    if (!makeReadOnly(folder))
+        GTEST_SKIP() << "permissions are not enforced for this user";
+    MenuDocument doc = editedMenu(QStringLiteral("<a/>"));
+    HiddenUidList hidden = templateHidden();
+    const SaveReport r = saveZipArchive(doc, hidden, {}, folder + "/m.zip");
+    makeWritable(folder);
+    EXPECT_FALSE(r.saved);
+    EXPECT_TRUE(doc.modified());
+    EXPECT_EQ(readAll(folder + "/m.zip"), QByteArray("old archive"));
+}
+
+TEST(SavingZip, UnsafeCompanionsStayOutAndAreReported)
+{
+    QTemporaryDir out, staging;
+    SaveCompanions c = companionsWithMif(staging.path(), {{QStringLiteral("1/../.."), {QStringLiteral("x")}},
+                                                          {QStringLiteral("7"), {QStringLiteral("x")}}});
+    c.mifList << QStringLiteral("..\\up.mif") << QStringLiteral("C:\\abs.mif")
+              << QStringLiteral("Resource\\apps\\missing.mif");
+    MenuDocument doc = editedMenu(QStringLiteral("<a/>"));
+    HiddenUidList hidden = templateHidden();
+    const SaveReport r = saveZipArchive(doc, hidden, c, out.filePath("m.zip"));
+    ASSERT_TRUE(r.saved);
+    EXPECT_EQ(r.failures.size(), 5) << r.failures.join('\n').toStdString();
+    EXPECT_EQ(readZip(out.filePath("m.zip")).keys(),
+              QStringList({"Private/200113dd/content/matrixmenudata.xml", "Resource/apps/a.mif"}));
+}
+
+// ---------------------------------------------------------------- plain XML
+
+TEST(SavingPlainXml, WritesTheFileTheDtdsBesideItAndTheNotice)
+{
+    QTemporaryDir out;
+    MenuDocument doc = editedRealMenu();
+    HiddenUidList hidden = templateHidden();
+    const SaveCompanions c{{{QStringLiteral("01"), {QStringLiteral("a")}},
+                            {QStringLiteral("101"), {QStringLiteral("b")}}},
+                           {},
+                           {}};
+    const SaveReport r = savePlainXml(doc, hidden, c, out.filePath("menu"));
+    ASSERT_TRUE(r.saved) << r.error.toStdString();
+    const QString xml = out.filePath("menu.xml");
+    EXPECT_EQ(r.path, xml);
+    EXPECT_EQ(doc.path(), xml);
+    EXPECT_FALSE(doc.modified());
+    EXPECT_EQ(filesUnder(out.path()), QStringList({"dtd/01/matrixmenudata.dtd",
+                                                   "dtd/101/matrixmenudata.dtd", "menu.xml"}));
+    const QByteArray bytes = readAll(xml);
+    EXPECT_FALSE(bytes.startsWith("\xEF\xBB\xBF"));
+    EXPECT_TRUE(bytes.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n" + kComment.toUtf8() + "\r\n"));
+    EXPECT_EQ(bytes.count("\n"), bytes.count("\r\n"));
+    EXPECT_EQ(bytes.count("\r"), bytes.count("\r\n"));
+    EXPECT_TRUE(bytes.endsWith("\r\n"));
+    EXPECT_EQ(readAll(out.filePath("dtd/101/matrixmenudata.dtd")), QByteArray("b\r\n"));
+    EXPECT_EQ(r.userMessage(), QStringLiteral("XML Файл меню сохранен в ") + QDir::toNativeSeparators(xml)
+                                   + QStringLiteral("\r\ndtd файлы локализации сохранены в: ")
+                                   + QDir::toNativeSeparators(out.filePath("dtd/")));
+    EXPECT_FALSE(r.askToSaveHiddenUids);
+}
+
+TEST(SavingPlainXml, PacksGoToTheDumpRootWhenItHoldsResource)
+{
+    struct Case { QString saveIn; QStringList existing; QString expectedPack; };
+    const QList<Case> cases = {
+        {"dump/Private/200113dd/content", {"dump/Resource/x"}, "dump/Resource/apps/a.mif"},
+        {"dump/PRIVATE/200113dd/content", {"dump/resource/x"}, "dump/resource/apps/a.mif"},
+        // Saved right into the Private folder: still the dump's root.
+        {"dump/Private", {"dump/Resource/x"}, "dump/Resource/apps/a.mif"},
+        // No Resource at the root: beside the file.
+        {"dump/Private/200113dd/content", {}, "dump/Private/200113dd/content/Resource/apps/a.mif"},
+        {"plain", {}, "plain/Resource/apps/a.mif"},
+    };
+    for (const Case &c : cases) {
+        QTemporaryDir out, staging;
+        for (const QString &e : c.existing)
+            writeAll(out.filePath(e), "x");
+        QDir().mkpath(out.filePath(c.saveIn));
+        MenuDocument doc = editedMenu(QStringLiteral("<a/>"));
+        HiddenUidList hidden = templateHidden();
+        const SaveReport r = savePlainXml(doc, hidden, companionsWithMif(staging.path()),
+                                          out.filePath(c.saveIn + "/matrixmenudata.xml"));
+        ASSERT_TRUE(r.saved) << c.saveIn.toStdString();
+        EXPECT_EQ(readAll(out.filePath(c.expectedPack)), readAll(phonePath(kSmallMif))) << c.saveIn.toStdString();
+        const QString resourceFolder = QFileInfo(out.filePath(c.expectedPack)).dir().absolutePath();
+        EXPECT_TRUE(r.notice.endsWith(QStringLiteral("\rMIF файлы сохранены в ")
+                                      + QDir::toNativeSeparators(QFileInfo(resourceFolder).absolutePath() + "/")))
+            << r.notice.toStdString();
+    }
+}
+
+TEST(SavingPlainXml, ChangedHiddenUidFileIsOfferedOrWrittenAndItsFlagCleared)
+{
+    QTemporaryDir out;
+    {
+        MenuDocument doc = editedMenu(QStringLiteral("<a/>"));
+        HiddenUidList hidden = templateHidden(true);
+        const SaveReport r = savePlainXml(doc, hidden, {}, out.filePath("a.xml"));
+        ASSERT_TRUE(r.saved);
+        EXPECT_TRUE(r.askToSaveHiddenUids);
+        EXPECT_FALSE(hidden.isChanged());
+        EXPECT_FALSE(QFileInfo::exists(out.filePath("101F8847.txt")));
+        EXPECT_TRUE(kHiddenUidQuestion.endsWith(QStringLiteral("\"!\\Private\\10202be9\\101F8847.txt\"")));
+    }
+    {
+        MenuDocument doc = editedMenu(QStringLiteral("<a/>"));
+        HiddenUidList hidden = templateHidden(true);
+        hidden.setText(hidden.text() + kForeign);
+        const SaveReport r = savePlainXml(doc, hidden, {}, out.filePath("b.xml"), out.filePath("101F8847.txt"));
+        ASSERT_TRUE(r.saved);
+        EXPECT_FALSE(r.askToSaveHiddenUids);
+        EXPECT_FALSE(hidden.isChanged());
+        EXPECT_EQ(readAll(out.filePath("101F8847.txt")), HiddenUidList::toByteForm(hidden.text()));
+    }
+    {
+        // Unchanged: neither offered nor written.
+        MenuDocument doc = editedMenu(QStringLiteral("<a/>"));
+        HiddenUidList hidden = templateHidden(false);
+        QFile::remove(out.filePath("101F8847.txt"));
+        const SaveReport r = savePlainXml(doc, hidden, {}, out.filePath("c.xml"), out.filePath("101F8847.txt"));
+        EXPECT_FALSE(r.askToSaveHiddenUids);
+        EXPECT_FALSE(QFileInfo::exists(out.filePath("101F8847.txt")));
+    }
+}
+
+TEST(SavingPlainXml, AFailedWriteKeepsTheOldFileAndTheModifiedFlag)
+{
+    QTemporaryDir out;
+    const QString old = out.filePath(longName(QStringLiteral("xml")));
+    writeAll(old, "old menu");
+    QDir().mkpath(out.filePath("dir.xml"));
+    writeAll(out.filePath("afile"), "x");
+    for (const QString &target : {old, out.filePath("dir.xml"), out.filePath("missing/m.xml"),
+                                  out.filePath("afile/m.xml")}) {
+        MenuDocument doc = editedMenu(QStringLiteral("<a/>"), true, QStringLiteral("/orig.xml"));
+        HiddenUidList hidden = templateHidden(true);
+        const SaveReport r = savePlainXml(doc, hidden, {{{QStringLiteral("01"), {}}}, {}, {}}, target);
+        EXPECT_FALSE(r.saved) << target.toStdString();
+        EXPECT_FALSE(r.error.isEmpty());
+        EXPECT_TRUE(doc.modified());
+        EXPECT_EQ(doc.path(), QStringLiteral("/orig.xml"));
+        EXPECT_TRUE(hidden.isChanged());
+        EXPECT_FALSE(r.askToSaveHiddenUids);
+    }
+    EXPECT_EQ(readAll(old), QByteArray("old menu"));
+    EXPECT_FALSE(QFileInfo::exists(out.filePath("dtd")));
+}
+
+TEST(SavingPlainXml, AReadOnlyFolderKeepsTheOldFile)
+{
+    QTemporaryDir out;
+    const QString folder = out.filePath("ro");
+    writeAll(folder + "/m.xml", "old menu");
+    if (!makeReadOnly(folder))
+        GTEST_SKIP() << "permissions are not enforced for this user";
+    MenuDocument doc = editedMenu(QStringLiteral("<a/>"));
+    HiddenUidList hidden = templateHidden();
+    const SaveReport r = savePlainXml(doc, hidden, {}, folder + "/m.xml");
+    makeWritable(folder);
+    EXPECT_FALSE(r.saved);
+    EXPECT_TRUE(doc.modified());
+    EXPECT_EQ(readAll(folder + "/m.xml"), QByteArray("old menu"));
+}
+
+// ---------------------------------------------------------------- closing
+
+TEST(SavingClose, EmptiesTheDocumentAndTheTemporaryFolder)
+{
+    QTemporaryDir data;
+    InstanceTempFolder temp;
+    ASSERT_TRUE(temp.create(data.path()).ok);
+    writeAll(temp.path() + "/01/loc_tmp.dtd", "x");
+    writeAll(temp.path() + "/Resource/apps/a.mif", "x");
+    MenuDocument doc = editedMenu(QStringLiteral("<a/>"), true, QStringLiteral("/x.xml"));
+    ASSERT_TRUE(closeDocument(doc, temp).ok);
+    EXPECT_TRUE(doc.text().isEmpty());
+    EXPECT_TRUE(doc.path().isEmpty());
+    EXPECT_FALSE(doc.modified());
+    EXPECT_TRUE(QFileInfo(temp.path()).isDir());
+    EXPECT_TRUE(QDir(temp.path()).isEmpty());
+}
