@@ -1,0 +1,641 @@
+#include "localisation/dtdcatalog.h"
+
+#include "document/textcodec.h"
+#include "document/textops.h"
+#include "persistence/settingsfile.h"
+#include "platform/pathresolver.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <algorithm>
+
+namespace {
+
+const QString kEntityKeyword = QStringLiteral("<!ENTITY");
+const QString kPlaceholderText = QStringLiteral("qtn_");
+
+bool isBlank(QChar c)
+{
+    return c == u' ' || c == u'\t';
+}
+
+bool isAsciiDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+// Where the identifier of a declaration line "<!ENTITY id ..." stands.
+// Leading blanks before the keyword are allowed; anything else is not a
+// declaration (comments, other declarations, text).
+struct Declaration
+{
+    qsizetype idStart = 0;
+    qsizetype idEnd = 0;
+};
+
+std::optional<Declaration> declarationOf(QStringView line)
+{
+    qsizetype i = 0;
+    while (i < line.size() && isBlank(line[i]))
+        ++i;
+    if (!line.mid(i).startsWith(kEntityKeyword))
+        return std::nullopt;
+    i += kEntityKeyword.size();
+    if (i >= line.size() || !isBlank(line[i]))
+        return std::nullopt;
+    while (i < line.size() && isBlank(line[i]))
+        ++i;
+    Declaration d;
+    d.idStart = i;
+    while (i < line.size() && !isBlank(line[i]) && line[i] != u'"' && line[i] != u'>')
+        ++i;
+    d.idEnd = i;
+    if (d.idEnd == d.idStart)
+        return std::nullopt;
+    return d;
+}
+
+QStringView identifierOf(QStringView line, const Declaration &d)
+{
+    return line.mid(d.idStart, d.idEnd - d.idStart);
+}
+
+// The text of a one-line declaration: blanks after the identifier, a double
+// quote, the text, the next double quote. A SYSTEM or PUBLIC entity, or a
+// text running over several lines, has none.
+std::optional<QString> declaredText(QStringView line, const Declaration &d)
+{
+    qsizetype i = d.idEnd;
+    if (i >= line.size() || !isBlank(line[i]))
+        return std::nullopt;
+    while (i < line.size() && isBlank(line[i]))
+        ++i;
+    if (i >= line.size() || line[i] != u'"')
+        return std::nullopt;
+    const qsizetype close = line.indexOf(u'"', i + 1);
+    if (close < 0)
+        return std::nullopt;
+    return line.mid(i + 1, close - i - 1).toString();
+}
+
+QString entityLine(const QString &identifier, const QString &text)
+{
+    return QStringLiteral("<!ENTITY ") + identifier + QStringLiteral(" \"") + text
+           + QStringLiteral("\">");
+}
+
+// CR LF, CR and LF all end a line; the line end after the last line does
+// not make an empty line of its own.
+QStringList splitLines(const QString &text)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        if (c == u'\r' || c == u'\n') {
+            lines << text.mid(start, i - start);
+            if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n')
+                ++i;
+            start = i + 1;
+        }
+    }
+    if (start < n)
+        lines << text.mid(start);
+    return lines;
+}
+
+Result<QByteArray> readCapped(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return Result<QByteArray>::failure(
+            QStringLiteral("Cannot read \"%1\": %2").arg(path, f.errorString()));
+    if (f.size() > DtdCatalog::kMaxFileBytes)
+        return Result<QByteArray>::failure(
+            QStringLiteral("\"%1\" is too large for a language file").arg(path));
+    // Read one byte more than allowed: a file that grows or lies about its
+    // size (a pipe, /proc) is still refused.
+    QByteArray bytes = f.read(DtdCatalog::kMaxFileBytes + 1);
+    if (bytes.size() > DtdCatalog::kMaxFileBytes)
+        return Result<QByteArray>::failure(
+            QStringLiteral("\"%1\" is too large for a language file").arg(path));
+    if (f.error() != QFileDevice::NoError)
+        return Result<QByteArray>::failure(
+            QStringLiteral("Cannot read \"%1\": %2").arg(path, f.errorString()));
+    return bytes;
+}
+
+// XML 1.0 (fifth edition) name characters; the colon is left out because
+// entity names must not hold one under XML namespaces.
+bool isNameStartChar(char32_t c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'
+           || (c >= 0xC0 && c <= 0xD6) || (c >= 0xD8 && c <= 0xF6) || (c >= 0xF8 && c <= 0x2FF)
+           || (c >= 0x370 && c <= 0x37D) || (c >= 0x37F && c <= 0x1FFF)
+           || (c >= 0x200C && c <= 0x200D) || (c >= 0x2070 && c <= 0x218F)
+           || (c >= 0x2C00 && c <= 0x2FEF) || (c >= 0x3001 && c <= 0xD7FF)
+           || (c >= 0xF900 && c <= 0xFDCF) || (c >= 0xFDF0 && c <= 0xFFFD)
+           || (c >= 0x10000 && c <= 0xEFFFF);
+}
+
+bool isNameChar(char32_t c)
+{
+    return isNameStartChar(c) || c == '-' || c == '.' || (c >= '0' && c <= '9') || c == 0xB7
+           || (c >= 0x300 && c <= 0x36F) || (c >= 0x203F && c <= 0x2040);
+}
+
+// The long time format without its time-zone part ("HH:mm:ss t" is
+// "HH:mm:ss"): a header line that names a zone only adds noise.
+QString longTimeWithoutZone(const QLocale &locale, const QTime &time)
+{
+    const QString format = locale.timeFormat(QLocale::LongFormat);
+    QString out;
+    bool quoted = false;
+    for (const QChar c : format) {
+        if (c == u'\'')
+            quoted = !quoted;
+        if (!quoted && c == u't')
+            continue;
+        out += c;
+    }
+    return locale.toString(time, out.simplified());
+}
+
+// The first run of ASCII digits; 0 when none. Runs too long for a sane
+// entity number are passed over (-1).
+int firstDigitRun(QStringView s)
+{
+    qsizetype i = 0;
+    while (i < s.size() && !isAsciiDigit(s[i]))
+        ++i;
+    if (i == s.size())
+        return 0;
+    qsizetype j = i;
+    while (j < s.size() && isAsciiDigit(s[j]))
+        ++j;
+    QStringView run = s.mid(i, j - i);
+    while (run.size() > 1 && run.front() == u'0')
+        run = run.mid(1);
+    if (run.size() > 9)
+        return -1;
+    return run.toInt();
+}
+
+} // namespace
+
+DtdLookupOptions DtdLookupOptions::fromSettings(const Settings &settings)
+{
+    return {settings.dtdTake, settings.dtdLabel, settings.defLngId};
+}
+
+QString DtdCatalog::DtdFileName(MenuDialect dialect)
+{
+    return dialect == MenuDialect::Matrix ? QStringLiteral("matrixmenudata.dtd")
+                                          : QStringLiteral("appshelldata.dtd");
+}
+
+QString DtdCatalog::LanguageDisplayName(const QString &number)
+{
+    static const QHash<int, QString> names = {
+        {1, QStringLiteral("English")},     {2, QStringLiteral("French")},
+        {3, QStringLiteral("Deutsch")},     {16, QStringLiteral("Русский")},
+        {17, QStringLiteral("Hungarian")},  {42, QStringLiteral("Bulgarian")},
+        {49, QStringLiteral("Estonian")},   {63, QStringLiteral("Kazakh")},
+        {67, QStringLiteral("Latvian")},    {68, QStringLiteral("Lithuanian")},
+        {78, QStringLiteral("Romanian")},   {93, QStringLiteral("Український")},
+    };
+    const int value = number.toInt();
+    const QString shown =
+        value < 10 ? QStringLiteral("0") + QString::number(value) : QString::number(value);
+    return QStringLiteral("(") + shown + QStringLiteral(")") + names.value(value);
+}
+
+bool DtdCatalog::isLanguageCode(const QString &code)
+{
+    if (code.size() < 2 || code.size() > 3)
+        return false;
+    return std::all_of(code.begin(), code.end(), isAsciiDigit);
+}
+
+QString DtdCatalog::DtdSearchFolder(const QString &menuPath)
+{
+    const QString base = QFileInfo(menuPath).absolutePath();
+    for (const QStringView sub : {QStringView(u"My_Menu_files/dtd"), QStringView(u"dtd")}) {
+        const QString found = platform::resolvePath(base, sub, platform::EntryType::Folder);
+        if (!found.isEmpty())
+            return found;
+    }
+    return base;
+}
+
+QList<DtdSource> DtdCatalog::FindDtdFiles(const QString &menuPath, MenuDialect dialect)
+{
+    QList<DtdSource> found;
+    const QString folder = DtdSearchFolder(menuPath);
+    const QString fileName = DtdFileName(dialect);
+    // Folder names are digits only, so the sorted listing is numeric-text
+    // order and the same on every file system.
+    for (const QString &name : platform::sortedEntryNames(folder, platform::EntryType::Folder)) {
+        if (!isLanguageCode(name))
+            continue;
+        const QString file = platform::resolveName(platform::joinPath(folder, name), fileName,
+                                                   platform::EntryType::File);
+        if (!file.isEmpty())
+            found.append({name, file});
+    }
+    return found;
+}
+
+QStringList DtdCatalog::NewLanguageHeader(HeaderStyle style, const QDateTime &when,
+                                          const QLocale &locale)
+{
+    const QDate date = when.date();
+    const QString stamp = locale.dayName(date.dayOfWeek(), QLocale::ShortFormat) + u' '
+                          + locale.monthName(date.month(), QLocale::ShortFormat) + u' '
+                          + longTimeWithoutZone(locale, when.time()) + u' '
+                          + QString::number(date.year()).rightJustified(4, u'0') + u' ';
+    if (style == HeaderStyle::Wizard)
+        return {QStringLiteral("<!--"), QStringLiteral("DTD file created  with Quillon"),
+                stamp + QStringLiteral(" -->")};
+    return {QStringLiteral("<!--"), QStringLiteral("DTD file generated by Quillon"), stamp,
+            QStringLiteral("-->")};
+}
+
+QByteArray DtdCatalog::fileBytes(const QStringList &lines)
+{
+    QByteArray bytes;
+    for (const QString &line : lines) {
+        bytes += line.toUtf8();
+        bytes += "\r\n";
+    }
+    return bytes;
+}
+
+Status DtdCatalog::checkEntityIdentifier(const QString &identifier)
+{
+    const QList<uint> codes = identifier.toUcs4();
+    bool ok = !codes.isEmpty() && isNameStartChar(codes.front());
+    for (qsizetype i = 1; ok && i < codes.size(); ++i)
+        ok = isNameChar(codes[i]);
+    // A lone surrogate decodes to U+FFFD, which passes the ranges above.
+    if (ok && identifier.contains(QChar(QChar::ReplacementCharacter)))
+        ok = false;
+    if (!ok)
+        return Status::failure(kBadIdentifierMessage.arg(identifier));
+    return Status::success();
+}
+
+Status DtdCatalog::checkEntityText(const QString &text)
+{
+    if (text.contains(u'"'))
+        return Status::failure(kQuoteInTextMessage);
+    if (text.contains(u'\r') || text.contains(u'\n'))
+        return Status::failure(kLineBreakInTextMessage);
+    return Status::success();
+}
+
+Status DtdCatalog::readLanguage(const QString &number, const QString &path)
+{
+    auto bytes = readCapped(path);
+    if (!bytes)
+        return Status::failure(bytes.error());
+    DtdLanguage language;
+    language.number = number;
+    language.path = path;
+    language.lines = splitLines(textcodec::decodeUtf8OrCp1251(bytes.value()));
+    m_languages.append(std::move(language));
+    return Status::success();
+}
+
+Status DtdCatalog::LoadDtdCatalog(const QString &menuPath, MenuDialect dialect)
+{
+    return LoadDtdCatalog(FindDtdFiles(menuPath, dialect));
+}
+
+Status DtdCatalog::LoadDtdCatalog(const QList<DtdSource> &files)
+{
+    m_languages.clear();
+    Status status;
+    for (const DtdSource &source : files) {
+        if (!isLanguageCode(source.code) || indexOf(source.code) >= 0)
+            continue;
+        status = readLanguage(source.code, source.path);
+        if (!status)
+            break;
+    }
+    if (m_currentLanguage >= size())
+        m_currentLanguage = 0;
+    return status;
+}
+
+void DtdCatalog::clear()
+{
+    m_languages.clear();
+    m_currentLanguage = 0;
+}
+
+int DtdCatalog::indexOf(const QString &number) const
+{
+    for (int i = 0; i < size(); ++i) {
+        if (m_languages[i].number == number)
+            return i;
+    }
+    return -1;
+}
+
+void DtdCatalog::setCurrentLanguage(int index)
+{
+    m_currentLanguage = validIndex(index) ? index : -1;
+}
+
+int DtdCatalog::defaultLanguageIndex() const
+{
+    if (isEmpty())
+        return -1;
+    const int match = indexOf(m_options.defLngId);
+    return match >= 0 ? match : 0;
+}
+
+int DtdCatalog::SelectDefaultLanguage()
+{
+    if (isEmpty())
+        return 0;
+    const int match = indexOf(m_options.defLngId);
+    if (match >= 0) {
+        m_currentLanguage = match;
+        return match;
+    }
+    return 0;
+}
+
+std::optional<QString> DtdCatalog::ResolveEntity(const QString &label) const
+{
+    if (!m_options.dtdTake || !label.startsWith(u'&') || isEmpty())
+        return std::nullopt;
+    const QString key = text::copy(label, 1, label.size() - 2);
+    auto found = findEntity(defaultLanguageIndex(), key);
+    if (!found)
+        return std::nullopt;
+    if (m_options.dtdLabel)
+        *found += kDtdSuffix;
+    return found;
+}
+
+std::optional<QString> DtdCatalog::findEntity(int language, const QString &identifier) const
+{
+    if (!validIndex(language) || identifier.isEmpty())
+        return std::nullopt;
+    for (const QString &line : m_languages[language].lines) {
+        const auto d = declarationOf(line);
+        if (!d || identifierOf(line, *d) != identifier)
+            continue;
+        if (auto text = declaredText(line, *d))
+            return text;
+    }
+    return std::nullopt;
+}
+
+QString DtdCatalog::FindEntityValue(const QString &identifier, int language) const
+{
+    return findEntity(language, text::trimmed(identifier)).value_or(QString());
+}
+
+Status DtdCatalog::SetEntity(int language, const QString &identifier, const QString &text)
+{
+    const QString id = text::trimmed(identifier);
+    if (id.isEmpty())
+        return Status::success();
+    if (!validIndex(language))
+        return Status::failure(QStringLiteral("no DTD language %1").arg(language));
+    if (Status s = checkEntityIdentifier(id); !s)
+        return s;
+    if (Status s = checkEntityText(text); !s)
+        return s;
+    DtdLanguage &lang = m_languages[language];
+    const QString newLine = entityLine(id, text);
+    for (QString &line : lang.lines) {
+        const auto d = declarationOf(line);
+        if (d && identifierOf(line, *d).compare(id, Qt::CaseInsensitive) == 0) {
+            if (line != newLine) {
+                line = newLine;
+                lang.modified = true;
+            }
+            return Status::success();
+        }
+    }
+    lang.lines.append(newLine);
+    lang.modified = true;
+    return Status::success();
+}
+
+Status DtdCatalog::RenameEntity(const QString &oldId, const QString &newId)
+{
+    if (oldId.isEmpty())
+        return Status::success();
+    if (Status s = checkEntityIdentifier(newId); !s)
+        return s;
+    for (DtdLanguage &lang : m_languages) {
+        bool anyCase = false;
+        bool renamed = false;
+        for (QString &line : lang.lines) {
+            const auto d = declarationOf(line);
+            if (!d)
+                continue;
+            const QStringView id = identifierOf(line, *d);
+            if (id == oldId) {
+                line = line.left(d->idStart) + newId + line.mid(d->idEnd);
+                renamed = true;
+                break;
+            }
+            if (id.compare(oldId, Qt::CaseInsensitive) == 0)
+                anyCase = true;
+        }
+        if (!renamed && !anyCase)
+            lang.lines.append(entityLine(newId, kPlaceholderText));
+        if (renamed || !anyCase)
+            lang.modified = true;
+    }
+    return Status::success();
+}
+
+Status DtdCatalog::AppendEntity(int language, const QString &identifier, const QString &text)
+{
+    if (!validIndex(language))
+        return Status::failure(QStringLiteral("no DTD language %1").arg(language));
+    if (Status s = checkEntityIdentifier(identifier); !s)
+        return s;
+    if (Status s = checkEntityText(text); !s)
+        return s;
+    m_languages[language].lines.append(entityLine(identifier, text));
+    m_languages[language].modified = true;
+    return Status::success();
+}
+
+void DtdCatalog::RemoveEntityLines(const QStringList &identifiers)
+{
+    QStringList ids;
+    for (const QString &id : identifiers) {
+        const QString t = text::trimmed(id);
+        if (!t.isEmpty())
+            ids << t;
+    }
+    if (ids.isEmpty())
+        return;
+    for (DtdLanguage &lang : m_languages) {
+        const qsizetype before = lang.lines.size();
+        lang.lines.removeIf([&](const QString &line) {
+            const auto d = declarationOf(line);
+            return d && ids.contains(identifierOf(line, *d).toString());
+        });
+        if (lang.lines.size() != before)
+            lang.modified = true;
+    }
+}
+
+int DtdCatalog::NextEntityNumber(const QStringList &tileCaptions) const
+{
+    if (!validIndex(m_currentLanguage))
+        return 0;
+    // The number line of a language counts as 0, so 0 is always present.
+    QList<int> values{0};
+    for (const QString &caption : tileCaptions) {
+        if (caption.contains(QStringLiteral("qtn")))
+            values << firstDigitRun(text::copy(caption, 0, 255));
+    }
+    for (const QString &line : m_languages[m_currentLanguage].lines) {
+        if (!line.contains(QStringLiteral("qtn")))
+            continue;
+        const qsizetype quote = line.indexOf(u'"');
+        values << firstDigitRun(quote < 0 ? QStringView(line) : QStringView(line).left(quote));
+    }
+    values.removeIf([](int v) { return v < 0; });
+    std::sort(values.begin(), values.end());
+    for (qsizetype i = 0; i + 1 < values.size(); ++i) {
+        if (values[i + 1] > values[i] + 1)
+            return values[i] + 1;
+    }
+    return values.last() + 1;
+}
+
+Result<QString> DtdCatalog::checkNewLanguageNumber(const QString &answer) const
+{
+    QString number = text::trimmed(answer);
+    if (number.isEmpty())
+        return QString();
+    if (!std::all_of(number.begin(), number.end(), isAsciiDigit))
+        return Result<QString>::failure(kDigitsOnlyMessage);
+    if (number.size() == 1)
+        number.prepend(u'0');
+    if (!isLanguageCode(number))
+        return Result<QString>::failure(kNumberLengthMessage);
+    if (indexOf(number) >= 0)
+        return Result<QString>::failure(kDuplicateMessage);
+    return number;
+}
+
+Status DtdCatalog::appendLanguage(DtdLanguage language)
+{
+    if (isEmpty())
+        m_currentLanguage = 0;
+    m_languages.append(std::move(language));
+    return Status::success();
+}
+
+Status DtdCatalog::AddNewLanguage(const QString &number, const QDateTime &when,
+                                  const QLocale &locale)
+{
+    if (m_scratchFolder.isEmpty())
+        return Status::failure(QStringLiteral("no temporary folder for new languages"));
+    if (!isLanguageCode(number))
+        return Status::failure(kNumberLengthMessage);
+    const QString folder = platform::joinPath(m_scratchFolder, number);
+    return AddNewLanguageAt(number, platform::joinPath(folder, kScratchName), when, locale);
+}
+
+Status DtdCatalog::AddNewLanguageAt(const QString &number, const QString &filePath,
+                                    const QDateTime &when, const QLocale &locale)
+{
+    if (!isLanguageCode(number))
+        return Status::failure(kNumberLengthMessage);
+    if (indexOf(number) >= 0)
+        return Status::failure(kDuplicateMessage);
+    DtdLanguage language;
+    language.number = number;
+    language.path = filePath;
+    language.lines = NewLanguageHeader(HeaderStyle::Generated, when, locale);
+    // Written before it joins the catalogue: a language whose file could not
+    // be made would otherwise point at nothing.
+    if (!QDir().mkpath(QFileInfo(filePath).absolutePath()))
+        return Status::failure(QStringLiteral("Cannot create the folder of \"%1\"").arg(filePath));
+    if (Status s = textcodec::writeFileAtomically(filePath, fileBytes(language.lines)); !s)
+        return s;
+    return appendLanguage(std::move(language));
+}
+
+Status DtdCatalog::AddLanguageFile(const QString &number, const QString &file)
+{
+    if (!isLanguageCode(number))
+        return Status::failure(kNumberLengthMessage);
+    if (indexOf(number) >= 0)
+        return Status::failure(kDuplicateMessage);
+    if (m_scratchFolder.isEmpty())
+        return Status::failure(kCopyFailedMessage);
+    const QString folder = platform::joinPath(m_scratchFolder, number);
+    const QString copy = platform::joinPath(folder, kScratchName);
+    // Read first, then write: picking the scratch copy itself must not
+    // truncate it.
+    auto bytes = readCapped(file);
+    if (!bytes || !QDir().mkpath(folder)
+        || !textcodec::writeFileAtomically(copy, bytes.value()))
+        return Status::failure(kCopyFailedMessage);
+    const bool wasEmpty = isEmpty();
+    if (Status s = readLanguage(number, copy); !s)
+        return s;
+    if (wasEmpty)
+        m_currentLanguage = 0;
+    return Status::success();
+}
+
+void DtdCatalog::replaceLines(int language, const QStringList &lines)
+{
+    if (!validIndex(language))
+        return;
+    m_languages[language].lines = lines;
+    m_languages[language].modified = true;
+}
+
+void DtdCatalog::removeLanguage(int language)
+{
+    if (!validIndex(language))
+        return;
+    m_languages.removeAt(language);
+    if (m_currentLanguage == language)
+        m_currentLanguage = 0;
+    else if (m_currentLanguage > language)
+        --m_currentLanguage;
+}
+
+Status DtdCatalog::SaveOnecDTD(int language)
+{
+    if (!validIndex(language))
+        return Status::failure(QStringLiteral("no DTD language %1").arg(language));
+    DtdLanguage &lang = m_languages[language];
+    const QString folder = QFileInfo(lang.path).absolutePath();
+    if (!QDir().mkpath(folder))
+        return Status::failure(QStringLiteral("Cannot create the folder of \"%1\"").arg(lang.path));
+    if (Status s = textcodec::writeFileAtomically(lang.path, fileBytes(lang.lines)); !s)
+        return s;
+    lang.modified = false;
+    return Status::success();
+}
+
+QList<std::pair<QString, QByteArray>> DtdCatalog::filesForSaving() const
+{
+    QList<std::pair<QString, QByteArray>> files;
+    for (const DtdLanguage &lang : m_languages)
+        files.append({lang.number, fileBytes(lang.lines)});
+    return files;
+}

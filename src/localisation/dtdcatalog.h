@@ -1,0 +1,211 @@
+// The localisation languages of the open menu file: one DTD file per phone
+// language (folders 01, 16, 93 ...), held as lines so that every comment and
+// blank line of the user's file survives. Resolves `&qtn_...;` names for the
+// tiles, edits the one-line entity declarations and writes the files back.
+// This is the single place that knows the DTD file format.
+#pragma once
+
+#include "document/menudialect.h"
+#include "document/result.h"
+#include "document/tilebuilder.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QLocale>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <utility>
+
+struct Settings;
+
+// One language: its number and the lines of its file.
+struct DtdLanguage
+{
+    // The language number as text ("01", "16", "101"); compared as text.
+    // It is held here rather than as a first line so that no save can ever
+    // write it into the file.
+    QString number;
+    // The file's lines in file order, without their line ends.
+    QStringList lines;
+    // Where SaveOnecDTD writes this language: the file it was read from, or
+    // a scratch file for languages from a zip or created since opening.
+    QString path;
+    // Changed in memory since it was read or last written.
+    bool modified = false;
+};
+
+// What the name lookup for tiles follows (the settings dtdtake, dtdlabel,
+// deflngid).
+struct DtdLookupOptions
+{
+    bool dtdTake = true;
+    bool dtdLabel = false;
+    QString defLngId = QStringLiteral("16");
+
+    static DtdLookupOptions fromSettings(const Settings &settings);
+};
+
+// An extracted DTD file with the language code it belongs to (the zip
+// import stages them as <temp>/<code>/loc_tmp.dtd).
+struct DtdSource
+{
+    QString code;
+    QString path;
+};
+
+class DtdCatalog : public EntityResolver
+{
+public:
+    // Larger files are not language files; reading one fails.
+    static constexpr qint64 kMaxFileBytes = 8LL * 1024 * 1024;
+    static inline const QString kScratchName = QStringLiteral("loc_tmp.dtd");
+    static inline const QString kDtdSuffix = QStringLiteral(" <dtd>");
+
+    // Messages the windows show.
+    static inline const QString kDigitsOnlyMessage =
+        QStringLiteral("Ошибка!\rПорядковый номер языка может содержать только цифры");
+    static inline const QString kNumberLengthMessage =
+        QStringLiteral("Ошибка!\rПорядковый номер языка должен состоять из двух или трёх цифр");
+    static inline const QString kDuplicateMessage = QStringLiteral("Данный язык уже есть в списке!");
+    static inline const QString kCopyFailedMessage =
+        QStringLiteral("Ошибка при копировании файла во верменную папку программы");
+    static inline const QString kQuoteInTextMessage =
+        QStringLiteral("Ошибка!\r\nСимвол \" в тексте dtd запрещён");
+    static inline const QString kLineBreakInTextMessage =
+        QStringLiteral("Ошибка!\r\nПереносы строк в тексте dtd запрещены");
+    // %1 is the identifier.
+    static inline const QString kBadIdentifierMessage =
+        QStringLiteral("Ошибка!\r\nОпределитель \"%1\" не является именем XML");
+
+    // "matrixmenudata.dtd" or "appshelldata.dtd".
+    static QString DtdFileName(MenuDialect dialect);
+    // (01)English, (16)Русский, (05) for numbers not in the table.
+    static QString LanguageDisplayName(const QString &number);
+    // Two or three ASCII digits: the only names that are languages. A code
+    // is used to build paths, so nothing else may pass.
+    static bool isLanguageCode(const QString &code);
+    // The folder whose subfolders hold the languages of a menu file:
+    // My_Menu_files/dtd, else dtd, else the menu file's own folder (names
+    // matched without regard to letter case).
+    static QString DtdSearchFolder(const QString &menuPath);
+    // The language files that belong to a menu file, in folder-name order.
+    static QList<DtdSource> FindDtdFiles(const QString &menuPath, MenuDialect dialect);
+
+    // The comment header of a language file this program creates, stamped
+    // with when in the locale's names and long time format.
+    enum class HeaderStyle { Generated, Wizard };
+    static QStringList NewLanguageHeader(HeaderStyle style, const QDateTime &when,
+                                         const QLocale &locale = QLocale());
+    // The written form: UTF-8 without byte-order mark, CR LF after every line.
+    static QByteArray fileBytes(const QStringList &lines);
+
+    // Entity declarations: valid identifiers and texts.
+    static Status checkEntityIdentifier(const QString &identifier);
+    static Status checkEntityText(const QString &text);
+
+    // Replaces the catalogue with the languages of a menu file. A file that
+    // cannot be read stops the loading: the languages read before it stay.
+    Status LoadDtdCatalog(const QString &menuPath, MenuDialect dialect);
+    // Replaces the catalogue with extracted files; entries whose code is not
+    // a language code, or repeats one already read, are passed over.
+    Status LoadDtdCatalog(const QList<DtdSource> &files);
+    // Closing the menu file: no languages, currentLanguage back to 0.
+    void clear();
+
+    bool isEmpty() const { return m_languages.isEmpty(); }
+    int size() const { return int(m_languages.size()); }
+    const QList<DtdLanguage> &languages() const { return m_languages; }
+    const DtdLanguage &language(int index) const { return m_languages.at(index); }
+    // Index of the language with this number, -1 when none.
+    int indexOf(const QString &number) const;
+
+    // The language the rename window shows and edits; -1 for none.
+    int currentLanguage() const { return m_currentLanguage; }
+    void setCurrentLanguage(int index);
+
+    void setLookupOptions(const DtdLookupOptions &options) { m_options = options; }
+    const DtdLookupOptions &lookupOptions() const { return m_options; }
+
+    // Where new and added languages get their scratch files (the editor's
+    // temporary folder).
+    void setScratchFolder(const QString &folder) { m_scratchFolder = folder; }
+    const QString &scratchFolder() const { return m_scratchFolder; }
+
+    // The first language whose number equals defLngId, else 0; -1 only for
+    // an empty catalogue. Changes nothing.
+    int defaultLanguageIndex() const;
+    // The same index (0 for an empty catalogue); a matching language also
+    // becomes currentLanguage.
+    int SelectDefaultLanguage();
+
+    // "&id;" -> the text of the declaration of id in the default language
+    // (plus " <dtd>" with dtdLabel), when dtdTake is on.
+    std::optional<QString> ResolveEntity(const QString &label) const override;
+    // The text of the first one-line declaration of identifier (exact case),
+    // or nothing.
+    std::optional<QString> findEntity(int language, const QString &identifier) const;
+    // The same, empty when absent.
+    QString FindEntityValue(const QString &identifier, int language) const;
+
+    // Replaces the first declaration of the identifier (letter case ignored)
+    // by a new one, else appends it. A blank identifier changes nothing.
+    Status SetEntity(int language, const QString &identifier, const QString &text);
+    // In every language: renames the declaration of oldId (exact case),
+    // keeping its text; a language without oldId in any case gets newId with
+    // the placeholder text "qtn_"; one that has it only in another case is
+    // left alone.
+    Status RenameEntity(const QString &oldId, const QString &newId);
+    // Appends a declaration without looking for an existing one.
+    Status AppendEntity(int language, const QString &identifier, const QString &text);
+    // In every language deletes the declarations of these identifiers (exact
+    // case; comments and longer identifiers stay).
+    void RemoveEntityLines(const QStringList &identifiers);
+
+    // The number the rename and creation windows put into new identifiers:
+    // the smallest positive number no "qtn" line of the current language and
+    // no "qtn" caption uses; 0 with no current language.
+    int NextEntityNumber(const QStringList &tileCaptions = {}) const;
+
+    // Checks a typed language number: trimmed; empty means "create nothing"
+    // (an ok result holding an empty string); one digit gets a leading 0; it
+    // must be two or three ASCII digits and not yet in the catalogue.
+    Result<QString> checkNewLanguageNumber(const QString &answer) const;
+
+    // A new language with the generated header, written at once to
+    // <scratch>/<number>/loc_tmp.dtd.
+    Status AddNewLanguage(const QString &number, const QDateTime &when = QDateTime::currentDateTime(),
+                          const QLocale &locale = QLocale());
+    // The same, written to filePath (a language created in place beside a
+    // menu file).
+    Status AddNewLanguageAt(const QString &number, const QString &filePath,
+                            const QDateTime &when = QDateTime::currentDateTime(),
+                            const QLocale &locale = QLocale());
+    // Copies file to <scratch>/<number>/loc_tmp.dtd and adds the language
+    // read from the copy.
+    Status AddLanguageFile(const QString &number, const QString &file);
+
+    // A language's lines replaced as a whole (hand edits of its text).
+    void replaceLines(int language, const QStringList &lines);
+    // Drops a language; the others keep their order.
+    void removeLanguage(int language);
+
+    // Writes a language to its path in the written form, creating missing
+    // folders; a failed write leaves the old file whole.
+    Status SaveOnecDTD(int language);
+
+    // Every language in catalogue order as (number, file bytes), for saving
+    // with the menu file; each is written as <number>/DtdFileName(dialect).
+    QList<std::pair<QString, QByteArray>> filesForSaving() const;
+
+private:
+    Status appendLanguage(DtdLanguage language);
+    Status readLanguage(const QString &number, const QString &path);
+    bool validIndex(int index) const { return index >= 0 && index < m_languages.size(); }
+
+    QList<DtdLanguage> m_languages;
+    int m_currentLanguage = 0;
+    DtdLookupOptions m_options;
+    QString m_scratchFolder;
+};
