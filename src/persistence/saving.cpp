@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
 #include <zip.h>
 
 namespace saving {
@@ -69,8 +68,8 @@ QString childPath(const QString &folder, const QStringList &parts)
 // when it is absolute or climbs out of its root.
 QStringList relativeParts(const QString &phonePath)
 {
-    if (phonePath.startsWith(u'/') || phonePath.startsWith(u'\\')
-        || (phonePath.size() >= 2 && phonePath.at(1) == u':'))
+    if (phonePath.startsWith(u'/') || phonePath.startsWith(u'\\') ||
+        (phonePath.size() >= 2 && phonePath.at(1) == u':'))
         return {};
     const QStringList parts = platform::pathSegments(phonePath);
     for (const QString &part : parts) {
@@ -222,16 +221,15 @@ Status writeArchive(const QString &zipPath, const QList<std::pair<QString, QByte
     zip_t *archive =
         zip_open(QFile::encodeName(zipPath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
     if (!archive)
-        return Status::failure(
-            QStringLiteral("Не удалось создать архив \"%1\": %2").arg(shownPath, zipErrorText(code)));
+        return Status::failure(QStringLiteral("Не удалось создать архив \"%1\": %2")
+                                   .arg(shownPath, zipErrorText(code)));
     for (const auto &[name, data] : entries) {
         // The buffers belong to the caller and outlive zip_close below.
         zip_source_t *source =
             zip_source_buffer(archive, data.constData(), zip_uint64_t(data.size()), 0);
-        const zip_int64_t index =
-            source ? zip_file_add(archive, name.toUtf8().constData(), source,
-                                  ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE)
-                   : -1;
+        const zip_int64_t index = source ? zip_file_add(archive, name.toUtf8().constData(), source,
+                                                        ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE)
+                                         : -1;
         if (index < 0) {
             if (source)
                 zip_source_free(source);
@@ -272,7 +270,8 @@ QString SaveReport::userMessage() const
     if (!notice.isEmpty())
         parts << notice;
     if (!failures.isEmpty())
-        parts << QStringLiteral("Не удалось сохранить:\r\n") + failures.join(QStringLiteral("\r\n"));
+        parts << QStringLiteral("Не удалось сохранить:\r\n") +
+                     failures.join(QStringLiteral("\r\n"));
     return parts.join(QStringLiteral("\r\n\r\n"));
 }
 
@@ -386,7 +385,8 @@ SaveReport saveFolderStructure(MenuDocument &document, HiddenUidList &hidden,
 
     // The menu file first: when it cannot be written nothing else is.
     const QString menuPath = childPath(content, menuFileName(document));
-    if (const Status s = textcodec::writeFileAtomically(menuPath, menuFileBytes(document.text())); !s)
+    if (const Status s = textcodec::writeFileAtomically(menuPath, menuFileBytes(document.text()));
+        !s)
         return notSaved(s.error);
     SaveReport report;
     markSaved(document, menuPath, report);
@@ -408,9 +408,9 @@ SaveReport saveZipArchive(MenuDocument &document, HiddenUidList &hidden,
     if (!hasContent(document))
         return nothingToSave();
     const QString target = withDefaultExtension(zipPath, QStringLiteral("zip"));
-    const QString content = kPrivate + QLatin1Char('/')
-                            + (document.isMatrix() ? kMatrixFolder : kAppshellFolderUpper)
-                            + QLatin1Char('/') + kContent + QLatin1Char('/');
+    const QString content = kPrivate + QLatin1Char('/') +
+                            (document.isMatrix() ? kMatrixFolder : kAppshellFolderUpper) +
+                            QLatin1Char('/') + kContent + QLatin1Char('/');
     SaveReport report;
     QList<std::pair<QString, QByteArray>> entries;
     entries.append({content + menuFileName(document), menuFileBytes(document.text())});
@@ -423,11 +423,12 @@ SaveReport saveZipArchive(MenuDocument &document, HiddenUidList &hidden,
     }
     // A file loaded unchanged from elsewhere still belongs in the archive; an
     // empty text (nothing ever loaded) would only hide nothing on the phone.
-    const bool writeHidden = (hidden.isChanged() || !hidden.matchesTemplate())
-                             && !hidden.text().isEmpty();
+    const bool writeHidden =
+        (hidden.isChanged() || !hidden.matchesTemplate()) && !hidden.text().isEmpty();
     if (writeHidden)
-        entries.append({kPrivate + QLatin1Char('/') + kHiddenFolder + QLatin1Char('/') + kHiddenFile,
-                        HiddenUidList::toByteForm(hidden.text())});
+        entries.append(
+            {kPrivate + QLatin1Char('/') + kHiddenFolder + QLatin1Char('/') + kHiddenFile,
+             HiddenUidList::toByteForm(hidden.text())});
     for (const QString &entry : companions.mifList) {
         const QStringList parts = relativeParts(entry);
         if (parts.isEmpty()) {
@@ -468,8 +469,8 @@ SaveReport savePlainXml(MenuDocument &document, HiddenUidList &hidden,
     if (!companions.dtds.isEmpty()) {
         const QString dtdRoot = childPath(folder, kDtdFolder);
         writeDtds(companions.dtds, dtdRoot, dtdFileName(document), report.failures);
-        report.notice += QStringLiteral("\r\ndtd файлы локализации сохранены в: ")
-                         + shown(dtdRoot + QLatin1Char('/'));
+        report.notice += QStringLiteral("\r\ndtd файлы локализации сохранены в: ") +
+                         shown(dtdRoot + QLatin1Char('/'));
     }
 
     if (!companions.mifList.isEmpty()) {
@@ -485,17 +486,19 @@ SaveReport savePlainXml(MenuDocument &document, HiddenUidList &hidden,
         }
         copyMifs(companions, root, report.failures);
         const QString rootSlash = root.endsWith(u'/') ? root : root + QLatin1Char('/');
-        report.notice += QStringLiteral("\rMIF файлы сохранены в ")
-                         + shown(childPath(rootSlash, kResource) + QLatin1Char('/'));
+        report.notice += QStringLiteral("\rMIF файлы сохранены в ") +
+                         shown(childPath(rootSlash, kResource) + QLatin1Char('/'));
     }
 
     if (hidden.isChanged()) {
         if (hiddenUidPath.isEmpty()) {
             report.askToSaveHiddenUids = true;
-        } else if (const Status s = hidden.SaveToUnicode(childPath(
-                       QFileInfo(hiddenUidPath).absolutePath(), QFileInfo(hiddenUidPath).fileName()));
-                   !s) {
-            report.failures << s.error;
+        } else {
+            const QFileInfo place(hiddenUidPath);
+            if (const Status s =
+                    hidden.SaveToUnicode(childPath(place.absolutePath(), place.fileName()));
+                !s)
+                report.failures << s.error;
         }
     }
     hidden.setChanged(false);

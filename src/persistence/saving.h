@@ -31,12 +31,12 @@ inline const QString kMatrixZipName = QStringLiteral("My_MatrixMenu.zip");
 inline const QString kAppshellZipName = QStringLiteral("My_AppShellMenu.zip");
 // Asked after a plain XML save when the hidden-UID file has changed (OK, Cancel);
 // OK runs the hidden-UID editor's own save.
-inline const QString kHiddenUidQuestion = QStringLiteral(
-    "Во время работы программы был сгенерирован спец. файл\r\n"
-    "который определяет скрытие иконок из меню.\r\n"
-    "Хотите сохранить его? \r\n"
-    "файл следует положить по соответствующему пути\r\n"
-    "\"!\\Private\\10202be9\\101F8847.txt\"");
+inline const QString kHiddenUidQuestion =
+    QStringLiteral("Во время работы программы был сгенерирован спец. файл\r\n"
+                   "который определяет скрытие иконок из меню.\r\n"
+                   "Хотите сохранить его? \r\n"
+                   "файл следует положить по соответствующему пути\r\n"
+                   "\"!\\Private\\10202be9\\101F8847.txt\"");
 
 // One localisation language to write: its code (the language folder's name,
 // such as 01 or 101) and the DTD file's lines.

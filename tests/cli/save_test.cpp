@@ -12,7 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 #include <zip.h>
 
@@ -99,8 +98,8 @@ QMap<QString, QByteArray> readZip(const QString &path)
 testsupport::CliRun save(const QString &source, const char *form, const QString &to,
                          const QString &data)
 {
-    return runCli({QStringLiteral("save"), source, QStringLiteral("--form"), QString::fromLatin1(form),
-                   QStringLiteral("--to"), to},
+    return runCli({QStringLiteral("save"), source, QStringLiteral("--form"),
+                   QString::fromLatin1(form), QStringLiteral("--to"), to},
                   data);
 }
 
@@ -157,11 +156,12 @@ TEST(CliSave, PhoneFolderKeepsItsHiddenUidFileInTheZip)
 TEST(CliSave, ZipRoundTripsThroughEveryForm)
 {
     QTemporaryDir work, data;
-    const QByteArray hidden = HiddenUidList::toByteForm(HiddenUidList::matrixTemplate()
-                                                        + QStringLiteral("# 中文 Ελληνικά ไทย\r\n"));
-    const QString zip = makeZip(work.filePath("in.zip"),
-                                {{"Private/200113dd/content/matrixmenudata.xml", readAll(phonePath(kRealMenu))},
-                                 {"Private/10202be9/101F8847.txt", hidden}});
+    const QByteArray hidden = HiddenUidList::toByteForm(HiddenUidList::matrixTemplate() +
+                                                        QStringLiteral("# 中文 Ελληνικά ไทย\r\n"));
+    const QString zip =
+        makeZip(work.filePath("in.zip"),
+                {{"Private/200113dd/content/matrixmenudata.xml", readAll(phonePath(kRealMenu))},
+                 {"Private/10202be9/101F8847.txt", hidden}});
 
     // The zip import sets the hidden-UID changed flag: every form writes it.
     auto run = save(zip, "zip", work.filePath("out.zip"), data.path());
@@ -174,10 +174,12 @@ TEST(CliSave, ZipRoundTripsThroughEveryForm)
 
     run = save(zip, "folder", work.filePath("f"), data.path());
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_EQ(filesUnder(work.filePath("f")), QStringList({"Private/10202be9/101F8847.txt",
-                                                           "Private/200113dd/content/matrixmenudata.xml"}));
+    EXPECT_EQ(filesUnder(work.filePath("f")),
+              QStringList({"Private/10202be9/101F8847.txt",
+                           "Private/200113dd/content/matrixmenudata.xml"}));
     EXPECT_EQ(readAll(work.filePath("f/Private/10202be9/101F8847.txt")), hidden);
-    EXPECT_EQ(readAll(work.filePath("f/Private/200113dd/content/matrixmenudata.xml")), expectedMenuBytes());
+    EXPECT_EQ(readAll(work.filePath("f/Private/200113dd/content/matrixmenudata.xml")),
+              expectedMenuBytes());
 
     QDir().mkpath(work.filePath("x"));
     run = save(zip, "xml", work.filePath("x/matrixmenudata.xml"), data.path());
@@ -190,18 +192,21 @@ TEST(CliSave, ZipRoundTripsThroughEveryForm)
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(readZip(work.filePath("again.zip")), entries);
     // Nothing stays in the data folder's temporary folders.
-    EXPECT_TRUE(filesUnder(data.path()).isEmpty()) << filesUnder(data.path()).join(' ').toStdString();
+    EXPECT_TRUE(filesUnder(data.path()).isEmpty())
+        << filesUnder(data.path()).join(' ').toStdString();
 }
 
 TEST(CliSave, ZipLanguagesCarryOverToEveryForm)
 {
     QTemporaryDir work, data;
     const QByteArray dtd01 = QStringLiteral("<!ENTITY qtn_a \"Меню 中文\">\r\n").toUtf8();
-    const QByteArray dtd101 = QStringLiteral("<!-- x -->\r\n\r\n<!ENTITY qtn_a \"Ελληνικά\">\r\n").toUtf8();
-    const QString zip = makeZip(work.filePath("in.zip"),
-                                {{"Private/200113dd/content/matrixmenudata.xml", readAll(phonePath(kRealMenu))},
-                                 {"Private/200113dd/content/01/matrixmenudata.dtd", dtd01},
-                                 {"Private/200113dd/content/101/matrixmenudata.dtd", dtd101}});
+    const QByteArray dtd101 =
+        QStringLiteral("<!-- x -->\r\n\r\n<!ENTITY qtn_a \"Ελληνικά\">\r\n").toUtf8();
+    const QString zip =
+        makeZip(work.filePath("in.zip"),
+                {{"Private/200113dd/content/matrixmenudata.xml", readAll(phonePath(kRealMenu))},
+                 {"Private/200113dd/content/01/matrixmenudata.dtd", dtd01},
+                 {"Private/200113dd/content/101/matrixmenudata.dtd", dtd101}});
 
     auto run = save(zip, "zip", work.filePath("out.zip"), data.path());
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
@@ -243,11 +248,19 @@ TEST(CliSave, ErrorsAndExitCodes)
         {"no --form", {menu, "--to", work.filePath("a.zip")}, 2},
         {"unknown form", {menu, "--form", "rar", "--to", work.filePath("a.zip")}, 2},
         {"unknown option", {menu, "--form", "zip", "--to", work.filePath("a.zip"), "--quiet"}, 2},
-        {"missing source", {work.filePath("gone.xml"), "--form", "zip", "--to", work.filePath("a.zip")}, 2},
-        {"folder without menu", {work.filePath("nothing"), "--form", "zip", "--to", work.filePath("a.zip")}, 2},
+        {"missing source",
+         {work.filePath("gone.xml"), "--form", "zip", "--to", work.filePath("a.zip")},
+         2},
+        {"folder without menu",
+         {work.filePath("nothing"), "--form", "zip", "--to", work.filePath("a.zip")},
+         2},
         {"nothing to save", {empty, "--form", "zip", "--to", work.filePath("a.zip")}, 1},
-        {"a file where a folder should be", {menu, "--form", "folder", "--to", work.filePath("blocker")}, 1},
-        {"unwritable zip target", {menu, "--form", "zip", "--to", work.filePath("blocker/a.zip")}, 1},
+        {"a file where a folder should be",
+         {menu, "--form", "folder", "--to", work.filePath("blocker")},
+         1},
+        {"unwritable zip target",
+         {menu, "--form", "zip", "--to", work.filePath("blocker/a.zip")},
+         1},
     };
     for (const CliErrorCase &c : cases) {
         const auto run = runCli(QStringList{QStringLiteral("save")} + c.args, data.path());

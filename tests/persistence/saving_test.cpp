@@ -21,7 +21,6 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 #include <zip.h>
 
@@ -42,13 +41,13 @@ const QString kComment = QStringLiteral("<!--This file modified by Quillon-->");
 // Names in scripts far from Cyrillic, which an 8-bit working text would lose.
 const QString kForeign = QStringLiteral("中文菜单 Ελληνικά ภาษาไทย");
 
-const QString kAppshellText = QStringLiteral(
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-    "<appshell:data xmlns:appshell=\"http://www.s60.com/xml/appshell/1\">\n"
-    "<appshell:folder title_name=\"root_level\">\n"
-    "<appshell:application uid=\"0x101F4CCE\"/>\n"
-    "</appshell:folder>\n"
-    "</appshell:data>\n");
+const QString kAppshellText =
+    QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                   "<appshell:data xmlns:appshell=\"http://www.s60.com/xml/appshell/1\">\n"
+                   "<appshell:folder title_name=\"root_level\">\n"
+                   "<appshell:application uid=\"0x101F4CCE\"/>\n"
+                   "</appshell:folder>\n"
+                   "</appshell:data>\n");
 
 // A document as the editor holds it after an edit.
 MenuDocument editedMenu(const QString &text, bool matrix = true, const QString &path = {})
@@ -78,8 +77,7 @@ HiddenUidList templateHidden(bool changed = false)
 
 QStringList realDtdLines()
 {
-    return textcodec::decodeUtf8OrCp1251(readAll(phonePath(kRealDtd)))
-        .split(QLatin1Char('\n'));
+    return textcodec::decodeUtf8OrCp1251(readAll(phonePath(kRealDtd))).split(QLatin1Char('\n'));
 }
 
 // The staged MIF list of the tests: one real pack at Resource\apps\a.mif.
@@ -191,7 +189,8 @@ TEST(SavingMenuBytes, CommentLineEndsAndEncodingTable)
         {"lone LF, lone CR, CR LF", QStringLiteral("quillon\na\rb\r\nc"),
          "quillon\r\na\r\nb\r\nc\r\n"},
         {"blank lines kept", QStringLiteral("quillon\n\n\nx\n"), "quillon\r\n\r\n\r\nx\r\n"},
-        {"foreign and Cyrillic characters", QStringLiteral("quillon ") + kForeign + QStringLiteral(" Меню"),
+        {"foreign and Cyrillic characters",
+         QStringLiteral("quillon ") + kForeign + QStringLiteral(" Меню"),
          (QStringLiteral("quillon ") + kForeign + QStringLiteral(" Меню\r\n")).toUtf8()},
     };
     for (const auto &tc : cases)
@@ -231,7 +230,12 @@ TEST(SavingMenuBytes, OnlyBlanksAndControlsAreNothingToSave)
 
 TEST(SavingDecision, FolderStructureWinsOverZip)
 {
-    struct Case { bool structure; bool zip; SaveForm form; };
+    struct Case
+    {
+        bool structure;
+        bool zip;
+        SaveForm form;
+    };
     const Case cases[] = {{true, true, SaveForm::FolderStructure},
                           {true, false, SaveForm::FolderStructure},
                           {false, true, SaveForm::ZipArchive},
@@ -263,7 +267,13 @@ TEST(SavingDecision, ZipDialogProposals)
 {
     QTemporaryDir dir;
     const QString d = dir.path();
-    struct Case { QString path; bool matrix; QString startFolder; QString fileName; };
+    struct Case
+    {
+        QString path;
+        bool matrix;
+        QString startFolder;
+        QString fileName;
+    };
     const QList<Case> cases = {
         {d + "/phone.zip", true, d, d + "/phone.zip"},
         {d + "/PHONE.ZIP", false, d, d + "/PHONE.ZIP"},
@@ -283,7 +293,13 @@ TEST(SavingDecision, XmlDialogProposals)
 {
     QTemporaryDir dir;
     const QString d = dir.path();
-    struct Case { QString path; bool matrix; QString startFolder; QString fileName; };
+    struct Case
+    {
+        QString path;
+        bool matrix;
+        QString startFolder;
+        QString fileName;
+    };
     const QList<Case> cases = {
         {d + "/my.xml", true, d, d + "/my.xml"},
         // An archive proposes the menu file in the archive's folder.
@@ -340,8 +356,9 @@ TEST(SavingFolder, EveryFileLandsWhereThePhoneLooks)
     MenuDocument doc = editedRealMenu();
     HiddenUidList hidden = templateHidden(false);
     const SaveCompanions companions = companionsWithMif(
-        staging.path(), {{QStringLiteral("01"), realDtdLines()},
-                         {QStringLiteral("16"), {QStringLiteral("<!ENTITY qtn_x \"Меню ") + kForeign + "\">"}}});
+        staging.path(),
+        {{QStringLiteral("01"), realDtdLines()},
+         {QStringLiteral("16"), {QStringLiteral("<!ENTITY qtn_x \"Меню ") + kForeign + "\">"}}});
 
     const SaveReport r = saveFolderStructure(doc, hidden, companions, out.path());
     ASSERT_TRUE(r.saved) << r.error.toStdString();
@@ -357,8 +374,9 @@ TEST(SavingFolder, EveryFileLandsWhereThePhoneLooks)
     EXPECT_EQ(readAll(menu), menuFileBytes(doc.text()));
     EXPECT_EQ(withoutComment(readAll(menu)), doc.text());
     EXPECT_EQ(readAll(out.filePath("Resource/apps/a.mif")), readAll(phonePath(kSmallMif)));
-    EXPECT_EQ(QString::fromUtf8(readAll(out.filePath("Private/200113dd/content/16/matrixmenudata.dtd"))),
-              QStringLiteral("<!ENTITY qtn_x \"Меню ") + kForeign + "\">\r\n");
+    EXPECT_EQ(
+        QString::fromUtf8(readAll(out.filePath("Private/200113dd/content/16/matrixmenudata.dtd"))),
+        QStringLiteral("<!ENTITY qtn_x \"Меню ") + kForeign + "\">\r\n");
 }
 
 TEST(SavingFolder, HiddenUidFileOnlyWithItsChangedFlagWhichStaysSet)
@@ -382,8 +400,10 @@ TEST(SavingFolder, AppshellWritesLowerCaseFolderAndReusesAnExistingSpelling)
         QTemporaryDir out;
         MenuDocument doc = editedMenu(kAppshellText, false);
         HiddenUidList hidden = templateHidden();
-        ASSERT_TRUE(saveFolderStructure(doc, hidden, {{{QStringLiteral("01"), {QStringLiteral("x")}}}, {}, {}},
-                                        out.path()).saved);
+        ASSERT_TRUE(saveFolderStructure(doc, hidden,
+                                        {{{QStringLiteral("01"), {QStringLiteral("x")}}}, {}, {}},
+                                        out.path())
+                        .saved);
         EXPECT_EQ(filesUnder(out.path()),
                   QStringList({"Private/101f4cd2/content/01/appshelldata.dtd",
                                "Private/101f4cd2/content/appshelldata.xml"}));
@@ -396,11 +416,12 @@ TEST(SavingFolder, AppshellWritesLowerCaseFolderAndReusesAnExistingSpelling)
     writeAll(out.filePath("resource/APPS/A.MIF"), "old");
     MenuDocument doc = editedMenu(kAppshellText, false);
     HiddenUidList hidden = templateHidden(true);
-    const SaveReport r = saveFolderStructure(doc, hidden, companionsWithMif(staging.path()), out.path());
+    const SaveReport r =
+        saveFolderStructure(doc, hidden, companionsWithMif(staging.path()), out.path());
     ASSERT_TRUE(r.saved) << r.error.toStdString();
     EXPECT_EQ(filesUnder(out.path()),
-              QStringList({"PRIVATE/101F4CD2/Content/AppShellData.xml", "PRIVATE/10202BE9/101f8847.TXT",
-                           "resource/APPS/A.MIF"}));
+              QStringList({"PRIVATE/101F4CD2/Content/AppShellData.xml",
+                           "PRIVATE/10202BE9/101f8847.TXT", "resource/APPS/A.MIF"}));
     EXPECT_EQ(r.path, out.filePath("PRIVATE/101F4CD2/Content/AppShellData.xml"));
     EXPECT_EQ(readAll(r.path), menuFileBytes(kAppshellText));
     EXPECT_EQ(readAll(out.filePath("resource/APPS/A.MIF")), readAll(phonePath(kSmallMif)));
@@ -410,11 +431,11 @@ TEST(SavingFolder, ItemFailuresAreCollectedAndTheMenuIsStillSaved)
 {
     QTemporaryDir out, staging;
     // A file where the hidden-UID folder should be.
-    SaveCompanions c = companionsWithMif(staging.path(),
-                                         {{QStringLiteral("../../evil"), {QStringLiteral("x")}},
-                                          {QStringLiteral("01"), {QStringLiteral("ok")}}});
-    c.mifList << QStringLiteral("Resource\\apps\\missing.mif") << QStringLiteral("..\\..\\escape.mif")
-              << QStringLiteral("/etc/passwd");
+    SaveCompanions c =
+        companionsWithMif(staging.path(), {{QStringLiteral("../../evil"), {QStringLiteral("x")}},
+                                           {QStringLiteral("01"), {QStringLiteral("ok")}}});
+    c.mifList << QStringLiteral("Resource\\apps\\missing.mif")
+              << QStringLiteral("..\\..\\escape.mif") << QStringLiteral("/etc/passwd");
     MenuDocument doc = editedRealMenu();
     HiddenUidList hidden = templateHidden(true);
     writeAll(out.filePath("sub2/Private/10202be9"), "not a folder");
@@ -431,7 +452,8 @@ TEST(SavingFolder, ItemFailuresAreCollectedAndTheMenuIsStillSaved)
     // Nothing left the chosen folder, and the good items were written.
     EXPECT_FALSE(QFileInfo::exists(out.filePath("escape.mif")));
     EXPECT_FALSE(QFileInfo::exists(out.filePath("evil")));
-    EXPECT_TRUE(QFileInfo::exists(out.filePath("sub2/Private/200113dd/content/01/matrixmenudata.dtd")));
+    EXPECT_TRUE(
+        QFileInfo::exists(out.filePath("sub2/Private/200113dd/content/01/matrixmenudata.dtd")));
     EXPECT_TRUE(QFileInfo::exists(out.filePath("sub2/Resource/apps/a.mif")));
 }
 
@@ -496,10 +518,10 @@ TEST(SavingZip, RoundTripKeepsTextHiddenUidBytesLanguagesAndPacks)
     EXPECT_TRUE(r.userMessage().isEmpty());
 
     const QMap<QString, QByteArray> entries = readZip(zip);
-    EXPECT_EQ(entries.keys(), QStringList({"Private/10202be9/101F8847.txt",
-                                           "Private/200113dd/content/01/matrixmenudata.dtd",
-                                           "Private/200113dd/content/matrixmenudata.xml",
-                                           "Resource/apps/a.mif"}));
+    EXPECT_EQ(entries.keys(),
+              QStringList({"Private/10202be9/101F8847.txt",
+                           "Private/200113dd/content/01/matrixmenudata.dtd",
+                           "Private/200113dd/content/matrixmenudata.xml", "Resource/apps/a.mif"}));
     const QByteArray menu = entries.value("Private/200113dd/content/matrixmenudata.xml");
     EXPECT_TRUE(menu.contains(kComment.toUtf8()));
     EXPECT_EQ(withoutComment(menu), doc.text());
@@ -514,8 +536,8 @@ TEST(SavingZip, TheSavedArchiveOpensAgainToTheSameDocument)
     InstanceTempFolder temp;
     ASSERT_TRUE(temp.create(out.path()).ok);
     const QString text = QStringLiteral("<?xml version=\"1.0\"?>\r\n<menu:data>\r\n"
-                                        "<menu:folder title_name=\"") + kForeign
-                         + QStringLiteral("\"/>\r\n</menu:data>\r\n");
+                                        "<menu:folder title_name=\"") +
+                         kForeign + QStringLiteral("\"/>\r\n</menu:data>\r\n");
     MenuDocument doc = editedMenu(text);
     HiddenUidList hidden = templateHidden(true);
     ASSERT_TRUE(hidden.InsertToHidden(u"12345678", false, HiddenUidList::Kind::Matrix).ok());
@@ -537,7 +559,13 @@ TEST(SavingZip, TheSavedArchiveOpensAgainToTheSameDocument)
 
 TEST(SavingZip, WhenTheHiddenUidFileGoesIn)
 {
-    struct Case { const char *name; QString text; bool changed; bool expected; };
+    struct Case
+    {
+        const char *name;
+        QString text;
+        bool changed;
+        bool expected;
+    };
     const QList<Case> cases = {
         {"template, unchanged", HiddenUidList::matrixTemplate(), false, false},
         {"other template, unchanged", HiddenUidList::appshellTemplate(), false, false},
@@ -628,8 +656,9 @@ TEST(SavingZip, AReadOnlyFolderKeepsTheOldArchive)
 TEST(SavingZip, UnsafeCompanionsStayOutAndAreReported)
 {
     QTemporaryDir out, staging;
-    SaveCompanions c = companionsWithMif(staging.path(), {{QStringLiteral("1/../.."), {QStringLiteral("x")}},
-                                                          {QStringLiteral("7"), {QStringLiteral("x")}}});
+    SaveCompanions c =
+        companionsWithMif(staging.path(), {{QStringLiteral("1/../.."), {QStringLiteral("x")}},
+                                           {QStringLiteral("7"), {QStringLiteral("x")}}});
     c.mifList << QStringLiteral("..\\up.mif") << QStringLiteral("C:\\abs.mif")
               << QStringLiteral("Resource\\apps\\missing.mif");
     MenuDocument doc = editedMenu(QStringLiteral("<a/>"));
@@ -658,24 +687,31 @@ TEST(SavingPlainXml, WritesTheFileTheDtdsBesideItAndTheNotice)
     EXPECT_EQ(r.path, xml);
     EXPECT_EQ(doc.path(), xml);
     EXPECT_FALSE(doc.modified());
-    EXPECT_EQ(filesUnder(out.path()), QStringList({"dtd/01/matrixmenudata.dtd",
-                                                   "dtd/101/matrixmenudata.dtd", "menu.xml"}));
+    EXPECT_EQ(filesUnder(out.path()),
+              QStringList({"dtd/01/matrixmenudata.dtd", "dtd/101/matrixmenudata.dtd", "menu.xml"}));
     const QByteArray bytes = readAll(xml);
     EXPECT_FALSE(bytes.startsWith("\xEF\xBB\xBF"));
-    EXPECT_TRUE(bytes.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n" + kComment.toUtf8() + "\r\n"));
+    EXPECT_TRUE(bytes.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n" +
+                                 kComment.toUtf8() + "\r\n"));
     EXPECT_EQ(bytes.count("\n"), bytes.count("\r\n"));
     EXPECT_EQ(bytes.count("\r"), bytes.count("\r\n"));
     EXPECT_TRUE(bytes.endsWith("\r\n"));
     EXPECT_EQ(readAll(out.filePath("dtd/101/matrixmenudata.dtd")), QByteArray("b\r\n"));
-    EXPECT_EQ(r.userMessage(), QStringLiteral("XML Файл меню сохранен в ") + QDir::toNativeSeparators(xml)
-                                   + QStringLiteral("\r\ndtd файлы локализации сохранены в: ")
-                                   + QDir::toNativeSeparators(out.filePath("dtd/")));
+    EXPECT_EQ(r.userMessage(), QStringLiteral("XML Файл меню сохранен в ") +
+                                   QDir::toNativeSeparators(xml) +
+                                   QStringLiteral("\r\ndtd файлы локализации сохранены в: ") +
+                                   QDir::toNativeSeparators(out.filePath("dtd/")));
     EXPECT_FALSE(r.askToSaveHiddenUids);
 }
 
 TEST(SavingPlainXml, PacksGoToTheDumpRootWhenItHoldsResource)
 {
-    struct Case { QString saveIn; QStringList existing; QString expectedPack; };
+    struct Case
+    {
+        QString saveIn;
+        QStringList existing;
+        QString expectedPack;
+    };
     const QList<Case> cases = {
         {"dump/Private/200113dd/content", {"dump/Resource/x"}, "dump/Resource/apps/a.mif"},
         {"dump/PRIVATE/200113dd/content", {"dump/resource/x"}, "dump/resource/apps/a.mif"},
@@ -695,10 +731,12 @@ TEST(SavingPlainXml, PacksGoToTheDumpRootWhenItHoldsResource)
         const SaveReport r = savePlainXml(doc, hidden, companionsWithMif(staging.path()),
                                           out.filePath(c.saveIn + "/matrixmenudata.xml"));
         ASSERT_TRUE(r.saved) << c.saveIn.toStdString();
-        EXPECT_EQ(readAll(out.filePath(c.expectedPack)), readAll(phonePath(kSmallMif))) << c.saveIn.toStdString();
+        EXPECT_EQ(readAll(out.filePath(c.expectedPack)), readAll(phonePath(kSmallMif)))
+            << c.saveIn.toStdString();
         const QString resourceFolder = QFileInfo(out.filePath(c.expectedPack)).dir().absolutePath();
-        EXPECT_TRUE(r.notice.endsWith(QStringLiteral("\rMIF файлы сохранены в ")
-                                      + QDir::toNativeSeparators(QFileInfo(resourceFolder).absolutePath() + "/")))
+        EXPECT_TRUE(r.notice.endsWith(
+            QStringLiteral("\rMIF файлы сохранены в ") +
+            QDir::toNativeSeparators(QFileInfo(resourceFolder).absolutePath() + "/")))
             << r.notice.toStdString();
     }
 }
@@ -714,13 +752,15 @@ TEST(SavingPlainXml, ChangedHiddenUidFileIsOfferedOrWrittenAndItsFlagCleared)
         EXPECT_TRUE(r.askToSaveHiddenUids);
         EXPECT_FALSE(hidden.isChanged());
         EXPECT_FALSE(QFileInfo::exists(out.filePath("101F8847.txt")));
-        EXPECT_TRUE(kHiddenUidQuestion.endsWith(QStringLiteral("\"!\\Private\\10202be9\\101F8847.txt\"")));
+        EXPECT_TRUE(
+            kHiddenUidQuestion.endsWith(QStringLiteral("\"!\\Private\\10202be9\\101F8847.txt\"")));
     }
     {
         MenuDocument doc = editedMenu(QStringLiteral("<a/>"));
         HiddenUidList hidden = templateHidden(true);
         hidden.setText(hidden.text() + kForeign);
-        const SaveReport r = savePlainXml(doc, hidden, {}, out.filePath("b.xml"), out.filePath("101F8847.txt"));
+        const SaveReport r =
+            savePlainXml(doc, hidden, {}, out.filePath("b.xml"), out.filePath("101F8847.txt"));
         ASSERT_TRUE(r.saved);
         EXPECT_FALSE(r.askToSaveHiddenUids);
         EXPECT_FALSE(hidden.isChanged());
@@ -731,7 +771,8 @@ TEST(SavingPlainXml, ChangedHiddenUidFileIsOfferedOrWrittenAndItsFlagCleared)
         MenuDocument doc = editedMenu(QStringLiteral("<a/>"));
         HiddenUidList hidden = templateHidden(false);
         QFile::remove(out.filePath("101F8847.txt"));
-        const SaveReport r = savePlainXml(doc, hidden, {}, out.filePath("c.xml"), out.filePath("101F8847.txt"));
+        const SaveReport r =
+            savePlainXml(doc, hidden, {}, out.filePath("c.xml"), out.filePath("101F8847.txt"));
         EXPECT_FALSE(r.askToSaveHiddenUids);
         EXPECT_FALSE(QFileInfo::exists(out.filePath("101F8847.txt")));
     }
@@ -748,7 +789,8 @@ TEST(SavingPlainXml, AFailedWriteKeepsTheOldFileAndTheModifiedFlag)
                                   out.filePath("afile/m.xml")}) {
         MenuDocument doc = editedMenu(QStringLiteral("<a/>"), true, QStringLiteral("/orig.xml"));
         HiddenUidList hidden = templateHidden(true);
-        const SaveReport r = savePlainXml(doc, hidden, {{{QStringLiteral("01"), {}}}, {}, {}}, target);
+        const SaveReport r =
+            savePlainXml(doc, hidden, {{{QStringLiteral("01"), {}}}, {}, {}}, target);
         EXPECT_FALSE(r.saved) << target.toStdString();
         EXPECT_FALSE(r.error.isEmpty());
         EXPECT_TRUE(doc.modified());
