@@ -349,7 +349,8 @@ QString dtdLanguageCode(const QString &entryName)
     const qsizetype slash = name.lastIndexOf(u'/');
     if (slash < 0)
         return {};
-    const QString folder = name.left(slash + 1); // ends with its separator
+    // The archive's root counts as a separator: "01/x.dtd" is language 01.
+    const QString folder = u'/' + name.left(slash + 1);
     // Two characters when the folder's name is two long, else three.
     const int length = (folder.size() >= 4 && folder[folder.size() - 4] == u'/') ? 2 : 3;
     if (folder.size() < length + 1)
@@ -462,7 +463,7 @@ Result<ZipContents> OpenZipArchive(const QString &archivePath, const QString &te
     for (const QString &language : codes) {
         const QString folder = platform::joinPath(tempFolder, language);
         const QString target = platform::joinPath(folder, kDtdScratchName);
-        if (!isInsideRoots(target, {tempFolder}) || !QDir().mkpath(folder))
+        if (!QDir().mkpath(folder) || !isInsideRoots(target, {tempFolder}))
             return R::failure(QStringLiteral("Не удалось создать папку \"%1\".")
                                   .arg(QDir::toNativeSeparators(folder)));
         QFile::remove(target);

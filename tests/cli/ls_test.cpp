@@ -57,10 +57,11 @@ TEST(CliLs, JsonRowsCarryExactlyTheDocumentedKeys)
 TEST(CliLs, FolderPathAndScanSwitches)
 {
     QTemporaryDir data;
+    // The example's own 101F8847.txt hides 0x10005907 of the office folder.
     const QJsonArray office = lsJson({kExample, QStringLiteral("--folder"), QStringLiteral("2")}, data.path());
-    ASSERT_EQ(office.size(), 3);
-    EXPECT_EQ(office[2].toObject()[QStringLiteral("kind")].toInt(), 1);
-    const QJsonArray tools = lsJson({kExample, QStringLiteral("--folder"), QStringLiteral("2/2")}, data.path());
+    ASSERT_EQ(office.size(), 2);
+    EXPECT_EQ(office[1].toObject()[QStringLiteral("kind")].toInt(), 1);
+    const QJsonArray tools = lsJson({kExample, QStringLiteral("--folder"), QStringLiteral("2/1")}, data.path());
     ASSERT_EQ(tools.size(), 1);
     EXPECT_EQ(tools[0].toObject()[QStringLiteral("iconKey")].toString(), QStringLiteral("0x10005903"));
     EXPECT_TRUE(lsJson({kExample, QStringLiteral("--folder"), QStringLiteral("4")}, data.path()).isEmpty());
