@@ -10,3 +10,4 @@ int runHidden(const QStringList &args);
 int runMif(const QStringList &args);
 int runSettings(const QStringList &args);
 int runSave(const QStringList &args);
+int runDtd(const QStringList &args);

@@ -16,7 +16,8 @@ const char *kUsage =
     "  mif pack OUT.mif [--depth c32] FILE... | --list svgs.lst\n"
     "  mif list FILE.mif [--json]\n"
     "  settings [--data DIR] [--json] [--screen W:H:WORKAREA_H]\n"
-    "  settings --data DIR --write [--screen W:H:WORKAREA_H]\n";
+    "  settings --data DIR --write [--screen W:H:WORKAREA_H]\n"
+    "  dtd FILE list [--json] | get ID [--lang CODE] | set ID TEXT --lang CODE | add-lang CODE\n";
 }
 
 int main(int argc, char **argv)
@@ -39,6 +40,8 @@ int main(int argc, char **argv)
         return runSettings(args);
     if (command == QLatin1String("save"))
         return runSave(args);
+    if (command == QLatin1String("dtd"))
+        return runDtd(args);
     cli::err(QStringLiteral("unknown command: %1\n%2").arg(command, QString::fromLatin1(kUsage)));
     return 2;
 }

@@ -1,0 +1,205 @@
+// quillon-cli dtd: lists, reads and edits the localisation languages that
+// belong to a menu file, writing changed language files back in place.
+#include "cli/commands.h"
+#include "cli/output.h"
+#include "document/menudocument.h"
+#include "localisation/dtdcatalog.h"
+#include "persistence/settingsfile.h"
+#include "platform/datafolder.h"
+#include "platform/pathresolver.h"
+
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+const QString kUsage = QStringLiteral(
+    "usage: quillon-cli dtd FILE list [--json] | get ID [--lang CODE] | set ID TEXT --lang CODE"
+    " | add-lang CODE [--data DIR]");
+
+struct DtdArgs
+{
+    QString file;
+    QString action;
+    QStringList operands;
+    QString lang;
+    QString dataDir;
+    bool json = false;
+};
+
+// Messages of the core are written for message boxes; the console gets them
+// on one line.
+QString oneLine(QString message)
+{
+    message.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    message.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    message.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return message;
+}
+
+int fail(const QString &message, int code = 2)
+{
+    cli::err(QStringLiteral("dtd: ") + oneLine(message));
+    return code;
+}
+
+Result<DtdArgs> parseArgs(QStringList args)
+{
+    DtdArgs a;
+    QStringList positional;
+    while (!args.isEmpty()) {
+        const QString arg = args.takeFirst();
+        if (arg == QLatin1String("--json")) {
+            a.json = true;
+        } else if (arg == QLatin1String("--lang") || arg == QLatin1String("--data")) {
+            if (args.isEmpty())
+                return Result<DtdArgs>::failure(QStringLiteral("%1 needs a value").arg(arg));
+            (arg == QLatin1String("--lang") ? a.lang : a.dataDir) = args.takeFirst();
+        } else if (arg.startsWith(QLatin1String("--"))) {
+            return Result<DtdArgs>::failure(QStringLiteral("unknown option %1").arg(arg));
+        } else {
+            positional << arg;
+        }
+    }
+    if (positional.size() < 2)
+        return Result<DtdArgs>::failure(kUsage);
+    a.file = positional.takeFirst();
+    a.action = positional.takeFirst();
+    a.operands = positional;
+    static const QList<std::pair<QString, qsizetype>> arity = {
+        {QStringLiteral("list"), 0},
+        {QStringLiteral("get"), 1},
+        {QStringLiteral("set"), 2},
+        {QStringLiteral("add-lang"), 1},
+    };
+    for (const auto &[name, count] : arity) {
+        if (a.action == name) {
+            if (a.operands.size() != count)
+                return Result<DtdArgs>::failure(kUsage);
+            if (name == QLatin1String("set") && a.lang.isEmpty())
+                return Result<DtdArgs>::failure(QStringLiteral("set needs --lang CODE"));
+            return a;
+        }
+    }
+    return Result<DtdArgs>::failure(QStringLiteral("unknown action %1; %2").arg(a.action, kUsage));
+}
+
+// "qtn_x" and "&qtn_x;" both name the entity qtn_x.
+QString identifierOf(const QString &id)
+{
+    if (id.size() > 2 && id.startsWith(u'&') && id.endsWith(u';'))
+        return id.mid(1, id.size() - 2);
+    return id;
+}
+
+Result<int> languageOf(const DtdCatalog &catalog, const QString &code)
+{
+    if (!DtdCatalog::isLanguageCode(code))
+        return Result<int>::failure(
+            QStringLiteral("\"%1\" is not a language number (two or three digits)").arg(code));
+    const int index = catalog.indexOf(code);
+    if (index < 0)
+        return Result<int>::failure(QStringLiteral("the menu file has no language %1").arg(code));
+    return index;
+}
+
+int list(const DtdCatalog &catalog, bool json)
+{
+    if (json) {
+        QJsonArray array;
+        for (const DtdLanguage &lang : catalog.languages()) {
+            array.append(QJsonObject{{QStringLiteral("code"), lang.number},
+                                     {QStringLiteral("name"), DtdCatalog::LanguageDisplayName(lang.number)},
+                                     {QStringLiteral("path"), lang.path}});
+        }
+        cli::out(QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Indented)));
+        return 0;
+    }
+    for (const DtdLanguage &lang : catalog.languages()) {
+        cli::out(QStringLiteral("%1\t%2\t%3\n")
+                     .arg(lang.number, DtdCatalog::LanguageDisplayName(lang.number), lang.path));
+    }
+    return 0;
+}
+
+} // namespace
+
+int runDtd(const QStringList &rawArgs)
+{
+    auto parsed = parseArgs(rawArgs);
+    if (!parsed)
+        return fail(parsed.error());
+    const DtdArgs &args = parsed.value();
+
+    MenuDocument doc;
+    if (const Status loaded = doc.loadFile(args.file); !loaded)
+        return fail(loaded.error);
+
+    const QString dataFolder = platform::resolveDataFolder(args.dataDir);
+    const Settings settings = settingsfile::LoadSettings(dataFolder, settingsfile::Machine()).settings;
+
+    DtdCatalog catalog;
+    catalog.setLookupOptions(DtdLookupOptions::fromSettings(settings));
+    if (const Status loaded = catalog.LoadDtdCatalog(args.file, doc.dialect()); !loaded)
+        return fail(loaded.error);
+
+    if (args.action == QLatin1String("list"))
+        return list(catalog, args.json);
+
+    if (args.action == QLatin1String("get")) {
+        int index = catalog.defaultLanguageIndex();
+        if (!args.lang.isEmpty()) {
+            auto chosen = languageOf(catalog, args.lang);
+            if (!chosen)
+                return fail(chosen.error());
+            index = chosen.value();
+        }
+        if (index < 0)
+            return fail(QStringLiteral("the menu file has no DTD languages"));
+        const QString id = identifierOf(args.operands[0]);
+        const auto text = catalog.findEntity(index, id);
+        if (!text)
+            return fail(QStringLiteral("%1 is not declared in language %2")
+                            .arg(id, catalog.language(index).number),
+                        1);
+        cli::out(*text + QLatin1Char('\n'));
+        return 0;
+    }
+
+    if (args.action == QLatin1String("set")) {
+        auto chosen = languageOf(catalog, args.lang);
+        if (!chosen)
+            return fail(chosen.error());
+        const QString id = identifierOf(args.operands[0]);
+        if (id.trimmed().isEmpty())
+            return fail(QStringLiteral("the identifier is empty"));
+        if (const Status set = catalog.SetEntity(chosen.value(), id, args.operands[1]); !set)
+            return fail(set.error);
+        if (const Status saved = catalog.SaveOnecDTD(chosen.value()); !saved)
+            return fail(saved.error);
+        cli::out(catalog.language(chosen.value()).path + QLatin1Char('\n'));
+        return 0;
+    }
+
+    // add-lang: the new file goes where the next opening looks for it.
+    auto number = catalog.checkNewLanguageNumber(args.operands[0]);
+    if (!number)
+        return fail(number.error());
+    if (number.value().isEmpty())
+        return fail(QStringLiteral("the language number is empty"));
+    QString folder = DtdCatalog::DtdSearchFolder(args.file);
+    // A menu without languages gets a dtd folder beside it, as saving makes.
+    if (catalog.isEmpty() && folder == QFileInfo(args.file).absolutePath())
+        folder = platform::joinPath(folder, QStringLiteral("dtd"));
+    const QString path = platform::joinPath(platform::joinPath(folder, number.value()),
+                                            DtdCatalog::DtdFileName(doc.dialect()));
+    if (QFileInfo::exists(path))
+        return fail(QStringLiteral("\"%1\" already exists").arg(path));
+    if (const Status added = catalog.AddNewLanguageAt(number.value(), path); !added)
+        return fail(added.error);
+    cli::out(QStringLiteral("%1\t%2\t%3\n")
+                 .arg(number.value(), DtdCatalog::LanguageDisplayName(number.value()), path));
+    return 0;
+}
