@@ -2,7 +2,7 @@
 // saves it in one of the three forms without asking anything.
 #include "cli/commands.h"
 #include "cli/output.h"
-#include "document/textcodec.h"
+#include "localisation/dtdcatalog.h"
 #include "persistence/opening.h"
 #include "persistence/saving.h"
 #include "persistence/tempfolders.h"
@@ -74,17 +74,28 @@ Result<SaveArgs> parseArgs(QStringList args)
     return a;
 }
 
-// The languages a zip brought along, as extracted into the temporary folder
-// (<code>/loc_tmp.dtd).
-Result<QList<saving::DtdFile>> zipLanguages(const opening::OpenResult &opened)
+// The DTD languages as the editor loads them: the files a zip brought along
+// (extracted into the temporary folder), else the language folders beside
+// the menu file.
+Result<QList<saving::DtdFile>> languagesOf(const opening::OpenResult &opened,
+                                           const MenuDocument &document)
 {
-    QList<saving::DtdFile> dtds;
-    for (const QString &path : opened.dtdPaths) {
-        Result<QStringList> lines = textcodec::readTextLines(path);
-        if (!lines)
-            return Result<QList<saving::DtdFile>>::failure(lines.error());
-        dtds.append({QFileInfo(path).dir().dirName(), lines.take()});
+    DtdCatalog catalog;
+    Status loaded;
+    if (opened.replacesDtdList) {
+        QList<DtdSource> sources;
+        for (const QString &path : opened.dtdPaths)
+            sources.append({QFileInfo(path).dir().dirName(), path});
+        loaded = catalog.LoadDtdCatalog(sources);
+    } else {
+        loaded = catalog.LoadDtdCatalog(document.path(), document.dialect());
     }
+    // A language that cannot be read would be missing from the saved set.
+    if (!loaded)
+        return Result<QList<saving::DtdFile>>::failure(loaded.error);
+    QList<saving::DtdFile> dtds;
+    for (const DtdLanguage &language : catalog.languages())
+        dtds.append({language.number, language.lines});
     return dtds;
 }
 
@@ -123,7 +134,7 @@ int runSave(const QStringList &rawArgs)
 
     saving::SaveCompanions companions;
     companions.stagingFolder = temp.path();
-    auto languages = zipLanguages(opened);
+    auto languages = languagesOf(opened, document);
     if (!languages) {
         cli::err(QStringLiteral("save: ") + oneLine(languages.error()));
         return 2;

@@ -273,3 +273,39 @@ TEST(CliSave, ErrorsAndExitCodes)
     const auto run = save(empty, "zip", work.filePath("a.zip"), data.path());
     EXPECT_TRUE(QString::fromUtf8(run.err).contains(QStringLiteral("Нечего сохранять")));
 }
+
+TEST(CliSave, LanguagesBesideAMenuFileAreSavedInEveryForm)
+{
+    QTemporaryDir work, data;
+    const QString menu = work.filePath("in/matrixmenudata.xml");
+    writeAll(menu, readAll(phonePath(kRealMenu)));
+    // The real English DTD: byte-order mark and LF ends, written back without
+    // the mark and with CR LF.
+    const QByteArray real =
+        readAll(phonePath(QStringLiteral("dtd/sf.app.homescreen@c764ae4__matrixmenudata.dtd")));
+    writeAll(work.filePath("in/dtd/01/matrixmenudata.dtd"), real);
+    QByteArray expected = crlf(real);
+    ASSERT_TRUE(expected.startsWith("\xEF\xBB\xBF"));
+    expected.remove(0, 3);
+
+    auto run = save(menu, "folder", work.filePath("f"), data.path());
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(readAll(work.filePath("f/Private/200113dd/content/01/matrixmenudata.dtd")), expected);
+
+    run = save(menu, "zip", work.filePath("m.zip"), data.path());
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(
+        readZip(work.filePath("m.zip")).value("Private/200113dd/content/01/matrixmenudata.dtd"),
+        expected);
+
+    QDir().mkpath(work.filePath("x"));
+    run = save(menu, "xml", work.filePath("x/m.xml"), data.path());
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(filesUnder(work.filePath("x")), QStringList({"dtd/01/matrixmenudata.dtd", "m.xml"}));
+    EXPECT_EQ(readAll(work.filePath("x/dtd/01/matrixmenudata.dtd")), expected);
+    // The plain form saved into the source's own folder gives the same set back.
+    run = save(menu, "xml", menu, data.path());
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(readAll(work.filePath("in/dtd/01/matrixmenudata.dtd")), expected);
+    EXPECT_EQ(readAll(menu), expectedMenuBytes());
+}
