@@ -110,9 +110,10 @@ int list(const DtdCatalog &catalog, bool json)
     if (json) {
         QJsonArray array;
         for (const DtdLanguage &lang : catalog.languages()) {
-            array.append(QJsonObject{{QStringLiteral("code"), lang.number},
-                                     {QStringLiteral("name"), DtdCatalog::LanguageDisplayName(lang.number)},
-                                     {QStringLiteral("path"), lang.path}});
+            array.append(
+                QJsonObject{{QStringLiteral("code"), lang.number},
+                            {QStringLiteral("name"), DtdCatalog::LanguageDisplayName(lang.number)},
+                            {QStringLiteral("path"), lang.path}});
         }
         cli::out(QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Indented)));
         return 0;
@@ -138,7 +139,8 @@ int runDtd(const QStringList &rawArgs)
         return fail(loaded.error);
 
     const QString dataFolder = platform::resolveDataFolder(args.dataDir);
-    const Settings settings = settingsfile::LoadSettings(dataFolder, settingsfile::Machine()).settings;
+    const Settings settings =
+        settingsfile::LoadSettings(dataFolder, settingsfile::Machine()).settings;
 
     DtdCatalog catalog;
     catalog.setLookupOptions(DtdLookupOptions::fromSettings(settings));

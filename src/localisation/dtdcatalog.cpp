@@ -82,8 +82,8 @@ std::optional<QString> declaredText(QStringView line, const Declaration &d)
 
 QString entityLine(const QString &identifier, const QString &text)
 {
-    return QStringLiteral("<!ENTITY ") + identifier + QStringLiteral(" \"") + text
-           + QStringLiteral("\">");
+    return QStringLiteral("<!ENTITY ") + identifier + QStringLiteral(" \"") + text +
+           QStringLiteral("\">");
 }
 
 // CR LF, CR and LF all end a line; the line end after the last line does
@@ -132,19 +132,19 @@ Result<QByteArray> readCapped(const QString &path)
 // entity names must not hold one under XML namespaces.
 bool isNameStartChar(char32_t c)
 {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'
-           || (c >= 0xC0 && c <= 0xD6) || (c >= 0xD8 && c <= 0xF6) || (c >= 0xF8 && c <= 0x2FF)
-           || (c >= 0x370 && c <= 0x37D) || (c >= 0x37F && c <= 0x1FFF)
-           || (c >= 0x200C && c <= 0x200D) || (c >= 0x2070 && c <= 0x218F)
-           || (c >= 0x2C00 && c <= 0x2FEF) || (c >= 0x3001 && c <= 0xD7FF)
-           || (c >= 0xF900 && c <= 0xFDCF) || (c >= 0xFDF0 && c <= 0xFFFD)
-           || (c >= 0x10000 && c <= 0xEFFFF);
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' ||
+           (c >= 0xC0 && c <= 0xD6) || (c >= 0xD8 && c <= 0xF6) || (c >= 0xF8 && c <= 0x2FF) ||
+           (c >= 0x370 && c <= 0x37D) || (c >= 0x37F && c <= 0x1FFF) ||
+           (c >= 0x200C && c <= 0x200D) || (c >= 0x2070 && c <= 0x218F) ||
+           (c >= 0x2C00 && c <= 0x2FEF) || (c >= 0x3001 && c <= 0xD7FF) ||
+           (c >= 0xF900 && c <= 0xFDCF) || (c >= 0xFDF0 && c <= 0xFFFD) ||
+           (c >= 0x10000 && c <= 0xEFFFF);
 }
 
 bool isNameChar(char32_t c)
 {
-    return isNameStartChar(c) || c == '-' || c == '.' || (c >= '0' && c <= '9') || c == 0xB7
-           || (c >= 0x300 && c <= 0x36F) || (c >= 0x203F && c <= 0x2040);
+    return isNameStartChar(c) || c == '-' || c == '.' || (c >= '0' && c <= '9') || c == 0xB7 ||
+           (c >= 0x300 && c <= 0x36F) || (c >= 0x203F && c <= 0x2040);
 }
 
 // The long time format without its time-zone part ("HH:mm:ss t" is
@@ -200,12 +200,12 @@ QString DtdCatalog::DtdFileName(MenuDialect dialect)
 QString DtdCatalog::LanguageDisplayName(const QString &number)
 {
     static const QHash<int, QString> names = {
-        {1, QStringLiteral("English")},     {2, QStringLiteral("French")},
-        {3, QStringLiteral("Deutsch")},     {16, QStringLiteral("Русский")},
-        {17, QStringLiteral("Hungarian")},  {42, QStringLiteral("Bulgarian")},
-        {49, QStringLiteral("Estonian")},   {63, QStringLiteral("Kazakh")},
-        {67, QStringLiteral("Latvian")},    {68, QStringLiteral("Lithuanian")},
-        {78, QStringLiteral("Romanian")},   {93, QStringLiteral("Український")},
+        {1, QStringLiteral("English")},    {2, QStringLiteral("French")},
+        {3, QStringLiteral("Deutsch")},    {16, QStringLiteral("Русский")},
+        {17, QStringLiteral("Hungarian")}, {42, QStringLiteral("Bulgarian")},
+        {49, QStringLiteral("Estonian")},  {63, QStringLiteral("Kazakh")},
+        {67, QStringLiteral("Latvian")},   {68, QStringLiteral("Lithuanian")},
+        {78, QStringLiteral("Romanian")},  {93, QStringLiteral("Український")},
     };
     const int value = number.toInt();
     const QString shown =
@@ -253,10 +253,10 @@ QStringList DtdCatalog::NewLanguageHeader(HeaderStyle style, const QDateTime &wh
                                           const QLocale &locale)
 {
     const QDate date = when.date();
-    const QString stamp = locale.dayName(date.dayOfWeek(), QLocale::ShortFormat) + u' '
-                          + locale.monthName(date.month(), QLocale::ShortFormat) + u' '
-                          + longTimeWithoutZone(locale, when.time()) + u' '
-                          + QString::number(date.year()).rightJustified(4, u'0') + u' ';
+    const QString stamp = locale.dayName(date.dayOfWeek(), QLocale::ShortFormat) + u' ' +
+                          locale.monthName(date.month(), QLocale::ShortFormat) + u' ' +
+                          longTimeWithoutZone(locale, when.time()) + u' ' +
+                          QString::number(date.year()).rightJustified(4, u'0') + u' ';
     if (style == HeaderStyle::Wizard)
         return {QStringLiteral("<!--"), QStringLiteral("DTD file created  with Quillon"),
                 stamp + QStringLiteral(" -->")};
@@ -588,8 +588,7 @@ Status DtdCatalog::AddLanguageFile(const QString &number, const QString &file)
     // Read first, then write: picking the scratch copy itself must not
     // truncate it.
     auto bytes = readCapped(file);
-    if (!bytes || !QDir().mkpath(folder)
-        || !textcodec::writeFileAtomically(copy, bytes.value()))
+    if (!bytes || !QDir().mkpath(folder) || !textcodec::writeFileAtomically(copy, bytes.value()))
         return Status::failure(kCopyFailedMessage);
     const bool wasEmpty = isEmpty();
     if (Status s = readLanguage(number, copy); !s)

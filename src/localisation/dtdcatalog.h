@@ -68,7 +68,8 @@ public:
         QStringLiteral("Ошибка!\rПорядковый номер языка может содержать только цифры");
     static inline const QString kNumberLengthMessage =
         QStringLiteral("Ошибка!\rПорядковый номер языка должен состоять из двух или трёх цифр");
-    static inline const QString kDuplicateMessage = QStringLiteral("Данный язык уже есть в списке!");
+    static inline const QString kDuplicateMessage =
+        QStringLiteral("Данный язык уже есть в списке!");
     static inline const QString kCopyFailedMessage =
         QStringLiteral("Ошибка при копировании файла во верменную папку программы");
     static inline const QString kQuoteInTextMessage =
@@ -175,7 +176,8 @@ public:
 
     // A new language with the generated header, written at once to
     // <scratch>/<number>/loc_tmp.dtd.
-    Status AddNewLanguage(const QString &number, const QDateTime &when = QDateTime::currentDateTime(),
+    Status AddNewLanguage(const QString &number,
+                          const QDateTime &when = QDateTime::currentDateTime(),
                           const QLocale &locale = QLocale());
     // The same, written to filePath (a language created in place beside a
     // menu file).

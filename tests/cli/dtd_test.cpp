@@ -9,7 +9,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 using testsupport::readAll;
@@ -18,8 +17,8 @@ using testsupport::writeAll;
 
 namespace {
 
-const QString kExampleMenu =
-    QStringLiteral(QUILLON_TEST_DATA "/../../examples/phone/Private/200113dd/content/matrixmenudata.xml");
+const QString kExampleMenu = QStringLiteral(
+    QUILLON_TEST_DATA "/../../examples/phone/Private/200113dd/content/matrixmenudata.xml");
 const QString kEnglish =
     testsupport::phonePath(QStringLiteral("dtd/sf.app.homescreen@c764ae4__matrixmenudata.dtd"));
 
@@ -80,7 +79,8 @@ TEST(CliDtd, ListsTheLanguagesInFolderOrder)
     ASSERT_EQ(j.exitCode, 0);
     const QJsonArray array = QJsonDocument::fromJson(j.out).array();
     ASSERT_EQ(array.size(), 3);
-    EXPECT_EQ(array[2].toObject()[QStringLiteral("name")].toString(), QStringLiteral("(16)Русский"));
+    EXPECT_EQ(array[2].toObject()[QStringLiteral("name")].toString(),
+              QStringLiteral("(16)Русский"));
     EXPECT_EQ(array[0].toObject()[QStringLiteral("code")].toString(), QStringLiteral("01"));
 }
 
@@ -99,7 +99,8 @@ TEST(CliDtd, GetFollowsTheLanguageOrTheDefaultLanguageSetting)
         {"16", {games}, QStringLiteral("Игры")},
         {"93", {games}, QStringLiteral("Games")}, // not there: the first language
         {"16", {games, QStringLiteral("--lang"), QStringLiteral("01")}, QStringLiteral("Games")},
-        {"01", {QStringLiteral("&qtn_apps_games_grid;"), QStringLiteral("--lang"), QStringLiteral("16")},
+        {"01",
+         {QStringLiteral("&qtn_apps_games_grid;"), QStringLiteral("--lang"), QStringLiteral("16")},
          QStringLiteral("Игры")},
         // The real file's comment names the identifier first: the declaration wins.
         {"01", {QStringLiteral("qtn_apps_internet_grid")}, QStringLiteral("Internet")},
@@ -110,8 +111,8 @@ TEST(CliDtd, GetFollowsTheLanguageOrTheDefaultLanguageSetting)
         EXPECT_EQ(r.exitCode, 0) << c.args.join(u' ').toStdString() << r.err.toStdString();
         EXPECT_EQ(out(r), c.text + u'\n') << c.args.join(u' ').toStdString();
     }
-    const auto absent = t.run({QStringLiteral("get"), QStringLiteral("qtn_apps_games"), QStringLiteral("--lang"),
-                               QStringLiteral("01")});
+    const auto absent = t.run({QStringLiteral("get"), QStringLiteral("qtn_apps_games"),
+                               QStringLiteral("--lang"), QStringLiteral("01")});
     EXPECT_EQ(absent.exitCode, 1);
     EXPECT_TRUE(absent.out.isEmpty());
     EXPECT_EQ(absent.err.count('\n'), 1) << absent.err.toStdString();
@@ -131,9 +132,11 @@ TEST(CliDtd, SetWritesOnlyThatLanguageInPlace)
         {"16", QStringLiteral("qtn_apps_new_short"), QStringLiteral("TV&Video")},
     };
     for (const auto &c : cases) {
-        const auto r = t.run({QStringLiteral("set"), c.id, c.text, QStringLiteral("--lang"), QLatin1String(c.lang)});
+        const auto r = t.run(
+            {QStringLiteral("set"), c.id, c.text, QStringLiteral("--lang"), QLatin1String(c.lang)});
         ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-        const auto back = t.run({QStringLiteral("get"), c.id, QStringLiteral("--lang"), QLatin1String(c.lang)});
+        const auto back =
+            t.run({QStringLiteral("get"), c.id, QStringLiteral("--lang"), QLatin1String(c.lang)});
         EXPECT_EQ(out(back), c.text + u'\n');
     }
     EXPECT_EQ(readAll(t.path(QStringLiteral("16"))),
@@ -145,12 +148,13 @@ TEST(CliDtd, SetWritesOnlyThatLanguageInPlace)
     EXPECT_EQ(readAll(t.path(QStringLiteral("01"))), english);
 
     // Setting the real file writes it back without mark, with CR LF.
-    const auto r = t.run({QStringLiteral("set"), QStringLiteral("qtn_apps_games_grid"), QStringLiteral("Play"),
-                          QStringLiteral("--lang"), QStringLiteral("01")});
+    const auto r = t.run({QStringLiteral("set"), QStringLiteral("qtn_apps_games_grid"),
+                          QStringLiteral("Play"), QStringLiteral("--lang"), QStringLiteral("01")});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     QByteArray expected = english.mid(3);
     expected.replace("\n", "\r\n");
-    expected.replace("<!ENTITY qtn_apps_games_grid \"Games\">", "<!ENTITY qtn_apps_games_grid \"Play\">");
+    expected.replace("<!ENTITY qtn_apps_games_grid \"Games\">",
+                     "<!ENTITY qtn_apps_games_grid \"Play\">");
     EXPECT_EQ(readAll(t.path(QStringLiteral("01"))), expected);
 }
 
@@ -166,18 +170,20 @@ TEST(CliDtd, AddLangCreatesTheFileWhereOpeningFindsIt)
 
     const auto list = t.run({QStringLiteral("list")});
     EXPECT_EQ(out(list).count(u'\n'), 3);
-    ASSERT_EQ(t.run({QStringLiteral("set"), QStringLiteral("qtn_a"), QStringLiteral("α"), QStringLiteral("--lang"),
-                     QStringLiteral("07")})
+    ASSERT_EQ(t.run({QStringLiteral("set"), QStringLiteral("qtn_a"), QStringLiteral("α"),
+                     QStringLiteral("--lang"), QStringLiteral("07")})
                   .exitCode,
               0);
-    EXPECT_TRUE(readAll(t.path(QStringLiteral("07"))).endsWith(QStringLiteral("-->\r\n<!ENTITY qtn_a \"α\">\r\n").toUtf8()));
+    EXPECT_TRUE(readAll(t.path(QStringLiteral("07")))
+                    .endsWith(QStringLiteral("-->\r\n<!ENTITY qtn_a \"α\">\r\n").toUtf8()));
 
     // A menu without any language folder gets dtd/<code> beside it.
     QTemporaryDir bare;
     const QString menu = bare.filePath(QStringLiteral("matrixmenudata.xml"));
     writeAll(menu, readAll(kExampleMenu));
-    const auto first = runCli({QStringLiteral("dtd"), menu, QStringLiteral("add-lang"), QStringLiteral("16")},
-                              t.data.path());
+    const auto first =
+        runCli({QStringLiteral("dtd"), menu, QStringLiteral("add-lang"), QStringLiteral("16")},
+               t.data.path());
     ASSERT_EQ(first.exitCode, 0) << first.err.toStdString();
     EXPECT_TRUE(QFileInfo(bare.filePath(QStringLiteral("dtd/16/matrixmenudata.dtd"))).isFile());
 }
@@ -198,15 +204,19 @@ TEST(CliDtd, ErrorsExitWithTwoAndOneLine)
         {"unknown option", {QStringLiteral("list"), QStringLiteral("--fast")}},
         {"get without an identifier", {QStringLiteral("get")}},
         {"set without --lang", {QStringLiteral("set"), id, QStringLiteral("x")}},
-        {"set without a text", {QStringLiteral("set"), id, QStringLiteral("--lang"), QStringLiteral("16")}},
-        {"a language that is not there", {QStringLiteral("get"), id, QStringLiteral("--lang"), QStringLiteral("93")}},
+        {"set without a text",
+         {QStringLiteral("set"), id, QStringLiteral("--lang"), QStringLiteral("16")}},
+        {"a language that is not there",
+         {QStringLiteral("get"), id, QStringLiteral("--lang"), QStringLiteral("93")}},
         {"a language number that leaves its folder",
-         {QStringLiteral("set"), id, QStringLiteral("x"), QStringLiteral("--lang"), QStringLiteral("../16")}},
+         {QStringLiteral("set"), id, QStringLiteral("x"), QStringLiteral("--lang"),
+          QStringLiteral("../16")}},
         {"a double quote in the text",
-         {QStringLiteral("set"), id, QStringLiteral("say \"hi\""), QStringLiteral("--lang"), QStringLiteral("16")}},
-        {"an identifier that is no XML name",
-         {QStringLiteral("set"), QStringLiteral("qtn x"), QStringLiteral("x"), QStringLiteral("--lang"),
+         {QStringLiteral("set"), id, QStringLiteral("say \"hi\""), QStringLiteral("--lang"),
           QStringLiteral("16")}},
+        {"an identifier that is no XML name",
+         {QStringLiteral("set"), QStringLiteral("qtn x"), QStringLiteral("x"),
+          QStringLiteral("--lang"), QStringLiteral("16")}},
         {"an existing language", {QStringLiteral("add-lang"), QStringLiteral("16")}},
         {"an existing language typed short", {QStringLiteral("add-lang"), QStringLiteral("1")}},
         {"a path as language number", {QStringLiteral("add-lang"), QStringLiteral("../../17")}},
@@ -220,13 +230,14 @@ TEST(CliDtd, ErrorsExitWithTwoAndOneLine)
         EXPECT_TRUE(r.err.startsWith("dtd: ")) << c.name << ": " << r.err.toStdString();
     }
     EXPECT_EQ(readAll(t.path(QStringLiteral("16"))), before16);
-    EXPECT_EQ(QDir(t.dir.filePath(QStringLiteral("dtd"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
-              (QStringList{"01", "16"}));
+    EXPECT_EQ(
+        QDir(t.dir.filePath(QStringLiteral("dtd"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
+        (QStringList{"01", "16"}));
     EXPECT_FALSE(QFileInfo::exists(t.dir.filePath(QStringLiteral("17"))));
 
-    const auto missing = runCli({QStringLiteral("dtd"), t.dir.filePath(QStringLiteral("none.xml")),
-                                 QStringLiteral("list")},
-                                t.data.path());
+    const auto missing = runCli(
+        {QStringLiteral("dtd"), t.dir.filePath(QStringLiteral("none.xml")), QStringLiteral("list")},
+        t.data.path());
     EXPECT_EQ(missing.exitCode, 2);
     EXPECT_EQ(missing.err.count('\n'), 1) << missing.err.toStdString();
 }

@@ -3,10 +3,9 @@
 // English matrixmenudata.dtd (byte-order mark, LF, a structured comment
 // before every entity) is the main fixture; the small languages below are
 // made for these tests, since no public non-English menu DTD exists.
-#include "localisation/dtdcatalog.h"
-
 #include "document/appnamedatabase.h"
 #include "document/tilebuilder.h"
+#include "localisation/dtdcatalog.h"
 #include "persistence/settingsfile.h"
 #include "testsupport.h"
 
@@ -14,7 +13,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 using testsupport::readAll;
@@ -22,8 +20,10 @@ using testsupport::writeAll;
 
 namespace {
 
-const QString kEnglish = testsupport::phonePath(QStringLiteral("dtd/sf.app.homescreen@c764ae4__matrixmenudata.dtd"));
-const QString kFinnish = testsupport::phonePath(QStringLiteral("dtd/sf.mw.homescreensrv__hsps_finnish_widget_9_locale.dtd"));
+const QString kEnglish =
+    testsupport::phonePath(QStringLiteral("dtd/sf.app.homescreen@c764ae4__matrixmenudata.dtd"));
+const QString kFinnish = testsupport::phonePath(
+    QStringLiteral("dtd/sf.mw.homescreensrv__hsps_finnish_widget_9_locale.dtd"));
 
 // Languages of our own: the same two entities in Russian, Chinese, Greek,
 // Thai and Arabic, with a comment that names an identifier first, as real
@@ -44,10 +44,11 @@ const QList<OwnLanguage> kOwnLanguages = {
 
 QByteArray ownLanguageBytes(const OwnLanguage &l)
 {
-    const QString text = QStringLiteral("<!--\r\nqtn_apps_games_grid.layout \"cell_app_pane_1\"\r\n-->\r\n"
-                                        "<!ENTITY qtn_apps_games_grid \"%1\">\r\n"
-                                        "<!ENTITY qtn_apps_office_grid \"%2\">\r\n")
-                             .arg(l.games, l.office);
+    const QString text =
+        QStringLiteral("<!--\r\nqtn_apps_games_grid.layout \"cell_app_pane_1\"\r\n-->\r\n"
+                       "<!ENTITY qtn_apps_games_grid \"%1\">\r\n"
+                       "<!ENTITY qtn_apps_office_grid \"%2\">\r\n")
+            .arg(l.games, l.office);
     return text.toUtf8();
 }
 
@@ -104,26 +105,43 @@ TEST(DtdFinding, SearchFolderOrderAndLanguageFolderNames)
     const QString m = QStringLiteral("/matrixmenudata.dtd");
     const QList<Case> cases = {
         {"My_Menu_files/dtd wins over dtd and the base folder",
-         {"My_Menu_files/dtd/93" + m, "dtd/01" + m, "16" + m}, MenuDialect::Matrix, {"93"}},
-        {"dtd wins over the base folder", {"dtd/16" + m, "dtd/01" + m, "93" + m}, MenuDialect::Matrix,
+         {"My_Menu_files/dtd/93" + m, "dtd/01" + m, "16" + m},
+         MenuDialect::Matrix,
+         {"93"}},
+        {"dtd wins over the base folder",
+         {"dtd/16" + m, "dtd/01" + m, "93" + m},
+         MenuDialect::Matrix,
          {"01", "16"}},
         {"the base folder's own subfolders", {"01" + m}, MenuDialect::Matrix, {"01"}},
-        {"an existing but empty dtd folder hides the base folder", {"dtd/", "01" + m},
-         MenuDialect::Matrix, {}},
+        {"an existing but empty dtd folder hides the base folder",
+         {"dtd/", "01" + m},
+         MenuDialect::Matrix,
+         {}},
         {"names matched without regard to letter case",
-         {"my_menu_FILES/Dtd/16/MatrixMenuData.DTD", "dtd/01" + m}, MenuDialect::Matrix, {"16"}},
+         {"my_menu_FILES/Dtd/16/MatrixMenuData.DTD", "dtd/01" + m},
+         MenuDialect::Matrix,
+         {"16"}},
         {"appshell files beside a matrix menu are skipped",
-         {"dtd/01/appshelldata.dtd", "dtd/16" + m}, MenuDialect::Matrix, {"16"}},
+         {"dtd/01/appshelldata.dtd", "dtd/16" + m},
+         MenuDialect::Matrix,
+         {"16"}},
         {"the appshell dialect takes appshelldata.dtd",
-         {"dtd/01/appshelldata.dtd", "dtd/16" + m}, MenuDialect::Appshell, {"01"}},
+         {"dtd/01/appshelldata.dtd", "dtd/16" + m},
+         MenuDialect::Appshell,
+         {"01"}},
         {"only two or three ASCII digits are languages",
          {"dtd/1" + m, "dtd/0101" + m, "dtd/en" + m, QStringLiteral("dtd/١٦") + m, "dtd/1a" + m,
           "dtd/101" + m, "dtd/07" + m},
-         MenuDialect::Matrix, {"07", "101"}},
-        {"a folder named like the file is no file", {"dtd/16/matrixmenudata.dtd/", "dtd/17" + m},
-         MenuDialect::Matrix, {"17"}},
-        {"sorted by folder name", {"dtd/93" + m, "dtd/16" + m, "dtd/101" + m, "dtd/01" + m},
-         MenuDialect::Matrix, {"01", "101", "16", "93"}},
+         MenuDialect::Matrix,
+         {"07", "101"}},
+        {"a folder named like the file is no file",
+         {"dtd/16/matrixmenudata.dtd/", "dtd/17" + m},
+         MenuDialect::Matrix,
+         {"17"}},
+        {"sorted by folder name",
+         {"dtd/93" + m, "dtd/16" + m, "dtd/101" + m, "dtd/01" + m},
+         MenuDialect::Matrix,
+         {"01", "101", "16", "93"}},
     };
     for (const Case &c : cases) {
         QTemporaryDir dir;
@@ -206,8 +224,12 @@ TEST(DtdReading, LineEndsByteOrderMarkAndCodePage)
         {"CR", "a\rb\r", {"a", "b"}},
         {"mixed, no end after the last line", "a\r\n\nb\rc", {"a", "", "b", "c"}},
         {"blank lines kept", "\r\n\r\na\r\n", {"", "", "a"}},
-        {"byte-order mark dropped", "\xEF\xBB\xBF" "a\r\n", {"a"}},
-        {"Windows-1251 when not UTF-8", "<!ENTITY qtn_x \"\xC8\xE3\xF0\xFB\">\r\n",
+        {"byte-order mark dropped",
+         "\xEF\xBB\xBF"
+         "a\r\n",
+         {"a"}},
+        {"Windows-1251 when not UTF-8",
+         "<!ENTITY qtn_x \"\xC8\xE3\xF0\xFB\">\r\n",
          {QStringLiteral("<!ENTITY qtn_x \"Игры\">")}},
         {"empty file", "", {}},
     };
@@ -223,14 +245,16 @@ TEST(DtdReading, AFileThatCannotBeReadEndsTheLoadingKeepingWhatCameBefore)
 {
     QTemporaryDir dir;
     const QString menu = menuIn(dir);
-    writeAll(dir.filePath(QStringLiteral("dtd/01/matrixmenudata.dtd")), lines({"<!ENTITY qtn_x \"x\">"}));
+    writeAll(dir.filePath(QStringLiteral("dtd/01/matrixmenudata.dtd")),
+             lines({"<!ENTITY qtn_x \"x\">"}));
     // Too large to be a language file (a sparse file: no time spent writing).
     QFile big(dir.filePath(QStringLiteral("dtd/16/matrixmenudata.dtd")));
     ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("dtd/16"))));
     ASSERT_TRUE(big.open(QIODevice::WriteOnly));
     ASSERT_TRUE(big.resize(DtdCatalog::kMaxFileBytes + 1));
     big.close();
-    writeAll(dir.filePath(QStringLiteral("dtd/93/matrixmenudata.dtd")), lines({"<!ENTITY qtn_x \"y\">"}));
+    writeAll(dir.filePath(QStringLiteral("dtd/93/matrixmenudata.dtd")),
+             lines({"<!ENTITY qtn_x \"y\">"}));
 
     DtdCatalog c;
     const Status s = c.LoadDtdCatalog(menu, MenuDialect::Matrix);
@@ -242,11 +266,14 @@ TEST(DtdReading, AFileThatCannotBeReadEndsTheLoadingKeepingWhatCameBefore)
 TEST(DtdReading, LoadingReplacesEverythingAndClearEmpties)
 {
     QTemporaryDir dir;
-    DtdCatalog c = catalogOf(dir, {{"01", lines({"a"})}, {"16", lines({"b"})}, {"93", lines({"c"})}});
+    DtdCatalog c =
+        catalogOf(dir, {{"01", lines({"a"})}, {"16", lines({"b"})}, {"93", lines({"c"})}});
     c.setCurrentLanguage(2);
     QTemporaryDir other;
     writeAll(other.filePath(QStringLiteral("16/loc_tmp.dtd")), lines({"z"}));
-    ASSERT_TRUE(c.LoadDtdCatalog(QList<DtdSource>{{"16", other.filePath(QStringLiteral("16/loc_tmp.dtd"))}}).ok);
+    ASSERT_TRUE(
+        c.LoadDtdCatalog(QList<DtdSource>{{"16", other.filePath(QStringLiteral("16/loc_tmp.dtd"))}})
+            .ok);
     EXPECT_EQ(codesOf(c), QStringList{"16"});
     EXPECT_EQ(c.language(0).lines, QStringList{"z"});
     // The old current language no longer exists.
@@ -298,7 +325,8 @@ TEST(DtdWriting, EveryScriptSurvivesEditSaveAndReload)
     ASSERT_TRUE(reread.LoadDtdCatalog(sources).ok);
     for (int i = 0; i < reread.size(); ++i) {
         const OwnLanguage &l = kOwnLanguages[i];
-        EXPECT_EQ(reread.FindEntityValue(QStringLiteral("qtn_apps_new_short"), i), l.office + l.games);
+        EXPECT_EQ(reread.FindEntityValue(QStringLiteral("qtn_apps_new_short"), i),
+                  l.office + l.games);
         EXPECT_EQ(reread.FindEntityValue(QStringLiteral("qtn_apps_office_grid"), i), l.office);
         EXPECT_EQ(reread.language(i).lines, c.language(i).lines);
     }
@@ -307,13 +335,15 @@ TEST(DtdWriting, EveryScriptSurvivesEditSaveAndReload)
 TEST(DtdWriting, SaveMakesMissingFoldersAndReportsAFailedWrite)
 {
     QTemporaryDir dir;
-    DtdCatalog c = catalogOf(dir, {{"01", lines({"<!ENTITY qtn_x \"x\">"})}, {"16", lines({"<!ENTITY qtn_y \"y\">"})}});
+    DtdCatalog c = catalogOf(
+        dir, {{"01", lines({"<!ENTITY qtn_x \"x\">"})}, {"16", lines({"<!ENTITY qtn_y \"y\">"})}});
     // The scratch folders went away (a cleaned temporary folder): saving
     // makes them again.
     ASSERT_TRUE(QDir(dir.filePath(QStringLiteral("01"))).removeRecursively());
     ASSERT_TRUE(c.SetEntity(0, QStringLiteral("qtn_x"), QStringLiteral("χ")).ok);
     ASSERT_TRUE(c.SaveOnecDTD(0).ok);
-    EXPECT_EQ(readAll(dir.filePath(QStringLiteral("01/loc_tmp.dtd"))), QByteArray("<!ENTITY qtn_x \"χ\">\r\n"));
+    EXPECT_EQ(readAll(dir.filePath(QStringLiteral("01/loc_tmp.dtd"))),
+              QByteArray("<!ENTITY qtn_x \"χ\">\r\n"));
 
     // The file's place is taken by a folder: the write fails, is reported,
     // the folder and what it holds stay, and the language stays modified.
@@ -341,7 +371,8 @@ TEST(DtdWriting, SaveMakesMissingFoldersAndReportsAFailedWrite)
 TEST(DtdWriting, FilesForSavingInCatalogueOrderWithoutTheNumber)
 {
     QTemporaryDir dir;
-    DtdCatalog c = catalogOf(dir, {{"93", "\xEF\xBB\xBF<!ENTITY qtn_x \"x\">\n"}, {"01", lines({"<!-- c -->"})}});
+    DtdCatalog c = catalogOf(
+        dir, {{"93", "\xEF\xBB\xBF<!ENTITY qtn_x \"x\">\n"}, {"01", lines({"<!-- c -->"})}});
     const auto files = c.filesForSaving();
     ASSERT_EQ(files.size(), 2);
     EXPECT_EQ(files[0].first, QStringLiteral("93"));
@@ -370,10 +401,10 @@ TEST(DtdResolve, RealFileResolvesDeclarationsNotComments)
         {"&qtn_fldr_root_level;", QStringLiteral("Root level")},
         {"&qtn_apps_videotv_grid;", QStringLiteral("Video & TV")},
         {"&qtn_apps_phonebook_title;", QStringLiteral("Contacts")},
-        {"&qtn_apps_internet;", std::nullopt},              // only the start of identifiers
-        {"&qtn_apps_internet_grid.layout;", std::nullopt},  // only in a comment
-        {"&QTN_APPS_INTERNET_GRID;", std::nullopt},         // identifiers keep their case
-        {"qtn_apps_internet_grid", std::nullopt},           // not an entity reference
+        {"&qtn_apps_internet;", std::nullopt},             // only the start of identifiers
+        {"&qtn_apps_internet_grid.layout;", std::nullopt}, // only in a comment
+        {"&QTN_APPS_INTERNET_GRID;", std::nullopt},        // identifiers keep their case
+        {"qtn_apps_internet_grid", std::nullopt},          // not an entity reference
         {"&", std::nullopt},
         {"&;", std::nullopt},
         {"", std::nullopt},
@@ -416,12 +447,16 @@ TEST(DtdResolve, DefaultLanguageChoice)
         QString name;
     };
     const QList<Case> cases = {
-        {"16", QStringLiteral("Игры")},   {"31", QStringLiteral("游戏")},
-        {"54", QStringLiteral("Παιχνίδια")}, {"33", QStringLiteral("เกม")},
-        {"37", QStringLiteral("ألعاب")},  {"01", QStringLiteral("Games")},
+        {"16", QStringLiteral("Игры")},
+        {"31", QStringLiteral("游戏")},
+        {"54", QStringLiteral("Παιχνίδια")},
+        {"33", QStringLiteral("เกม")},
+        {"37", QStringLiteral("ألعاب")},
+        {"01", QStringLiteral("Games")},
         // No such language: the first one. The comparison is on text, so 1
         // is not 01 (the main window pads it before it gets here).
-        {"93", QStringLiteral("Games")},  {"1", QStringLiteral("Games")},
+        {"93", QStringLiteral("Games")},
+        {"1", QStringLiteral("Games")},
         {"016", QStringLiteral("Games")},
     };
     for (const Case &k : cases) {
@@ -437,7 +472,8 @@ TEST(DtdResolve, SelectDefaultLanguageSetsTheCurrentLanguageOnlyOnAMatch)
     EXPECT_EQ(empty.SelectDefaultLanguage(), 0);
     EXPECT_EQ(empty.defaultLanguageIndex(), -1);
 
-    DtdCatalog c = catalogOf(dir, {{"01", lines({"a"})}, {"93", lines({"b"})}, {"16", lines({"c"})}});
+    DtdCatalog c =
+        catalogOf(dir, {{"01", lines({"a"})}, {"93", lines({"b"})}, {"16", lines({"c"})}});
     c.setCurrentLanguage(1);
     c.setLookupOptions({true, false, QStringLiteral("77")});
     EXPECT_EQ(c.SelectDefaultLanguage(), 0);
@@ -454,9 +490,10 @@ TEST(DtdResolve, SelectDefaultLanguageSetsTheCurrentLanguageOnlyOnAMatch)
 TEST(DtdResolve, ALongerIdentifierDeclaredEarlierDoesNotCapture)
 {
     QTemporaryDir dir;
-    DtdCatalog c = catalogOf(dir, {{"16", lines({"<!ENTITY qtn_apps_grid_x \"A\">", "<!ENTITY qtn_apps_grid \"B\">",
-                                                 "  <!ENTITY\tqtn_tab   \"C\">", "<!ENTITY qtn_sys SYSTEM \"file.dtd\">",
-                                                 "<!ENTITY qtn_open \"no end", "<!ENTITY qtn_empty \"\">"})}});
+    DtdCatalog c = catalogOf(
+        dir, {{"16", lines({"<!ENTITY qtn_apps_grid_x \"A\">", "<!ENTITY qtn_apps_grid \"B\">",
+                            "  <!ENTITY\tqtn_tab   \"C\">", "<!ENTITY qtn_sys SYSTEM \"file.dtd\">",
+                            "<!ENTITY qtn_open \"no end", "<!ENTITY qtn_empty \"\">"})}});
     EXPECT_EQ(c.ResolveEntity(QStringLiteral("&qtn_apps_grid;")), QStringLiteral("B"));
     EXPECT_EQ(c.FindEntityValue(QStringLiteral("qtn_apps_grid"), 0), QStringLiteral("B"));
     EXPECT_EQ(c.FindEntityValue(QStringLiteral(" qtn_apps_grid "), 0), QStringLiteral("B"));
@@ -474,14 +511,17 @@ TEST(DtdResolve, ALongerIdentifierDeclaredEarlierDoesNotCapture)
 TEST(DtdResolve, TileNamesComeFromTheCatalogue)
 {
     QTemporaryDir dir;
-    DtdCatalog c = catalogOf(dir, {{"01", readAll(kEnglish)}, {"16", ownLanguageBytes(kOwnLanguages[0])}});
+    DtdCatalog c =
+        catalogOf(dir, {{"01", readAll(kEnglish)}, {"16", ownLanguageBytes(kOwnLanguages[0])}});
     c.setLookupOptions({true, true, QStringLiteral("16")});
     AppNameDatabase names;
     const NameResolver resolver(names, MenuDialect::Matrix, &c);
-    EXPECT_EQ(resolver.uidsearch(QStringLiteral("&qtn_apps_games_grid;")), QStringLiteral("Игры <dtd>"));
+    EXPECT_EQ(resolver.uidsearch(QStringLiteral("&qtn_apps_games_grid;")),
+              QStringLiteral("Игры <dtd>"));
     // Not in language 16 (only in 01): the folder-list fallback strips the
     // suffix and the semicolon.
-    EXPECT_EQ(resolver.uidsearch(QStringLiteral("&qtn_apps_music_grid;")), QStringLiteral("&qtn_apps_music"));
+    EXPECT_EQ(resolver.uidsearch(QStringLiteral("&qtn_apps_music_grid;")),
+              QStringLiteral("&qtn_apps_music"));
 }
 
 // ---------------------------------------------------------------- editing
@@ -489,8 +529,8 @@ TEST(DtdResolve, TileNamesComeFromTheCatalogue)
 TEST(DtdEdits, SetEntityReplacesTheDeclarationIgnoringCaseOrAppends)
 {
     QTemporaryDir dir;
-    const QByteArray text = lines({"<!-- qtn_a \"comment\" -->", "<!ENTITY qtn_a_x \"long\">", "<!ENTITY QTN_A \"old\">",
-                                   "<!-- End of File-->"});
+    const QByteArray text = lines({"<!-- qtn_a \"comment\" -->", "<!ENTITY qtn_a_x \"long\">",
+                                   "<!ENTITY QTN_A \"old\">", "<!-- End of File-->"});
     DtdCatalog c = catalogOf(dir, {{"16", text}});
     ASSERT_TRUE(c.SetEntity(0, QStringLiteral(" qtn_a "), QStringLiteral("новое")).ok);
     EXPECT_EQ(c.language(0).lines,
@@ -547,42 +587,50 @@ TEST(DtdEdits, BadIdentifiersAndTextsAreRefusedAndChangeNothing)
     DtdCatalog c = catalogOf(dir, {{"16", {}}});
     EXPECT_TRUE(c.SetEntity(0, QStringLiteral("qtn_игры_1.x-y"), QStringLiteral("TV&Video")).ok);
     EXPECT_FALSE(c.RenameEntity(QStringLiteral("qtn_игры_1.x-y"), QStringLiteral("bad name")).ok);
-    EXPECT_EQ(c.language(0).lines, QStringList{QStringLiteral("<!ENTITY qtn_игры_1.x-y \"TV&Video\">")});
+    EXPECT_EQ(c.language(0).lines,
+              QStringList{QStringLiteral("<!ENTITY qtn_игры_1.x-y \"TV&Video\">")});
 }
 
 TEST(DtdEdits, RenameEntityPerLanguage)
 {
     QTemporaryDir dir;
-    DtdCatalog c = catalogOf(dir, {
-        {"01", lines({"<!-- qtn_a.layout \"x\" -->", "<!ENTITY qtn_a_x \"long\">", "<!ENTITY  qtn_a   \"Games\">"})},
-        {"16", lines({"<!ENTITY QTN_A \"Игры\">"})},
-        {"31", lines({"<!ENTITY qtn_other \"游戏\">"})},
-    });
+    DtdCatalog c = catalogOf(
+        dir, {
+                 {"01", lines({"<!-- qtn_a.layout \"x\" -->", "<!ENTITY qtn_a_x \"long\">",
+                               "<!ENTITY  qtn_a   \"Games\">"})},
+                 {"16", lines({"<!ENTITY QTN_A \"Игры\">"})},
+                 {"31", lines({"<!ENTITY qtn_other \"游戏\">"})},
+             });
     ASSERT_TRUE(c.RenameEntity(QStringLiteral("qtn_a"), QStringLiteral("qtn_b")).ok);
     // The text and the layout of the line stay; the comment and the longer
     // identifier are untouched.
-    EXPECT_EQ(c.language(0).lines, (QStringList{"<!-- qtn_a.layout \"x\" -->", "<!ENTITY qtn_a_x \"long\">",
-                                                "<!ENTITY  qtn_b   \"Games\">"}));
+    EXPECT_EQ(c.language(0).lines,
+              (QStringList{"<!-- qtn_a.layout \"x\" -->", "<!ENTITY qtn_a_x \"long\">",
+                           "<!ENTITY  qtn_b   \"Games\">"}));
     EXPECT_TRUE(c.language(0).modified);
     // Only another letter case: left alone.
     EXPECT_EQ(c.language(1).lines, QStringList{QStringLiteral("<!ENTITY QTN_A \"Игры\">")});
     EXPECT_FALSE(c.language(1).modified);
     // Absent: the placeholder entity.
-    EXPECT_EQ(c.language(2).lines,
-              (QStringList{QStringLiteral("<!ENTITY qtn_other \"游戏\">"), "<!ENTITY qtn_b \"qtn_\">"}));
+    EXPECT_EQ(c.language(2).lines, (QStringList{QStringLiteral("<!ENTITY qtn_other \"游戏\">"),
+                                                "<!ENTITY qtn_b \"qtn_\">"}));
     EXPECT_TRUE(c.language(2).modified);
 }
 
 TEST(DtdEdits, RemoveEntityLinesDeletesExactlyTheDeclarations)
 {
     QTemporaryDir dir;
-    const QByteArray text = lines({"<!--", "qtn_apps_1_short.layout \"cell\"", "-->", "<!ENTITY qtn_apps_1_short_x \"X\">",
-                                   "<!ENTITY qtn_apps_1_short \"A\">", "<!ENTITY qtn_apps_1_list \"B\">",
-                                   "<!ENTITY qtn_folder_1_title \"C\">", "<!ENTITY qtn_apps_1_short \"again\">"});
-    DtdCatalog c = catalogOf(dir, {{"01", text}, {"16", text}, {"93", lines({"<!ENTITY qtn_z \"z\">"})}});
-    c.RemoveEntityLines({QStringLiteral("qtn_apps_1_short"), QString(), QStringLiteral(" qtn_folder_1_title ")});
+    const QByteArray text = lines(
+        {"<!--", "qtn_apps_1_short.layout \"cell\"", "-->", "<!ENTITY qtn_apps_1_short_x \"X\">",
+         "<!ENTITY qtn_apps_1_short \"A\">", "<!ENTITY qtn_apps_1_list \"B\">",
+         "<!ENTITY qtn_folder_1_title \"C\">", "<!ENTITY qtn_apps_1_short \"again\">"});
+    DtdCatalog c =
+        catalogOf(dir, {{"01", text}, {"16", text}, {"93", lines({"<!ENTITY qtn_z \"z\">"})}});
+    c.RemoveEntityLines(
+        {QStringLiteral("qtn_apps_1_short"), QString(), QStringLiteral(" qtn_folder_1_title ")});
     const QStringList expected = {"<!--", "qtn_apps_1_short.layout \"cell\"", "-->",
-                                  "<!ENTITY qtn_apps_1_short_x \"X\">", "<!ENTITY qtn_apps_1_list \"B\">"};
+                                  "<!ENTITY qtn_apps_1_short_x \"X\">",
+                                  "<!ENTITY qtn_apps_1_list \"B\">"};
     EXPECT_EQ(c.language(0).lines, expected);
     EXPECT_EQ(c.language(1).lines, expected);
     EXPECT_TRUE(c.language(0).modified);
@@ -595,8 +643,8 @@ TEST(DtdEdits, AppendEntityDoesNotLookForAnExistingLine)
     QTemporaryDir dir;
     DtdCatalog c = catalogOf(dir, {{"54", lines({"<!ENTITY qtn_a \"α\">"})}});
     ASSERT_TRUE(c.AppendEntity(0, QStringLiteral("qtn_a"), QStringLiteral("β")).ok);
-    EXPECT_EQ(c.language(0).lines,
-              (QStringList{QStringLiteral("<!ENTITY qtn_a \"α\">"), QStringLiteral("<!ENTITY qtn_a \"β\">")}));
+    EXPECT_EQ(c.language(0).lines, (QStringList{QStringLiteral("<!ENTITY qtn_a \"α\">"),
+                                                QStringLiteral("<!ENTITY qtn_a \"β\">")}));
     EXPECT_FALSE(c.AppendEntity(-1, QStringLiteral("qtn_a"), QStringLiteral("x")).ok);
 }
 
@@ -605,12 +653,12 @@ TEST(DtdEdits, AppendEntityDoesNotLookForAnExistingLine)
 TEST(DtdNumbers, LanguageDisplayNames)
 {
     const QList<std::pair<QString, QString>> cases = {
-        {"01", "(01)English"},   {"1", "(01)English"},    {"02", "(02)French"},
-        {"03", "(03)Deutsch"},   {"16", "(16)Русский"},   {"17", "(17)Hungarian"},
-        {"42", "(42)Bulgarian"}, {"49", "(49)Estonian"},  {"63", "(63)Kazakh"},
-        {"67", "(67)Latvian"},   {"68", "(68)Lithuanian"}, {"78", "(78)Romanian"},
-        {"93", "(93)Український"}, {"05", "(05)"},        {"07", "(07)"},
-        {"101", "(101)"},        {"016", "(16)Русский"},
+        {"01", "(01)English"},     {"1", "(01)English"},     {"02", "(02)French"},
+        {"03", "(03)Deutsch"},     {"16", "(16)Русский"},    {"17", "(17)Hungarian"},
+        {"42", "(42)Bulgarian"},   {"49", "(49)Estonian"},   {"63", "(63)Kazakh"},
+        {"67", "(67)Latvian"},     {"68", "(68)Lithuanian"}, {"78", "(78)Romanian"},
+        {"93", "(93)Український"}, {"05", "(05)"},           {"07", "(07)"},
+        {"101", "(101)"},          {"016", "(16)Русский"},
     };
     for (const auto &[number, name] : cases)
         EXPECT_EQ(DtdCatalog::LanguageDisplayName(number), name) << number.toStdString();
@@ -619,9 +667,19 @@ TEST(DtdNumbers, LanguageDisplayNames)
 TEST(DtdNumbers, LanguageCodes)
 {
     const QList<std::pair<QString, bool>> cases = {
-        {"01", true}, {"16", true}, {"101", true}, {"999", true}, {"1", false}, {"0101", false},
-        {"", false},  {"1a", false}, {"..", false}, {"/1", false}, {QStringLiteral("١٦"), false},
-        {QStringLiteral("１６"), false}, {" 16", false},
+        {"01", true},
+        {"16", true},
+        {"101", true},
+        {"999", true},
+        {"1", false},
+        {"0101", false},
+        {"", false},
+        {"1a", false},
+        {"..", false},
+        {"/1", false},
+        {QStringLiteral("١٦"), false},
+        {QStringLiteral("１６"), false},
+        {" 16", false},
     };
     for (const auto &[code, valid] : cases)
         EXPECT_EQ(DtdCatalog::isLanguageCode(code), valid) << code.toStdString();
@@ -671,20 +729,38 @@ TEST(DtdNumbers, NextEntityNumber)
         int next;
     };
     const QList<Case> cases = {
-        {"1, 2 and 4 used", lines({"<!ENTITY qtn_apps_1_short \"a\">", "<!ENTITY qtn_apps_2_short \"b\">",
-                                   "<!ENTITY qtn_apps_4_short \"c\">"}), {}, 3},
+        {"1, 2 and 4 used",
+         lines({"<!ENTITY qtn_apps_1_short \"a\">", "<!ENTITY qtn_apps_2_short \"b\">",
+                "<!ENTITY qtn_apps_4_short \"c\">"}),
+         {},
+         3},
         {"none used", lines({"<!-- no entities -->"}), {}, 1},
         {"empty language", {}, {}, 1},
-        {"digits after the quote do not count", lines({"<!ENTITY qtn_apps_1_short \"Item 5\">",
-                                                        "<!ENTITY qtn_apps_2_list \"Item 7\">"}), {}, 3},
-        {"lines without qtn do not count", lines({"<!ENTITY app_3 \"c\">", "<!ENTITY qtn_apps_1_short \"a\">"}), {}, 2},
-        {"captions fill the gaps", lines({"<!ENTITY qtn_apps_1_short \"a\">"}),
-         {"&qtn_apps_2;", "Games", "qtn_apps_3_short"}, 4},
+        {"digits after the quote do not count",
+         lines({"<!ENTITY qtn_apps_1_short \"Item 5\">", "<!ENTITY qtn_apps_2_list \"Item 7\">"}),
+         {},
+         3},
+        {"lines without qtn do not count",
+         lines({"<!ENTITY app_3 \"c\">", "<!ENTITY qtn_apps_1_short \"a\">"}),
+         {},
+         2},
+        {"captions fill the gaps",
+         lines({"<!ENTITY qtn_apps_1_short \"a\">"}),
+         {"&qtn_apps_2;", "Games", "qtn_apps_3_short"},
+         4},
         {"only the first run of digits", lines({"<!ENTITY qtn_apps_1_2_short \"a\">"}), {}, 2},
-        {"repeats", lines({"<!ENTITY qtn_a1 \"a\">", "<!ENTITY qtn_a1b \"a\">", "<!ENTITY qtn_a3 \"a\">"}), {}, 2},
+        {"repeats",
+         lines({"<!ENTITY qtn_a1 \"a\">", "<!ENTITY qtn_a1b \"a\">", "<!ENTITY qtn_a3 \"a\">"}),
+         {},
+         2},
         {"runs too long for a number are passed over",
-         lines({"<!ENTITY qtn_apps_1_short \"a\">", "<!ENTITY qtn_12345678901234567890 \"x\">"}), {}, 2},
-        {"leading zeros", lines({"<!ENTITY qtn_apps_001_short \"a\">", "<!ENTITY qtn_apps_0002 \"a\">"}), {}, 3},
+         lines({"<!ENTITY qtn_apps_1_short \"a\">", "<!ENTITY qtn_12345678901234567890 \"x\">"}),
+         {},
+         2},
+        {"leading zeros",
+         lines({"<!ENTITY qtn_apps_001_short \"a\">", "<!ENTITY qtn_apps_0002 \"a\">"}),
+         {},
+         3},
     };
     for (const Case &k : cases) {
         QTemporaryDir dir;
@@ -692,7 +768,8 @@ TEST(DtdNumbers, NextEntityNumber)
         EXPECT_EQ(c.NextEntityNumber(k.captions), k.next) << k.name;
     }
     QTemporaryDir dir;
-    DtdCatalog real = catalogOf(dir, {{"01", readAll(kEnglish)}, {"02", lines({"<!ENTITY qtn_apps_1_short \"a\">"})}});
+    DtdCatalog real = catalogOf(
+        dir, {{"01", readAll(kEnglish)}, {"02", lines({"<!ENTITY qtn_apps_1_short \"a\">"})}});
     EXPECT_EQ(real.NextEntityNumber(), 1);
     real.setCurrentLanguage(1);
     EXPECT_EQ(real.NextEntityNumber(), 2);
@@ -711,7 +788,9 @@ TEST(DtdNewLanguage, AddNewLanguageWritesTheHeaderToItsScratchFile)
     c.setCurrentLanguage(-1);
     c.setScratchFolder(scratch.path());
     const QDateTime when(QDate(2026, 12, 14), QTime(15, 8, 1));
-    ASSERT_TRUE(c.AddNewLanguage(QStringLiteral("07"), when, QLocale(QLocale::English, QLocale::UnitedKingdom)).ok);
+    ASSERT_TRUE(c.AddNewLanguage(QStringLiteral("07"), when,
+                                 QLocale(QLocale::English, QLocale::UnitedKingdom))
+                    .ok);
     ASSERT_EQ(c.size(), 1);
     EXPECT_EQ(c.currentLanguage(), 0);
     const DtdLanguage &l = c.language(0);
@@ -719,12 +798,16 @@ TEST(DtdNewLanguage, AddNewLanguageWritesTheHeaderToItsScratchFile)
     EXPECT_EQ(DtdCatalog::LanguageDisplayName(l.number), QStringLiteral("(07)"));
     EXPECT_EQ(QFileInfo(l.path).canonicalFilePath(),
               QFileInfo(scratch.filePath(QStringLiteral("07/loc_tmp.dtd"))).canonicalFilePath());
-    EXPECT_EQ(readAll(l.path), QByteArray("<!--\r\nDTD file generated by Quillon\r\nMon Dec 15:08:01 2026 \r\n-->\r\n"));
+    EXPECT_EQ(
+        readAll(l.path),
+        QByteArray("<!--\r\nDTD file generated by Quillon\r\nMon Dec 15:08:01 2026 \r\n-->\r\n"));
     EXPECT_FALSE(l.modified);
 
     // A second one leaves the current language alone.
     c.setCurrentLanguage(0);
-    ASSERT_TRUE(c.AddNewLanguage(QStringLiteral("16"), when, QLocale(QLocale::Russian, QLocale::Russia)).ok);
+    ASSERT_TRUE(
+        c.AddNewLanguage(QStringLiteral("16"), when, QLocale(QLocale::Russian, QLocale::Russia))
+            .ok);
     EXPECT_EQ(c.currentLanguage(), 0);
     const QStringList ru = c.language(1).lines;
     ASSERT_EQ(ru.size(), 4);
@@ -739,15 +822,18 @@ TEST(DtdNewLanguage, NumbersThatAreNoLanguageCodesCreateNothing)
     DtdCatalog c;
     c.setScratchFolder(scratch.filePath(QStringLiteral("temp")));
     ASSERT_TRUE(c.AddNewLanguage(QStringLiteral("16")).ok);
-    for (const QString &number : {QStringLiteral("../16"), QStringLiteral("7"), QStringLiteral("1234"),
-                                  QStringLiteral(".."), QStringLiteral(""), QStringLiteral("16")}) {
+    for (const QString &number :
+         {QStringLiteral("../16"), QStringLiteral("7"), QStringLiteral("1234"),
+          QStringLiteral(".."), QStringLiteral(""), QStringLiteral("16")}) {
         EXPECT_FALSE(c.AddNewLanguage(number).ok) << number.toStdString();
         EXPECT_FALSE(c.AddLanguageFile(number, kFinnish).ok) << number.toStdString();
     }
     EXPECT_EQ(c.size(), 1);
     // Nothing was made beside the scratch folder.
-    EXPECT_EQ(QDir(scratch.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"temp"});
-    EXPECT_EQ(QDir(scratch.filePath(QStringLiteral("temp"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+    EXPECT_EQ(QDir(scratch.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList{"temp"});
+    EXPECT_EQ(QDir(scratch.filePath(QStringLiteral("temp")))
+                  .entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
               QStringList{"16"});
 
     DtdCatalog noScratch;
@@ -765,11 +851,14 @@ TEST(DtdNewLanguage, AddLanguageFileCopiesIntoTheScratchFolder)
     EXPECT_EQ(c.currentLanguage(), 0);
     const QString copy = scratch.filePath(QStringLiteral("09/loc_tmp.dtd"));
     EXPECT_EQ(readAll(copy), readAll(kFinnish));
-    EXPECT_EQ(QFileInfo(c.language(0).path).canonicalFilePath(), QFileInfo(copy).canonicalFilePath());
-    EXPECT_EQ(c.FindEntityValue(QStringLiteral("qtn_2000B132_configuration_name"), 0), QStringLiteral("Suomi - Widget"));
+    EXPECT_EQ(QFileInfo(c.language(0).path).canonicalFilePath(),
+              QFileInfo(copy).canonicalFilePath());
+    EXPECT_EQ(c.FindEntityValue(QStringLiteral("qtn_2000B132_configuration_name"), 0),
+              QStringLiteral("Suomi - Widget"));
 
     // A file that cannot be read: the copy message, nothing added.
-    const Status missing = c.AddLanguageFile(QStringLiteral("10"), scratch.filePath(QStringLiteral("none.dtd")));
+    const Status missing =
+        c.AddLanguageFile(QStringLiteral("10"), scratch.filePath(QStringLiteral("none.dtd")));
     EXPECT_FALSE(missing.ok);
     EXPECT_EQ(missing.error, DtdCatalog::kCopyFailedMessage);
     EXPECT_EQ(c.size(), 1);
@@ -787,16 +876,19 @@ TEST(DtdNewLanguage, AddLanguageFileCopiesIntoTheScratchFolder)
 
 TEST(DtdNewLanguage, WizardHeader)
 {
-    const QStringList h = DtdCatalog::NewLanguageHeader(DtdCatalog::HeaderStyle::Wizard,
-                                                        QDateTime(QDate(2026, 12, 14), QTime(15, 8, 1)),
-                                                        QLocale(QLocale::English, QLocale::UnitedKingdom));
-    EXPECT_EQ(h, (QStringList{"<!--", "DTD file created  with Quillon", "Mon Dec 15:08:01 2026  -->"}));
+    const QStringList h = DtdCatalog::NewLanguageHeader(
+        DtdCatalog::HeaderStyle::Wizard, QDateTime(QDate(2026, 12, 14), QTime(15, 8, 1)),
+        QLocale(QLocale::English, QLocale::UnitedKingdom));
+    EXPECT_EQ(
+        h, (QStringList{"<!--", "DTD file created  with Quillon", "Mon Dec 15:08:01 2026  -->"}));
 }
 
 TEST(DtdNewLanguage, RemovingAndReplacingLanguages)
 {
     QTemporaryDir dir;
-    DtdCatalog c = catalogOf(dir, {{"01", lines({"a"})}, {"16", lines({"b"})}, {"93", lines({"c"})}, {"31", lines({"d"})}});
+    DtdCatalog c = catalogOf(
+        dir,
+        {{"01", lines({"a"})}, {"16", lines({"b"})}, {"93", lines({"c"})}, {"31", lines({"d"})}});
     c.setCurrentLanguage(3);
     c.removeLanguage(1);
     EXPECT_EQ(codesOf(c), (QStringList{"01", "93", "31"}));
