@@ -558,6 +558,7 @@ OpenResult LoadTarget(const OpenTarget &target, const OpenOptions &options)
         }
         r.replacesDtdList = true;
         r.dtdPaths = z.dtdPaths;
+        r.dtdCodes = z.dtdCodes;
         if (z.hasMenu) {
             if (options.fixedDialect)
                 r.menu.SelectDialect(options.dialect == MenuDialect::Matrix);

@@ -155,6 +155,7 @@ struct OpenResult
     // The zip import replaces the DTD list with these files.
     bool replacesDtdList = false;
     QStringList dtdPaths;
+    QStringList dtdCodes; // the language code of each path, index by index
 
     // Messages to show, in order (one box may hold them all).
     QStringList messages;

@@ -532,6 +532,7 @@ TEST_F(OpenZip, ImportsMenuHiddenFileAndLanguages)
     EXPECT_TRUE(r.replacesDtdList);
     const QStringList expected = {temp + QStringLiteral("/01/loc_tmp.dtd"), temp + QStringLiteral("/101/loc_tmp.dtd")};
     EXPECT_EQ(r.dtdPaths, expected);
+    EXPECT_EQ(r.dtdCodes, (QStringList{QStringLiteral("01"), QStringLiteral("101")}));
     EXPECT_EQ(testsupport::readAll(expected[0]), dtd);
     EXPECT_EQ(testsupport::readAll(expected[1]), dtd16);
     EXPECT_EQ(phonetree::filesUnder(temp), (QStringList{QStringLiteral("01/loc_tmp.dtd"), QStringLiteral("101/loc_tmp.dtd")}));
