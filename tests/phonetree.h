@@ -19,12 +19,14 @@ namespace phonetree {
 
 inline QString realMenuPath()
 {
-    return testsupport::phonePath(QStringLiteral("menu/sf.app.homescreen@c764ae4__matrixmenudata.xml"));
+    return testsupport::phonePath(
+        QStringLiteral("menu/sf.app.homescreen@c764ae4__matrixmenudata.xml"));
 }
 
 inline QString realDtdPath()
 {
-    return testsupport::phonePath(QStringLiteral("dtd/sf.app.homescreen@c764ae4__matrixmenudata.dtd"));
+    return testsupport::phonePath(
+        QStringLiteral("dtd/sf.app.homescreen@c764ae4__matrixmenudata.dtd"));
 }
 
 // Writes bytes at root/relative, creating the folders ("/" separated).
@@ -56,7 +58,8 @@ inline bool writeZip(const QString &path, const QList<ZipEntry> &entries)
     if (!zip)
         return false;
     for (const ZipEntry &e : entries) {
-        zip_source_t *src = zip_source_buffer(zip, e.bytes.constData(), zip_uint64_t(e.bytes.size()), 0);
+        zip_source_t *src =
+            zip_source_buffer(zip, e.bytes.constData(), zip_uint64_t(e.bytes.size()), 0);
         const zip_int64_t index =
             src ? zip_file_add(zip, e.name.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8) : -1;
         if (index < 0) {
@@ -64,7 +67,8 @@ inline bool writeZip(const QString &path, const QList<ZipEntry> &entries)
             zip_discard(zip);
             return false;
         }
-        zip_set_file_compression(zip, zip_uint64_t(index), e.store ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 0);
+        zip_set_file_compression(zip, zip_uint64_t(index), e.store ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
+                                 0);
     }
     return zip_close(zip) == 0;
 }

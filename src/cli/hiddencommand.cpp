@@ -75,8 +75,8 @@ int runHidden(const QStringList &rawArgs)
         const QString arg = args.takeFirst();
         if (arg == QLatin1String("--everywhere") && command == QLatin1String("add")) {
             everywhere = true;
-        } else if ((arg == QLatin1String("--dialect") && command == QLatin1String("add"))
-                   || (arg == QLatin1String("--template") && command == QLatin1String("new"))) {
+        } else if ((arg == QLatin1String("--dialect") && command == QLatin1String("add")) ||
+                   (arg == QLatin1String("--template") && command == QLatin1String("new"))) {
             const auto kind = args.isEmpty() ? std::nullopt : kindNamed(args.takeFirst());
             if (!kind)
                 return usageError(QStringLiteral("%1 takes matrix or appshell").arg(arg));

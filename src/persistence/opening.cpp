@@ -168,8 +168,8 @@ enum class EntryKind { Other, Menu, Hidden, Dtd };
 
 EntryKind kindOfEntry(const QString &bareName)
 {
-    if (bareName.compare(u"matrixmenudata.xml", Qt::CaseInsensitive) == 0
-        || bareName.compare(u"appshelldata.xml", Qt::CaseInsensitive) == 0)
+    if (bareName.compare(u"matrixmenudata.xml", Qt::CaseInsensitive) == 0 ||
+        bareName.compare(u"appshelldata.xml", Qt::CaseInsensitive) == 0)
         return EntryKind::Menu;
     if (bareName.compare(kHiddenName, Qt::CaseInsensitive) == 0)
         return EntryKind::Hidden;
@@ -198,17 +198,19 @@ Result<QByteArray> readEntry(zip_t *zip, zip_uint64_t index, const zip_stat_t &s
     const bool haveSize = st.valid & ZIP_STAT_SIZE;
     const bool haveComp = st.valid & ZIP_STAT_COMP_SIZE;
     if (haveSize && st.size > zip_uint64_t(cap))
-        return R::failure(QStringLiteral("Файл \"%1\" в архиве слишком велик (%2 байт, допустимо не "
-                                         "больше %3): архив не открыт.")
-                              .arg(name)
-                              .arg(st.size)
-                              .arg(cap));
-    if (haveSize && haveComp && st.size > 0
-        && (st.comp_size == 0 || double(st.size) / double(st.comp_size) > maxRatio))
-        return R::failure(QStringLiteral("Файл \"%1\" в архиве сжат более чем в %2 раз (так сжимают "
-                                         "только zip-бомбы): архив не открыт.")
-                              .arg(name)
-                              .arg(maxRatio));
+        return R::failure(
+            QStringLiteral("Файл \"%1\" в архиве слишком велик (%2 байт, допустимо не "
+                           "больше %3): архив не открыт.")
+                .arg(name)
+                .arg(st.size)
+                .arg(cap));
+    if (haveSize && haveComp && st.size > 0 &&
+        (st.comp_size == 0 || double(st.size) / double(st.comp_size) > maxRatio))
+        return R::failure(
+            QStringLiteral("Файл \"%1\" в архиве сжат более чем в %2 раз (так сжимают "
+                           "только zip-бомбы): архив не открыт.")
+                .arg(name)
+                .arg(maxRatio));
     zip_file_t *file = zip_fopen_index(zip, index, 0);
     if (!file)
         return R::failure(QStringLiteral("Не удалось прочитать \"%1\" из архива: %2")
@@ -235,8 +237,9 @@ Result<QByteArray> readEntry(zip_t *zip, zip_uint64_t index, const zip_stat_t &s
     if (error.isEmpty() && closed != 0)
         error = zipErrorText(closed);
     if (!error.isEmpty())
-        return R::failure(QStringLiteral("Не удалось прочитать \"%1\" из архива: %2. Архив не открыт.")
-                              .arg(name, error));
+        return R::failure(
+            QStringLiteral("Не удалось прочитать \"%1\" из архива: %2. Архив не открыт.")
+                .arg(name, error));
     return bytes;
 }
 
@@ -259,20 +262,20 @@ bool OpenTarget::isFolder() const
 
 bool OpenTarget::resolved() const
 {
-    return route == OpenRoute::FolderMenu || route == OpenRoute::FolderHiddenOnly
-           || route == OpenRoute::IconFolder;
+    return route == OpenRoute::FolderMenu || route == OpenRoute::FolderHiddenOnly ||
+           route == OpenRoute::IconFolder;
 }
 
 bool OpenTarget::replacesMenu() const
 {
-    return route == OpenRoute::MenuFile || route == OpenRoute::FolderMenu
-           || route == OpenRoute::ZipArchive;
+    return route == OpenRoute::MenuFile || route == OpenRoute::FolderMenu ||
+           route == OpenRoute::ZipArchive;
 }
 
 bool OpenTarget::replacesHiddenText() const
 {
-    return replacesMenu() || route == OpenRoute::HiddenUidFile
-           || route == OpenRoute::FolderHiddenOnly;
+    return replacesMenu() || route == OpenRoute::HiddenUidFile ||
+           route == OpenRoute::FolderHiddenOnly;
 }
 
 OpenTarget ResolveOpenPath(const QString &path)
@@ -290,7 +293,9 @@ OpenTarget ResolveOpenPath(const QString &path)
         return t; // Missing
     t.file = path;
     const QString suffix = fi.suffix();
-    auto is = [&](const char *s) { return suffix.compare(QLatin1String(s), Qt::CaseInsensitive) == 0; };
+    auto is = [&](const char *s) {
+        return suffix.compare(QLatin1String(s), Qt::CaseInsensitive) == 0;
+    };
     if (is("txt"))
         t.route = OpenRoute::HiddenUidFile;
     else if (is("mif"))
@@ -384,8 +389,8 @@ Result<ZipContents> OpenZipArchive(const QString &archivePath, const QString &te
     for (zip_int64_t i = 0; i < count; ++i) {
         zip_stat_t st;
         zip_stat_init(&st);
-        if (zip_stat_index(zip.zip, zip_uint64_t(i), ZIP_FL_ENC_GUESS, &st) != 0
-            || !(st.valid & ZIP_STAT_NAME) || !st.name)
+        if (zip_stat_index(zip.zip, zip_uint64_t(i), ZIP_FL_ENC_GUESS, &st) != 0 ||
+            !(st.valid & ZIP_STAT_NAME) || !st.name)
             return R::failure(QStringLiteral("Архив \"%1\" повреждён: %2")
                                   .arg(shown, QString::fromUtf8(zip_strerror(zip.zip))));
         const QString name = QString::fromUtf8(st.name);
@@ -397,7 +402,8 @@ Result<ZipContents> OpenZipArchive(const QString &archivePath, const QString &te
         if (kind == EntryKind::Other)
             continue;
         if (isUnsafeEntryName(name)) {
-            out.skipped << QStringLiteral("Пропущен \"%1\": путь ведёт за пределы архива.").arg(name);
+            out.skipped
+                << QStringLiteral("Пропущен \"%1\": путь ведёт за пределы архива.").arg(name);
             continue;
         }
         QString language;
@@ -437,15 +443,15 @@ Result<ZipContents> OpenZipArchive(const QString &archivePath, const QString &te
                 staging = std::make_unique<QTemporaryDir>(
                     platform::joinPath(tempFolder, QStringLiteral("zipimport-XXXXXX")));
                 if (!staging->isValid())
-                    return R::failure(QStringLiteral("Не удалось создать временную папку в \"%1\": %2")
-                                          .arg(QDir::toNativeSeparators(tempFolder),
-                                               staging->errorString()));
+                    return R::failure(
+                        QStringLiteral("Не удалось создать временную папку в \"%1\": %2")
+                            .arg(QDir::toNativeSeparators(tempFolder), staging->errorString()));
             }
             // A later entry of the same language replaces the earlier one.
             const QString staged = staging->filePath(QString::number(i) + QStringLiteral(".dtd"));
             QFile f(staged);
-            if (!f.open(QIODevice::WriteOnly) || f.write(bytes.value()) != bytes.value().size()
-                || !f.flush())
+            if (!f.open(QIODevice::WriteOnly) || f.write(bytes.value()) != bytes.value().size() ||
+                !f.flush())
                 return R::failure(QStringLiteral("Не удалось записать \"%1\": %2")
                                       .arg(QDir::toNativeSeparators(staged), f.errorString()));
             f.close();
@@ -534,8 +540,8 @@ OpenResult LoadTarget(const OpenTarget &target, const OpenOptions &options)
     case OpenRoute::FolderHiddenOnly:
         r.pathBoxText = target.file;
         if (loadHiddenFile(target.file))
-            r.messages << QStringLiteral(".xml ") + strings.str(104) + QStringLiteral("\r")
-                              + QStringLiteral("Only 101F8847.TXT");
+            r.messages << QStringLiteral(".xml ") + strings.str(104) + QStringLiteral("\r") +
+                              QStringLiteral("Only 101F8847.TXT");
         break;
     case OpenRoute::MifFile:
     case OpenRoute::IconPicture:

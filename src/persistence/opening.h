@@ -68,17 +68,17 @@ struct HiddenCompanion
         Template,  // the dialect's template stands in (source state "not load")
     };
     Origin origin = Origin::Unchanged;
-    HiddenUidList list;     // ready to take over: text, source state, path
-    QString foundPath;      // File: the file read; Template: the file that failed, if any
-    QString error;          // a companion that exists but could not be read
+    HiddenUidList list; // ready to take over: text, source state, path
+    QString foundPath;  // File: the file read; Template: the file that failed, if any
+    QString error;      // a companion that exists but could not be read
     // No companion was found: the window may offer to pick one by hand
     // (interface string 19). Never set after a read failure.
     bool chooseByHandDue = false;
 };
 
 // Looks for the 101F8847.txt of menuPath: in 10202be9 under the nearest
-// folder named Private, then beside the file, then in 10202be9 beside it. dialect picks the template when none is found or it cannot be
-// read.
+// folder named Private, then beside the file, then in 10202be9 beside it. dialect picks the
+// template when none is found or it cannot be read.
 HiddenCompanion LoadHiddenCompanion(const QString &menuPath, MenuDialect dialect);
 
 // Entry caps of the zip import, checked on the declared size before any
@@ -96,8 +96,8 @@ struct ZipLimits
 struct ZipContents
 {
     bool hasMenu = false;
-    QString menuEntry;      // the entry the menu text came from (the last one)
-    QByteArray menuBytes;   // as stored, undecoded
+    QString menuEntry;    // the entry the menu text came from (the last one)
+    QByteArray menuBytes; // as stored, undecoded
     bool hasHidden = false;
     QString hiddenEntry;
     QByteArray hiddenBytes; // byte form of 101F8847.txt
@@ -183,7 +183,10 @@ public:
     static constexpr int kMaxEntries = 10;
     static const QString kFileName;
 
-    explicit RecentPaths(QString dataFolder = {}) : m_dataFolder(std::move(dataFolder)) {}
+    explicit RecentPaths(QString dataFolder = {})
+        : m_dataFolder(std::move(dataFolder))
+    {
+    }
 
     // Reads hstr.txt; a missing or unreadable file leaves the list empty.
     void load();

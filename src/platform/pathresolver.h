@@ -27,8 +27,7 @@ QStringList pathSegments(QStringView relative);
 // The child of folder called name: the exact spelling when it exists with
 // the wanted type, else the first case-insensitive match in name order.
 // Empty when none exists; "." and ".." are not names and never match.
-QString resolveName(const QString &folder, const QString &name,
-                    EntryType type = EntryType::Any);
+QString resolveName(const QString &folder, const QString &name, EntryType type = EntryType::Any);
 
 // Resolves a relative path of one or more names ("\" or "/" between them)
 // under base, one name at a time; the inner names must be folders. Returns

@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 using testsupport::readAll;
@@ -53,7 +52,8 @@ TEST(CliHidden, ListPrintsOneLinePerUidWithItsKey)
         ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
         const QList<QByteArray> lines = run.out.trimmed().split('\n');
         ASSERT_EQ(lines.size(), c.lines8 + c.linesA);
-        EXPECT_EQ(lines.first(), c.linesA ? QByteArray("0x8\t10008D5E") : QByteArray("0x8\t1000590B"));
+        EXPECT_EQ(lines.first(),
+                  c.linesA ? QByteArray("0x8\t10008D5E") : QByteArray("0x8\t1000590B"));
         EXPECT_EQ(lines.at(1), QByteArray("0x8\t10") + (c.linesA ? "207a28" : "008D5E"));
         if (c.linesA) {
             EXPECT_EQ(lines.at(3), QByteArray("0xa\t10201af2"));
@@ -72,21 +72,37 @@ TEST(CliHidden, AddAndRemoveEditTheFileInPlace)
         QStringList args;
         QString expected;
     } cases[] = {
-        {"matrix: hide from the menu", matrixT(), {"add", "0x12345678"},
+        {"matrix: hide from the menu",
+         matrixT(),
+         {"add", "0x12345678"},
          replaced(matrixT(), "2001A94C\"", "2001A94C,12345678\"")},
-        {"matrix: hide everywhere", matrixT(), {"add", "12345678", "--everywhere"},
+        {"matrix: hide everywhere",
+         matrixT(),
+         {"add", "12345678", "--everywhere"},
          replaced(matrixT(), "2000bb53\"", "2000bb53,12345678\"")},
-        {"matrix file, appshell dialect", matrixT(), {"add", "abcdef01", "--dialect", "appshell"},
+        {"matrix file, appshell dialect",
+         matrixT(),
+         {"add", "abcdef01", "--dialect", "appshell"},
          replaced(matrixT(), "2000bb53\"", "2000bb53,abcdef01\"")},
-        {"appshell: 0X prefix", appshellT(), {"add", "0X1234ABCD"},
+        {"appshell: 0X prefix",
+         appshellT(),
+         {"add", "0X1234ABCD"},
          replaced(appshellT(), "20007256\"", "20007256,1234ABCD\"")},
-        {"matrix: remove first of 0x8, any case", matrixT(), {"remove", "10008d5e"},
+        {"matrix: remove first of 0x8, any case",
+         matrixT(),
+         {"remove", "10008d5e"},
          replaced(matrixT(), "\"10008D5E,10207a28", "\"10207a28")},
-        {"matrix: remove last of 0xa", matrixT(), {"remove", "0x2001A94C"},
+        {"matrix: remove last of 0xa",
+         matrixT(),
+         {"remove", "0x2001A94C"},
          replaced(matrixT(), ",2001A94C\"", "\"")},
-        {"appshell: remove middle", appshellT(), {"remove", "10008D5E"},
+        {"appshell: remove middle",
+         appshellT(),
+         {"remove", "10008D5E"},
          replaced(appshellT(), "1000590B,10008D5E,", "1000590B,")},
-        {"other scripts survive", greek, {"add", "12345678"},
+        {"other scripts survive",
+         greek,
+         {"add", "12345678"},
          replaced(greek, "2001A94C\"", "2001A94C,12345678\"")},
         // The owner line holds 200113dd but no list does: nothing to remove.
         {"owner is not a listed UID", matrixT(), {"remove", "200113dd"}, matrixT()},
@@ -105,7 +121,8 @@ TEST(CliHidden, AddAndRemoveEditTheFileInPlace)
 TEST(CliHidden, RefusedChangesExitOneAndLeaveTheBytes)
 {
     QStringList realFiles;
-    for (const QString &name : QDir(testsupport::phonePath(QStringLiteral("cenrep"))).entryList(QDir::Files))
+    for (const QString &name :
+         QDir(testsupport::phonePath(QStringLiteral("cenrep"))).entryList(QDir::Files))
         realFiles << testsupport::phonePath(QStringLiteral("cenrep/") + name);
     ASSERT_EQ(realFiles.size(), 3);
     // A 0x8 list that carries another metadata value has no end mark.
@@ -121,7 +138,9 @@ TEST(CliHidden, RefusedChangesExitOneAndLeaveTheBytes)
         // othermeta's 0xa list is whole: only its damaged 0x8 list refuses.
         if (!real.contains(QStringLiteral("othermeta")))
             cases.append({real, {QStringLiteral("add"), QStringLiteral("12345678")}});
-        cases.append({real, {QStringLiteral("add"), QStringLiteral("12345678"), QStringLiteral("--everywhere")}});
+        cases.append(
+            {real,
+             {QStringLiteral("add"), QStringLiteral("12345678"), QStringLiteral("--everywhere")}});
         cases.append({real, {QStringLiteral("remove"), QStringLiteral("12345678")}});
         cases.append({real, {QStringLiteral("list")}});
     }
@@ -130,13 +149,15 @@ TEST(CliHidden, RefusedChangesExitOneAndLeaveTheBytes)
     const QString appshellFile = templates.filePath(QStringLiteral("a.txt"));
     testsupport::writeAll(matrixFile, HiddenUidList::toByteForm(matrixT()));
     testsupport::writeAll(appshellFile, HiddenUidList::toByteForm(appshellT()));
-    for (const char *uid : {"1234567", "123456789", "0x1234567G", "0x", "12345678 ", "x12345678", "0x0x123456"}) {
+    for (const char *uid :
+         {"1234567", "123456789", "0x1234567G", "0x", "12345678 ", "x12345678", "0x0x123456"}) {
         cases.append({matrixFile, {QStringLiteral("add"), QString::fromLatin1(uid)}});
         cases.append({matrixFile, {QStringLiteral("remove"), QString::fromLatin1(uid)}});
     }
     // An appshell file has no 0xa list to hide "from the menu only" in.
-    cases.append({appshellFile, {QStringLiteral("add"), QStringLiteral("12345678"), QStringLiteral("--dialect"),
-                                 QStringLiteral("matrix")}});
+    cases.append({appshellFile,
+                  {QStringLiteral("add"), QStringLiteral("12345678"), QStringLiteral("--dialect"),
+                   QStringLiteral("matrix")}});
 
     for (const Case &c : cases) {
         QTemporaryDir dir;
@@ -145,7 +166,8 @@ TEST(CliHidden, RefusedChangesExitOneAndLeaveTheBytes)
         ASSERT_FALSE(before.isEmpty());
         testsupport::writeAll(file, before);
         const auto run = hidden(file, c.args, dir.path());
-        const std::string what = c.source.section(u'/', -1).toStdString() + " " + c.args.join(u' ').toStdString();
+        const std::string what =
+            c.source.section(u'/', -1).toStdString() + " " + c.args.join(u' ').toStdString();
         EXPECT_EQ(run.exitCode, 1) << what << ": " << run.err.toStdString();
         EXPECT_FALSE(run.err.trimmed().isEmpty()) << what;
         EXPECT_EQ(readAll(file), before) << what;
@@ -162,16 +184,20 @@ TEST(CliHidden, NewWritesATemplateButNeverOverAFile)
         int chars;
     } cases[] = {{"matrix", matrixT(), 906}, {"appshell", appshellT(), 618}};
     for (const auto &c : cases) {
-        const QString file = dir.filePath(QStringLiteral("new/") + QString::fromLatin1(c.name) + QStringLiteral("/101F8847.txt"));
-        const auto run = hidden(file, {QStringLiteral("new"), QStringLiteral("--template"), QString::fromLatin1(c.name)},
-                                dir.path());
+        const QString file = dir.filePath(QStringLiteral("new/") + QString::fromLatin1(c.name) +
+                                          QStringLiteral("/101F8847.txt"));
+        const auto run = hidden(
+            file,
+            {QStringLiteral("new"), QStringLiteral("--template"), QString::fromLatin1(c.name)},
+            dir.path());
         EXPECT_EQ(run.exitCode, 0) << c.name << run.err.toStdString();
         const QByteArray bytes = readAll(file);
         EXPECT_EQ(bytes, HiddenUidList::toByteForm(c.text)) << c.name;
         EXPECT_EQ(bytes.size(), 2 + 2 * c.chars) << c.name;
 
-        const auto again = hidden(file, {QStringLiteral("new"), QStringLiteral("--template"), QStringLiteral("matrix")},
-                                  dir.path());
+        const auto again = hidden(
+            file, {QStringLiteral("new"), QStringLiteral("--template"), QStringLiteral("matrix")},
+            dir.path());
         EXPECT_EQ(again.exitCode, 1) << c.name;
         EXPECT_EQ(readAll(file), bytes) << c.name;
     }
@@ -189,9 +215,10 @@ TEST(CliHidden, UsageErrorsExitTwo)
         {QStringLiteral("hidden"), file, QStringLiteral("bogus")},
         {QStringLiteral("hidden"), file, QStringLiteral("add")},
         {QStringLiteral("hidden"), file, QStringLiteral("add"), QStringLiteral("--everywhere")},
-        {QStringLiteral("hidden"), file, QStringLiteral("add"), QStringLiteral("12345678"), QStringLiteral("--dialect"),
-         QStringLiteral("symbian")},
-        {QStringLiteral("hidden"), file, QStringLiteral("remove"), QStringLiteral("12345678"), QStringLiteral("--everywhere")},
+        {QStringLiteral("hidden"), file, QStringLiteral("add"), QStringLiteral("12345678"),
+         QStringLiteral("--dialect"), QStringLiteral("symbian")},
+        {QStringLiteral("hidden"), file, QStringLiteral("remove"), QStringLiteral("12345678"),
+         QStringLiteral("--everywhere")},
         {QStringLiteral("hidden"), file, QStringLiteral("list"), QStringLiteral("--json")},
         {QStringLiteral("hidden"), file, QStringLiteral("new")},
         {QStringLiteral("hidden"), missing, QStringLiteral("list")},

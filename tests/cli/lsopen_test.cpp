@@ -6,7 +6,6 @@
 
 #include <QDir>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 using testsupport::runCli;
@@ -19,7 +18,8 @@ const QString kExampleHidden = kExampleRoot + QStringLiteral("/10202be9/101F8847
 
 testsupport::CliRun ls(const QStringList &args, const QString &data)
 {
-    return runCli(QStringList{QStringLiteral("ls")} + args + QStringList{QStringLiteral("--json")}, data);
+    return runCli(QStringList{QStringLiteral("ls")} + args + QStringList{QStringLiteral("--json")},
+                  data);
 }
 
 } // namespace
@@ -29,14 +29,18 @@ TEST(CliLsOpen, FolderAndZipListTheSameTilesAsTheFile)
     QTemporaryDir dir;
     const QString data = dir.filePath(QStringLiteral("data"));
     const QString tree = dir.filePath(QStringLiteral("Phone Copy"));
-    phonetree::copyInto(tree, QStringLiteral("Private/200113DD/Content/MatrixMenuData.xml"), kExampleMenu);
+    phonetree::copyInto(tree, QStringLiteral("Private/200113DD/Content/MatrixMenuData.xml"),
+                        kExampleMenu);
     phonetree::copyInto(tree, QStringLiteral("Private/10202BE9/101f8847.TXT"), kExampleHidden);
     const QString zip = dir.filePath(QStringLiteral("phone.zip"));
     ASSERT_TRUE(phonetree::writeZip(
-        zip, {{QStringLiteral("Private\\200113dd\\content\\matrixmenudata.xml"), testsupport::readAll(kExampleMenu)},
-              {QStringLiteral("Private/200113dd/content/dtd/16/matrixmenudata.dtd"),
-               testsupport::readAll(kExampleRoot + QStringLiteral("/200113dd/content/dtd/16/matrixmenudata.dtd"))},
-              {QStringLiteral("Private/10202be9/101F8847.txt"), testsupport::readAll(kExampleHidden)}}));
+        zip,
+        {{QStringLiteral("Private\\200113dd\\content\\matrixmenudata.xml"),
+          testsupport::readAll(kExampleMenu)},
+         {QStringLiteral("Private/200113dd/content/dtd/16/matrixmenudata.dtd"),
+          testsupport::readAll(kExampleRoot +
+                               QStringLiteral("/200113dd/content/dtd/16/matrixmenudata.dtd"))},
+         {QStringLiteral("Private/10202be9/101F8847.txt"), testsupport::readAll(kExampleHidden)}}));
 
     for (const QString &folder : {QString(), QStringLiteral("2")}) {
         QStringList extra;
@@ -52,7 +56,9 @@ TEST(CliLsOpen, FolderAndZipListTheSameTilesAsTheFile)
         }
     }
     // The zip's scratch folder goes with the command.
-    EXPECT_TRUE(QDir(data).entryList({QStringLiteral("temp_*")}, QDir::AllEntries | QDir::Hidden).isEmpty());
+    EXPECT_TRUE(QDir(data)
+                    .entryList({QStringLiteral("temp_*")}, QDir::AllEntries | QDir::Hidden)
+                    .isEmpty());
 }
 
 TEST(CliLsOpen, TheCompanionDecidesWhatIsHiddenAndTheTemplateStandsIn)
@@ -66,10 +72,13 @@ TEST(CliLsOpen, TheCompanionDecidesWhatIsHiddenAndTheTemplateStandsIn)
     } cases[] = {{"companion", true, 2}, {"template", false, 3}};
     for (const auto &c : cases) {
         QTemporaryDir dir;
-        const QString menu = phonetree::copyInto(dir.path(), QStringLiteral("menu/matrixmenudata.xml"), kExampleMenu);
+        const QString menu = phonetree::copyInto(
+            dir.path(), QStringLiteral("menu/matrixmenudata.xml"), kExampleMenu);
         if (c.withCompanion)
-            phonetree::copyInto(dir.path(), QStringLiteral("menu/10202be9/101f8847.txt"), kExampleHidden);
-        const auto run = ls({menu, QStringLiteral("--folder"), QStringLiteral("2")}, dir.filePath(QStringLiteral("data")));
+            phonetree::copyInto(dir.path(), QStringLiteral("menu/10202be9/101f8847.txt"),
+                                kExampleHidden);
+        const auto run = ls({menu, QStringLiteral("--folder"), QStringLiteral("2")},
+                            dir.filePath(QStringLiteral("data")));
         ASSERT_EQ(run.exitCode, 0) << c.name;
         EXPECT_EQ(run.out.count("\"index\""), c.rows) << c.name;
     }
@@ -82,13 +91,18 @@ TEST(CliLsOpen, PathsWithoutAMenuExitTwoWithOneLine)
     const QString empty = dir.filePath(QStringLiteral("empty"));
     QDir().mkpath(empty);
     const QString hiddenOnly = dir.filePath(QStringLiteral("hidden-only"));
-    phonetree::copyInto(hiddenOnly, QStringLiteral("Private/10202be9/101F8847.txt"), kExampleHidden);
+    phonetree::copyInto(hiddenOnly, QStringLiteral("Private/10202be9/101F8847.txt"),
+                        kExampleHidden);
     const QString zipNoMenu = dir.filePath(QStringLiteral("nomenu.zip"));
-    ASSERT_TRUE(phonetree::writeZip(zipNoMenu, {{QStringLiteral("101F8847.txt"), testsupport::readAll(kExampleHidden)}}));
-    const QString corrupt = phonetree::put(dir.path(), QStringLiteral("corrupt.zip"), "PK\x03\x04 but nothing else");
-    const QString txt = phonetree::copyInto(dir.path(), QStringLiteral("101F8847.txt"), kExampleHidden);
+    ASSERT_TRUE(phonetree::writeZip(
+        zipNoMenu, {{QStringLiteral("101F8847.txt"), testsupport::readAll(kExampleHidden)}}));
+    const QString corrupt =
+        phonetree::put(dir.path(), QStringLiteral("corrupt.zip"), "PK\x03\x04 but nothing else");
+    const QString txt =
+        phonetree::copyInto(dir.path(), QStringLiteral("101F8847.txt"), kExampleHidden);
 
-    for (const QString &path : {empty, hiddenOnly, zipNoMenu, corrupt, txt, dir.filePath(QStringLiteral("absent"))}) {
+    for (const QString &path :
+         {empty, hiddenOnly, zipNoMenu, corrupt, txt, dir.filePath(QStringLiteral("absent"))}) {
         const auto run = ls({path}, data);
         EXPECT_EQ(run.exitCode, 2) << path.toStdString();
         EXPECT_TRUE(run.out.isEmpty()) << path.toStdString();

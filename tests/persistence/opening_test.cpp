@@ -1,8 +1,8 @@
 // Opening files, folders and zip archives. The trees and archives are built
 // at test time; the hidden-UID files are made from the built-in templates
 // (no real 101F8847.txt is public), the menus and DTD are real phone files.
-#include "persistence/opening.h"
 #include "options/languagepack.h"
+#include "persistence/opening.h"
 #include "phonetree.h"
 #include "testsupport.h"
 
@@ -11,7 +11,6 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtEndian>
-
 #include <gtest/gtest.h>
 
 using namespace opening;
@@ -19,19 +18,21 @@ using phonetree::put;
 
 namespace {
 
-const QString kAppshellMenu = QStringLiteral(
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
-    "<appshell:data>\r\n"
-    "<appshell:folder short_name=\"root\" root_level;\">\r\n"
-    "<appshell:application uid=\"0x10005901\" />\r\n"
-    "</appshell:folder>\r\n"
-    "</appshell:data>\r\n");
+const QString kAppshellMenu =
+    QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+                   "<appshell:data>\r\n"
+                   "<appshell:folder short_name=\"root\" root_level;\">\r\n"
+                   "<appshell:application uid=\"0x10005901\" />\r\n"
+                   "</appshell:folder>\r\n"
+                   "</appshell:data>\r\n");
 
 // A hidden-UID file made from a template, told apart by a marker word.
-QByteArray hiddenBytes(const QString &marker, HiddenUidList::Kind kind = HiddenUidList::Kind::Matrix)
+QByteArray hiddenBytes(const QString &marker,
+                       HiddenUidList::Kind kind = HiddenUidList::Kind::Matrix)
 {
     QString text = HiddenUidList::templateText(kind);
-    text.replace(QStringLiteral("cenrep\r\n"), QStringLiteral("cenrep\r\n# ") + marker + QStringLiteral("\r\n"));
+    text.replace(QStringLiteral("cenrep\r\n"),
+                 QStringLiteral("cenrep\r\n# ") + marker + QStringLiteral("\r\n"));
     return HiddenUidList::toByteForm(text);
 }
 
@@ -39,9 +40,10 @@ QString markerOf(const HiddenUidList &list)
 {
     const qsizetype at = list.text().indexOf(QStringLiteral("# "));
     if (at < 0)
-        return list.text() == HiddenUidList::matrixTemplate()     ? QStringLiteral("matrix template")
-               : list.text() == HiddenUidList::appshellTemplate() ? QStringLiteral("appshell template")
-                                                                  : QStringLiteral("?");
+        return list.text() == HiddenUidList::matrixTemplate() ? QStringLiteral("matrix template")
+               : list.text() == HiddenUidList::appshellTemplate()
+                   ? QStringLiteral("appshell template")
+                   : QStringLiteral("?");
     return list.text().mid(at + 2, list.text().indexOf(u'\r', at) - at - 2);
 }
 
@@ -91,16 +93,12 @@ TEST(OpenRoutes, FilesGoWhereTheirExtensionSays)
         const char *name;
         OpenRoute route;
     } cases[] = {
-        {"matrixmenudata.xml", OpenRoute::MenuFile},
-        {"MENU.XML", OpenRoute::MenuFile},
+        {"matrixmenudata.xml", OpenRoute::MenuFile}, {"MENU.XML", OpenRoute::MenuFile},
         {"menu.bak", OpenRoute::MenuFile}, // any other extension is a menu
-        {"noextension", OpenRoute::MenuFile},
-        {"101F8847.txt", OpenRoute::HiddenUidFile},
+        {"noextension", OpenRoute::MenuFile},        {"101F8847.txt", OpenRoute::HiddenUidFile},
         {"notes.TXT", OpenRoute::HiddenUidFile}, // any .txt, as intended
-        {"icons.mif", OpenRoute::MifFile},
-        {"ICON.SVG", OpenRoute::IconPicture},
-        {"icon.svgb", OpenRoute::IconPicture},
-        {"icon.Png", OpenRoute::IconPicture},
+        {"icons.mif", OpenRoute::MifFile},           {"ICON.SVG", OpenRoute::IconPicture},
+        {"icon.svgb", OpenRoute::IconPicture},       {"icon.Png", OpenRoute::IconPicture},
         {"phone.ZIP", OpenRoute::ZipArchive},
     };
     for (const auto &c : cases) {
@@ -122,11 +120,16 @@ TEST(OpenRoutes, WhichRoutesReplaceWhat)
         OpenRoute route;
         bool menu, hidden, resolved;
     } cases[] = {
-        {OpenRoute::Missing, false, false, false},       {OpenRoute::MenuFile, true, true, false},
-        {OpenRoute::HiddenUidFile, false, true, false},  {OpenRoute::MifFile, false, false, false},
-        {OpenRoute::IconPicture, false, false, false},   {OpenRoute::ZipArchive, true, true, false},
-        {OpenRoute::FolderMenu, true, true, true},       {OpenRoute::FolderHiddenOnly, false, true, true},
-        {OpenRoute::IconFolder, false, false, true},     {OpenRoute::NothingFound, false, false, false},
+        {OpenRoute::Missing, false, false, false},
+        {OpenRoute::MenuFile, true, true, false},
+        {OpenRoute::HiddenUidFile, false, true, false},
+        {OpenRoute::MifFile, false, false, false},
+        {OpenRoute::IconPicture, false, false, false},
+        {OpenRoute::ZipArchive, true, true, false},
+        {OpenRoute::FolderMenu, true, true, true},
+        {OpenRoute::FolderHiddenOnly, false, true, true},
+        {OpenRoute::IconFolder, false, false, true},
+        {OpenRoute::NothingFound, false, false, false},
     };
     for (const auto &c : cases) {
         OpenTarget t;
@@ -221,30 +224,51 @@ TEST(OpenFolder, BaseFolderRulesFirstMatchWins)
     const struct
     {
         const char *name;
-        QStringList files;   // created under the tree
-        const char *opened;  // the folder handed to OpenFile, under the tree
+        QStringList files;    // created under the tree
+        const char *opened;   // the folder handed to OpenFile, under the tree
         const char *expected; // the file found, under the tree
     } cases[] = {
-        {"ROFS", {"ROFS/Private/200113dd/Content/matrixmenudata.xml"}, "",
+        {"ROFS",
+         {"ROFS/Private/200113dd/Content/matrixmenudata.xml"},
+         "",
          "ROFS/Private/200113dd/Content/matrixmenudata.xml"},
-        {"rofs1 in other case", {"rofs1/PRIVATE/101F4CD2/content/appshelldata.xml"}, "",
+        {"rofs1 in other case",
+         {"rofs1/PRIVATE/101F4CD2/content/appshelldata.xml"},
+         "",
          "rofs1/PRIVATE/101F4CD2/content/appshelldata.xml"},
-        {"ROFS2", {"ROFS2/Private/10202be9/101f8847.txt"}, "", "ROFS2/Private/10202be9/101f8847.txt"},
+        {"ROFS2",
+         {"ROFS2/Private/10202be9/101f8847.txt"},
+         "",
+         "ROFS2/Private/10202be9/101f8847.txt"},
         {"ROFS before ROFS1",
-         {"ROFS/Private/matrixmenudata.xml", "ROFS1/Private/200113dd/Content/matrixmenudata.xml"}, "",
+         {"ROFS/Private/matrixmenudata.xml", "ROFS1/Private/200113dd/Content/matrixmenudata.xml"},
+         "",
          "ROFS/Private/matrixmenudata.xml"},
-        {"copy of Private", {"private/200113dd/content/matrixmenudata.xml"}, "",
+        {"copy of Private",
+         {"private/200113dd/content/matrixmenudata.xml"},
+         "",
          "private/200113dd/content/matrixmenudata.xml"},
-        {"inside a phone dump", {"dump/Private/200113dd/content/matrixmenudata.xml"},
-         "dump/Private/200113dd/content", "dump/Private/200113dd/content/matrixmenudata.xml"},
-        {"Private itself", {"Private/200113dd/content/matrixmenudata.xml"}, "Private",
+        {"inside a phone dump",
+         {"dump/Private/200113dd/content/matrixmenudata.xml"},
+         "dump/Private/200113dd/content",
+         "dump/Private/200113dd/content/matrixmenudata.xml"},
+        {"Private itself",
+         {"Private/200113dd/content/matrixmenudata.xml"},
+         "Private",
          "Private/200113dd/content/matrixmenudata.xml"},
         {"loose files", {"backup/matrixmenudata.xml"}, "backup", "backup/matrixmenudata.xml"},
-        {"earlier probe wins", {"200113dd/Content/matrixmenudata.xml", "101F4CD2/content/appshelldata.xml"},
-         "", "200113dd/Content/matrixmenudata.xml"},
+        {"earlier probe wins",
+         {"200113dd/Content/matrixmenudata.xml", "101F4CD2/content/appshelldata.xml"},
+         "",
+         "200113dd/Content/matrixmenudata.xml"},
         // The hidden-UID probe (3) comes before the loose menu files (4, 5).
-        {"probe 3 before 4", {"10202be9/101f8847.txt", "appshelldata.xml"}, "", "10202be9/101f8847.txt"},
-        {"trailing separator", {"Private/200113dd/content/matrixmenudata.xml"}, "Private/",
+        {"probe 3 before 4",
+         {"10202be9/101f8847.txt", "appshelldata.xml"},
+         "",
+         "10202be9/101f8847.txt"},
+        {"trailing separator",
+         {"Private/200113dd/content/matrixmenudata.xml"},
+         "Private/",
          "Private/200113dd/content/matrixmenudata.xml"},
     };
     for (const auto &c : cases) {
@@ -253,7 +277,8 @@ TEST(OpenFolder, BaseFolderRulesFirstMatchWins)
             put(dir.path(), f, "x");
         const QString opened = dir.path() + QLatin1Char('/') + QString::fromLatin1(c.opened);
         const OpenTarget t = ResolveOpenPath(opened);
-        EXPECT_EQ(t.file, dir.path() + QLatin1Char('/') + QString::fromLatin1(c.expected)) << c.name;
+        EXPECT_EQ(t.file, dir.path() + QLatin1Char('/') + QString::fromLatin1(c.expected))
+            << c.name;
     }
 }
 
@@ -262,13 +287,17 @@ TEST(OpenFolder, TheNearestFolderNamedPrivateIsThePhones)
     // A user's own ~/Private holding a phone dump: the phone's Private is the
     // inner one.
     QTemporaryDir dir;
-    const QString menu = put(dir.path(), QStringLiteral("Private/phone/Private/200113dd/content/matrixmenudata.xml"),
-                             realMenu());
+    const QString menu =
+        put(dir.path(), QStringLiteral("Private/phone/Private/200113dd/content/matrixmenudata.xml"),
+            realMenu());
     const QString hidden =
-        put(dir.path(), QStringLiteral("Private/phone/Private/10202be9/101F8847.txt"), hiddenBytes(QStringLiteral("inner")));
-    put(dir.path(), QStringLiteral("Private/10202be9/101F8847.txt"), hiddenBytes(QStringLiteral("outer")));
+        put(dir.path(), QStringLiteral("Private/phone/Private/10202be9/101F8847.txt"),
+            hiddenBytes(QStringLiteral("inner")));
+    put(dir.path(), QStringLiteral("Private/10202be9/101F8847.txt"),
+        hiddenBytes(QStringLiteral("outer")));
 
-    const OpenResult r = OpenFile(dir.path() + QStringLiteral("/Private/phone/Private/200113dd/content"));
+    const OpenResult r =
+        OpenFile(dir.path() + QStringLiteral("/Private/phone/Private/200113dd/content"));
     ASSERT_TRUE(r.status.ok) << r.status.error.toStdString();
     EXPECT_EQ(r.target.probe, 1);
     EXPECT_EQ(r.menu.path(), menu);
@@ -280,9 +309,10 @@ TEST(OpenFolder, FirmwareFolderLoadsTheMenuWithItsCompanion)
 {
     QTemporaryDir dir;
     const QString firmware = dir.filePath(QStringLiteral("E72 firmware"));
-    const QString menu = put(firmware, QStringLiteral("ROFS/private/200113DD/Content/matrixmenudata.XML"), realMenu());
-    const QString hidden =
-        put(firmware, QStringLiteral("ROFS/private/10202be9/101f8847.TXT"), hiddenBytes(QStringLiteral("fw")));
+    const QString menu = put(
+        firmware, QStringLiteral("ROFS/private/200113DD/Content/matrixmenudata.XML"), realMenu());
+    const QString hidden = put(firmware, QStringLiteral("ROFS/private/10202be9/101f8847.TXT"),
+                               hiddenBytes(QStringLiteral("fw")));
 
     const OpenResult r = OpenFile(firmware);
     ASSERT_TRUE(r.status.ok) << r.status.error.toStdString();
@@ -323,7 +353,8 @@ TEST(OpenFolder, HiddenFileAloneOpensTheEditorAndLeavesTheMenu)
     EXPECT_TRUE(r.showHiddenEditor);
     EXPECT_FALSE(r.hasMenu);
     EXPECT_EQ(r.pathBoxText, hidden);
-    EXPECT_EQ(r.messages, QStringList{QStringLiteral(".xml ") + strings().str(104) + QStringLiteral("\rOnly 101F8847.TXT")});
+    EXPECT_EQ(r.messages, QStringList{QStringLiteral(".xml ") + strings().str(104) +
+                                      QStringLiteral("\rOnly 101F8847.TXT")});
 
     MenuDocument doc;
     doc.loadText(QStringLiteral("<menu:folder>"), QStringLiteral("old.xml"));
@@ -369,41 +400,67 @@ TEST(OpenCompanion, FindsTheFileThatBelongsToTheMenu)
     {
         const char *name;
         const char *menu;
-        QStringList hidden; // files made, each marked with its own path
+        QStringList hidden;   // files made, each marked with its own path
         const char *expected; // the marker expected; a template name when none
         bool due;
     } cases[] = {
-        {"under Private", "Private/200113dd/content/matrixmenudata.xml", {"Private/10202be9/101F8847.txt"},
-         "Private/10202be9/101F8847.txt", false},
-        {"under private, other case", "dump/private/200113dd/content/matrixmenudata.xml",
-         {"dump/private/10202BE9/101f8847.TXT"}, "dump/private/10202BE9/101f8847.TXT", false},
-        {"beside the menu", "menus/matrixmenudata.xml", {"menus/101f8847.txt"}, "menus/101f8847.txt", false},
-        {"10202be9 beside the menu", "menus/matrixmenudata.xml", {"menus/10202be9/101F8847.txt"},
-         "menus/10202be9/101F8847.txt", false},
-        {"Private wins over beside", "Private/200113dd/content/matrixmenudata.xml",
+        {"under Private",
+         "Private/200113dd/content/matrixmenudata.xml",
+         {"Private/10202be9/101F8847.txt"},
+         "Private/10202be9/101F8847.txt",
+         false},
+        {"under private, other case",
+         "dump/private/200113dd/content/matrixmenudata.xml",
+         {"dump/private/10202BE9/101f8847.TXT"},
+         "dump/private/10202BE9/101f8847.TXT",
+         false},
+        {"beside the menu",
+         "menus/matrixmenudata.xml",
+         {"menus/101f8847.txt"},
+         "menus/101f8847.txt",
+         false},
+        {"10202be9 beside the menu",
+         "menus/matrixmenudata.xml",
+         {"menus/10202be9/101F8847.txt"},
+         "menus/10202be9/101F8847.txt",
+         false},
+        {"Private wins over beside",
+         "Private/200113dd/content/matrixmenudata.xml",
          {"Private/200113dd/content/101F8847.txt", "Private/10202be9/101F8847.txt"},
-         "Private/10202be9/101F8847.txt", false},
-        {"beside wins over 10202be9 beside", "menus/matrixmenudata.xml",
-         {"menus/10202be9/101F8847.txt", "menus/101F8847.txt"}, "menus/101F8847.txt", false},
-        {"beside when Private has none", "Private/200113dd/content/matrixmenudata.xml",
-         {"Private/200113dd/content/101F8847.txt"}, "Private/200113dd/content/101F8847.txt", false},
+         "Private/10202be9/101F8847.txt",
+         false},
+        {"beside wins over 10202be9 beside",
+         "menus/matrixmenudata.xml",
+         {"menus/10202be9/101F8847.txt", "menus/101F8847.txt"},
+         "menus/101F8847.txt",
+         false},
+        {"beside when Private has none",
+         "Private/200113dd/content/matrixmenudata.xml",
+         {"Private/200113dd/content/101F8847.txt"},
+         "Private/200113dd/content/101F8847.txt",
+         false},
         {"none: matrix template", "menus/matrixmenudata.xml", {}, "matrix template", true},
         {"none: appshell template", "menus/appshelldata.xml", {}, "appshell template", true},
-        {"a folder of that name is no file", "menus/matrixmenudata.xml", {"menus/101F8847.txt/x"},
-         "matrix template", true},
+        {"a folder of that name is no file",
+         "menus/matrixmenudata.xml",
+         {"menus/101F8847.txt/x"},
+         "matrix template",
+         true},
     };
     for (const auto &c : cases) {
         QTemporaryDir dir;
         const QString menuName = QString::fromLatin1(c.menu);
         const bool appshell = menuName.endsWith(QStringLiteral("appshelldata.xml"));
-        const QString menu = put(dir.path(), menuName, appshell ? kAppshellMenu.toUtf8() : realMenu());
+        const QString menu =
+            put(dir.path(), menuName, appshell ? kAppshellMenu.toUtf8() : realMenu());
         for (const QString &h : c.hidden)
             put(dir.path(), h, hiddenBytes(h));
         const OpenResult r = OpenFile(menu);
         ASSERT_TRUE(r.status.ok) << c.name;
         EXPECT_EQ(markerOf(r.hidden.list), QString::fromLatin1(c.expected)) << c.name;
         EXPECT_EQ(r.hidden.chooseByHandDue, c.due) << c.name;
-        EXPECT_EQ(r.hidden.origin, c.due ? HiddenCompanion::Origin::Template : HiddenCompanion::Origin::File)
+        EXPECT_EQ(r.hidden.origin,
+                  c.due ? HiddenCompanion::Origin::Template : HiddenCompanion::Origin::File)
             << c.name;
         EXPECT_EQ(r.hidden.list.sourceState(),
                   c.due ? HiddenUidList::SourceState::NotLoad : HiddenUidList::SourceState::Loaded)
@@ -414,7 +471,8 @@ TEST(OpenCompanion, FindsTheFileThatBelongsToTheMenu)
 TEST(OpenCompanion, UnreadableFileGivesTheTemplateAndAMessageButNoQuestion)
 {
     QTemporaryDir dir;
-    const QString menu = put(dir.path(), QStringLiteral("appshelldata.xml"), kAppshellMenu.toUtf8());
+    const QString menu =
+        put(dir.path(), QStringLiteral("appshelldata.xml"), kAppshellMenu.toUtf8());
     // Larger than any real 101F8847.txt can be: refused unread.
     const QString hidden = put(dir.path(), QStringLiteral("101F8847.txt"),
                                QByteArray(HiddenUidList::maxFileBytes + 2, 'a'));
@@ -451,7 +509,8 @@ TEST(OpenCompanion, HiddenUidFileRouteReadsItAndKeepsTheMenu)
     // Greek and Chinese in the file's text survive.
     QString text = HiddenUidList::appshellTemplate();
     text.replace(QStringLiteral("[Main]"), QStringLiteral("[Main]\r\n# Ελληνικά 中文 ไทย"));
-    const QString path = put(dir.path(), QStringLiteral("Hidden.TXT"), HiddenUidList::toByteForm(text));
+    const QString path =
+        put(dir.path(), QStringLiteral("Hidden.TXT"), HiddenUidList::toByteForm(text));
     const OpenResult r = OpenFile(path);
     ASSERT_TRUE(r.status.ok);
     EXPECT_EQ(r.target.route, OpenRoute::HiddenUidFile);
@@ -515,12 +574,13 @@ TEST_F(OpenZip, ImportsMenuHiddenFileAndLanguages)
     const QByteArray dtd = testsupport::readAll(phonetree::realDtdPath());
     const QByteArray dtd16 = QStringLiteral("<!ENTITY qtn_apps \"Приложения\">\r\n").toUtf8();
     ASSERT_TRUE(phonetree::writeZip(
-        zipPath(), {{QStringLiteral("Private/"), {}},
-                    {QStringLiteral("Private\\200113dd\\content\\matrixmenudata.xml"), realMenu()},
-                    {QStringLiteral("Private/200113dd/content/01/matrixmenudata.dtd"), dtd},
-                    {QStringLiteral("Private/200113dd/content/101/MATRIXMENUDATA.DTD"), dtd16, true},
-                    {QStringLiteral("Private/10202be9/101F8847.txt"), hiddenBytes(QStringLiteral("zip"))},
-                    {QStringLiteral("Private/200113dd/content/readme.txt"), "skip me"}}));
+        zipPath(),
+        {{QStringLiteral("Private/"), {}},
+         {QStringLiteral("Private\\200113dd\\content\\matrixmenudata.xml"), realMenu()},
+         {QStringLiteral("Private/200113dd/content/01/matrixmenudata.dtd"), dtd},
+         {QStringLiteral("Private/200113dd/content/101/MATRIXMENUDATA.DTD"), dtd16, true},
+         {QStringLiteral("Private/10202be9/101F8847.txt"), hiddenBytes(QStringLiteral("zip"))},
+         {QStringLiteral("Private/200113dd/content/readme.txt"), "skip me"}}));
     const OpenResult r = OpenFile(zipPath(), options);
     ASSERT_TRUE(r.status.ok) << r.status.error.toStdString();
     EXPECT_EQ(r.target.route, OpenRoute::ZipArchive);
@@ -530,12 +590,14 @@ TEST_F(OpenZip, ImportsMenuHiddenFileAndLanguages)
     EXPECT_EQ(r.menu.text(), decodedRealMenu());
     EXPECT_EQ(r.menu.path(), zipPath());
     EXPECT_TRUE(r.replacesDtdList);
-    const QStringList expected = {temp + QStringLiteral("/01/loc_tmp.dtd"), temp + QStringLiteral("/101/loc_tmp.dtd")};
+    const QStringList expected = {temp + QStringLiteral("/01/loc_tmp.dtd"),
+                                  temp + QStringLiteral("/101/loc_tmp.dtd")};
     EXPECT_EQ(r.dtdPaths, expected);
     EXPECT_EQ(r.dtdCodes, (QStringList{QStringLiteral("01"), QStringLiteral("101")}));
     EXPECT_EQ(testsupport::readAll(expected[0]), dtd);
     EXPECT_EQ(testsupport::readAll(expected[1]), dtd16);
-    EXPECT_EQ(phonetree::filesUnder(temp), (QStringList{QStringLiteral("01/loc_tmp.dtd"), QStringLiteral("101/loc_tmp.dtd")}));
+    EXPECT_EQ(phonetree::filesUnder(temp),
+              (QStringList{QStringLiteral("01/loc_tmp.dtd"), QStringLiteral("101/loc_tmp.dtd")}));
     EXPECT_EQ(r.hidden.origin, HiddenCompanion::Origin::Archive);
     EXPECT_EQ(markerOf(r.hidden.list), QStringLiteral("zip"));
     EXPECT_TRUE(r.messages.isEmpty());
@@ -552,11 +614,11 @@ TEST_F(OpenZip, ImportsMenuHiddenFileAndLanguages)
 
 TEST_F(OpenZip, LaterEntriesReplaceEarlierOnesAndALanguageIsListedOnce)
 {
-    ASSERT_TRUE(phonetree::writeZip(
-        zipPath(), {{QStringLiteral("a/matrixmenudata.xml"), "<menu:folder>first"},
-                    {QStringLiteral("a/16/matrixmenudata.dtd"), "first 16"},
-                    {QStringLiteral("b/appshelldata.xml"), kAppshellMenu.toUtf8()},
-                    {QStringLiteral("b/16/appshelldata.dtd"), "second 16"}}));
+    ASSERT_TRUE(phonetree::writeZip(zipPath(),
+                                    {{QStringLiteral("a/matrixmenudata.xml"), "<menu:folder>first"},
+                                     {QStringLiteral("a/16/matrixmenudata.dtd"), "first 16"},
+                                     {QStringLiteral("b/appshelldata.xml"), kAppshellMenu.toUtf8()},
+                                     {QStringLiteral("b/16/appshelldata.dtd"), "second 16"}}));
     const OpenResult r = OpenFile(zipPath(), options);
     ASSERT_TRUE(r.status.ok);
     EXPECT_EQ(r.menu.text(), kAppshellMenu);
@@ -578,9 +640,11 @@ TEST_F(OpenZip, LaterEntriesReplaceEarlierOnesAndALanguageIsListedOnce)
 
 TEST_F(OpenZip, NonCyrillicNamesSurvive)
 {
-    const QString menu = QStringLiteral("<menu:folder short_name=\"中文 Ελληνικά ภาษาไทย Русский\" root_level;\">\r\n"
-                                        "</menu:folder>\r\n");
-    ASSERT_TRUE(phonetree::writeZip(zipPath(), {{QStringLiteral("matrixmenudata.xml"), menu.toUtf8()}}));
+    const QString menu = QStringLiteral(
+        "<menu:folder short_name=\"中文 Ελληνικά ภาษาไทย Русский\" root_level;\">\r\n"
+        "</menu:folder>\r\n");
+    ASSERT_TRUE(
+        phonetree::writeZip(zipPath(), {{QStringLiteral("matrixmenudata.xml"), menu.toUtf8()}}));
     const OpenResult r = OpenFile(zipPath(), options);
     ASSERT_TRUE(r.status.ok);
     EXPECT_EQ(r.menu.text(), menu);
@@ -607,26 +671,29 @@ TEST(OpenZipNames, LanguageCodeIsTwoOrThreeAsciiDigits)
         {"/matrixmenudata.dtd", ""},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(dtdLanguageCode(QString::fromUtf8(c.entry)), QString::fromLatin1(c.code)) << c.entry;
+        EXPECT_EQ(dtdLanguageCode(QString::fromUtf8(c.entry)), QString::fromLatin1(c.code))
+            << c.entry;
 }
 
 TEST_F(OpenZip, UnsafeAndUnknownLanguageEntriesAreSkippedAndNothingLeavesTheTempFolder)
 {
     ASSERT_TRUE(phonetree::writeZip(
-        zipPath(), {{QStringLiteral("matrixmenudata.xml"), realMenu()},
-                    {QStringLiteral("../../01/matrixmenudata.dtd"), "dot dot"},
-                    {QStringLiteral("..\\..\\evil\\02\\matrixmenudata.dtd"), "dot dot backslash"},
-                    {QStringLiteral("/tmp/03/matrixmenudata.dtd"), "absolute"},
-                    {QStringLiteral("C:\\04\\matrixmenudata.dtd"), "drive"},
-                    {QStringLiteral("Private/../../101F8847.txt"), hiddenBytes(QStringLiteral("evil"))},
-                    {QStringLiteral("dtd/english/matrixmenudata.dtd"), "named"},
-                    {QStringLiteral("dtd/16/matrixmenudata.dtd"), "good"}}));
+        zipPath(),
+        {{QStringLiteral("matrixmenudata.xml"), realMenu()},
+         {QStringLiteral("../../01/matrixmenudata.dtd"), "dot dot"},
+         {QStringLiteral("..\\..\\evil\\02\\matrixmenudata.dtd"), "dot dot backslash"},
+         {QStringLiteral("/tmp/03/matrixmenudata.dtd"), "absolute"},
+         {QStringLiteral("C:\\04\\matrixmenudata.dtd"), "drive"},
+         {QStringLiteral("Private/../../101F8847.txt"), hiddenBytes(QStringLiteral("evil"))},
+         {QStringLiteral("dtd/english/matrixmenudata.dtd"), "named"},
+         {QStringLiteral("dtd/16/matrixmenudata.dtd"), "good"}}));
     const QStringList before = phonetree::filesUnder(dir.path());
     const OpenResult r = OpenFile(zipPath(), options);
     ASSERT_TRUE(r.status.ok) << r.status.error.toStdString();
     EXPECT_EQ(r.dtdPaths, QStringList{temp + QStringLiteral("/16/loc_tmp.dtd")});
     EXPECT_EQ(r.messages.size(), 6);
-    for (const char *entry : {"../../01/", "..\\..\\evil", "/tmp/03/", "C:\\04\\", "Private/../../", "dtd/english/"})
+    for (const char *entry :
+         {"../../01/", "..\\..\\evil", "/tmp/03/", "C:\\04\\", "Private/../../", "dtd/english/"})
         EXPECT_TRUE(r.messages.join(u'|').contains(QString::fromLatin1(entry))) << entry;
     EXPECT_EQ(r.hidden.origin, HiddenCompanion::Origin::Template); // the unsafe one was not taken
     QStringList after = phonetree::filesUnder(dir.path());
@@ -646,12 +713,20 @@ TEST_F(OpenZip, BombsAreRefusedBeforeOrWhileInflating)
     } cases[] = {
         {"101F8847.txt over 1 MB",
          {{QStringLiteral("101F8847.txt"), QByteArray(HiddenUidList::maxFileBytes + 1, 'a'), true}},
-         ZipLimits(), "1048576"},
-        {"menu over its cap", {{QStringLiteral("matrixmenudata.xml"), QByteArray(5000, 'a'), true}},
-         ZipLimits{4096, 8 << 20, 1 << 20, 200.0}, "4096"},
-        {"DTD over its cap", {{QStringLiteral("01/matrixmenudata.dtd"), QByteArray(5000, 'a'), true}},
-         ZipLimits{32 << 20, 4096, 1 << 20, 200.0}, "4096"},
-        {"ratio above 200", {{QStringLiteral("16/matrixmenudata.dtd"), zeros300k}}, ZipLimits(), "200"},
+         ZipLimits(),
+         "1048576"},
+        {"menu over its cap",
+         {{QStringLiteral("matrixmenudata.xml"), QByteArray(5000, 'a'), true}},
+         ZipLimits{4096, 8 << 20, 1 << 20, 200.0},
+         "4096"},
+        {"DTD over its cap",
+         {{QStringLiteral("01/matrixmenudata.dtd"), QByteArray(5000, 'a'), true}},
+         ZipLimits{32 << 20, 4096, 1 << 20, 200.0},
+         "4096"},
+        {"ratio above 200",
+         {{QStringLiteral("16/matrixmenudata.dtd"), zeros300k}},
+         ZipLimits(),
+         "200"},
     };
     for (const auto &c : cases) {
         const QString scratch = plantScratch();
@@ -659,9 +734,10 @@ TEST_F(OpenZip, BombsAreRefusedBeforeOrWhileInflating)
         options.zipLimits = c.limits;
         const OpenResult r = OpenFile(zipPath(), options);
         EXPECT_FALSE(r.status.ok) << c.name;
-        EXPECT_TRUE(r.status.error.contains(QString::fromLatin1(c.says))) << c.name << ": "
-                                                                          << r.status.error.toStdString();
-        EXPECT_EQ(phonetree::filesUnder(temp), QStringList{QStringLiteral("01/loc_tmp.dtd")}) << c.name;
+        EXPECT_TRUE(r.status.error.contains(QString::fromLatin1(c.says)))
+            << c.name << ": " << r.status.error.toStdString();
+        EXPECT_EQ(phonetree::filesUnder(temp), QStringList{QStringLiteral("01/loc_tmp.dtd")})
+            << c.name;
         EXPECT_EQ(testsupport::readAll(scratch), QByteArray("previous language")) << c.name;
     }
 }
@@ -670,7 +746,8 @@ TEST_F(OpenZip, ADeclaredSizeThatLiesStopsAtTheCap)
 {
     // Stored 20000 bytes that claim to be 100: inflating must stop at the cap.
     const QString honest = zipPath(QStringLiteral("honest.zip"));
-    ASSERT_TRUE(phonetree::writeZip(honest, {{QStringLiteral("01/matrixmenudata.dtd"), QByteArray(20000, 'a'), true}}));
+    ASSERT_TRUE(phonetree::writeZip(
+        honest, {{QStringLiteral("01/matrixmenudata.dtd"), QByteArray(20000, 'a'), true}}));
     const QByteArray lying = withDeclaredSize(testsupport::readAll(honest), 100);
     ASSERT_FALSE(lying.isEmpty());
     testsupport::writeAll(zipPath(), lying);
@@ -681,14 +758,16 @@ TEST_F(OpenZip, ADeclaredSizeThatLiesStopsAtTheCap)
     // Stopped by the cap, not only by the archive's own checks at the end.
     EXPECT_TRUE(r.status.error.contains(QStringLiteral("1000"))) << r.status.error.toStdString();
     EXPECT_EQ(phonetree::filesUnder(temp), QStringList{QStringLiteral("01/loc_tmp.dtd")});
-    EXPECT_EQ(testsupport::readAll(temp + QStringLiteral("/01/loc_tmp.dtd")), QByteArray("previous language"));
+    EXPECT_EQ(testsupport::readAll(temp + QStringLiteral("/01/loc_tmp.dtd")),
+              QByteArray("previous language"));
 }
 
 TEST_F(OpenZip, CorruptArchivesGiveAMessageAndLoseNothing)
 {
     const QString good = zipPath(QStringLiteral("good.zip"));
-    ASSERT_TRUE(phonetree::writeZip(good, {{QStringLiteral("16/matrixmenudata.dtd"), "new language"},
-                                           {QStringLiteral("matrixmenudata.xml"), realMenu()}}));
+    ASSERT_TRUE(
+        phonetree::writeZip(good, {{QStringLiteral("16/matrixmenudata.dtd"), "new language"},
+                                   {QStringLiteral("matrixmenudata.xml"), realMenu()}}));
     const QByteArray bytes = testsupport::readAll(good);
     // The menu's deflated data sits after the DTD entry: damage its middle.
     QByteArray damaged = bytes;
@@ -712,7 +791,8 @@ TEST_F(OpenZip, CorruptArchivesGiveAMessageAndLoseNothing)
         const OpenResult r = OpenFile(zipPath(), options);
         EXPECT_FALSE(r.status.ok) << c.name;
         EXPECT_FALSE(r.status.error.isEmpty()) << c.name;
-        EXPECT_EQ(phonetree::filesUnder(temp), QStringList{QStringLiteral("01/loc_tmp.dtd")}) << c.name;
+        EXPECT_EQ(phonetree::filesUnder(temp), QStringList{QStringLiteral("01/loc_tmp.dtd")})
+            << c.name;
         EXPECT_EQ(testsupport::readAll(scratch), QByteArray("previous language")) << c.name;
 
         MenuDocument doc;
@@ -735,7 +815,8 @@ TEST_F(OpenZip, ArchiveWithoutPhoneFilesSaysSo)
 
 TEST_F(OpenZip, HiddenFileAloneReplacesOnlyTheHiddenText)
 {
-    ASSERT_TRUE(phonetree::writeZip(zipPath(), {{QStringLiteral("101f8847.TXT"), hiddenBytes(QStringLiteral("alone"))}}));
+    ASSERT_TRUE(phonetree::writeZip(
+        zipPath(), {{QStringLiteral("101f8847.TXT"), hiddenBytes(QStringLiteral("alone"))}}));
     const OpenResult r = OpenFile(zipPath(), options);
     ASSERT_TRUE(r.status.ok);
     EXPECT_FALSE(r.hasMenu);
@@ -759,11 +840,17 @@ TEST(OpenHistory, AddToHistoryKeepsTenNewestFirstComparedExactly)
         QString added;
         QStringList after;
     } cases[] = {
-        {"new goes on top", {QStringLiteral("a"), QStringLiteral("b")}, QStringLiteral("c"),
+        {"new goes on top",
+         {QStringLiteral("a"), QStringLiteral("b")},
+         QStringLiteral("c"),
          {QStringLiteral("c"), QStringLiteral("a"), QStringLiteral("b")}},
-        {"known moves to the top", {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")},
-         QStringLiteral("c"), {QStringLiteral("c"), QStringLiteral("a"), QStringLiteral("b")}},
-        {"letter case counts", {QStringLiteral("/x/Menu.xml")}, QStringLiteral("/x/menu.xml"),
+        {"known moves to the top",
+         {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")},
+         QStringLiteral("c"),
+         {QStringLiteral("c"), QStringLiteral("a"), QStringLiteral("b")}},
+        {"letter case counts",
+         {QStringLiteral("/x/Menu.xml")},
+         QStringLiteral("/x/menu.xml"),
          {QStringLiteral("/x/menu.xml"), QStringLiteral("/x/Menu.xml")}},
         {"blank is not added", {QStringLiteral("a")}, QStringLiteral(" \t"), {QStringLiteral("a")}},
         {"eleventh drops the oldest",
@@ -774,7 +861,8 @@ TEST(OpenHistory, AddToHistoryKeepsTenNewestFirstComparedExactly)
     for (const auto &c : cases) {
         QTemporaryDir data;
         if (!c.before.isEmpty())
-            testsupport::writeAll(data.filePath(QStringLiteral("hstr.txt")), c.before.join(QStringLiteral("\r\n")).toUtf8());
+            testsupport::writeAll(data.filePath(QStringLiteral("hstr.txt")),
+                                  c.before.join(QStringLiteral("\r\n")).toUtf8());
         RecentPaths history(data.path());
         history.load();
         EXPECT_EQ(history.items(), c.before) << c.name;
@@ -790,7 +878,8 @@ TEST(OpenHistory, FileIsUtf8WithCrLfAndOldCp1251FilesRead)
 {
     QTemporaryDir data;
     const QString file = data.filePath(QStringLiteral("hstr.txt"));
-    testsupport::writeAll(file, QByteArray("C:\\\xcc\xe5\xed\xfe\\matrixmenudata.xml\r\n")); // "Меню" in 1251
+    testsupport::writeAll(
+        file, QByteArray("C:\\\xcc\xe5\xed\xfe\\matrixmenudata.xml\r\n")); // "Меню" in 1251
     RecentPaths history(data.path());
     history.load();
     ASSERT_EQ(history.items(), QStringList{QStringLiteral("C:\\Меню\\matrixmenudata.xml")});

@@ -3,7 +3,6 @@
 
 #include <QDir>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -25,7 +24,8 @@ TEST(PathResolver, SegmentsSplitAtBothSeparators)
         QStringList out;
     } cases[] = {
         {QStringLiteral("200113dd\\Content\\matrixmenudata.xml"),
-         {QStringLiteral("200113dd"), QStringLiteral("Content"), QStringLiteral("matrixmenudata.xml")}},
+         {QStringLiteral("200113dd"), QStringLiteral("Content"),
+          QStringLiteral("matrixmenudata.xml")}},
         {QStringLiteral("a/b\\c"), {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}},
         {QStringLiteral("\\\\a//b\\"), {QStringLiteral("a"), QStringLiteral("b")}},
         {QString(), {}},
@@ -64,7 +64,8 @@ TEST(PathResolver, FindsPhoneNamesInAnyLetterCase)
         {"", EntryType::Folder, root},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(resolvePath(root, QString::fromLatin1(c.relative), c.type), c.expected) << c.relative;
+        EXPECT_EQ(resolvePath(root, QString::fromLatin1(c.relative), c.type), c.expected)
+            << c.relative;
 }
 
 TEST(PathResolver, ExactSpellingFirstThenFirstInNameOrder)
@@ -98,8 +99,8 @@ TEST(PathResolver, KeepsTheCallersBaseAsGiven)
     const QString found = resolvePath(base, QStringLiteral("PRIVATE/X.TXT"), EntryType::File);
     EXPECT_EQ(found, base + QStringLiteral("/Private/x.txt"));
     // The base itself is not looked up loosely: a wrong spelling of it fails.
-    EXPECT_TRUE(resolvePath(dir.path() + QStringLiteral("/phone dump äö/rofs"), QStringLiteral("Private"),
-                            EntryType::Folder)
+    EXPECT_TRUE(resolvePath(dir.path() + QStringLiteral("/phone dump äö/rofs"),
+                            QStringLiteral("Private"), EntryType::Folder)
                     .isEmpty());
 }
 
@@ -109,10 +110,12 @@ TEST(PathResolver, ListingsAreSortedWithoutRegardToCase)
     for (const char *name : {"b.svg", "A.svg", "c.svg", "B2.svg", "a1.svg", "Ж.svg", "ж2.svg"})
         touch(dir.path(), QString::fromUtf8(name));
     QDir(dir.path()).mkpath(QStringLiteral("Bfolder"));
-    EXPECT_EQ(sortedEntryNames(dir.path(), EntryType::File),
-              (QStringList{QStringLiteral("A.svg"), QStringLiteral("a1.svg"), QStringLiteral("b.svg"),
-                           QStringLiteral("B2.svg"), QStringLiteral("c.svg"), QStringLiteral("Ж.svg"),
-                           QStringLiteral("ж2.svg")}));
-    EXPECT_EQ(sortedEntryNames(dir.path(), EntryType::Folder), QStringList{QStringLiteral("Bfolder")});
+    EXPECT_EQ(
+        sortedEntryNames(dir.path(), EntryType::File),
+        (QStringList{QStringLiteral("A.svg"), QStringLiteral("a1.svg"), QStringLiteral("b.svg"),
+                     QStringLiteral("B2.svg"), QStringLiteral("c.svg"), QStringLiteral("Ж.svg"),
+                     QStringLiteral("ж2.svg")}));
+    EXPECT_EQ(sortedEntryNames(dir.path(), EntryType::Folder),
+              QStringList{QStringLiteral("Bfolder")});
     EXPECT_EQ(sortedEntryNames(dir.path()).size(), 8);
 }
