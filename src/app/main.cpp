@@ -4,7 +4,6 @@
 #include "platform/datafolder.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QMessageBox>
 #include <QScreen>
 #include <QTimer>
@@ -34,13 +33,16 @@ int main(int argc, char **argv)
         if (!app.startup.writeProblems.isEmpty())
             QMessageBox::warning(&window, QStringLiteral("Quillon"),
                                  app.startup.writeProblems.join(QLatin1Char('\n')));
-        for (const QString &arg : args) {
-            if (arg.compare(QLatin1String("/u"), Qt::CaseInsensitive) == 0)
-                continue;
-            if (QFileInfo(arg).isFile())
-                window.OpenXMLFile(arg);
-            break;
+        if (args.isEmpty())
+            return;
+        const QString first = args.first();
+        if (first == QLatin1String("/u")) {
+            // The self-update finished.
+            QMessageBox::information(&window, QStringLiteral("Quillon"),
+                                     app.strings.str(110) + QStringLiteral("1.23b"));
+            return;
         }
+        window.OpenFile(first);
     });
     return qapp.exec();
 }

@@ -5,8 +5,10 @@
 #include "document/appnamedatabase.h"
 #include "document/menudocument.h"
 #include "document/scanner.h"
+#include "localisation/dtdcatalog.h"
 #include "options/languagepack.h"
 #include "persistence/hiddenuidlist.h"
+#include "persistence/opening.h"
 #include "persistence/settingsfile.h"
 #include "persistence/startup.h"
 #include "persistence/tempfolders.h"
@@ -21,6 +23,8 @@ struct AppContext
     LanguagePack strings;
     HiddenUidList hidden;
     MenuScanner scanner;
+    DtdCatalog dtd;
+    RecentPaths history;
     Settings settings;
     // This editor's own temporary folder (zip imports, scratch files).
     InstanceTempFolder temp;
@@ -38,5 +42,9 @@ struct AppContext
         scanner.setSystemUids(names.systemUids());
         loaded = settingsfile::LoadSettings(dataFolder, machine);
         settings = loaded.settings;
+        history = RecentPaths(dataFolder);
+        history.load();
+        dtd.setScratchFolder(temp.path());
+        dtd.setLookupOptions(DtdLookupOptions::fromSettings(settings));
     }
 };

@@ -3,13 +3,17 @@
 #include "document/iconarchive.h"
 #include "document/textops.h"
 #include "persistence/infowindow.h"
+#include "persistence/openwindow.h"
+#include "persistence/saving.h"
 #include "persistence/textpane.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QDropEvent>
 #include <QFileInfo>
+#include <QMimeData>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QInputDialog>
@@ -129,8 +133,6 @@ void TForm1::buildUi()
     BitBtn2 = imageButton(central, "BitBtn2", QStyle::SP_DialogSaveButton);
     ReloadBtn = imageButton(central, "ReloadBtn", QStyle::SP_BrowserReload);
     Closebtn = imageButton(central, "Closebtn", QStyle::SP_DialogCloseButton);
-    // Saving arrives with the files work; until then the button is off.
-    BitBtn2->setEnabled(false);
     top->addWidget(Edit1, 1);
     for (QToolButton *b : {BitBtn4, BitBtn2, ReloadBtn, Closebtn})
         top->addWidget(b);
@@ -238,7 +240,7 @@ void TForm1::buildUi()
     // Main menu: only commands that work are offered.
     mFile = menuBar()->addMenu(QString());
     mFile->setObjectName(QStringLiteral("mFile"));
-    fileOpen = mFile->addAction(QString(), this, &TForm1::chooseFile);
+    fileOpen = mFile->addAction(QString(), this, &TForm1::BitBtn4Click);
     fileOpen->setObjectName(QStringLiteral("fileOpen"));
     mFile->addSeparator();
     N1 = mFile->addAction(QStringLiteral("Ы"), this, &TForm1::N1Click);
@@ -254,23 +256,24 @@ void TForm1::buildUi()
     mExit = menuBar()->addAction(QString(), this, &QWidget::close);
     mExit->setObjectName(QStringLiteral("mExit"));
 
-    connect(BitBtn4, &QToolButton::clicked, this, &TForm1::chooseFile);
-    connect(ReloadBtn, &QToolButton::clicked, this, [this] {
-        if (!m_app.document.path().isEmpty())
-            OpenXMLFile(m_app.document.path());
-    });
-    connect(Closebtn, &QToolButton::clicked, this, [this] {
-        m_app.scanner.Destroyer(true);
-        m_app.document.clear();
-        ScrollBox2->setTiles({}, str(82));
-        Re1->clear();
-        label8->clear();
-        Label6->clear();
-        Button12->setEnabled(false);
-        ToRoot->setEnabled(false);
-        Button4->setEnabled(false);
-    });
-    connect(Edit1->lineEdit(), &QLineEdit::returnPressed, this, [this] { OpenXMLFile(); });
+    connect(BitBtn4, &QToolButton::clicked, this, &TForm1::BitBtn4Click);
+    connect(BitBtn2, &QToolButton::clicked, this, [this] { BitBtn2Click(); });
+    connect(ReloadBtn, &QToolButton::clicked, this, &TForm1::ReloadBtnClick);
+    connect(Closebtn, &QToolButton::clicked, this, &TForm1::Closebtn1Click);
+    connect(Edit1->lineEdit(), &QLineEdit::returnPressed, this,
+            [this] { OpenFile(Edit1->currentText().trimmed()); });
+    connect(Edit1, &QComboBox::activated, this, &TForm1::Edit1Select);
+    auto shortcut = [this](const QKeySequence &keys, const char *name, auto slot) {
+        auto *sc = new QShortcut(keys, this);
+        sc->setObjectName(QString::fromLatin1(name));
+        connect(sc, &QShortcut::activated, this, slot);
+    };
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_R), "ReLoadfile", [this] { ReloadBtnClick(); });
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_S), "SaveFile", [this] { BitBtn2Click(); });
+    shortcut(QKeySequence(Qt::ALT | Qt::Key_X), "CloseFile", [this] { Closebtn1Click(); });
+    setAcceptDrops(true);
+    Edit1->addItems(m_app.history.items());
+    Edit1->setCurrentIndex(Edit1->count() > 0 ? 0 : -1);
     connect(CheckBox1, &QCheckBox::toggled, this, &TForm1::setExtendedMode);
     connect(ToRoot, &QPushButton::clicked, this, &TForm1::ToRootClick);
     connect(Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
@@ -348,40 +351,223 @@ void TForm1::applyCaptions()
     Label4->setText(str(39));
 }
 
-void TForm1::chooseFile()
+void TForm1::BitBtn4Click()
 {
-    const QString path = QFileDialog::getOpenFileName(
-        this, str(4), QFileInfo(Edit1->currentText()).absolutePath(),
-        QStringLiteral("Menu (matrixmenudata.xml appshelldata.xml *.xml);;* (*)"));
-    if (!path.isEmpty())
-        OpenXMLFile(path);
+    Tfr fr(this, m_app.strings, Edit1->currentText(),
+           [this](const QString &path) { return OpenFile(path); });
+    fr.exec();
 }
 
-bool TForm1::OpenXMLFile(const QString &given)
+bool TForm1::OpenXMLFile(const QString &path)
 {
-    const QString path = given.isEmpty() ? Edit1->currentText().trimmed() : given;
-    MenuDocument &doc = m_app.document;
-    MenuDocument loaded;
-    if (const Status s = loaded.loadFile(path); !s) {
-        QMessageBox::warning(this, QStringLiteral("Quillon"), s.error);
+    OpenFile(path.isEmpty() ? Edit1->currentText().trimmed() : path);
+    return m_lastOpenOk;
+}
+
+void TForm1::refreshHistoryBox(const QString &pathBoxText)
+{
+    const QSignalBlocker block(Edit1);
+    Edit1->clear();
+    Edit1->addItems(m_app.history.items());
+    Edit1->setEditText(pathBoxText);
+    Edit1->setToolTip(pathBoxText);
+}
+
+bool TForm1::OpenFile(const QString &path, bool alreadyAsked)
+{
+    m_lastOpenOk = false;
+    const opening::OpenTarget target = opening::ResolveOpenPath(path);
+    if (!alreadyAsked && (target.replacesMenu() || target.replacesHiddenText())
+        && saving::hasUnsavedWork(m_app.document, m_app.hidden) && !askToSaveChanges())
+        return false;
+
+    opening::OpenOptions options;
+    options.tempFolder = m_app.temp.path();
+    options.fixedDialect = m_dialectFixedByHand;
+    options.dialect = m_app.document.dialect();
+    options.strings = &m_app.strings;
+    const opening::OpenResult r = opening::LoadTarget(target, options);
+    for (const QString &p : r.historyPaths)
+        m_app.history.AddToHistory(p);
+    refreshHistoryBox(r.pathBoxText.isEmpty() ? path : r.pathBoxText);
+
+    if (!r.status) {
+        if (r.offerOpenWindow) {
+            if (QMessageBox::information(this, QStringLiteral("Quillon"), r.status.error,
+                                         QMessageBox::Ok | QMessageBox::Cancel)
+                == QMessageBox::Ok)
+                BitBtn4Click();
+        } else {
+            QMessageBox::warning(this, QStringLiteral("Quillon"), r.status.error);
+        }
         return false;
     }
-    m_app.hidden.setChanged(false);
-    doc = loaded;
-    Edit1->setEditText(path);
-    m_app.scanner.options.hideSystem = CheckBox3->isChecked();
-    m_app.scanner.options.hideHidden = CheckBox2->isChecked();
+
+    opening::ApplyOpenResult(r, m_app.document, m_app.hidden);
     m_app.scanner.setHiddenText(m_app.hidden.text());
+    QStringList problems;
+    if (r.replacesDtdList) {
+        QList<DtdSource> sources;
+        for (int i = 0; i < r.dtdPaths.size() && i < r.dtdCodes.size(); ++i)
+            sources.append({r.dtdCodes[i], r.dtdPaths[i]});
+        if (const Status s = m_app.dtd.LoadDtdCatalog(sources); !s)
+            problems << s.error;
+    } else if (r.hasMenu) {
+        if (const Status s = m_app.dtd.LoadDtdCatalog(m_app.document.path(), m_app.document.dialect());
+            !s)
+            problems << s.error;
+    }
+    if (r.hasMenu) {
+        m_app.dtd.SelectDefaultLanguage();
+        showDocument();
+        m_lastOpenOk = true;
+    }
+    problems = r.messages + problems;
+    if (r.showHiddenEditor)
+        problems << QStringLiteral("Файл скрытых UID загружен (%1); окно его редактора появится "
+                                   "в следующей версии.")
+                        .arg(m_app.hidden.path());
+    if (target.route == opening::OpenRoute::MifFile || target.route == opening::OpenRoute::IconPicture
+        || target.route == opening::OpenRoute::IconFolder)
+        problems << QStringLiteral("Менеджер MIF появится в следующей версии; пока MIF-файлы "
+                                   "распаковывает и собирает quillon-cli mif.");
+    if (!problems.isEmpty())
+        QMessageBox::information(this, QStringLiteral("Quillon"), problems.join(QLatin1Char('\n')));
+    return target.resolved();
+}
+
+void TForm1::showDocument()
+{
     ToRoot->setEnabled(true);
     Button4->setEnabled(true);
     Button12->setEnabled(false);
     label8->setText(str(101));
     label8->setToolTip(str(101));
     Label3->setText(QStringLiteral("0"));
+    m_app.scanner.options.hideSystem = CheckBox3->isChecked();
+    m_app.scanner.options.hideHidden = CheckBox2->isChecked();
     TextToRe();
-    const ScanOutcome outcome = m_nav.showRoot(doc);
+    const ScanOutcome outcome = m_nav.showRoot(m_app.document);
     showScan(outcome, 0, str(102));
-    return true;
+}
+
+void TForm1::ReloadBtnClick()
+{
+    if (saving::hasUnsavedWork(m_app.document, m_app.hidden) && !askToSaveChanges())
+        return;
+    const QString path = Edit1->currentText().trimmed();
+    if (path.isEmpty())
+        BitBtn4Click();
+    else
+        OpenFile(path, true);
+}
+
+void TForm1::Edit1Select()
+{
+    const QString path = Edit1->currentText();
+    Edit1->setToolTip(path);
+    if (QFileInfo(path).isFile())
+        ReloadBtnClick();
+}
+
+bool TForm1::BitBtn2Click()
+{
+    MenuDocument &doc = m_app.document;
+    if (!saving::hasContent(doc)) {
+        QMessageBox::information(this, QStringLiteral("Quillon"), saving::kNothingToSave);
+        return false;
+    }
+    const saving::SaveForm form = saving::chooseSaveForm(m_app.settings);
+    QString target;
+    if (form == saving::SaveForm::FolderStructure) {
+        target = QFileDialog::getExistingDirectory(this, saving::kFolderPickerTitle,
+                                                   QFileInfo(doc.path()).absolutePath());
+    } else {
+        const saving::FileProposal p = form == saving::SaveForm::ZipArchive
+                                           ? saving::proposeZipTarget(doc)
+                                           : saving::proposeXmlTarget(doc);
+        const QString start = p.fileName.contains(QLatin1Char('/'))
+                                  ? p.fileName
+                                  : p.startFolder + QLatin1Char('/') + p.fileName;
+        target = QFileDialog::getSaveFileName(this, p.title, start, p.nameFilter());
+    }
+    if (target.isEmpty())
+        return false;
+    return saveTo(form, target);
+}
+
+bool TForm1::saveTo(saving::SaveForm form, const QString &target)
+{
+    saving::SaveCompanions companions;
+    for (const DtdLanguage &l : m_app.dtd.languages())
+        companions.dtds.append({l.number, l.lines});
+    companions.stagingFolder = m_app.temp.path();
+    const saving::SaveReport report =
+        saving::saveDocument(form, m_app.document, m_app.hidden, companions, target);
+    if (report.saved) {
+        m_app.history.AddToHistory(report.path);
+        refreshHistoryBox(report.path);
+    }
+    if (report.askToSaveHiddenUids
+        && QMessageBox::question(this, QStringLiteral("Quillon"), saving::kHiddenUidQuestion,
+                                 QMessageBox::Ok | QMessageBox::Cancel)
+               == QMessageBox::Ok) {
+        const QString where = QFileDialog::getSaveFileName(
+            this, QStringLiteral("101F8847.txt"),
+            QFileInfo(report.path).absolutePath() + QStringLiteral("/101F8847.txt"),
+            QStringLiteral("101F8847.txt (*.txt)"));
+        if (!where.isEmpty()) {
+            if (const Status s = m_app.hidden.SaveToUnicode(where); !s)
+                QMessageBox::warning(this, QStringLiteral("Quillon"), s.error);
+        }
+    }
+    QString message = report.userMessage();
+    // A lone CR would not break the line in a message box.
+    message.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    if (!message.isEmpty())
+        QMessageBox::information(this, QStringLiteral("Quillon"), message);
+    return report.saved;
+}
+
+void TForm1::Closebtn1Click()
+{
+    if (saving::hasUnsavedWork(m_app.document, m_app.hidden) && !askToSaveChanges())
+        return;
+    saving::closeDocument(m_app.document, m_app.temp);
+    m_app.dtd.clear();
+    m_app.scanner.Destroyer(true);
+    m_views.clear();
+    m_selectedText.clear();
+    TextToRe();
+    ScrollBox2->setTiles({}, str(82));
+    label8->clear();
+    Label6->clear();
+    Label3->setText(QStringLiteral("0"));
+    Button12->setEnabled(false);
+    ToRoot->setEnabled(false);
+    Button4->setEnabled(false);
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent *e)
+{
+    if (e->mimeData()->hasUrls())
+        e->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent *e)
+{
+    const auto urls = e->mimeData()->urls();
+    e->acceptProposedAction();
+    FilesDropped(urls);
+}
+
+void TForm1::FilesDropped(const QList<QUrl> &urls)
+{
+    // Every dropped path is opened in turn; the last one stays open.
+    for (const QUrl &url : urls) {
+        if (url.isLocalFile())
+            OpenFile(url.toLocalFile());
+    }
 }
 
 QVector<TileView> TForm1::buildTiles()
@@ -389,7 +575,7 @@ QVector<TileView> TForm1::buildTiles()
     // All tiles of one scan share one open archive.
     IconArchive archive;
     archive.OpenMyArchive(m_app.dataFolder);
-    const TileBuilder builder(m_app.document, m_app.names, m_app.scanner, &archive);
+    const TileBuilder builder(m_app.document, m_app.names, m_app.scanner, &archive, &m_app.dtd);
     QVector<TileView> views = builder.buildAll();
     archive.close();
     return views;
@@ -670,7 +856,7 @@ QString TForm1::folderTitleAfterUp() const
     QString raw = text::attributeValue(tag, u"short_name");
     if (raw.isEmpty())
         raw = text::attributeValue(tag, u"applicationgroup_name");
-    return NameResolver(m_app.names, m_app.document.dialect()).uidsearch(raw);
+    return NameResolver(m_app.names, m_app.document.dialect(), &m_app.dtd).uidsearch(raw);
 }
 
 void TForm1::Button12Click()
@@ -878,15 +1064,15 @@ void TForm1::CenterForm(QWidget *w) const
 
 bool TForm1::askToSaveChanges()
 {
-    if (!m_app.document.modified())
+    if (!saving::hasUnsavedWork(m_app.document, m_app.hidden))
         return true;
     const auto answer = QMessageBox::question(this, QStringLiteral("Quillon"),
                                               str(2) + QLatin1Char('\r') + str(3),
                                               QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     if (answer == QMessageBox::Cancel || answer == QMessageBox::Escape)
         return false;
-    if (answer == QMessageBox::Yes && m_saveHandler)
-        return m_saveHandler();
+    if (answer == QMessageBox::Yes)
+        return BitBtn2Click();
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "grid/tilegridwindow.h"
 #include "persistence/appcontext.h"
 #include "persistence/panetext.h"
+#include "persistence/saving.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -29,8 +30,21 @@ class TForm1 : public QMainWindow
 public:
     explicit TForm1(AppContext &app, QWidget *parent = nullptr);
 
-    // Loads the menu file named in the path box (or given) and shows its root.
+    // Opens a file, folder or archive (the one dispatch of every route);
+    // true when a folder led to something openable. alreadyAsked: the
+    // unsaved-changes question was answered by the caller.
+    bool OpenFile(const QString &path, bool alreadyAsked = false);
+    // Opens a menu file (the path box's when empty); true when it is shown.
     bool OpenXMLFile(const QString &path = {});
+    void BitBtn4Click();
+    void ReloadBtnClick();
+    void Edit1Select();
+    // Saves in the form the settings choose, asking for the target; true
+    // when the menu file or archive was written.
+    bool BitBtn2Click();
+    bool saveTo(saving::SaveForm form, const QString &target);
+    void Closebtn1Click();
+    void FilesDropped(const QList<QUrl> &urls);
     // Enters the folder of tile index.
     void OpenFolder(int index);
     void Button12Click(); // "^up"
@@ -47,8 +61,6 @@ public:
     // The unsaved-changes question: true when the caller may go on (No, or
     // Yes followed by a save that worked).
     bool askToSaveChanges();
-    // Saving arrives with the files work; it plugs in here.
-    void setSaveHandler(std::function<bool()> save) { m_saveHandler = std::move(save); }
     void N1Click();
     // Text pane.
     bool ConfirmManualEdits();
@@ -128,7 +140,10 @@ private:
     void RichPopupPopup(const QPoint &pos);
     void CheckBox3Click();
     void tileContextMenu(int index, const QPoint &globalPos);
-    void chooseFile();
+    void showDocument();
+    void refreshHistoryBox(const QString &pathBoxText);
+    void dragEnterEvent(QDragEnterEvent *e) override;
+    void dropEvent(QDropEvent *e) override;
     QString captionOf(int index) const;
     QString folderTitleAfterUp() const;
     QVector<TileView> buildTiles();
@@ -141,7 +156,7 @@ private:
     QVector<TileView> m_views;
     int m_upScroll = 0;
     QPointer<QWidget> m_info;
-    std::function<bool()> m_saveHandler;
+    bool m_lastOpenOk = false;
     int m_n1Clicks = 0;
     int m_selectionColor = 65535;
     int m_headerColor = 32896;

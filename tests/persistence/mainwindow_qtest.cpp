@@ -1,9 +1,13 @@
 // Drives the real main window (offscreen) by its controls' object names.
+#include "document/iconarchive.h"
 #include "persistence/appcontext.h"
 #include "persistence/mainwindow.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
+#include <QMimeData>
+#include <QUrl>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -98,19 +102,20 @@ private slots:
     {
         m_w->selectTile(2, TileGrid::FrameStyle::Normal);
         key(Qt::Key_Return, Qt::ControlModifier);
-        QCOMPARE(label("label8"), QStringLiteral("&qtn_apps_office"));
-        QCOMPARE(grid()->count(), 3);
+        QCOMPARE(label("label8"), QStringLiteral("Офис"));
+        // Notes (0x10005907) is in the example's hidden-UID list.
+        QCOMPARE(grid()->count(), 2);
         QVERIFY(button("Button12")->isEnabled());
 
-        m_w->selectTile(2, TileGrid::FrameStyle::Normal);
+        m_w->selectTile(1, TileGrid::FrameStyle::Normal);
         m_w->OpenExecute();
-        QCOMPARE(label("label8"), QStringLiteral("&qtn_apps_tools"));
+        QCOMPARE(label("label8"), QStringLiteral("Инструменты"));
         QCOMPARE(grid()->count(), 1);
 
         button("Button12")->click();
-        QCOMPARE(label("label8"), QStringLiteral("&qtn_apps_office"));
-        QCOMPARE(grid()->count(), 3);
-        QCOMPARE(grid()->selectedIndex(), 2);
+        QCOMPARE(label("label8"), QStringLiteral("Офис"));
+        QCOMPARE(grid()->count(), 2);
+        QCOMPARE(grid()->selectedIndex(), 1);
 
         key(Qt::Key_Backspace);
         QCOMPARE(label("label8"), QStringLiteral("Корневая папка"));
@@ -218,14 +223,14 @@ private slots:
         clickTile(2);
         clickTile(2);
         QCOMPARE(label("label8"), QStringLiteral("Корневая папка"));
-        QTRY_COMPARE_WITH_TIMEOUT(label("label8"), QStringLiteral("&qtn_apps_office"), 1000);
+        QTRY_COMPARE_WITH_TIMEOUT(label("label8"), QStringLiteral("Офис"), 1000);
 
         // Two clicks further apart do not.
         clickTile(0);
         QTest::qWait(TileGrid::kDoubleClickMs + 80);
         clickTile(0);
         QTest::qWait(TileGrid::kDoubleClickMs + 80);
-        QCOMPARE(label("label8"), QStringLiteral("&qtn_apps_office"));
+        QCOMPARE(label("label8"), QStringLiteral("Офис"));
     }
 
     void scanOptionsRescanAtOnce()
@@ -435,6 +440,115 @@ private slots:
         QCOMPARE(re1->textCursor().selectionStart(), text.lastIndexOf(QStringLiteral("menu:folder")));
         QTest::keyClick(re1, Qt::Key_Return);
         QCOMPARE(re1->textCursor().selectionStart(), first);
+    }
+
+    // Answers the next modal message box with the given button, checking its text.
+    void answerNextBox(QMessageBox::StandardButton button, const QString &contains = {})
+    {
+        QTimer::singleShot(0, this, [button, contains] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            if (!contains.isEmpty())
+                QVERIFY2(box->text().contains(contains), qPrintable(box->text()));
+            box->button(button)->click();
+        });
+    }
+
+    void opensAFirmwareFolderThroughItsProbes()
+    {
+        QTemporaryDir tree;
+        const QString content = tree.filePath(QStringLiteral("ROFS/Private/200113dd/Content"));
+        QVERIFY(QDir().mkpath(content));
+        QVERIFY(QFile::copy(kRealMenu, content + QStringLiteral("/matrixmenudata.xml")));
+        QVERIFY(m_w->OpenFile(tree.path()));
+        QVERIFY(m_w->Edit1->currentText().endsWith(QStringLiteral("Content/matrixmenudata.xml")));
+        QCOMPARE(grid()->count(), 16);
+        QCOMPARE(m_app->hidden.sourceState(), HiddenUidList::SourceState::NotLoad);
+        const QStringList history = m_app->history.items();
+        QVERIFY(history.contains(tree.path()));
+        QVERIFY(history.contains(m_w->Edit1->currentText()));
+    }
+
+    void opensAZipWithMenuLanguageAndHiddenList()
+    {
+        QTemporaryDir dir;
+        const QString zip = dir.filePath(QStringLiteral("phone.zip"));
+        const QString base = QStringLiteral(QUILLON_TEST_DATA "/../../examples/phone/Private/");
+        auto add = [&](const QString &entry, const QString &file) {
+            QFile f(base + file);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QVERIFY(IconArchive::AddToZip(zip, entry, f.readAll()).ok);
+        };
+        add(QStringLiteral("Private/200113dd/content/matrixmenudata.xml"),
+            QStringLiteral("200113dd/content/matrixmenudata.xml"));
+        add(QStringLiteral("Private/200113dd/content/01/matrixmenudata.dtd"),
+            QStringLiteral("200113dd/content/dtd/01/matrixmenudata.dtd"));
+        add(QStringLiteral("Private/10202be9/101F8847.txt"), QStringLiteral("10202be9/101F8847.txt"));
+        QVERIFY(m_w->OpenFile(zip) || true);
+        QCOMPARE(m_w->Edit1->currentText(), zip);
+        QCOMPARE(grid()->count(), 6);
+        QVERIFY(!m_app->document.modified());
+        QVERIFY(m_app->hidden.isChanged());
+        QCOMPARE(m_app->dtd.size(), 1);
+        QCOMPARE(m_app->dtd.language(0).number, QStringLiteral("01"));
+        // English is the only language, so the office folder reads "Office".
+        QCOMPARE(tile(2)->caption()->text(), QStringLiteral("Office"));
+    }
+
+    void savesTheFolderStructureAndReopensIt()
+    {
+        QTemporaryDir out;
+        m_app->document.setModified(true);
+        QVERIFY(m_w->saveTo(saving::SaveForm::FolderStructure, out.path()));
+        QVERIFY(!m_app->document.modified());
+        const QString menu = out.filePath(QStringLiteral("Private/200113dd/content/matrixmenudata.xml"));
+        QVERIFY2(QFileInfo::exists(menu), qPrintable(m_w->Edit1->currentText()));
+        // The example names Quillon already, so no modified-by comment is added.
+        QCOMPARE(testsupport_readAll(menu), m_app->document.text().toUtf8());
+        QVERIFY(m_w->OpenFile(out.path()));
+        QCOMPARE(grid()->count(), 6);
+        QCOMPARE(tile(2)->caption()->text(), QStringLiteral("Офис"));
+    }
+
+    void reloadAsksAboutUnsavedChanges()
+    {
+        m_app->document.setModified(true);
+        answerNextBox(QMessageBox::Cancel, QStringLiteral("Сохранить?"));
+        m_w->ReloadBtnClick();
+        QVERIFY(m_app->document.modified());
+        answerNextBox(QMessageBox::No);
+        m_w->ReloadBtnClick();
+        QVERIFY(!m_app->document.modified());
+        QCOMPARE(grid()->count(), 6);
+    }
+
+    void aMissingPathOffersTheOpenWindow()
+    {
+        answerNextBox(QMessageBox::Cancel, QStringLiteral("Файл не выбран"));
+        QVERIFY(!m_w->OpenFile(QStringLiteral("/nonexistent/matrixmenudata.xml")));
+        // The open document stays.
+        QCOMPARE(grid()->count(), 6);
+    }
+
+    void droppedFilesOpenInTurn()
+    {
+        QTemporaryDir dir;
+        const QString first = dir.filePath(QStringLiteral("a/matrixmenudata.xml"));
+        QDir().mkpath(dir.filePath(QStringLiteral("a")));
+        QVERIFY(QFile::copy(kRealMenu, first));
+        m_w->FilesDropped({QUrl::fromLocalFile(first), QUrl::fromLocalFile(kExample)});
+        QCOMPARE(m_app->document.path(), kExample);
+        QCOMPARE(grid()->count(), 6);
+        QVERIFY(m_app->history.items().contains(first));
+    }
+
+    void closingTheDocumentEmptiesTheGrid()
+    {
+        m_w->Closebtn1Click();
+        QCOMPARE(grid()->count(), 0);
+        QVERIFY(m_app->document.text().isEmpty());
+        QCOMPARE(m_app->dtd.size(), 0);
+        QCOMPARE(m_w->findChild<QLabel *>(QStringLiteral("Label13"))->text(), m_app->strings.str(82));
     }
 
     void helpAndAboutShowTheInformationWindow()

@@ -1,0 +1,96 @@
+#include "persistence/openwindow.h"
+
+#include "options/languagepack.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
+#include <QMessageBox>
+
+Tfr::Tfr(QWidget *mainWindow, const LanguagePack &strings, const QString &pathBoxText,
+         std::function<bool(const QString &)> open)
+    : QDialog(mainWindow)
+    , m_strings(strings)
+    , m_open(std::move(open))
+{
+    setObjectName(QStringLiteral("fr"));
+    setWindowTitle(strings.str(4));
+    setMinimumWidth(250);
+    resize(300, 160);
+    if (mainWindow)
+        move(mainWindow->pos() + QPoint(20, 20));
+
+    auto *grid = new QGridLayout(this);
+    auto *label = new QLabel(strings.str(5), this);
+    Edit = new QLineEdit(pathBoxText, this);
+    Edit->setObjectName(QStringLiteral("Edit"));
+    Ok = new QPushButton(QStringLiteral("Ok"), this);
+    Ok->setObjectName(QStringLiteral("Ok"));
+    Ok->setFixedWidth(40);
+    Bt1 = new QPushButton(strings.str(8), this);
+    Bt1->setObjectName(QStringLiteral("Bt1"));
+    Bt2 = new QPushButton(strings.str(90), this);
+    Bt2->setObjectName(QStringLiteral("Bt2"));
+    auto *hint = new QLabel(strings.str(7), this);
+    hint->setWordWrap(true);
+    Cancel = new QPushButton(strings.str(9), this);
+    Cancel->setObjectName(QStringLiteral("Cancel"));
+
+    grid->addWidget(label, 0, 0, 1, 3);
+    grid->addWidget(Edit, 1, 0, 1, 2);
+    grid->addWidget(Ok, 1, 2);
+    grid->addWidget(Bt1, 2, 0);
+    grid->addWidget(new QLabel(strings.str(6), this), 2, 1, Qt::AlignCenter);
+    grid->addWidget(Bt2, 2, 2);
+    grid->addWidget(hint, 3, 0, 1, 3);
+    grid->addWidget(Cancel, 4, 2);
+
+    connect(Ok, &QPushButton::clicked, this, &Tfr::frok);
+    connect(Edit, &QLineEdit::returnPressed, this, &Tfr::frok);
+    connect(Bt1, &QPushButton::clicked, this, &Tfr::Bt1Click);
+    connect(Bt2, &QPushButton::clicked, this, &Tfr::Bt2Click);
+    connect(Cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void Tfr::frok()
+{
+    const QString path = Edit->text().trimmed();
+    if (path.isEmpty() || !QFileInfo::exists(path)) {
+        QMessageBox::warning(this, QStringLiteral("Quillon"), m_strings.str(40));
+        return;
+    }
+    accept();
+    m_open(path);
+}
+
+void Tfr::Bt1Click()
+{
+    const QString current = Edit->text();
+    const QString name = current.contains(QLatin1String("appshelldata.xml"))
+                             ? QStringLiteral("appshelldata.xml")
+                             : QStringLiteral("matrixmenudata.xml");
+    const QFileInfo fi(current);
+    const QString start = fi.isDir() ? current : fi.absolutePath();
+    const QString file = QFileDialog::getOpenFileName(
+        this, QStringLiteral("Выберите файл *.xml или 101F8847.txt или zip архив с файлами"),
+        start + QLatin1Char('/') + name,
+        QStringLiteral("*.xml;*.txt;*.mif;*.svg;*.svgb;*.svgz;*.nvg;*.zip "
+                       "(*.xml *.txt *.mif *.svg *.svgb *.svgz *.nvg *.zip);;all (*)"));
+    if (file.isEmpty())
+        return; // the window stays
+    accept();
+    m_open(file);
+}
+
+void Tfr::Bt2Click()
+{
+    const QString folder = QFileDialog::getExistingDirectory(
+        this, QStringLiteral("Выберите папку ROFS c распакованной прошивкой"), Edit->text());
+    if (folder.isEmpty())
+        return;
+    if (m_open(folder))
+        accept();
+    else
+        Edit->setText(folder);
+}

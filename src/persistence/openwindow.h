@@ -1,0 +1,33 @@
+// The small open window "fr": a path edit, a file chooser and a ROFS folder
+// chooser.
+#pragma once
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <functional>
+
+class LanguagePack;
+
+class Tfr : public QDialog
+{
+    Q_OBJECT
+public:
+    // open is OpenFile of the main window: true when the path led somewhere.
+    Tfr(QWidget *mainWindow, const LanguagePack &strings, const QString &pathBoxText,
+        std::function<bool(const QString &)> open);
+
+    QLineEdit *Edit;
+    QPushButton *Ok;
+    QPushButton *Bt1;
+    QPushButton *Bt2;
+    QPushButton *Cancel;
+
+    void frok();
+    void Bt1Click();
+    void Bt2Click();
+
+private:
+    const LanguagePack &m_strings;
+    std::function<bool(const QString &)> m_open;
+};
