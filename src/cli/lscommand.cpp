@@ -7,7 +7,9 @@
 #include "document/scanner.h"
 #include "document/tilebuilder.h"
 #include "grid/foldernavigation.h"
+#include "localisation/dtdcatalog.h"
 #include "persistence/opening.h"
+#include "persistence/settingsfile.h"
 #include "persistence/tempfolders.h"
 #include "platform/datafolder.h"
 
@@ -138,6 +140,20 @@ int runLs(const QStringList &rawArgs)
 
     AppNameDatabase names;
     names.load(dataFolder);
+    // Entity names resolve through the DTD languages as in the editor, with
+    // the editor's settings (dtdtake, dtdlabel, deflngid).
+    const Settings settings = settingsfile::LoadSettings(dataFolder, settingsfile::Machine()).settings;
+    DtdCatalog dtd;
+    dtd.setLookupOptions(DtdLookupOptions::fromSettings(settings));
+    if (opened.replacesDtdList) {
+        QList<DtdSource> sources;
+        for (int i = 0; i < opened.dtdPaths.size() && i < opened.dtdCodes.size(); ++i)
+            sources.append({opened.dtdCodes[i], opened.dtdPaths[i]});
+        dtd.LoadDtdCatalog(sources);
+    } else {
+        dtd.LoadDtdCatalog(doc.path(), doc.dialect());
+    }
+    dtd.SelectDefaultLanguage();
 
     MenuScanner scanner;
     scanner.options.hideHidden = !args.showHidden;
@@ -166,7 +182,7 @@ int runLs(const QStringList &rawArgs)
 
     IconArchive archive;
     archive.OpenMyArchive(names.dataFolder());
-    const TileBuilder builder(doc, names, scanner, &archive);
+    const TileBuilder builder(doc, names, scanner, &archive, &dtd);
     const QVector<TileView> tiles = builder.buildAll();
     archive.close();
 
