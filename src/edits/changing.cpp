@@ -1,0 +1,642 @@
+#include "edits/changing.h"
+
+#include "document/appnamedatabase.h"
+#include "document/textops.h"
+#include "document/tilebuilder.h"
+#include "localisation/dtdcatalog.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+
+namespace changing {
+
+namespace {
+
+const QString kRefusedWhileOverflowed = MenuScanner::kOverflowMessage;
+const QString kAlreadyThereMessage = QStringLiteral("Элемент уже находится в этой папке");
+
+bool validIndex(const FolderState &state, int index)
+{
+    return index >= 0 && index < state.tiles.size();
+}
+
+QString startTagAt(const QString &t, int p)
+{
+    const int gt = text::find(t, u">", p);
+    return gt >= 0 ? text::copy(t, p, gt + 1 - p) : text::rest(t, p);
+}
+
+// [start, end) of the Part's item or folder block of tile k.
+std::pair<int, int> itemOrFolderBlock(const MenuDocument &doc, const FolderState &s, int k)
+{
+    const QString &t = doc.text();
+    const int p = s.tiles[k].position;
+    const QString tag = startTagAt(t, p);
+    if (!text::has(tag, doc.tags().folderOpen))
+        return {p, p + int(tag.size())};
+    if (k + 1 < s.tiles.size())
+        return {p, s.tiles[k + 1].position};
+    const int end = s.tiles[k].folderEnd >= 0 ? s.tiles[k].folderEnd : s.lastFolderEnd;
+    return {p, std::max(end, p + int(tag.size()))};
+}
+
+std::pair<int, int> neighbourBlock(const MenuDocument &doc, const FolderState &s, int k)
+{
+    if (k + 1 < s.tiles.size())
+        return {s.tiles[k].position, s.tiles[k + 1].position};
+    return itemOrFolderBlock(doc, s, k);
+}
+
+Status refuseWhenOverflowed(const FolderState &state)
+{
+    if (state.overflowed)
+        return Status::failure(kRefusedWhileOverflowed);
+    return Status::success();
+}
+
+// The entity identifier of an attribute value "&name;", else empty.
+QString entityOf(const QString &value)
+{
+    static const QRegularExpression re(QStringLiteral("^&([^;&\\s]+);$"));
+    const auto m = re.match(value);
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
+void removeUnreferencedEntities(const MenuDocument &doc, DtdCatalog *catalog,
+                                const QStringList &ids)
+{
+    if (!catalog || catalog->isEmpty())
+        return;
+    QStringList gone;
+    for (const QString &id : ids) {
+        if (!text::has(doc.text(), QString(u'&' + id + u';')) && !gone.contains(id))
+            gone << id;
+    }
+    catalog->RemoveEntityLines(gone);
+}
+
+// Moves the text [from, from + len) to index to of the old text (to < from,
+// or to >= from + len) and keeps the tiles true; tile fromIndex becomes
+// tile toIndex.
+void moveSpan(MenuDocument &doc, FolderState &s, int from, int len, int to, int fromIndex,
+              int toIndex)
+{
+    const QString &t = doc.text();
+    const QString moved = t.mid(from, len);
+    if (to < from) {
+        const QString between = t.mid(to, from - to);
+        doc.replace(to, from + len - to, moved + between);
+    } else {
+        const QString between = t.mid(from + len, to - from - len);
+        doc.replace(from, to - from, between + moved);
+    }
+    auto mapStart = [&](int x) {
+        if (x < 0)
+            return x;
+        if (to < from) {
+            if (x >= to && x < from)
+                return x + len;
+            if (x >= from && x < from + len)
+                return x - from + to;
+        } else {
+            if (x >= from + len && x < to)
+                return x - len;
+            if (x >= from && x < from + len)
+                return x - from + to - len;
+        }
+        return x;
+    };
+    auto mapEnd = [&](int x) {
+        if (x < 0)
+            return x;
+        if (to < from) {
+            if (x > to && x <= from)
+                return x + len;
+            if (x > from && x <= from + len)
+                return x - from + to;
+        } else {
+            if (x > from + len && x <= to)
+                return x - len;
+            if (x > from && x <= from + len)
+                return x - from + to - len;
+        }
+        return x;
+    };
+    for (TileRecord &r : s.tiles) {
+        r.position = mapStart(r.position);
+        r.folderEnd = mapEnd(r.folderEnd);
+    }
+    const TileRecord rec = s.tiles.takeAt(fromIndex);
+    s.tiles.insert(toIndex, rec);
+    // What a fresh scan leaves: the end of the last folder child.
+    s.lastFolderEnd = s.lastFolderTileEnd();
+}
+
+} // namespace
+
+ElementText elementExtent(const MenuDocument &doc, const FolderState &state, int index)
+{
+    ElementText result;
+    if (!validIndex(state, index))
+        return result;
+    const QString &t = doc.text();
+    const TileRecord &rec = state.tiles[index];
+    const int p = rec.position;
+    result.position = p;
+    const QString startTag = startTagAt(t, p);
+    const DialectTags &tags = doc.tags();
+    if (!text::has(startTag, tags.folderOpen)) {
+        result.text = startTag;
+        return result;
+    }
+    result.isFolder = true;
+    if (rec.folderEnd >= 0) {
+        result.text = text::copy(t, p, rec.folderEnd - p);
+        return result;
+    }
+    const bool selfClosing = text::has(startTag, u"/>");
+    QString extent;
+    if (index == state.tiles.size() - 1)
+        extent = text::copy(t, p, state.lastFolderEnd - p);
+    else if (selfClosing)
+        extent = startTag;
+    else
+        extent = text::copy(t, p, state.tiles[index + 1].position - p);
+    if (!selfClosing) {
+        const int lastClose = int(extent.lastIndexOf(tags.folderClose));
+        if (lastClose >= 0)
+            extent.truncate(lastClose + tags.folderClose.size());
+    }
+    result.text = extent;
+    return result;
+}
+
+ScanOutcome rescanFolder(const MenuDocument &doc, MenuScanner &scanner, FolderState &state)
+{
+    state.storeRanges(scanner);
+    ScanOutcome outcome = scanner.Parser(doc, state.currentRange);
+    if (outcome.overflow) {
+        // The shown folder no longer scans: take the whole text afresh.
+        scanner.Destroyer(true);
+        outcome = scanner.GetMainBody(doc);
+    }
+    state = FolderState::of(scanner, outcome.overflow);
+    return outcome;
+}
+
+// ---- Deleting ---------------------------------------------------------------
+
+QStringList entityIdentifiers(QStringView elementText)
+{
+    const int gt = text::find(elementText, u">");
+    const QStringView tag = gt >= 0 ? elementText.left(gt + 1) : elementText;
+    QStringList ids;
+    for (const char *attr : {"short_name", "long_name", "title_name"}) {
+        const QString name = QString::fromLatin1(attr);
+        if (!text::hasAttributeValue(tag, name))
+            continue;
+        const QString id = entityOf(text::attributeValue(tag, name));
+        if (!id.isEmpty() && !ids.contains(id))
+            ids << id;
+    }
+    return ids;
+}
+
+Result<EditOutcome> DeleteIco(MenuDocument &doc, FolderState &state, int index,
+                              const QVector<SelectionEntry> &multi, DtdCatalog *catalog)
+{
+    if (Status s = refuseWhenOverflowed(state); !s)
+        return Result<EditOutcome>::failure(s.error);
+    QVector<SelectionEntry> entries = multi;
+    if (entries.isEmpty()) {
+        if (!validIndex(state, index))
+            return Result<EditOutcome>::failure(kNoTileMessage);
+        const ElementText e = elementExtent(doc, state, index);
+        entries.append({e.position, int(e.text.size())});
+    }
+    const FolderRange &r = state.currentRange;
+    for (const SelectionEntry &e : entries) {
+        if (e.length <= 0 || e.position < r.start || e.position + e.length > r.end
+            || doc.text().at(e.position) != u'<')
+            return Result<EditOutcome>::failure(kNoTileMessage);
+    }
+    std::sort(entries.begin(), entries.end(),
+              [](const SelectionEntry &a, const SelectionEntry &b) { return a.position > b.position; });
+    for (int i = 1; i < entries.size(); ++i) {
+        if (entries[i].position + entries[i].length > entries[i - 1].position)
+            return Result<EditOutcome>::failure(kNoTileMessage); // overlapping entries
+    }
+    QStringList ids;
+    RangeTracker tracker(doc, state);
+    for (const SelectionEntry &e : entries) {
+        ids += entityIdentifiers(QStringView(doc.text()).mid(e.position, e.length));
+        tracker.replace(e.position, e.length, QString());
+    }
+    removeUnreferencedEntities(doc, catalog, ids);
+    EditOutcome out;
+    out.rescan = true;
+    out.select = multi.isEmpty() ? index : 0;
+    return out;
+}
+
+// ---- Renaming -----------------------------------------------------------------
+
+RenameSetup prepareRename(const MenuDocument &doc, const FolderState &state, int index,
+                          const QString &caption)
+{
+    RenameSetup s;
+    if (!validIndex(state, index))
+        return s;
+    const DialectTags &tags = doc.tags();
+    s.startTag = startTagAt(doc.text(), state.tiles[index].position);
+    s.isFolder = text::has(s.startTag, tags.folderOpen);
+    s.isApplication = text::has(s.startTag, tags.appTag);
+    s.caption = caption;
+    if (caption == QLatin1String("Java Midlet") || caption == QLatin1String("maybe its Java(?)"))
+        s.caption = text::attributeValue(s.startTag, u"uid");
+    if (s.isFolder)
+        s.windowTitle = QStringLiteral("Renaming Folder");
+    else if (s.isApplication)
+        s.windowTitle = QStringLiteral("Renaming Application");
+    s.showRemoveTags = text::has(s.startTag, u"short_name=\"") || text::has(s.startTag, u"long_name=\"")
+                       || text::has(s.startTag, u"title_name=\"");
+    s.shortName = text::attributeValue(s.startTag, u"short_name");
+    s.longName = text::attributeValue(s.startTag, u"long_name");
+    if (s.isFolder)
+        s.title = text::attributeValue(s.startTag, u"title_name");
+    if (s.shortName.isEmpty() && s.longName.isEmpty())
+        s.shortName = s.caption;
+    auto idOf = [](const QString &name) {
+        return name.startsWith(u'&') && name.size() >= 2 ? name.mid(1, name.size() - 2) : QString();
+    };
+    s.shortId = idOf(s.shortName);
+    s.longId = idOf(s.longName);
+    s.titleId = idOf(s.title);
+    return s;
+}
+
+Status ValidateName(const QString &name)
+{
+    if (text::trimmed(name).isEmpty())
+        return Status::success();
+    for (QChar c : name) {
+        if (kForbiddenNameChars.contains(c))
+            return Status::failure(kForbiddenNameMessage);
+    }
+    return Status::success();
+}
+
+QString renamedStartTag(const QString &startTag, const RenameRequest &request, bool isApplication)
+{
+    QString s = startTag;
+    // Each name attribute goes with the white space before it, so that one on
+    // its own line is replaced rather than left beside the new one.
+    for (const char *attr : {"long_name", "short_name", "title_name", "applicationgroup_name"}) {
+        const QRegularExpression re(QStringLiteral("[ \\t\\r\\n]+%1=\"[^\"]*\"").arg(QLatin1String(attr)));
+        s.remove(re);
+    }
+    QString a;
+    if (!request.removeNameTags) {
+        if (!text::trimmed(request.longName).isEmpty())
+            a += QStringLiteral(" long_name=\"%1\"").arg(request.longName);
+        if (!text::trimmed(request.shortName).isEmpty())
+            a += QStringLiteral(" short_name=\"%1\"").arg(request.shortName);
+        if (!isApplication && !text::trimmed(request.title).isEmpty())
+            a += QStringLiteral(" title_name=\"%1\"").arg(request.title);
+    }
+    int at = text::find(s, u"/>");
+    if (at < 0)
+        at = text::find(s, u">");
+    if (at < 0)
+        at = int(s.size());
+    s.insert(at, a);
+    return s;
+}
+
+bool learnUidName(AppNameDatabase &names, const QString &uid, const QString &shortName,
+                  const QString &newCaption)
+{
+    if (!uid.startsWith(QLatin1String("0x")) || text::trimmed(shortName).isEmpty())
+        return false;
+    const QString list = names.uidLines().join(QStringLiteral("\r\n")).toLower();
+    if (text::has(list, uid.toLower()))
+        return false;
+    QStringList lines = names.uidLines();
+    lines << uid + u':' + (shortName.contains(u'&') ? newCaption : shortName);
+    names.setUidLines(lines);
+    return true;
+}
+
+Result<RenameOutcome> RenameIco(MenuDocument &doc, FolderState &state, int index,
+                                const RenameRequest &request, const QString &caption,
+                                const NameResolver *resolver, AppNameDatabase *names)
+{
+    if (!validIndex(state, index))
+        return Result<RenameOutcome>::failure(kNoTileMessage);
+    if (!request.removeNameTags) {
+        for (const QString *n : {&request.shortName, &request.longName, &request.title}) {
+            if (Status s = ValidateName(*n); !s)
+                return Result<RenameOutcome>::failure(s.error);
+        }
+    }
+    const RenameSetup setup = prepareRename(doc, state, index, caption);
+    const ElementText extent = elementExtent(doc, state, index);
+    const int p = state.tiles[index].position;
+    const QString newTag = renamedStartTag(setup.startTag, request, setup.isApplication);
+
+    RangeTracker tracker(doc, state);
+    tracker.replace(p, int(setup.startTag.size()), newTag);
+
+    RenameOutcome out;
+    out.newStartTag = newTag;
+    out.elementText = newTag + extent.text.mid(setup.startTag.size());
+    const QString shortName = request.removeNameTags ? QString() : request.shortName;
+    out.caption = resolver ? resolver->uidsearch(shortName) : shortName;
+    if (names && !request.removeNameTags)
+        out.learnedUid = learnUidName(*names, setup.caption, shortName, out.caption);
+    return out;
+}
+
+Result<RenameOutcome> renameWithEntities(MenuDocument &doc, FolderState &state, int index,
+                                         const EntityRename &rename, DtdCatalog &catalog,
+                                         const NameResolver *resolver)
+{
+    using R = Result<RenameOutcome>;
+    if (!validIndex(state, index))
+        return R::failure(kNoTileMessage);
+    const RenameSetup setup = prepareRename(doc, state, index, QString());
+    const QString shortId = text::trimmed(rename.shortId);
+    const QString longId = text::trimmed(rename.longId);
+    const QString titleId = setup.isFolder ? text::trimmed(rename.titleId) : QString();
+    if (shortId.isEmpty() || longId.isEmpty() || (setup.isFolder && titleId.isEmpty()))
+        return R::failure(kEmptyIdentifiersMessage);
+    for (const QString *id : {&shortId, &longId, &titleId}) {
+        if (!id->isEmpty())
+            if (Status s = DtdCatalog::checkEntityIdentifier(*id); !s)
+                return R::failure(s.error);
+    }
+    if (catalog.isEmpty())
+        return R::failure(kNoLanguagesMessage);
+    if (rename.language < 0 || rename.language >= catalog.size())
+        return R::failure(kNoLanguagesMessage);
+    for (const QString *t : {&rename.shortText, &rename.longText, &rename.titleText}) {
+        if (Status s = DtdCatalog::checkEntityText(*t); !s)
+            return R::failure(s.error);
+    }
+    // Changed identifiers are renamed in every language first, as the window
+    // does when its identifier edits change.
+    const std::pair<QString, QString> renames[] = {
+        {setup.shortId, shortId}, {setup.longId, longId}, {setup.titleId, titleId}};
+    for (const auto &[oldId, newId] : renames) {
+        if (!oldId.isEmpty() && !newId.isEmpty() && oldId != newId)
+            if (Status s = catalog.RenameEntity(oldId, newId); !s)
+                return R::failure(s.error);
+    }
+    for (const auto &[id, value] : {std::pair{shortId, rename.shortText},
+                                    std::pair{longId, rename.longText},
+                                    std::pair{titleId, rename.titleText}}) {
+        if (id.isEmpty())
+            continue;
+        if (Status s = catalog.SetEntity(rename.language, id, value); !s)
+            return R::failure(s.error);
+    }
+    RenameRequest request;
+    request.shortName = u'&' + shortId + u';';
+    request.longName = u'&' + longId + u';';
+    if (setup.isFolder)
+        request.title = u'&' + titleId + u';';
+    if (request.shortName == setup.shortName && request.longName == setup.longName
+        && request.title == setup.title) {
+        // Only the texts changed: the element keeps its names.
+        RenameOutcome out;
+        out.newStartTag = setup.startTag;
+        out.elementText = elementExtent(doc, state, index).text;
+        out.caption = resolver ? resolver->uidsearch(request.shortName) : request.shortName;
+        return out;
+    }
+    return RenameIco(doc, state, index, request, QString(), resolver, nullptr);
+}
+
+// ---- Moving -------------------------------------------------------------------
+
+bool targetAllowed(const FolderState &state, const QVector<SelectionEntry> &moving, int target,
+                   int folderCloseLength)
+{
+    if (state.currentRange.valid && target == state.currentRange.end + folderCloseLength)
+        return false; // the folder being shown
+    for (const SelectionEntry &e : moving) {
+        if (target > e.position && target <= e.position + e.length)
+            return false; // the element itself or a folder inside it
+    }
+    return true;
+}
+
+QVector<MoveTarget> moveTargets(const MenuDocument &doc, const FolderState &state,
+                                const QVector<SelectionEntry> &moving, const NameResolver *resolver)
+{
+    QVector<MoveTarget> result;
+    const FolderRange root = state.rootRange();
+    if (!root.valid)
+        return result;
+    const int k = int(doc.tags().folderClose.size());
+    auto nameOf = [&](const QString &tag) {
+        const QString shortName = text::attributeValue(tag, u"short_name");
+        if (!shortName.isEmpty()) {
+            const QString resolved = resolver ? resolver->uidsearch(shortName) : shortName;
+            if (!resolved.isEmpty())
+                return resolved;
+        }
+        for (const char *attr : {"applicationgroup_name", "long_name"}) {
+            const QString v = text::attributeValue(tag, QString::fromLatin1(attr));
+            if (!v.isEmpty())
+                return v;
+        }
+        return kUnnamedFolder;
+    };
+    if (!state.folderStack.isEmpty())
+        result.append({kRootTargetName, root.end + k, true, {}});
+
+    MenuScanner scanner;
+    const QVector<FolderReport> reports = scanner.menuScan(doc, root);
+    QVector<int> open; // indexes into the current top entry's children
+    for (const FolderReport &r : reports) {
+        switch (r.kind) {
+        case FolderReport::TopStart:
+            result.append({nameOf(r.tag), -1, true, {}});
+            open.clear();
+            break;
+        case FolderReport::NestedStart:
+            if (!result.isEmpty()) {
+                result.last().children.append({nameOf(r.tag), -1, true, {}});
+                open.append(int(result.last().children.size()) - 1);
+            }
+            break;
+        case FolderReport::NestedEnd:
+            if (!open.isEmpty() && !result.isEmpty())
+                result.last().children[open.takeLast()].position = r.position;
+            break;
+        case FolderReport::TopEnd:
+            if (!result.isEmpty())
+                result.last().position = r.position;
+            break;
+        }
+    }
+    QVector<MoveTarget> kept;
+    for (MoveTarget &top : result) {
+        // Unclosed folders (a broken text) offer no place to move into.
+        top.children.erase(std::remove_if(top.children.begin(), top.children.end(),
+                                          [](const MoveTarget &t) { return t.position < 0; }),
+                           top.children.end());
+        if (top.position < 0)
+            continue;
+        if (!top.children.isEmpty()) {
+            top.children.prepend({QStringLiteral("//") + top.name, top.position, true, {}});
+            for (MoveTarget &c : top.children)
+                c.enabled = targetAllowed(state, moving, c.position, k);
+            // The entry that only opens the submenu: off when the whole
+            // folder is being moved.
+            bool inside = false;
+            for (const SelectionEntry &e : moving)
+                inside = inside || (top.position > e.position && top.position <= e.position + e.length);
+            top.enabled = !inside;
+        } else {
+            top.enabled = targetAllowed(state, moving, top.position, k);
+        }
+        kept.append(top);
+    }
+    return kept;
+}
+
+Result<EditOutcome> MoveContnt(MenuDocument &doc, FolderState &state, int index, int target,
+                               const QVector<SelectionEntry> &multi)
+{
+    using R = Result<EditOutcome>;
+    if (Status s = refuseWhenOverflowed(state); !s)
+        return R::failure(s.error);
+    QVector<SelectionEntry> entries = multi;
+    if (entries.isEmpty()) {
+        if (!validIndex(state, index))
+            return R::failure(kNoTileMessage);
+        const ElementText e = elementExtent(doc, state, index);
+        entries.append({e.position, int(e.text.size())});
+    }
+    const QString &t = doc.text();
+    const FolderRange &r = state.currentRange;
+    for (const SelectionEntry &e : entries) {
+        if (e.length <= 0 || e.position < r.start || e.position + e.length > r.end
+            || t.at(e.position) != u'<')
+            return R::failure(kNoTileMessage);
+    }
+    const DialectTags &tags = doc.tags();
+    const int k = int(tags.folderClose.size());
+    bool selfClosing = false;
+    if (target >= k && target <= t.size() && t.mid(target - k, k) == tags.folderClose) {
+        selfClosing = false;
+    } else if (target >= 2 && target <= t.size() && t.mid(target - 2, 2) == QLatin1String("/>")) {
+        const int lt = int(t.lastIndexOf(u'<', target - 1));
+        if (lt < 0 || !text::has(QStringView(t).mid(lt, target - lt), tags.folderOpen))
+            return R::failure(kNotAFolderTargetMessage);
+        selfClosing = true;
+    } else {
+        return R::failure(kNotAFolderTargetMessage);
+    }
+    if (r.valid && target == r.end + k)
+        return R::failure(kAlreadyThereMessage);
+    if (!targetAllowed(state, entries, target, k))
+        return R::failure(kTargetInsideMessage);
+
+    QString moved;
+    for (const SelectionEntry &e : entries)
+        moved += t.mid(e.position, e.length);
+
+    std::sort(entries.begin(), entries.end(),
+              [](const SelectionEntry &a, const SelectionEntry &b) { return a.position > b.position; });
+    for (int i = 1; i < entries.size(); ++i) {
+        if (entries[i].position + entries[i].length > entries[i - 1].position)
+            return R::failure(kNoTileMessage);
+    }
+    int insertEnd = target;
+    RangeTracker tracker(doc, state);
+    tracker.trackEnd(&insertEnd);
+    QVector<int> positions;
+    for (const SelectionEntry &e : entries)
+        positions.append(e.position);
+    for (int &p : positions)
+        tracker.trackPosition(&p);
+    if (selfClosing)
+        tracker.replace(insertEnd - 2, 2, u'>' + tags.folderClose);
+    for (int i = 0; i < entries.size(); ++i)
+        tracker.replace(positions[i], entries[i].length, QString());
+    tracker.replace(insertEnd - k, 0, moved);
+
+    EditOutcome out;
+    out.rescan = true;
+    out.select = multi.isEmpty() ? index : 0;
+    return out;
+}
+
+// ---- Reordering ---------------------------------------------------------------
+
+Result<ReorderOutcome> reorderByKey(MenuDocument &doc, FolderState &state, int index,
+                                    gridlayout::NavKey key, int perRow)
+{
+    using R = Result<ReorderOutcome>;
+    using gridlayout::NavKey;
+    if (Status s = refuseWhenOverflowed(state); !s)
+        return R::failure(s.error);
+    if (!validIndex(state, index))
+        return R::failure(kNoTileMessage);
+    const gridlayout::NavResult nav =
+        gridlayout::navigate(key, index, int(state.tiles.size()), std::max(1, perRow), true);
+    ReorderOutcome out;
+    out.select = nav.index;
+    if (!nav.move)
+        return out;
+    const int j = nav.index;
+    const int b = index;
+    switch (key) {
+    case NavKey::Left:
+    case NavKey::Up: {
+        const auto [from, end] = neighbourBlock(doc, state, b);
+        moveSpan(doc, state, from, end - from, state.tiles[j].position, b, j);
+        break;
+    }
+    case NavKey::Right: {
+        const auto [from, end] = neighbourBlock(doc, state, j);
+        moveSpan(doc, state, from, end - from, state.tiles[b].position, j, b);
+        break;
+    }
+    case NavKey::Down: {
+        const auto [from, end] = itemOrFolderBlock(doc, state, b);
+        const int f = itemOrFolderBlock(doc, state, j).second;
+        moveSpan(doc, state, from, end - from, f, b, j);
+        break;
+    }
+    }
+    out.moved = true;
+    out.first = std::min(b, j);
+    out.last = std::max(b, j);
+    return out;
+}
+
+Result<ReorderOutcome> DragReorder(MenuDocument &doc, FolderState &state, int from, int to)
+{
+    using R = Result<ReorderOutcome>;
+    if (Status s = refuseWhenOverflowed(state); !s)
+        return R::failure(s.error);
+    if (!validIndex(state, from) || !validIndex(state, to))
+        return R::failure(kNoTileMessage);
+    ReorderOutcome out;
+    out.select = to;
+    if (from == to)
+        return out;
+    const auto [start, end] = itemOrFolderBlock(doc, state, from);
+    const int dest = to < from ? state.tiles[to].position : itemOrFolderBlock(doc, state, to).second;
+    moveSpan(doc, state, start, end - start, dest, from, to);
+    out.moved = true;
+    out.first = std::min(from, to);
+    out.last = std::max(from, to);
+    return out;
+}
+
+} // namespace changing
