@@ -356,8 +356,9 @@ TEST(RealMenus, EveryFixtureLoadsAndEveryFolderEnters)
         // Every folder extent is a whole element: it ends with its own closing tag.
         for (int i = 0; i < scanner.tiles().size(); ++i) {
             const ElementText e = scanner.ElementExtent(doc, i);
-            if (e.isFolder && !e.text.left(e.text.indexOf(QLatin1Char('>')) + 1).contains(QStringLiteral("/>")))
+            if (e.isFolder && !e.text.left(e.text.indexOf(QLatin1Char('>')) + 1).contains(QStringLiteral("/>"))) {
                 EXPECT_TRUE(e.text.endsWith(QStringLiteral("</menu:folder>"))) << i;
+            }
         }
     }
 }

@@ -388,8 +388,9 @@ TEST(SavingFolder, HiddenUidFileOnlyWithItsChangedFlagWhichStaysSet)
         ASSERT_TRUE(saveFolderStructure(doc, hidden, {}, out.path()).saved);
         const QString file = out.filePath("Private/10202be9/101F8847.txt");
         EXPECT_EQ(QFileInfo::exists(file), changed);
-        if (changed)
+        if (changed) {
             EXPECT_EQ(readAll(file), HiddenUidList::toByteForm(hidden.text()));
+        }
         EXPECT_EQ(hidden.isChanged(), changed); // a later save writes it again
     }
 }
@@ -586,8 +587,9 @@ TEST(SavingZip, WhenTheHiddenUidFileGoesIn)
         EXPECT_TRUE(entries.contains("Private/101F4CD2/content/appshelldata.xml")) << c.name;
         EXPECT_EQ(entries.size(), c.expected ? 2 : 1) << c.name;
         EXPECT_EQ(hidden.isChanged(), c.changed) << c.name; // the flag stays as it was
-        if (c.expected)
+        if (c.expected) {
             EXPECT_FALSE(hidden.hasUnsavedEdits()) << c.name;
+        }
     }
 }
 
