@@ -1,4 +1,5 @@
 #include "document/iconarchive.h"
+#include "document/zipsupport.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -20,14 +21,7 @@ QString normalisedName(const QString &name)
     return out.replace(u'\\', u'/');
 }
 
-QString zipErrorText(int code)
-{
-    zip_error_t error;
-    zip_error_init_with_code(&error, code);
-    const QString text = QString::fromUtf8(zip_error_strerror(&error));
-    zip_error_fini(&error);
-    return text;
-}
+using zipsupport::zipErrorText;
 
 QString archiveErrorText(zip_t *archive)
 {

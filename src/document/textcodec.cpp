@@ -54,7 +54,11 @@ Result<QStringList> readTextLines(const QString &path)
     if (!f.open(QIODevice::ReadOnly))
         return Result<QStringList>::failure(
             QStringLiteral("Cannot read \"%1\": %2").arg(path, f.errorString()));
-    const QString text = decodeUtf8OrCp1251(f.readAll());
+    return splitLines(decodeUtf8OrCp1251(f.readAll()));
+}
+
+QStringList splitLines(const QString &text)
+{
     QStringList lines;
     qsizetype start = 0;
     const qsizetype n = text.size();

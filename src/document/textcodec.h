@@ -19,6 +19,10 @@ QString decodeCp1251(const QByteArray &bytes);
 QByteArray encodeCp1251(const QString &text);
 bool cp1251Available();
 
+// Splits a text into lines (CR LF, CR and LF all end a line); a final line
+// break does not make an empty line of its own.
+QStringList splitLines(const QString &text);
+
 // Reads one of the program's own 8-bit text files as a list of lines
 // (CR LF, CR and LF all end a line; no trailing empty line).
 Result<QStringList> readTextLines(const QString &path);

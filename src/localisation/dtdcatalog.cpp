@@ -86,27 +86,6 @@ QString entityLine(const QString &identifier, const QString &text)
            QStringLiteral("\">");
 }
 
-// CR LF, CR and LF all end a line; the line end after the last line does
-// not make an empty line of its own.
-QStringList splitLines(const QString &text)
-{
-    QStringList lines;
-    qsizetype start = 0;
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text[i];
-        if (c == u'\r' || c == u'\n') {
-            lines << text.mid(start, i - start);
-            if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n')
-                ++i;
-            start = i + 1;
-        }
-    }
-    if (start < n)
-        lines << text.mid(start);
-    return lines;
-}
-
 Result<QByteArray> readCapped(const QString &path)
 {
     QFile f(path);
@@ -305,7 +284,7 @@ Status DtdCatalog::readLanguage(const QString &number, const QString &path)
     DtdLanguage language;
     language.number = number;
     language.path = path;
-    language.lines = splitLines(textcodec::decodeUtf8OrCp1251(bytes.value()));
+    language.lines = textcodec::splitLines(textcodec::decodeUtf8OrCp1251(bytes.value()));
     m_languages.append(std::move(language));
     return Status::success();
 }

@@ -1,4 +1,5 @@
 #include "persistence/opening.h"
+#include "document/zipsupport.h"
 
 #include "document/textcodec.h"
 #include "document/textops.h"
@@ -145,14 +146,7 @@ HiddenUidList::Kind kindOf(MenuDialect dialect)
 
 // ---- zip -------------------------------------------------------------------
 
-QString zipErrorText(int code)
-{
-    zip_error_t error;
-    zip_error_init_with_code(&error, code);
-    const QString text = QString::fromUtf8(zip_error_strerror(&error));
-    zip_error_fini(&error);
-    return text;
-}
+using zipsupport::zipErrorText;
 
 struct ZipCloser
 {

@@ -1,4 +1,5 @@
 #include "persistence/saving.h"
+#include "document/zipsupport.h"
 
 #include "document/textcodec.h"
 #include "document/textops.h"
@@ -200,14 +201,7 @@ void markSaved(MenuDocument &document, const QString &path, SaveReport &report)
 
 // ---------------------------------------------------------------- archive
 
-QString zipErrorText(int code)
-{
-    zip_error_t error;
-    zip_error_init_with_code(&error, code);
-    const QString text = QString::fromUtf8(zip_error_strerror(&error));
-    zip_error_fini(&error);
-    return text;
-}
+using zipsupport::zipErrorText;
 
 // Builds the archive from memory. libzip writes it to a temporary file beside
 // zipPath and renames that over the target only when everything was written,
