@@ -316,8 +316,10 @@ void TileGrid::keyPressEvent(QKeyEvent *e)
             return;
         const auto r = gridlayout::navigate(key, m_selected, int(m_tiles.size()),
                                             m_options.geometry.perRow, grab);
-        // Moving the element itself comes with item editing; until then the
-        // grab style selects like the normal one.
+        if (r.move) {
+            emit reorderRequested(m_selected, int(key));
+            return;
+        }
         select(r.index, m_style);
         emit tileSelected(r.index);
     };

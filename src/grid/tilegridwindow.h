@@ -94,6 +94,8 @@ signals:
     void contextMenuRequested(int index, const QPoint &globalPos);
     void backgroundMenuRequested(const QPoint &globalPos);
     void deleteRequested(int index);
+    // An arrow key in grab style: move the element one place or one row.
+    void reorderRequested(int index, int navKey);
     void renameRequested(int index);
     // Asked before a press acts; the handler sets *proceed to false to stop.
     void confirmBeforeUse(bool *proceed);

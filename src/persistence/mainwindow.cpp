@@ -2,6 +2,7 @@
 
 #include "document/iconarchive.h"
 #include "document/textops.h"
+#include "edits/changing.h"
 #include "persistence/infowindow.h"
 #include "persistence/openwindow.h"
 #include "persistence/saving.h"
@@ -155,7 +156,7 @@ void TForm1::buildUi()
     Button1 = button(central, "Button1");
     ToRoot->setEnabled(false);
     Button4->setEnabled(false);
-    // Item properties and deleting arrive with item editing.
+    // Item properties arrive with the properties window.
     Button2->setEnabled(false);
     Button1->setEnabled(false);
     for (QPushButton *b : {ToRoot, Button4, Button2, Button1})
@@ -290,6 +291,10 @@ void TForm1::buildUi()
             Button12Click();
     });
     connect(ScrollBox2, &TileGrid::contextMenuRequested, this, &TForm1::tileContextMenu);
+    connect(ScrollBox2, &TileGrid::deleteRequested, this, [this](int) { DeleteIco(); });
+    connect(Button1, &QPushButton::clicked, this, &TForm1::DeleteIco);
+    connect(ScrollBox2, &TileGrid::reorderRequested, this,
+            [this](int index, int key) { reorderByKey(index, key); });
     Re1->installEventFilter(this);
     Re1->viewport()->installEventFilter(this);
     Edit4->installEventFilter(this);
@@ -594,6 +599,7 @@ void TForm1::showScan(const ScanOutcome &outcome, int select, const QString &emp
         Button2->setEnabled(false);
         return;
     }
+    Button1->setEnabled(true);
     selectTile(select >= 0 && select < m_views.size() ? select : 0, TileGrid::FrameStyle::Normal);
 }
 
@@ -931,18 +937,112 @@ void TForm1::OpenExecute()
 
 void TForm1::tileContextMenu(int index, const QPoint &globalPos)
 {
+    if (index < 0 || index >= m_app.scanner.tiles().size())
+        return;
     const bool ctrl = QApplication::keyboardModifiers() & Qt::ControlModifier;
+    const int multi = int(ScrollBox2->multiSelection().size());
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("PopupMenu1"));
-    if (index >= 0 && index < m_app.scanner.tiles().size()
-        && m_app.scanner.tiles()[index].kind == ElementKind::Folder && !ctrl
-        && ScrollBox2->multiSelection().size() <= 1) {
+    if (m_app.scanner.tiles()[index].kind == ElementKind::Folder && !ctrl && multi <= 1) {
         QAction *open = menu.addAction(str(13) + QStringLiteral(" (Ctrl+Enter)"));
         open->setObjectName(QStringLiteral("OpenFolder"));
         connect(open, &QAction::triggered, this, [this, index] { OpenFolder(index); });
     }
-    if (!menu.isEmpty())
-        menu.exec(globalPos);
+    menu.addSeparator();
+    QAction *heading = menu.addAction(str(15));
+    heading->setEnabled(false);
+    const FolderState state = FolderState::of(m_app.scanner);
+    QVector<SelectionEntry> moving = multiEntries();
+    if (moving.isEmpty()) {
+        const ElementText e = m_app.scanner.ElementExtent(m_app.document, index);
+        moving.append({e.position, int(e.text.size())});
+    }
+    const NameResolver resolver(m_app.names, m_app.document.dialect(), &m_app.dtd);
+    const QVector<changing::MoveTarget> targets =
+        changing::moveTargets(m_app.document, state, moving, &resolver);
+    std::function<void(QMenu *, const QVector<changing::MoveTarget> &)> addTargets =
+        [&](QMenu *into, const QVector<changing::MoveTarget> &list) {
+            for (const changing::MoveTarget &t : list) {
+                if (!t.children.isEmpty()) {
+                    QMenu *sub = into->addMenu(t.name);
+                    sub->setEnabled(t.enabled || !t.children.isEmpty());
+                    addTargets(sub, t.children);
+                    continue;
+                }
+                QAction *a = into->addAction(t.name);
+                a->setEnabled(t.enabled);
+                const int position = t.position;
+                connect(a, &QAction::triggered, this,
+                        [this, index, position] { MoveContnt(index, position); });
+            }
+        };
+    addTargets(&menu, targets);
+    menu.addSeparator();
+    QAction *del = menu.addAction(str(16) + QStringLiteral(" (Del)"));
+    del->setObjectName(QStringLiteral("DeleteTile"));
+    connect(del, &QAction::triggered, this, &TForm1::DeleteIco);
+    menu.exec(globalPos);
+}
+
+QVector<SelectionEntry> TForm1::multiEntries() const
+{
+    QVector<SelectionEntry> entries;
+    for (int i : ScrollBox2->multiSelection()) {
+        const ElementText e = m_app.scanner.ElementExtent(m_app.document, i);
+        entries.append({e.position, int(e.text.size())});
+    }
+    return entries;
+}
+
+void TForm1::showEditResult(FolderState &state, int select, TileGrid::FrameStyle style)
+{
+    const ScanOutcome outcome = changing::rescanFolder(m_app.document, m_app.scanner, state);
+    Button12->setEnabled(m_nav.canGoUp());
+    TextToRe();
+    showScan(outcome, select, str(102));
+    if (ScrollBox2->count() > 0)
+        ScrollBox2->setFrameStyle(style);
+}
+
+void TForm1::DeleteIco()
+{
+    if (m_app.scanner.tiles().isEmpty() || ConfirmManualEdits())
+        return;
+    FolderState state = FolderState::of(m_app.scanner);
+    const auto done = changing::DeleteIco(m_app.document, state, ScrollBox2->selectedIndex(),
+                                          multiEntries(), m_app.dtd.isEmpty() ? nullptr : &m_app.dtd);
+    if (!done) {
+        QMessageBox::warning(this, QStringLiteral("Quillon"), done.error());
+        return;
+    }
+    ScrollBox2->clearMultiSelection();
+    showEditResult(state, done.value().select, TileGrid::FrameStyle::Normal);
+}
+
+void TForm1::MoveContnt(int index, int target)
+{
+    FolderState state = FolderState::of(m_app.scanner);
+    const auto done = changing::MoveContnt(m_app.document, state, index, target, multiEntries());
+    if (!done) {
+        QMessageBox::warning(this, QStringLiteral("Quillon"), done.error());
+        return;
+    }
+    ScrollBox2->clearMultiSelection();
+    showEditResult(state, done.value().select, TileGrid::FrameStyle::Normal);
+}
+
+void TForm1::reorderByKey(int index, int key)
+{
+    FolderState state = FolderState::of(m_app.scanner);
+    const auto done = changing::reorderByKey(m_app.document, state, index,
+                                             gridlayout::NavKey(key),
+                                             ScrollBox2->options().geometry.perRow);
+    if (!done) {
+        QMessageBox::warning(this, QStringLiteral("Quillon"), done.error());
+        return;
+    }
+    if (done.value().moved)
+        showEditResult(state, done.value().select, TileGrid::FrameStyle::Grab);
 }
 
 void TForm1::setExtendedMode(bool on)

@@ -2,6 +2,7 @@
 // beside the text pane, the folder title, the scan options and the menu.
 #pragma once
 
+#include "edits/changing.h"
 #include "grid/foldernavigation.h"
 #include "grid/tilegridwindow.h"
 #include "persistence/appcontext.h"
@@ -45,6 +46,10 @@ public:
     bool saveTo(saving::SaveForm form, const QString &target);
     void Closebtn1Click();
     void FilesDropped(const QList<QUrl> &urls);
+    // Item edits on the grid.
+    void DeleteIco();
+    void MoveContnt(int index, int targetPosition);
+    void reorderByKey(int index, int navKey);
     // Enters the folder of tile index.
     void OpenFolder(int index);
     void Button12Click(); // "^up"
@@ -141,6 +146,8 @@ private:
     void CheckBox3Click();
     void tileContextMenu(int index, const QPoint &globalPos);
     void showDocument();
+    QVector<SelectionEntry> multiEntries() const;
+    void showEditResult(FolderState &state, int select, TileGrid::FrameStyle style);
     void refreshHistoryBox(const QString &pathBoxText);
     void dragEnterEvent(QDragEnterEvent *e) override;
     void dropEvent(QDropEvent *e) override;

@@ -551,6 +551,58 @@ private slots:
         QCOMPARE(m_w->findChild<QLabel *>(QStringLiteral("Label13"))->text(), m_app->strings.str(82));
     }
 
+    void deleteRemovesTheSelectedTileOrTheMultiSelection()
+    {
+        m_w->selectTile(1, TileGrid::FrameStyle::Normal);
+        button("Button1")->click();
+        QCOMPARE(grid()->count(), 5);
+        QVERIFY(m_app->document.modified());
+        QVERIFY(!m_app->document.text().contains(QStringLiteral("0x100058C5")));
+        QCOMPARE(tile(0)->caption()->text(), QStringLiteral("Контакты"));
+
+        clickTile(0, Qt::ControlModifier);
+        clickTile(2, Qt::ControlModifier);
+        key(Qt::Key_Delete);
+        QCOMPARE(grid()->count(), 3);
+        QVERIFY(!m_app->document.text().contains(QStringLiteral("0x101F4CCE")));
+        QVERIFY(!m_app->document.text().contains(QStringLiteral("example.com/quillon")));
+        QVERIFY(grid()->multiSelection().isEmpty());
+    }
+
+    void grabbedTileMovesWithTheArrows()
+    {
+        clickTile(0);
+        QCOMPARE(grid()->frameStyle(), TileGrid::FrameStyle::Grab);
+        key(Qt::Key_Right);
+        QCOMPARE(grid()->selectedIndex(), 1);
+        QCOMPARE(tile(1)->caption()->text(), QStringLiteral("Контакты"));
+        QCOMPARE(tile(0)->caption()->text(), QStringLiteral("Сообщения"));
+        QCOMPARE(grid()->frameStyle(), TileGrid::FrameStyle::Grab);
+        const QString t = m_app->document.text();
+        QVERIFY(t.indexOf(QStringLiteral("0x100058C5")) < t.indexOf(QStringLiteral("0x101F4CCE")));
+        key(Qt::Key_Down);
+        QCOMPARE(grid()->selectedIndex(), 4);
+        QCOMPARE(tile(4)->caption()->text(), QStringLiteral("Контакты"));
+        // In the normal style the arrows only select.
+        key(Qt::Key_Return);
+        key(Qt::Key_Left);
+        QCOMPARE(grid()->selectedIndex(), 3);
+        QCOMPARE(tile(4)->caption()->text(), QStringLiteral("Контакты"));
+    }
+
+    void movingAnItemIntoAnEmptyFolder()
+    {
+        const int target = m_app->scanner.tiles()[4].folderEnd; // "My games", self-closing
+        m_w->MoveContnt(0, target);
+        QCOMPARE(grid()->count(), 5);
+        QCOMPARE(tile(0)->caption()->text(), QStringLiteral("Сообщения"));
+        m_w->OpenFolder(3);
+        QCOMPARE(label("label8"), QStringLiteral("My games"));
+        QCOMPARE(grid()->count(), 1);
+        QCOMPARE(tile(0)->caption()->text(), QStringLiteral("Контакты"));
+        QVERIFY(m_app->document.text().contains(QStringLiteral("</menu:folder>")));
+    }
+
     void helpAndAboutShowTheInformationWindow()
     {
         m_w->AboutClick(1);
