@@ -43,7 +43,7 @@ void MenuItemView::mousePressEvent(QMouseEvent *e)
 
 void MenuItemView::mouseMoveEvent(QMouseEvent *e)
 {
-    e->accept();
+    m_grid->tileMove(this, e);
 }
 
 void MenuItemView::mouseReleaseEvent(QMouseEvent *e)
@@ -279,11 +279,46 @@ void TileGrid::tilePress(MenuItemView *t, QMouseEvent *e)
         scrollIntoView(i);
     }
     emit tileSelected(i);
+    m_mouseDown = b == Qt::LeftButton && !ctrl;
+    m_dragging = false;
+    m_pressPos = e->globalPosition().toPoint();
+    m_home = t->pos();
     if (b == Qt::LeftButton && !ctrl) {
         if (m_clicks == 0)
             m_timer1.start();
         ++m_clicks;
     }
+}
+
+void TileGrid::tileMove(MenuItemView *t, QMouseEvent *e)
+{
+    if (!m_mouseDown || !m_multi.isEmpty() || !(e->buttons() & Qt::LeftButton))
+        return;
+    const QPoint delta = e->globalPosition().toPoint() - m_pressPos;
+    if (!m_dragging && delta.manhattanLength() < QApplication::startDragDistance())
+        return;
+    // The tile follows the pointer; the drop decides where it goes.
+    m_dragging = true;
+    m_clicks = 0;
+    t->move(m_home + delta);
+    t->raise();
+    m_frame->hide();
+}
+
+int TileGrid::dragHit(const MenuItemView *dragged) const
+{
+    const int s = m_options.geometry.iconSize;
+    const int h = int(std::nearbyint(s / 2.0));
+    const QPoint p = dragged->pos();
+    for (const MenuItemView *t : m_tiles) {
+        if (t == dragged)
+            continue;
+        const QPoint q = t->pos();
+        if (p.x() + s >= q.x() + h && p.x() + h <= q.x() + s && p.y() + s >= q.y() + h
+            && p.y() + h <= q.y() + s)
+            return t->index();
+    }
+    return -1;
 }
 
 void TileGrid::tileRelease(MenuItemView *t, QMouseEvent *e)
@@ -292,6 +327,17 @@ void TileGrid::tileRelease(MenuItemView *t, QMouseEvent *e)
         m_swallowRelease = false;
         return;
     }
+    if (m_mouseDown && m_dragging) {
+        m_mouseDown = false;
+        m_dragging = false;
+        const int target = dragHit(t);
+        t->move(m_home);
+        placeFrame();
+        if (target >= 0)
+            emit dragReorderRequested(t->index(), target);
+        return;
+    }
+    m_mouseDown = false;
     if (e->button() == Qt::RightButton)
         emit contextMenuRequested(t->index(), e->globalPosition().toPoint());
 }

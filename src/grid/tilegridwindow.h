@@ -96,6 +96,8 @@ signals:
     void deleteRequested(int index);
     // An arrow key in grab style: move the element one place or one row.
     void reorderRequested(int index, int navKey);
+    // A tile was dragged onto another one.
+    void dragReorderRequested(int from, int to);
     void renameRequested(int index);
     // Asked before a press acts; the handler sets *proceed to false to stop.
     void confirmBeforeUse(bool *proceed);
@@ -110,6 +112,8 @@ private:
     friend class MenuItemView;
     void tilePress(MenuItemView *tile, QMouseEvent *e);
     void tileRelease(MenuItemView *tile, QMouseEvent *e);
+    void tileMove(MenuItemView *tile, QMouseEvent *e);
+    int dragHit(const MenuItemView *dragged) const;
     void layoutTiles();
     void placeFrame();
     void bandPress(QMouseEvent *e);
@@ -134,4 +138,9 @@ private:
     QPoint m_bandOrigin;
     bool m_swallowRelease = false;
     int m_wheelBoost = 1;
+    // Dragging a tile: where it was pressed and its home slot.
+    bool m_mouseDown = false;
+    bool m_dragging = false;
+    QPoint m_pressPos;
+    QPoint m_home;
 };

@@ -295,6 +295,7 @@ void TForm1::buildUi()
     connect(Button1, &QPushButton::clicked, this, &TForm1::DeleteIco);
     connect(ScrollBox2, &TileGrid::reorderRequested, this,
             [this](int index, int key) { reorderByKey(index, key); });
+    connect(ScrollBox2, &TileGrid::dragReorderRequested, this, &TForm1::DragReorder);
     Re1->installEventFilter(this);
     Re1->viewport()->installEventFilter(this);
     Edit4->installEventFilter(this);
@@ -1029,6 +1030,24 @@ void TForm1::MoveContnt(int index, int target)
     }
     ScrollBox2->clearMultiSelection();
     showEditResult(state, done.value().select, TileGrid::FrameStyle::Normal);
+}
+
+void TForm1::DragReorder(int from, int to)
+{
+    FolderState state = FolderState::of(m_app.scanner);
+    const auto done = changing::DragReorder(m_app.document, state, from, to);
+    if (!done) {
+        QMessageBox::warning(this, QStringLiteral("Quillon"), done.error());
+        return;
+    }
+    // Rebuilding the tiles must not happen inside the release handler of
+    // the tile that is being replaced.
+    if (done.value().moved) {
+        const int select = done.value().select;
+        QTimer::singleShot(0, this, [this, state, select]() mutable {
+            showEditResult(state, select, TileGrid::FrameStyle::Grab);
+        });
+    }
 }
 
 void TForm1::reorderByKey(int index, int key)

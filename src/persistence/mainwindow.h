@@ -50,6 +50,7 @@ public:
     void DeleteIco();
     void MoveContnt(int index, int targetPosition);
     void reorderByKey(int index, int navKey);
+    void DragReorder(int from, int to);
     // Enters the folder of tile index.
     void OpenFolder(int index);
     void Button12Click(); // "^up"

@@ -590,6 +590,29 @@ private slots:
         QCOMPARE(tile(4)->caption()->text(), QStringLiteral("Контакты"));
     }
 
+    void draggingATileOntoAnotherMovesIt()
+    {
+        MenuItemView *dragged = tile(0);
+        const QPoint grip(10, 10);
+        const QPoint targetOffset = tile(2)->pos() - dragged->pos();
+        const QPoint globalGrip = dragged->mapToGlobal(grip);
+        sendMouse(dragged, QEvent::MouseButtonPress, grip, Qt::LeftButton);
+        for (int step = 1; step <= 4; ++step) {
+            QMouseEvent move(QEvent::MouseMove, grip + targetOffset * step / 4,
+                             globalGrip + targetOffset * step / 4, Qt::NoButton,
+                             Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(dragged, &move);
+        }
+        QMouseEvent release(QEvent::MouseButtonRelease, grip + targetOffset,
+                            globalGrip + targetOffset, Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(dragged, &release);
+        QTRY_COMPARE(tile(2)->caption()->text(), QStringLiteral("Контакты"));
+        QCOMPARE(grid()->selectedIndex(), 2);
+        QCOMPARE(tile(0)->caption()->text(), QStringLiteral("Сообщения"));
+        QVERIFY(m_app->document.modified());
+    }
+
     void movingAnItemIntoAnEmptyFolder()
     {
         const int target = m_app->scanner.tiles()[4].folderEnd; // "My games", self-closing
