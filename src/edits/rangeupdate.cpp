@@ -1,5 +1,9 @@
 #include "edits/rangeupdate.h"
 
+namespace {
+const QString kRootMarker = QStringLiteral("root_level;\">");
+}
+
 FolderState FolderState::of(const MenuScanner &scanner, bool overflowed)
 {
     FolderState s;
@@ -51,11 +55,20 @@ void RangeTracker::replace(int pos, int length, const QString &with)
     m_doc.replace(pos, length, with);
     auto start = [&](int &x) { x = shifted(x, pos, length, n, true); };
     auto end = [&](int &x) { x = shifted(x, pos, length, n, false); };
+    const QString &t = m_doc.text();
     auto range = [&](FolderRange &r) {
         if (!r.valid)
             return;
+        const bool removedAtStart = length > 0 && r.start >= pos && r.start < pos + length;
         start(r.start);
         end(r.end);
+        // A folder's children start at the first "<" after its start tag; the
+        // root's just after its marker.
+        if (removedAtStart && !QStringView(t).left(r.start).endsWith(kRootMarker)) {
+            const int lt = int(t.indexOf(u'<', r.start));
+            if (lt >= 0 && lt <= r.end)
+                r.start = lt;
+        }
     };
     range(m_state.currentRange);
     for (FolderRange &r : m_state.folderStack)
