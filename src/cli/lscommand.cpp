@@ -1,5 +1,6 @@
 // quillon-cli ls: lists the tiles of one menu folder as the grid shows them.
 #include "cli/commands.h"
+#include "cli/listing.h"
 #include "cli/output.h"
 #include "document/appnamedatabase.h"
 #include "document/iconarchive.h"
@@ -13,9 +14,6 @@
 #include "persistence/tempfolders.h"
 #include "platform/datafolder.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 
 namespace {
 
@@ -28,22 +26,6 @@ struct LsArgs
     bool json = false;
     QString dataDir;
 };
-
-Result<QList<int>> parseIndexPath(const QString &path)
-{
-    QList<int> indexes;
-    if (path.isEmpty())
-        return indexes;
-    for (const QString &part : path.split(QLatin1Char('/'))) {
-        bool ok = false;
-        const int i = part.toInt(&ok);
-        if (!ok || i < 0)
-            return Result<QList<int>>::failure(
-                QStringLiteral("неверный путь папки \"%1\": ожидаются номера иконок через /").arg(path));
-        indexes << i;
-    }
-    return indexes;
-}
 
 Result<LsArgs> parseArgs(QStringList args)
 {
@@ -69,7 +51,7 @@ Result<LsArgs> parseArgs(QStringList args)
             if (arg == QLatin1String("--data")) {
                 a.dataDir = *v;
             } else {
-                auto path = parseIndexPath(*v);
+                auto path = cli::parseIndexPath(*v);
                 if (!path)
                     return Result<LsArgs>::failure(path.error());
                 a.folderPath = path.value();
@@ -86,16 +68,6 @@ Result<LsArgs> parseArgs(QStringList args)
         return Result<LsArgs>::failure(QStringLiteral("usage: quillon-cli ls FILE|FOLDER|ZIP [--folder I/J/...] "
                                                       "[--show-hidden] [--show-system] [--data DIR] [--json]"));
     return a;
-}
-
-// Messages for a terminal: one line each.
-QString oneLine(QString text)
-{
-    text.replace(QLatin1String("\r\n"), QLatin1String(" "));
-    text.replace(QLatin1String("\n\r"), QLatin1String(" "));
-    text.replace(u'\r', u' ');
-    text.replace(u'\n', u' ');
-    return text;
 }
 
 void reportOverflow(const ScanOutcome &outcome)
@@ -129,7 +101,7 @@ int runLs(const QStringList &rawArgs)
     options.tempFolder = temp.path();
     const opening::OpenResult opened = opening::LoadTarget(target, options);
     if (!opened.status) {
-        cli::err(QStringLiteral("ls: ") + oneLine(opened.status.error));
+        cli::err(QStringLiteral("ls: ") + cli::oneLine(opened.status.error));
         return 2;
     }
     if (!opened.hasMenu) {
@@ -186,31 +158,7 @@ int runLs(const QStringList &rawArgs)
     const QVector<TileView> tiles = builder.buildAll();
     archive.close();
 
-    if (args.json) {
-        QJsonArray array;
-        for (const TileView &t : tiles) {
-            array.append(QJsonObject{{QStringLiteral("index"), t.index},
-                                     {QStringLiteral("kind"), int(t.kind)},
-                                     {QStringLiteral("position"), t.position},
-                                     {QStringLiteral("caption"), t.caption},
-                                     {QStringLiteral("iconKey"), t.iconKey},
-                                     {QStringLiteral("greyed"), t.greyed},
-                                     {QStringLiteral("hint"), t.hint},
-                                     {QStringLiteral("picture"), pictureName(t.picture)}});
-        }
-        cli::out(QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Indented)));
-    } else {
-        static const char *kinds[] = {"item", "folder", "url"};
-        for (const TileView &t : tiles) {
-            cli::out(QStringLiteral("%1\t%2\t%3\t%4\t%5\t%6\t%7\n")
-                         .arg(t.index)
-                         .arg(QLatin1String(kinds[int(t.kind)]))
-                         .arg(t.position)
-                         .arg(t.caption, t.iconKey,
-                              t.greyed ? QStringLiteral("greyed") : QStringLiteral("normal"),
-                              pictureName(t.picture)));
-        }
-    }
+    cli::printTiles(tiles, args.json);
     reportOverflow(outcome);
     return 0;
 }

@@ -1,0 +1,66 @@
+#include "cli/listing.h"
+
+#include "cli/output.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStringList>
+
+namespace cli {
+
+Result<QList<int>> parseIndexPath(const QString &path)
+{
+    QList<int> indexes;
+    if (path.isEmpty())
+        return indexes;
+    for (const QString &part : path.split(QLatin1Char('/'))) {
+        bool ok = false;
+        const int i = part.toInt(&ok);
+        if (!ok || i < 0)
+            return Result<QList<int>>::failure(
+                QStringLiteral("неверный путь папки \"%1\": ожидаются номера иконок через /").arg(path));
+        indexes << i;
+    }
+    return indexes;
+}
+
+QString oneLine(QString text)
+{
+    text.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    text.replace(QLatin1String("\n\r"), QLatin1String(" "));
+    text.replace(u'\r', u' ');
+    text.replace(u'\n', u' ');
+    return text;
+}
+
+void printTiles(const QVector<TileView> &tiles, bool json)
+{
+    if (json) {
+        QJsonArray array;
+        for (const TileView &t : tiles) {
+            array.append(QJsonObject{{QStringLiteral("index"), t.index},
+                                     {QStringLiteral("kind"), int(t.kind)},
+                                     {QStringLiteral("position"), t.position},
+                                     {QStringLiteral("caption"), t.caption},
+                                     {QStringLiteral("iconKey"), t.iconKey},
+                                     {QStringLiteral("greyed"), t.greyed},
+                                     {QStringLiteral("hint"), t.hint},
+                                     {QStringLiteral("picture"), pictureName(t.picture)}});
+        }
+        out(QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Indented)));
+        return;
+    }
+    static const char *kinds[] = {"item", "folder", "url"};
+    for (const TileView &t : tiles) {
+        out(QStringLiteral("%1\t%2\t%3\t%4\t%5\t%6\t%7\n")
+                .arg(t.index)
+                .arg(QLatin1String(kinds[int(t.kind)]))
+                .arg(t.position)
+                .arg(t.caption, t.iconKey,
+                     t.greyed ? QStringLiteral("greyed") : QStringLiteral("normal"),
+                     pictureName(t.picture)));
+    }
+}
+
+} // namespace cli
