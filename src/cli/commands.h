@@ -14,3 +14,8 @@ int runDtd(const QStringList &args);
 int runNewFolder(const QStringList &args);
 int runNewApp(const QStringList &args);
 int runNewUrl(const QStringList &args);
+int runDelete(const QStringList &args);
+int runRename(const QStringList &args);
+int runRenameEntity(const QStringList &args);
+int runMove(const QStringList &args);
+int runReorder(const QStringList &args);

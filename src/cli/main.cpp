@@ -21,7 +21,14 @@ const char *kUsage =
     "  new-folder FILE [--folder P] [--short T] [--long T] [--title T] [--group T] [--default]\n"
     "             [--hidden] [--icon-file F --icon-id N --mask-id N] [--skin-minor H --skin-major H]\n"
     "  new-app FILE [--folder P] --uid UID [--short T] [--long T] [icon options]\n"
-    "  new-url FILE [--folder P] --url URL [--short T] [--long T]\n";
+    "  new-url FILE [--folder P] --url URL [--short T] [--long T]\n"
+    "  delete FILE [--folder P] --tile K[,K2,...]\n"
+    "  rename FILE [--folder P] --tile K [--short T] [--long T] [--title T] [--remove-names]\n"
+    "  rename-entity FILE [--folder P] --tile K --short-id ID --long-id ID [--title-id ID]\n"
+    "             --lang CODE --short T --long T [--title T]\n"
+    "  move FILE [--folder P] --tile K[,K2,...] --to P2\n"
+    "  reorder FILE [--folder P] --tile K --key left|right|up|down [--per-row C]\n"
+    "  (tiles as ls lists them; --show-hidden, --show-system, --data DIR and --json as for ls)\n";
 }
 
 int main(int argc, char **argv)
@@ -52,6 +59,16 @@ int main(int argc, char **argv)
         return runNewApp(args);
     if (command == QLatin1String("new-url"))
         return runNewUrl(args);
+    if (command == QLatin1String("delete"))
+        return runDelete(args);
+    if (command == QLatin1String("rename"))
+        return runRename(args);
+    if (command == QLatin1String("rename-entity"))
+        return runRenameEntity(args);
+    if (command == QLatin1String("move"))
+        return runMove(args);
+    if (command == QLatin1String("reorder"))
+        return runReorder(args);
     cli::err(QStringLiteral("unknown command: %1\n%2").arg(command, QString::fromLatin1(kUsage)));
     return 2;
 }

@@ -1,0 +1,365 @@
+// quillon-cli delete, rename, rename-entity, move and reorder: change tiles of
+// one folder, write the menu file back in place (with the DTD languages and
+// uids.txt when they changed) and list the folder as ls does.
+#include "cli/commands.h"
+#include "cli/listing.h"
+#include "cli/output.h"
+#include "document/appnamedatabase.h"
+#include "document/iconarchive.h"
+#include "document/scanner.h"
+#include "document/tilebuilder.h"
+#include "edits/changing.h"
+#include "grid/foldernavigation.h"
+#include "localisation/dtdcatalog.h"
+#include "persistence/opening.h"
+#include "persistence/saving.h"
+#include "persistence/settingsfile.h"
+#include "platform/datafolder.h"
+
+#include <QHash>
+#include <QSaveFile>
+#include <functional>
+
+namespace {
+
+enum class Change { Delete, Rename, RenameEntity, Move, Reorder };
+
+struct ChangeArgs
+{
+    QString file;
+    QString dataDir;
+    QList<int> folderPath;
+    QList<int> tiles;
+    bool json = false;
+    bool showHidden = false;
+    bool showSystem = false;
+    bool removeNames = false;
+    QHash<QString, QString> values; // --short, --long, --to ... as given
+};
+
+QString usage(Change c)
+{
+    const QString common = QStringLiteral(" [--show-hidden] [--show-system] [--data DIR] [--json]");
+    switch (c) {
+    case Change::Delete:
+        return QStringLiteral("usage: quillon-cli delete FILE [--folder P] --tile K[,K2,...]") + common;
+    case Change::Rename:
+        return QStringLiteral("usage: quillon-cli rename FILE [--folder P] --tile K [--short T] [--long T] "
+                              "[--title T] [--remove-names]") + common;
+    case Change::RenameEntity:
+        return QStringLiteral("usage: quillon-cli rename-entity FILE [--folder P] --tile K --short-id ID "
+                              "--long-id ID [--title-id ID] --lang CODE --short T --long T [--title T]") + common;
+    case Change::Move:
+        return QStringLiteral("usage: quillon-cli move FILE [--folder P] --tile K[,K2,...] --to P2") + common;
+    case Change::Reorder:
+        return QStringLiteral("usage: quillon-cli reorder FILE [--folder P] --tile K --key left|right|up|down "
+                              "[--per-row C]") + common;
+    }
+    return {};
+}
+
+QStringList valueOptions(Change c)
+{
+    QStringList o = {QStringLiteral("--folder"), QStringLiteral("--tile"), QStringLiteral("--data")};
+    switch (c) {
+    case Change::Delete:
+        break;
+    case Change::Rename:
+        o << QStringLiteral("--short") << QStringLiteral("--long") << QStringLiteral("--title");
+        break;
+    case Change::RenameEntity:
+        o << QStringLiteral("--short") << QStringLiteral("--long") << QStringLiteral("--title")
+          << QStringLiteral("--short-id") << QStringLiteral("--long-id") << QStringLiteral("--title-id")
+          << QStringLiteral("--lang");
+        break;
+    case Change::Move:
+        o << QStringLiteral("--to");
+        break;
+    case Change::Reorder:
+        o << QStringLiteral("--key") << QStringLiteral("--per-row");
+        break;
+    }
+    return o;
+}
+
+Result<ChangeArgs> parseArgs(Change c, QStringList args)
+{
+    using R = Result<ChangeArgs>;
+    ChangeArgs a;
+    const QStringList withValue = valueOptions(c);
+    while (!args.isEmpty()) {
+        const QString arg = args.takeFirst();
+        if (arg == QLatin1String("--json")) {
+            a.json = true;
+        } else if (arg == QLatin1String("--show-hidden")) {
+            a.showHidden = true;
+        } else if (arg == QLatin1String("--show-system")) {
+            a.showSystem = true;
+        } else if (c == Change::Rename && arg == QLatin1String("--remove-names")) {
+            a.removeNames = true;
+        } else if (withValue.contains(arg)) {
+            if (args.isEmpty())
+                return R::failure(QStringLiteral("%1 needs a value").arg(arg));
+            a.values.insert(arg, args.takeFirst());
+        } else if (arg.startsWith(QLatin1String("--"))) {
+            return R::failure(QStringLiteral("unknown option %1").arg(arg));
+        } else if (a.file.isEmpty()) {
+            a.file = arg;
+        } else {
+            return R::failure(QStringLiteral("unexpected argument %1").arg(arg));
+        }
+    }
+    if (a.file.isEmpty() || !a.values.contains(QStringLiteral("--tile")))
+        return R::failure(usage(c));
+    auto folder = cli::parseIndexPath(a.values.value(QStringLiteral("--folder")));
+    if (!folder)
+        return R::failure(folder.error());
+    a.folderPath = folder.value();
+    for (const QString &part : a.values.value(QStringLiteral("--tile")).split(u',')) {
+        bool ok = false;
+        const int k = part.trimmed().toInt(&ok);
+        if (!ok || k < 0)
+            return R::failure(QStringLiteral("--tile: expected tile indexes separated by commas"));
+        if (a.tiles.contains(k))
+            return R::failure(QStringLiteral("--tile: tile %1 given twice").arg(k));
+        a.tiles << k;
+    }
+    const bool many = c == Change::Delete || c == Change::Move;
+    if (!many && a.tiles.size() != 1)
+        return R::failure(QStringLiteral("--tile takes one index here"));
+    auto need = [&](const char *name) { return a.values.contains(QString::fromLatin1(name)); };
+    if (c == Change::RenameEntity
+        && !(need("--short-id") && need("--long-id") && need("--lang") && need("--short") && need("--long")))
+        return R::failure(usage(c));
+    if (c == Change::Move && !need("--to"))
+        return R::failure(usage(c));
+    if (c == Change::Reorder && !need("--key"))
+        return R::failure(usage(c));
+    if (c == Change::Rename && a.removeNames
+        && (need("--short") || need("--long") || need("--title")))
+        return R::failure(QStringLiteral("--remove-names takes no names"));
+    if (c == Change::Rename && !a.removeNames && !need("--short") && !need("--long") && !need("--title"))
+        return R::failure(usage(c));
+    return a;
+}
+
+Status writeMenu(const MenuDocument &doc)
+{
+    QSaveFile file(doc.path());
+    if (!file.open(QIODevice::WriteOnly))
+        return Status::failure(QStringLiteral("\"%1\" не записан: %2").arg(doc.path(), file.errorString()));
+    file.write(saving::menuFileBytes(doc.text()));
+    if (!file.commit())
+        return Status::failure(QStringLiteral("\"%1\" не записан: %2").arg(doc.path(), file.errorString()));
+    return Status::success();
+}
+
+int runChange(Change c, const QString &name, const QStringList &rawArgs)
+{
+    auto fail = [&](const QString &message, int code = 2) {
+        cli::err(name + QStringLiteral(": ") + cli::oneLine(message));
+        return code;
+    };
+    auto parsed = parseArgs(c, rawArgs);
+    if (!parsed)
+        return fail(parsed.error());
+    const ChangeArgs &args = parsed.value();
+
+    const QString dataFolder = platform::resolveDataFolder(args.dataDir);
+    const Settings settings = settingsfile::LoadSettings(dataFolder, settingsfile::Machine()).settings;
+    const opening::OpenTarget target = opening::ResolveOpenPath(args.file);
+    if (target.route != opening::OpenRoute::MenuFile)
+        return fail(QStringLiteral("\"%1\" не файл меню").arg(args.file));
+    opening::OpenResult opened = opening::LoadTarget(target);
+    if (!opened.status)
+        return fail(opened.status.error);
+    if (!opened.hasMenu)
+        return fail(QStringLiteral("\"%1\" не файл меню").arg(args.file));
+    MenuDocument &doc = opened.menu;
+
+    DtdCatalog dtd;
+    dtd.setLookupOptions(DtdLookupOptions::fromSettings(settings));
+    if (const Status loaded = dtd.LoadDtdCatalog(doc.path(), doc.dialect()); !loaded)
+        return fail(loaded.error);
+    dtd.SelectDefaultLanguage();
+    AppNameDatabase names;
+    names.load(dataFolder);
+
+    MenuScanner scanner;
+    scanner.options.hideHidden = !args.showHidden;
+    scanner.options.hideSystem = !args.showSystem;
+    scanner.setSystemUids(names.systemUids());
+    scanner.setHiddenText(opened.hidden.list.text());
+    FolderNavigation nav(scanner);
+    auto walk = [&](const QList<int> &path) -> Result<ScanOutcome> {
+        ScanOutcome outcome = nav.showRoot(doc);
+        if (!scanner.currentRange().valid)
+            return Result<ScanOutcome>::failure(
+                QStringLiteral("в файле \"%1\" не найдена корневая папка (метка root_level;\">)").arg(args.file));
+        for (int index : path) {
+            auto entered = nav.OpenFolder(doc, index);
+            if (!entered)
+                return entered;
+            outcome = entered.value();
+        }
+        return outcome;
+    };
+
+    // The target of a move is resolved before the move: the position just
+    // after the target folder's closing tag.
+    int moveTarget = -1;
+    if (c == Change::Move) {
+        auto to = cli::parseIndexPath(args.values.value(QStringLiteral("--to")));
+        if (!to)
+            return fail(to.error());
+        QList<int> parent = to.value();
+        const int last = parent.isEmpty() ? -1 : parent.takeLast();
+        auto shown = walk(parent);
+        if (!shown)
+            return fail(shown.error());
+        if (last < 0) {
+            moveTarget = scanner.rootRange().end + int(doc.tags().folderClose.size());
+        } else {
+            if (last >= scanner.tiles().size() || scanner.tiles()[last].kind != ElementKind::Folder
+                || scanner.tiles()[last].folderEnd < 0)
+                return fail(changing::kNotAFolderTargetMessage);
+            moveTarget = scanner.tiles()[last].folderEnd;
+        }
+    }
+
+    auto shown = walk(args.folderPath);
+    if (!shown)
+        return fail(shown.error());
+    FolderState state = FolderState::of(scanner, shown.value().overflow);
+    for (int k : args.tiles) {
+        if (k >= state.tiles.size())
+            return fail(QStringLiteral("в папке нет иконки %1").arg(k));
+    }
+    const NameResolver resolver(names, doc.dialect(), &dtd);
+    QVector<SelectionEntry> chosen;
+    if (args.tiles.size() > 1) {
+        for (int k : args.tiles) {
+            const ElementText e = changing::elementExtent(doc, state, k);
+            chosen.append({e.position, int(e.text.size())});
+        }
+    }
+    const int tile = args.tiles.first();
+    auto arg = [&](const char *option) { return args.values.value(QString::fromLatin1(option)); };
+
+    bool rescan = false;
+    bool learned = false;
+    switch (c) {
+    case Change::Delete: {
+        auto r = changing::DeleteIco(doc, state, tile, chosen, &dtd);
+        if (!r)
+            return fail(r.error());
+        rescan = true;
+        break;
+    }
+    case Change::Move: {
+        auto r = changing::MoveContnt(doc, state, tile, moveTarget, chosen);
+        if (!r)
+            return fail(r.error());
+        rescan = true;
+        break;
+    }
+    case Change::Rename: {
+        const TileBuilder builder(doc, names, scanner, nullptr, &dtd);
+        const QString caption = builder.BuildTile(tile, state.tiles[tile]).caption;
+        changing::RenameRequest request{arg("--short"), arg("--long"), arg("--title"), args.removeNames};
+        auto r = changing::RenameIco(doc, state, tile, request, caption, &resolver, &names);
+        if (!r)
+            return fail(r.error());
+        learned = r.value().learnedUid;
+        rescan = true; // the listing below comes from the scanner
+        break;
+    }
+    case Change::RenameEntity: {
+        const int language = dtd.indexOf(arg("--lang"));
+        if (language < 0)
+            return fail(QStringLiteral("нет языка %1 рядом с файлом меню").arg(arg("--lang")));
+        changing::EntityRename er{arg("--short-id"), arg("--long-id"), arg("--title-id"),
+                                  arg("--short"),    arg("--long"),    arg("--title"), language};
+        auto r = changing::renameWithEntities(doc, state, tile, er, dtd, &resolver);
+        if (!r)
+            return fail(r.error());
+        rescan = true;
+        break;
+    }
+    case Change::Reorder: {
+        static const QHash<QString, gridlayout::NavKey> keys = {
+            {QStringLiteral("left"), gridlayout::NavKey::Left},
+            {QStringLiteral("right"), gridlayout::NavKey::Right},
+            {QStringLiteral("up"), gridlayout::NavKey::Up},
+            {QStringLiteral("down"), gridlayout::NavKey::Down}};
+        const QString key = arg("--key").toLower();
+        if (!keys.contains(key))
+            return fail(usage(c));
+        int perRow = settings.iconsPerRow == IconsPerRowChoice::Four     ? 4
+                     : settings.iconsPerRow == IconsPerRowChoice::Custom ? settings.customIconsPerRow
+                                                                         : 3;
+        if (args.values.contains(QStringLiteral("--per-row"))) {
+            bool ok = false;
+            perRow = arg("--per-row").toInt(&ok);
+            if (!ok || perRow < 1)
+                return fail(QStringLiteral("--per-row: expected a number from 1"));
+        }
+        auto r = changing::reorderByKey(doc, state, tile, keys.value(key), perRow);
+        if (!r)
+            return fail(r.error());
+        rescan = true;
+        break;
+    }
+    }
+    if (doc.modified()) {
+        if (const Status written = writeMenu(doc); !written)
+            return fail(written.error, 1);
+    }
+    for (int i = 0; i < dtd.size(); ++i) {
+        if (!dtd.language(i).modified)
+            continue;
+        if (const Status saved = dtd.SaveOnecDTD(i); !saved)
+            return fail(saved.error, 1);
+    }
+    if (learned) {
+        if (const Status saved = names.saveUidLines(); !saved)
+            return fail(saved.error, 1);
+    }
+    if (rescan)
+        changing::rescanFolder(doc, scanner, state);
+
+    IconArchive archive;
+    archive.OpenMyArchive(names.dataFolder());
+    const TileBuilder builder(doc, names, scanner, &archive, &dtd);
+    const QVector<TileView> tiles = builder.buildAll();
+    archive.close();
+    cli::printTiles(tiles, args.json);
+    return 0;
+}
+
+} // namespace
+
+int runDelete(const QStringList &args)
+{
+    return runChange(Change::Delete, QStringLiteral("delete"), args);
+}
+
+int runRename(const QStringList &args)
+{
+    return runChange(Change::Rename, QStringLiteral("rename"), args);
+}
+
+int runRenameEntity(const QStringList &args)
+{
+    return runChange(Change::RenameEntity, QStringLiteral("rename-entity"), args);
+}
+
+int runMove(const QStringList &args)
+{
+    return runChange(Change::Move, QStringLiteral("move"), args);
+}
+
+int runReorder(const QStringList &args)
+{
+    return runChange(Change::Reorder, QStringLiteral("reorder"), args);
+}
