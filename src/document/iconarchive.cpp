@@ -100,6 +100,13 @@ bool IconArchive::openPath(const QString &zipPath)
         const QString name = raw ? QString::fromUtf8(raw) : QString();
         m_names << name;
         m_lowerNames << normalisedName(name).toLower();
+        const QString &lower = m_lowerNames.last();
+        for (qsizetype at = lower.indexOf(QLatin1String("0x")); at >= 0 && at + 10 <= lower.size();
+             at = lower.indexOf(QLatin1String("0x"), at + 1)) {
+            const QString token = lower.mid(at, 10);
+            if (!m_uidKeyIndex.contains(token))
+                m_uidKeyIndex.insert(token, int(m_lowerNames.size() - 1));
+        }
     }
     m_zip = archive;
     return true;
@@ -113,6 +120,7 @@ void IconArchive::close()
     }
     m_names.clear();
     m_lowerNames.clear();
+    m_uidKeyIndex.clear();
 }
 
 bool IconArchive::IconInZip(const QString &key, Picture *picture)
@@ -124,9 +132,8 @@ bool IconArchive::IconInZip(const QString &key, Picture *picture)
         return false;
     }
     const QString lowerKey = key.toLower();
-    for (qsizetype i = 0; i < m_lowerNames.size(); ++i) {
-        if (!m_lowerNames.at(i).contains(lowerKey))
-            continue;
+    const int i = findEntry(lowerKey);
+    if (i >= 0) {
         if (!picture)
             return true;
         // Only the first match counts, even when its picture is damaged.
@@ -142,6 +149,19 @@ bool IconArchive::IconInZip(const QString &key, Picture *picture)
         return true;
     }
     return false;
+}
+
+int IconArchive::findEntry(const QString &lowerKey) const
+{
+    if (lowerKey.size() == 10 && lowerKey.startsWith(QLatin1String("0x"))) {
+        const auto it = m_uidKeyIndex.constFind(lowerKey);
+        return it == m_uidKeyIndex.constEnd() ? -1 : it.value();
+    }
+    for (qsizetype i = 0; i < m_lowerNames.size(); ++i) {
+        if (m_lowerNames.at(i).contains(lowerKey))
+            return int(i);
+    }
+    return -1;
 }
 
 bool IconArchive::readEntry(quint64 index, QByteArray *bytes)

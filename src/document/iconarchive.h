@@ -5,6 +5,7 @@
 #include "document/result.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QString>
@@ -62,6 +63,10 @@ private:
 
     zip *m_zip = nullptr;
     QStringList m_lowerNames; // entry names, lower-cased, in archive order
+    // For keys of the form "0x" + 8 characters (every application's key):
+    // the first entry whose name holds the key, found without a walk.
+    QHash<QString, int> m_uidKeyIndex;
+    int findEntry(const QString &lowerKey) const;
     QStringList m_names;      // entry names as stored
     QStringList m_nameList;
 };

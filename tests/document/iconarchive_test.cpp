@@ -141,6 +141,24 @@ TEST_F(IconArchiveTest, FirstMatchInArchiveOrderWins)
     EXPECT_TRUE(near(centre(pic.image), Qt::red));
 }
 
+TEST_F(IconArchiveTest, EveryOccurrenceOfAKeyInANameCounts)
+{
+    // Keys hide after another "0x", inside longer hex runs and in any case;
+    // other keys (short names) are found as substrings too.
+    writeZip(zipPath(), {{"a0x0X1000000200.png", png(Qt::green)},
+                         {"0x10000002.png", png(Qt::red)},
+                         {"music.png", png(Qt::blue)}});
+    ASSERT_TRUE(archive.openPath(zipPath()));
+    IconArchive::Picture pic;
+    ASSERT_TRUE(archive.IconInZip("0x10000002", &pic));
+    EXPECT_TRUE(near(centre(pic.image), Qt::green));
+    ASSERT_TRUE(archive.IconInZip("0X1000000200"));
+    ASSERT_TRUE(archive.IconInZip("Music", &pic));
+    EXPECT_TRUE(near(centre(pic.image), Qt::blue));
+    EXPECT_FALSE(archive.IconInZip("0x10000003"));
+    EXPECT_TRUE(archive.IconInZip("0x1000000")); // a shorter key is a plain substring
+}
+
 TEST_F(IconArchiveTest, DamagedFirstMatchFailsEvenWhenALaterEntryIsGood)
 {
     writeZip(zipPath(), {{"0x10000001.png", "garbage"}, {"0x10000001.jpg", jpeg()}});
