@@ -126,6 +126,9 @@ void moveSpan(MenuDocument &doc, FolderState &s, int from, int len, int to, int 
         r.position = mapStart(r.position);
         r.folderEnd = mapEnd(r.folderEnd);
     }
+    // The element that began the folder's children moved on.
+    if (s.currentRange.start == from && to > from)
+        RangeTracker::restoreStart(doc.text(), s.currentRange);
     const TileRecord rec = s.tiles.takeAt(fromIndex);
     s.tiles.insert(toIndex, rec);
     // What a fresh scan leaves: the end of the last folder child.

@@ -35,6 +35,15 @@ int FolderState::lastFolderTileEnd() const
     return lastFolderEnd;
 }
 
+void RangeTracker::restoreStart(const QString &text, FolderRange &r)
+{
+    if (!r.valid || QStringView(text).left(r.start).endsWith(kRootMarker))
+        return;
+    const int lt = int(text.indexOf(u'<', r.start));
+    if (lt >= 0 && lt <= r.end)
+        r.start = lt;
+}
+
 int RangeTracker::shifted(int x, int pos, int length, int newLength, bool isStart)
 {
     if (x < 0 || x < pos)
@@ -62,13 +71,8 @@ void RangeTracker::replace(int pos, int length, const QString &with)
         const bool removedAtStart = length > 0 && r.start >= pos && r.start < pos + length;
         start(r.start);
         end(r.end);
-        // A folder's children start at the first "<" after its start tag; the
-        // root's just after its marker.
-        if (removedAtStart && !QStringView(t).left(r.start).endsWith(kRootMarker)) {
-            const int lt = int(t.indexOf(u'<', r.start));
-            if (lt >= 0 && lt <= r.end)
-                r.start = lt;
-        }
+        if (removedAtStart)
+            restoreStart(t, r);
     };
     range(m_state.currentRange);
     for (FolderRange &r : m_state.folderStack)

@@ -56,6 +56,11 @@ public:
     // characters; isStart keeps a position at pos where it is on insertion.
     static int shifted(int x, int pos, int length, int newLength, bool isStart);
 
+    // A folder's children start at the first "<" after its start tag (the
+    // root's just after its marker): puts r.start there again after the
+    // element it pointed at went away.
+    static void restoreStart(const QString &text, FolderRange &r);
+
 private:
     MenuDocument &m_doc;
     FolderState &m_state;

@@ -1,10 +1,12 @@
-// A long seeded sequence of deletes, renames, moves and reorders on the real
+// A long seeded sequence of creations, deletes, renames, moves and reorders on the real
 // menus: the text stays well-formed, comments stay whole, nothing outside the
 // edited folder changes, and the positions kept in place equal a fresh scan's.
 #include "document/menudocument.h"
 #include "document/scanner.h"
 #include "edits/changing.h"
+#include "edits/creation.h"
 #include "grid/foldernavigation.h"
+#include "persistence/hiddenuidlist.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -70,7 +72,9 @@ struct Walk
     {
         const MenuScanner s = freshScan();
         if (s.currentRange() != state.currentRange)
-            return QStringLiteral("currentRange");
+            return QStringLiteral("currentRange %1,%2, fresh %3,%4")
+                .arg(state.currentRange.start).arg(state.currentRange.end)
+                .arg(s.currentRange().start).arg(s.currentRange().end);
         if (s.folderStack() != state.folderStack)
             return QStringLiteral("folder stack");
         if (s.tiles() != state.tiles)
@@ -196,6 +200,21 @@ TEST(ChangingProperty, RandomEditsKeepRealMenusWellFormedAndPositionsTrue)
                 auto r = reorderByKey(w.doc, w.state, a, key, 1 + pick(5));
                 ASSERT_TRUE(r.ok());
                 changed = r.value().moved;
+            } else if (op < 90) {
+                creation::NewItemFields fields;
+                fields.mode = pick(2) ? creation::CreationMode::Folder : creation::CreationMode::Application;
+                fields.shortName = kNames[pick(int(kNames.size()))];
+                fields.uidOrUrl = QStringLiteral("0x2%1").arg(pick(0x1000000), 7, 16, QLatin1Char('0'));
+                what = QStringLiteral("create %1").arg(fields.mode == creation::CreationMode::Folder ? "folder" : "app");
+                lo = std::min(lo, hi) - 2;
+                hi = std::max(w.state.currentRange.start, w.state.currentRange.end) + 2;
+                MenuScanner scanner = w.freshScan();
+                HiddenUidList hidden;
+                creation::CreationContext context{w.doc, w.state, scanner, hidden, nullptr};
+                auto r = fields.mode == creation::CreationMode::Folder ? creation::CreateFolder(context, fields)
+                                                                       : creation::CreateApps(context, fields);
+                ASSERT_TRUE(r.ok()) << what.toStdString() << " " << r.error().toStdString();
+                changed = true;
             } else {
                 what = QStringLiteral("drag %1 to %2").arg(a).arg(b);
                 auto r = DragReorder(w.doc, w.state, a, b);

@@ -605,3 +605,19 @@ TEST(Reordering, DragBothWays)
         m.expectFresh();
     }
 }
+
+TEST(Reordering, FirstChildAtTheRangeStartMovedAway)
+{
+    QString text = kMenu;
+    text.replace(QLatin1String("<menu:folder short_name=\"Empty\"/>"),
+                 QLatin1String("<menu:folder short_name=\"B\"><menu:application uid=\"0x1\"/>\r\n"
+                               "  <!--c--><menu:application uid=\"0x2\"/></menu:folder>"));
+    Menu m(text);
+    m.enter(2);
+    ASSERT_EQ(m.state.currentRange.start, m.state.tiles[0].position);
+    ASSERT_TRUE(DragReorder(m.doc, m.state, 0, 1).ok());
+    m.expectFresh();
+    ASSERT_TRUE(DeleteIco(m.doc, m.state, 0).ok());
+    m.rescan();
+    m.expectFresh();
+}
