@@ -143,17 +143,6 @@ Result<ChangeArgs> parseArgs(Change c, QStringList args)
     return a;
 }
 
-Status writeMenu(const MenuDocument &doc)
-{
-    QSaveFile file(doc.path());
-    if (!file.open(QIODevice::WriteOnly))
-        return Status::failure(QStringLiteral("\"%1\" не записан: %2").arg(doc.path(), file.errorString()));
-    file.write(saving::menuFileBytes(doc.text()));
-    if (!file.commit())
-        return Status::failure(QStringLiteral("\"%1\" не записан: %2").arg(doc.path(), file.errorString()));
-    return Status::success();
-}
-
 int runChange(Change c, const QString &name, const QStringList &rawArgs)
 {
     auto fail = [&](const QString &message, int code = 2) {
@@ -312,7 +301,7 @@ int runChange(Change c, const QString &name, const QStringList &rawArgs)
     }
     }
     if (doc.modified()) {
-        if (const Status written = writeMenu(doc); !written)
+        if (const Status written = cli::writeMenu(doc); !written)
             return fail(written.error, 1);
     }
     for (int i = 0; i < dtd.size(); ++i) {

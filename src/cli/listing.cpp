@@ -1,5 +1,8 @@
 #include "cli/listing.h"
 
+#include "document/textcodec.h"
+#include "persistence/saving.h"
+
 #include "cli/output.h"
 
 #include <QJsonArray>
@@ -61,6 +64,15 @@ void printTiles(const QVector<TileView> &tiles, bool json)
                      t.greyed ? QStringLiteral("greyed") : QStringLiteral("normal"),
                      pictureName(t.picture)));
     }
+}
+
+Status writeMenu(const MenuDocument &doc)
+{
+    const Status written =
+        textcodec::writeFileAtomically(doc.path(), saving::menuFileBytes(doc.text()));
+    if (!written)
+        return Status::failure(QStringLiteral("\"%1\" не записан: %2").arg(doc.path(), written.error));
+    return written;
 }
 
 } // namespace cli

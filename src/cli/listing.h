@@ -18,5 +18,8 @@ Result<QList<int>> parseIndexPath(const QString &path);
 QString oneLine(QString text);
 // The tiles as ls prints them: tab-separated rows, or a JSON array.
 void printTiles(const QVector<TileView> &tiles, bool json);
+// Writes the menu back to its file in place (UTF-8, CR LF, the modified-by
+// comment rule), atomically.
+Status writeMenu(const MenuDocument &doc);
 
 } // namespace cli

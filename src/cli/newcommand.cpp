@@ -146,17 +146,6 @@ Result<NewArgs> parseArgs(NewKind kind, QStringList args)
     return a;
 }
 
-Status writeMenu(const MenuDocument &doc)
-{
-    QSaveFile file(doc.path());
-    if (!file.open(QIODevice::WriteOnly))
-        return Status::failure(QStringLiteral("\"%1\" не записан: %2").arg(doc.path(), file.errorString()));
-    file.write(saving::menuFileBytes(doc.text()));
-    if (!file.commit())
-        return Status::failure(QStringLiteral("\"%1\" не записан: %2").arg(doc.path(), file.errorString()));
-    return Status::success();
-}
-
 // Where a changed hidden-UID text goes: its own file, or (a template stood
 // in) beside the menu file, where the next opening looks for it.
 QString hiddenTarget(const opening::HiddenCompanion &companion, const MenuDocument &doc)
@@ -229,7 +218,7 @@ int runNew(NewKind kind, const QStringList &rawArgs)
     for (const QString &notice : created.value().notices)
         cli::err(name + cli::oneLine(notice));
 
-    if (const Status written = writeMenu(doc); !written)
+    if (const Status written = cli::writeMenu(doc); !written)
         return fail(written.error, 1);
     if (hidden.isChanged()) {
         if (const Status saved = hidden.SaveToUnicode(hiddenTarget(opened.hidden, doc)); !saved)

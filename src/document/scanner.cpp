@@ -267,11 +267,17 @@ ScanOutcome MenuScanner::scan(const MenuDocument &doc, const FolderRange &range,
 
 ElementText MenuScanner::ElementExtent(const MenuDocument &doc, int tileIndex) const
 {
+    return elementExtentOf(doc, m_tiles, m_lastFolderEnd, tileIndex);
+}
+
+ElementText MenuScanner::elementExtentOf(const MenuDocument &doc, const QVector<TileRecord> &tiles,
+                                         int lastFolderEnd, int tileIndex)
+{
     ElementText result;
-    if (tileIndex < 0 || tileIndex >= m_tiles.size())
+    if (tileIndex < 0 || tileIndex >= tiles.size())
         return result;
     const QString &t = doc.text();
-    const TileRecord &rec = m_tiles[tileIndex];
+    const TileRecord &rec = tiles[tileIndex];
     const int p = rec.position;
     result.position = p;
     const int gt = text::find(t, u">", p);
@@ -290,12 +296,12 @@ ElementText MenuScanner::ElementExtent(const MenuDocument &doc, int tileIndex) c
     }
     const bool selfClosing = text::has(startTag, u"/>");
     QString extent;
-    if (tileIndex == m_tiles.size() - 1)
-        extent = text::copy(t, p, m_lastFolderEnd - p);
+    if (tileIndex == tiles.size() - 1)
+        extent = text::copy(t, p, lastFolderEnd - p);
     else if (selfClosing)
         extent = startTag;
     else
-        extent = text::copy(t, p, m_tiles[tileIndex + 1].position - p);
+        extent = text::copy(t, p, tiles[tileIndex + 1].position - p);
     if (!selfClosing) {
         const int lastClose = int(extent.lastIndexOf(tags.folderClose));
         if (lastClose >= 0)

@@ -93,6 +93,9 @@ public:
 
     // The full text of a tile's element.
     ElementText ElementExtent(const MenuDocument &doc, int tileIndex) const;
+    // The same for tile records kept elsewhere (edits keep their own copy).
+    static ElementText elementExtentOf(const MenuDocument &doc, const QVector<TileRecord> &tiles,
+                                       int lastFolderEnd, int tileIndex);
     // The content range of a folder tile, as entering it computes it.
     FolderRange folderContentRange(const MenuDocument &doc, int tileIndex) const;
 

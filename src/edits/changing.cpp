@@ -139,39 +139,7 @@ void moveSpan(MenuDocument &doc, FolderState &s, int from, int len, int to, int 
 
 ElementText elementExtent(const MenuDocument &doc, const FolderState &state, int index)
 {
-    ElementText result;
-    if (!validIndex(state, index))
-        return result;
-    const QString &t = doc.text();
-    const TileRecord &rec = state.tiles[index];
-    const int p = rec.position;
-    result.position = p;
-    const QString startTag = startTagAt(t, p);
-    const DialectTags &tags = doc.tags();
-    if (!text::has(startTag, tags.folderOpen)) {
-        result.text = startTag;
-        return result;
-    }
-    result.isFolder = true;
-    if (rec.folderEnd >= 0) {
-        result.text = text::copy(t, p, rec.folderEnd - p);
-        return result;
-    }
-    const bool selfClosing = text::has(startTag, u"/>");
-    QString extent;
-    if (index == state.tiles.size() - 1)
-        extent = text::copy(t, p, state.lastFolderEnd - p);
-    else if (selfClosing)
-        extent = startTag;
-    else
-        extent = text::copy(t, p, state.tiles[index + 1].position - p);
-    if (!selfClosing) {
-        const int lastClose = int(extent.lastIndexOf(tags.folderClose));
-        if (lastClose >= 0)
-            extent.truncate(lastClose + tags.folderClose.size());
-    }
-    result.text = extent;
-    return result;
+    return MenuScanner::elementExtentOf(doc, state.tiles, state.lastFolderEnd, index);
 }
 
 ScanOutcome rescanFolder(const MenuDocument &doc, MenuScanner &scanner, FolderState &state)

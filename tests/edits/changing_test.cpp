@@ -92,8 +92,9 @@ struct Menu
         const bool hasFolder = std::any_of(state.tiles.begin(), state.tiles.end(), [](const TileRecord &t) {
             return t.kind == ElementKind::Folder;
         });
-        if (compareLastFolderEnd && hasFolder)
+        if (compareLastFolderEnd && hasFolder) {
             EXPECT_EQ(fresh.lastFolderEnd(), state.lastFolderEnd);
+        }
     }
 };
 

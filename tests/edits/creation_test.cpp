@@ -453,8 +453,9 @@ TEST(CreationInsert, RealMenusEveryFolder)
             QString rebuilt = m.doc.text();
             rebuilt.remove(a.value().tile.position, a.value().growth);
             rebuilt.remove(f.value().tile.position, f.value().growth);
-            if (!f.value().openedSelfClosing)
+            if (!f.value().openedSelfClosing) {
                 EXPECT_EQ(rebuilt, before) << file.toStdString();
+            }
             EXPECT_EQ(elementAt(m.doc, a.value()), a.value().element);
         }
     }
