@@ -1136,6 +1136,19 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
     return QMainWindow::eventFilter(watched, event);
 }
 
+void TForm1::changeEvent(QEvent *e)
+{
+    // A one-digit default language number is shown and used as "01".
+    if (e->type() == QEvent::ActivationChange && isActiveWindow()) {
+        QString &lang = m_app.settings.defLngId;
+        if (lang.size() == 1 && lang.at(0).isDigit()) {
+            lang.prepend(QLatin1Char('0'));
+            m_app.dtd.setLookupOptions(DtdLookupOptions::fromSettings(m_app.settings));
+        }
+    }
+    QMainWindow::changeEvent(e);
+}
+
 void TForm1::keyPressEvent(QKeyEvent *e)
 {
     if (e->key() == Qt::Key_Menu && ScrollBox2->count() > 0) {

@@ -293,6 +293,25 @@ private slots:
         QCOMPARE(w.grid()->selectedIndex(), 4);
     }
 
+    void oneDigitLanguageNumberGetsALeadingZeroOnActivation()
+    {
+        QTemporaryDir data;
+        QFile ini(data.filePath(QStringLiteral("set.ini")));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[Settings]\r\ndeflngid=1\r\n");
+        ini.close();
+        AppContext app;
+        app.load(data.path());
+        QCOMPARE(app.settings.defLngId, QStringLiteral("1"));
+        TForm1 w(app);
+        w.show();
+        w.activateWindow();
+        QTRY_COMPARE(app.settings.defLngId, QStringLiteral("01"));
+        // English (01) is now the default language of the example's names.
+        QVERIFY(w.OpenXMLFile(kExample));
+        QCOMPARE(w.grid()->tile(2)->caption()->text(), QStringLiteral("Office"));
+    }
+
     void closingWritesTheSettingsFile()
     {
         QTemporaryDir data;
