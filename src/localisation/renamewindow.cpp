@@ -1,0 +1,732 @@
+#include "localisation/renamewindow.h"
+
+#include "document/textops.h"
+#include "localisation/dtdcatalog.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTextBlock>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+template<typename T>
+T *named(T *w, const char *name)
+{
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+QPushButton *button(const char *name, const QString &text)
+{
+    auto *b = named(new QPushButton(text), name);
+    // Enter belongs to the name edits ("Ок"), never to whichever button has focus.
+    b->setAutoDefault(false);
+    return b;
+}
+} // namespace
+
+TForm7::TForm7(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("TForm7"));
+    setModal(true);
+
+    // Simple face.
+    Panel2 = named(new QWidget, "Panel2");
+    Edit1 = named(new QLineEdit, "Edit1");
+    Edit2 = named(new QLineEdit, "Edit2");
+    Edit3 = named(new QLineEdit, "Edit3");
+    Label1 = named(new QLabel(QStringLiteral("short_name")), "Label1");
+    Label2 = named(new QLabel(QStringLiteral("long_name")), "Label2");
+    Label3 = named(new QLabel(QStringLiteral("title_name")), "Label3");
+    Button5 = button("Button5", QStringLiteral("&&qtn"));
+    Button1 = button("Button1", QStringLiteral("Ок"));
+    Button2 = button("Button2", QStringLiteral("Отмена"));
+    Button9 = button("Button9", QStringLiteral("Удалить теги"));
+    auto *simple = new QGridLayout(Panel2);
+    simple->addWidget(Label1, 0, 0);
+    simple->addWidget(Edit1, 0, 1);
+    simple->addWidget(Button5, 0, 2);
+    simple->addWidget(Label2, 1, 0);
+    simple->addWidget(Edit2, 1, 1);
+    simple->addWidget(Label3, 2, 0);
+    simple->addWidget(Edit3, 2, 1);
+    auto *simpleButtons = new QHBoxLayout;
+    simpleButtons->addWidget(Button9);
+    simpleButtons->addStretch();
+    simpleButtons->addWidget(Button1);
+    simpleButtons->addWidget(Button2);
+    simple->addLayout(simpleButtons, 3, 0, 1, 3);
+
+    // Extended face.
+    Panel1 = named(new QWidget, "Panel1");
+    GroupBox4 = named(new QGroupBox(QStringLiteral("Определители в dtd для данного ярлыка")),
+                      "GroupBox4");
+    Edit4 = named(new QLineEdit, "Edit4");
+    Edit5 = named(new QLineEdit, "Edit5");
+    Edit6 = named(new QLineEdit, "Edit6");
+    Label4 = named(new QLabel(QStringLiteral("short")), "Label4");
+    Label5 = named(new QLabel(QStringLiteral("list")), "Label5");
+    Label7 = named(new QLabel(QStringLiteral("title")), "Label7");
+    Button10 = button("Button10", QStringLiteral("&&qtn"));
+    auto *ids = new QGridLayout(GroupBox4);
+    ids->addWidget(Label4, 0, 0);
+    ids->addWidget(Edit4, 0, 1);
+    ids->addWidget(Button10, 0, 2);
+    ids->addWidget(Label5, 1, 0);
+    ids->addWidget(Edit5, 1, 1);
+    ids->addWidget(Label7, 2, 0);
+    ids->addWidget(Edit6, 2, 1);
+
+    GroupBox1 = named(new QGroupBox, "GroupBox1");
+    GroupBox2 = named(new QGroupBox, "GroupBox2");
+    GroupBox3 = named(new QGroupBox, "GroupBox3");
+    Edit11 = named(new QLineEdit, "Edit11");
+    Edit12 = named(new QLineEdit, "Edit12");
+    Edit13 = named(new QLineEdit, "Edit13");
+    Edit17 = named(new QLineEdit, "Edit17");
+    Edit18 = named(new QLineEdit, "Edit18");
+    Edit19 = named(new QLineEdit, "Edit19");
+    Edit20 = named(new QLineEdit, "Edit20");
+    Edit21 = named(new QLineEdit, "Edit21");
+    Edit22 = named(new QLineEdit, "Edit22");
+    ComboBox1 = named(new QComboBox, "ComboBox1");
+    Button14 = button("Button14", QStringLiteral("[+]"));
+    QGroupBox *boxes[3] = {GroupBox1, GroupBox2, GroupBox3};
+    for (int g = 0; g < 3; ++g) {
+        auto *l = new QVBoxLayout(boxes[g]);
+        if (g == 2) {
+            auto *pick = new QHBoxLayout;
+            pick->addWidget(ComboBox1, 1);
+            pick->addWidget(Button14);
+            l->addLayout(pick);
+        }
+        for (int k = 0; k < 3; ++k)
+            l->addWidget(groupEdit(g, k));
+    }
+    renMemo1 = named(new QPlainTextEdit, "renMemo1");
+    renMemo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Edit99 = named(new QLineEdit, "Edit99");
+    StaticText1 = named(new QLabel(renaming::kNotFound), "StaticText1");
+    StaticText1->setStyleSheet(QStringLiteral("background: yellow"));
+    StaticText1->hide();
+    Label6 = named(new QLabel, "Label6");
+    Button6 = button("Button6", QStringLiteral("Применить и закрыть"));
+    Button3 = button("Button3", QStringLiteral("Применить"));
+    Button7 = button("Button7", QStringLiteral("Отмена"));
+    Button4 = button("Button4", QStringLiteral("сохранить принудительно"));
+
+    auto *ext = new QGridLayout(Panel1);
+    auto *left = new QVBoxLayout;
+    left->addWidget(GroupBox4);
+    left->addWidget(GroupBox1);
+    left->addWidget(GroupBox2);
+    left->addWidget(GroupBox3);
+    left->addStretch();
+    ext->addLayout(left, 0, 0);
+    auto *right = new QVBoxLayout;
+    right->addWidget(Label6);
+    auto *search = new QHBoxLayout;
+    search->addWidget(Edit99);
+    search->addWidget(StaticText1);
+    right->addLayout(search);
+    right->addWidget(renMemo1, 1);
+    right->addWidget(Button4);
+    ext->addLayout(right, 0, 1);
+    auto *extButtons = new QHBoxLayout;
+    extButtons->addStretch();
+    extButtons->addWidget(Button6);
+    extButtons->addWidget(Button3);
+    extButtons->addWidget(Button7);
+    ext->addLayout(extButtons, 1, 0, 1, 2);
+    ext->setColumnStretch(1, 1);
+
+    CheckBox1 = named(new QCheckBox(QStringLiteral("расширенное переименование в dtd")), "CheckBox1");
+    BitBtn1 = button("BitBtn1", QStringLiteral("справка"));
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(CheckBox1);
+    bottom->addStretch();
+    bottom->addWidget(BitBtn1);
+    auto *main = new QVBoxLayout(this);
+    main->addWidget(Panel2);
+    main->addWidget(Panel1, 1);
+    main->addLayout(bottom);
+    Panel1->hide();
+
+    Timer1 = named(new QTimer(this), "Timer1");
+    Timer1->setSingleShot(true);
+    Timer1->setInterval(500);
+    Timer2 = named(new QTimer(this), "Timer2");
+    Timer2->setSingleShot(true);
+    Timer2->setInterval(1000);
+
+    connect(Button1, &QPushButton::clicked, this, &TForm7::okClick);
+    connect(Button2, &QPushButton::clicked, this, [this] {
+        m_accepted = false;
+        close();
+    });
+    connect(Button9, &QPushButton::clicked, this, &TForm7::removeTagsClick);
+    connect(Button5, &QPushButton::clicked, this, &TForm7::simpleQtnClick);
+    connect(Button10, &QPushButton::clicked, this, &TForm7::extendedQtnClick);
+    connect(Button3, &QPushButton::clicked, this, [this] { apply(); });
+    connect(Button6, &QPushButton::clicked, this, &TForm7::applyAndCloseClick);
+    connect(Button7, &QPushButton::clicked, this, &TForm7::extendedCancelClick);
+    connect(Button4, &QPushButton::clicked, this, &TForm7::forcedSaveClick);
+    connect(Button14, &QPushButton::clicked, this, &TForm7::addLanguageClick);
+    connect(BitBtn1, &QPushButton::clicked, this, &TForm7::showHelp);
+    connect(ComboBox1, &QComboBox::activated, this, &TForm7::comboChanged);
+    connect(CheckBox1, &QCheckBox::toggled, this, &TForm7::setExtended);
+    connect(Edit99, &QLineEdit::returnPressed, this, &TForm7::memoSearch);
+    connect(Timer1, &QTimer::timeout, this, &TForm7::afterShowing);
+    connect(Timer2, &QTimer::timeout, StaticText1, &QLabel::hide);
+    for (QLineEdit *e : {Edit1, Edit2, Edit3}) {
+        connect(e, &QLineEdit::returnPressed, this, &TForm7::okClick);
+        e->installEventFilter(this);
+    }
+    QLineEdit *idEdits[3] = {Edit4, Edit5, Edit6};
+    QLineEdit *nameEdits[3] = {Edit1, Edit2, Edit3};
+    for (int k = 0; k < 3; ++k) {
+        QLineEdit *name = nameEdits[k];
+        connect(idEdits[k], &QLineEdit::textChanged, this, [this, name](const QString &id) {
+            if (m_filling)
+                return;
+            m_identifiersChanged = true;
+            // The names handed back follow the identifiers.
+            name->setText(QLatin1Char('&') + id + QLatin1Char(';'));
+        });
+        idEdits[k]->installEventFilter(this);
+    }
+    for (int g = 0; g < 3; ++g) {
+        for (int k = 0; k < 3; ++k) {
+            QLineEdit *e = groupEdit(g, k);
+            connect(e, &QLineEdit::textChanged, this, [this, g] {
+                if (!m_filling)
+                    m_groupChanged[g] = true;
+            });
+            e->installEventFilter(this);
+        }
+    }
+    m_message = [this](const QString &text, bool okCancel) {
+        if (!okCancel) {
+            QMessageBox::warning(this, windowTitle(), text);
+            return true;
+        }
+        return QMessageBox::warning(this, windowTitle(), text, QMessageBox::Ok | QMessageBox::Cancel)
+               == QMessageBox::Ok;
+    };
+}
+
+bool TForm7::say(const QString &text, bool okCancel)
+{
+    return m_message ? m_message(text, okCancel) : true;
+}
+
+QLineEdit *TForm7::groupEdit(int group, int kind) const
+{
+    QLineEdit *const edits[3][3] = {{Edit11, Edit12, Edit13},
+                                    {Edit17, Edit18, Edit19},
+                                    {Edit20, Edit21, Edit22}};
+    return edits[group][kind];
+}
+
+QString TForm7::shortName() const { return Edit1->text(); }
+QString TForm7::longName() const { return Edit2->text(); }
+QString TForm7::title() const { return Edit3->text(); }
+
+changing::RenameRequest TForm7::request() const
+{
+    return {shortName(), longName(), title(), m_removeNameTags};
+}
+
+bool TForm7::execRename(const changing::RenameSetup &setup, DtdCatalog *catalog)
+{
+    openRename(setup, catalog);
+    exec();
+    return m_accepted;
+}
+
+void TForm7::openRename(const changing::RenameSetup &setup, DtdCatalog *catalog)
+{
+    m_catalog = catalog;
+    m_filling = true;
+    m_accepted = false;
+    m_removeNameTags = false;
+    if (m_catalog)
+        m_catalog->setCurrentLanguage(-1);
+    ComboBox1->clear();
+    m_snapshot.clear();
+    for (QLineEdit *e : findChildren<QLineEdit *>())
+        e->clear();
+    renMemo1->clear();
+    Label6->clear();
+    m_identifiersChanged = false;
+    m_skipValidation = false;
+    m_activeNumber.clear();
+    m_previousChoice = 0;
+    for (int g = 0; g < 3; ++g) {
+        m_groupChanged[g] = false;
+        m_groupLanguage[g] = -1;
+    }
+    if (!setup.windowTitle.isEmpty())
+        setWindowTitle(setup.windowTitle);
+
+    m_isFolder = setup.isFolder;
+    for (QWidget *w : {(QWidget *)Edit3, (QWidget *)Label3, (QWidget *)Edit6, (QWidget *)Label7,
+                       (QWidget *)Edit13, (QWidget *)Edit19, (QWidget *)Edit22})
+        w->setVisible(m_isFolder);
+    Button9->setVisible(setup.showRemoveTags);
+
+    Edit1->setText(setup.shortName);
+    Edit2->setText(setup.longName);
+    Edit3->setText(setup.title);
+    m_namesAtOpen[0] = setup.shortName;
+    m_namesAtOpen[1] = setup.longName;
+    m_namesAtOpen[2] = setup.title;
+    m_identifiers[0] = setup.shortId;
+    m_identifiers[1] = setup.longId;
+    m_identifiers[2] = setup.titleId;
+    Edit4->setText(setup.shortId);
+    Edit5->setText(setup.longId);
+    Edit6->setText(setup.titleId);
+    m_filling = false;
+
+    if (!m_catalog || m_catalog->isEmpty()) {
+        CheckBox1->setChecked(false);
+        setExtended(false);
+        for (QGroupBox *b : {GroupBox1, GroupBox2, GroupBox3})
+            b->setEnabled(false);
+        Edit1->setFocus();
+        return;
+    }
+    m_snapshot = renaming::takeSnapshot(*m_catalog);
+    CheckBox1->setChecked(true);
+    setExtended(true);
+
+    const renaming::GroupAssignment a = renaming::assignGroups(*m_catalog);
+    for (int g = 0; g < 3; ++g) {
+        if (a.group[g] >= 0)
+            assignLanguage(g, a.group[g]);
+    }
+    ComboBox1->addItems(a.choices);
+    ComboBox1->setCurrentIndex(a.choices.isEmpty() ? -1 : 0);
+    Timer1->start();
+}
+
+void TForm7::setExtended(bool on)
+{
+    Panel2->setVisible(!on);
+    Panel1->setVisible(on);
+    if (on)
+        enableGroups();
+}
+
+void TForm7::enableGroups()
+{
+    const int n = m_catalog ? m_catalog->size() : 0;
+    GroupBox1->setEnabled(n >= 1);
+    GroupBox2->setEnabled(n >= 2);
+    GroupBox3->setEnabled(n >= 3);
+}
+
+void TForm7::assignLanguage(int group, int language)
+{
+    QGroupBox *boxes[3] = {GroupBox1, GroupBox2, GroupBox3};
+    const DtdLanguage &lang = m_catalog->language(language);
+    boxes[group]->setTitle(DtdCatalog::LanguageDisplayName(lang.number));
+    boxes[group]->setEnabled(true);
+    m_groupLanguage[group] = language;
+    m_filling = true;
+    const QStringList ids = identifierEdits();
+    for (int k = 0; k < 3; ++k) {
+        if (!ids[k].isEmpty())
+            groupEdit(group, k)->setText(m_catalog->FindEntityValue(ids[k], language));
+    }
+    m_filling = false;
+    if (group == 0)
+        showMemo(language);
+    m_groupChanged[group] = false;
+}
+
+void TForm7::showMemo(int language)
+{
+    renMemo1->setPlainText(renaming::memoText(*m_catalog, language));
+    m_catalog->setCurrentLanguage(language);
+    m_activeNumber = m_catalog->language(language).number;
+}
+
+void TForm7::selectLineOf(const QString &identifier)
+{
+    const int at = text::findCi(renMemo1->toPlainText(), identifier);
+    if (at < 0)
+        return;
+    const QTextBlock block = renMemo1->document()->findBlock(at);
+    QTextCursor c(block);
+    c.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    renMemo1->setTextCursor(c);
+}
+
+QStringList TForm7::identifierEdits() const
+{
+    return {Edit4->text(), Edit5->text(), Edit6->text()};
+}
+
+renaming::GroupFields TForm7::fields(int group) const
+{
+    QGroupBox *const boxes[3] = {GroupBox1, GroupBox2, GroupBox3};
+    return {boxes[group]->isEnabled(), groupEdit(group, 0)->text(), groupEdit(group, 1)->text(),
+            groupEdit(group, 2)->text()};
+}
+
+bool TForm7::namesAsOpened() const
+{
+    return Edit1->text() == m_namesAtOpen[0] && Edit2->text() == m_namesAtOpen[1]
+           && Edit3->text() == m_namesAtOpen[2];
+}
+
+void TForm7::renameChangedIdentifiers()
+{
+    const QStringList ids = identifierEdits();
+    for (int k = 0; k < 3; ++k) {
+        const QString old = m_identifiers[k];
+        m_identifiers[k] = ids[k];
+        if (!old.isEmpty() && !ids[k].isEmpty() && old != ids[k])
+            (void)m_catalog->RenameEntity(old, ids[k]);
+    }
+    if (m_catalog->currentLanguage() >= 0)
+        showMemo(m_catalog->currentLanguage());
+}
+
+bool TForm7::apply()
+{
+    if (!m_skipValidation) {
+        const renaming::GroupFields groups[3] = {fields(0), fields(1), fields(2)};
+        const int code = renaming::ValidateRenameFields(Edit4->text(), Edit5->text(),
+                                                        Edit6->text(), groups, m_isFolder);
+        if (code == 1) {
+            say(changing::kEmptyIdentifiersMessage);
+            return false;
+        }
+        if (code >= 21) {
+            const QString which = code == 21   ? GroupBox1->title()
+                                  : code == 22 ? GroupBox2->title()
+                                               : ComboBox1->currentText();
+            if (!say(renaming::kIncompleteGroupMessage + which + QLatin1Char('\r')
+                         + renaming::kContinueQuestion,
+                     true))
+                return false;
+        }
+    }
+    m_skipValidation = false;
+    if (!m_catalog || m_catalog->isEmpty()) {
+        say(changing::kNoLanguagesMessage);
+        return false;
+    }
+    if (m_identifiersChanged)
+        renameChangedIdentifiers();
+    const QStringList ids = identifierEdits();
+    for (int g = 0; g < 3; ++g) {
+        const int lang = m_groupLanguage[g];
+        if (!m_groupChanged[g] || lang < 0)
+            continue;
+        for (int k = 0; k < (m_isFolder ? 3 : 2); ++k) {
+            const Status s = m_catalog->SetEntity(lang, ids[k], groupEdit(g, k)->text());
+            if (!s)
+                say(s.error);
+        }
+        if (lang == m_catalog->currentLanguage())
+            showMemo(lang);
+        const Status saved = m_catalog->SaveOnecDTD(lang);
+        if (!saved)
+            say(saved.error);
+    }
+    m_identifiersChanged = false;
+    for (bool &changed : m_groupChanged)
+        changed = false;
+    return true;
+}
+
+void TForm7::okClick()
+{
+    for (QLineEdit *e : {Edit1, Edit2, Edit3}) {
+        const Status s = changing::ValidateName(e->text());
+        if (!s) {
+            say(s.error);
+            return;
+        }
+    }
+    m_accepted = true;
+    close();
+}
+
+void TForm7::removeTagsClick()
+{
+    Edit1->clear();
+    Edit2->clear();
+    Edit3->clear();
+    m_removeNameTags = true;
+    m_accepted = true;
+    close();
+}
+
+void TForm7::simpleQtnClick()
+{
+    Edit1->setText(renaming::qtnName(m_templates.shortName));
+    Edit2->setText(renaming::qtnName(m_templates.listName));
+    if (m_isFolder)
+        Edit3->setText(renaming::qtnName(m_templates.titleName));
+    Edit1->setFocus();
+    // The word NAME of the templates, ready to be typed over.
+    for (QLineEdit *e : {Edit1, Edit2, Edit3})
+        e->setSelection(10, 4);
+}
+
+void TForm7::extendedQtnClick()
+{
+    const int n = m_catalog ? m_catalog->NextEntityNumber(m_tileCaptions) : 0;
+    const QStringList ids = renaming::qtnIdentifiers(m_templates, n, m_isFolder);
+    Edit4->setText(ids[0]);
+    Edit5->setText(ids[1]);
+    if (m_isFolder)
+        Edit6->setText(ids[2]);
+}
+
+void TForm7::applyAndCloseClick()
+{
+    if (!apply())
+        return;
+    m_accepted = !namesAsOpened();
+    close();
+}
+
+void TForm7::extendedCancelClick()
+{
+    if (m_catalog)
+        renaming::restoreSnapshot(*m_catalog, m_snapshot);
+    m_accepted = false;
+    close();
+}
+
+void TForm7::comboChanged(int index)
+{
+    const renaming::GroupFields g3 = fields(2);
+    if (g3.enabled
+        && (g3.shortText.isEmpty() || g3.listText.isEmpty()
+            || (m_isFolder && text::trimmed(g3.titleText).isEmpty()))) {
+        say(renaming::kComboEmptyMessage);
+        ComboBox1->setCurrentIndex(m_previousChoice);
+        return;
+    }
+    m_skipValidation = true;
+    apply();
+    const int lang = m_catalog ? m_catalog->indexOf(renaming::numberOfChoice(ComboBox1->itemText(index)))
+                               : -1;
+    if (lang >= 0) {
+        showMemo(lang);
+        assignLanguage(2, lang);
+    }
+    m_previousChoice = index;
+}
+
+void TForm7::addLanguageClick()
+{
+    const renaming::GroupFields g3 = fields(2);
+    if (g3.enabled && (g3.shortText.isEmpty() || g3.listText.isEmpty())) {
+        say(renaming::kAddNeedsNameMessage);
+        return;
+    }
+    if (!m_catalog)
+        return;
+    bool ok = false;
+    const QString answer = QInputDialog::getText(
+        this, QStringLiteral("Добавление нового dtd"),
+        QStringLiteral("Введите поярдковый номер языка\rнапр. для Росии - 16"), QLineEdit::Normal,
+        QStringLiteral("0"), &ok);
+    if (!ok)
+        return;
+    const Result<QString> number = m_catalog->checkNewLanguageNumber(answer);
+    if (!number) {
+        say(number.error());
+        return;
+    }
+    if (number.value().isEmpty())
+        return;
+    if (!m_catalog->AddNewLanguage(number.value())) {
+        say(renaming::kUnknownErrorMessage);
+        return;
+    }
+    const int index = m_catalog->size() - 1;
+    if (index < 2) {
+        assignLanguage(index, index);
+    } else {
+        ComboBox1->addItem(DtdCatalog::LanguageDisplayName(number.value()));
+        ComboBox1->setCurrentIndex(ComboBox1->count() - 1);
+        comboChanged(ComboBox1->count() - 1);
+    }
+    Button3->setEnabled(true);
+    Button6->setEnabled(true);
+}
+
+void TForm7::forcedSaveClick()
+{
+    const int lang = m_catalog ? m_catalog->currentLanguage() : -1;
+    if (lang < 0)
+        return;
+    const QStringList lines = renMemo1->toPlainText().split(QLatin1Char('\n'));
+    m_catalog->replaceLines(lang, lines);
+    const DtdLanguage &l = m_catalog->language(lang);
+    const Status s = m_catalog->SaveOnecDTD(lang);
+    if (!s) {
+        say(renaming::kForcedSaveFailedMessage.arg(l.path));
+        return;
+    }
+    // Cancel keeps a save the user forced.
+    for (renaming::LanguageSnapshot &snap : m_snapshot) {
+        if (snap.number == l.number)
+            snap.lines = lines;
+    }
+    say(renaming::kSavedAsPrefix + l.path);
+}
+
+void TForm7::memoSearch()
+{
+    const QString needle = Edit99->text();
+    const int at = text::findCi(renMemo1->toPlainText(), needle);
+    if (at < 0)
+        return;
+    QTextCursor c(renMemo1->document());
+    c.setPosition(at);
+    c.setPosition(at + int(needle.size()), QTextCursor::KeepAnchor);
+    renMemo1->setTextCursor(c);
+    renMemo1->setFocus();
+}
+
+void TForm7::afterShowing()
+{
+    const QString title = Edit13->text();
+    if (!title.isEmpty() && text::has(renMemo1->toPlainText(), title)) {
+        const int at = text::find(renMemo1->toPlainText(), Edit4->text());
+        if (at >= 0) {
+            QTextCursor c(renMemo1->document());
+            c.setPosition(at);
+            c.setPosition(at + int(Edit4->text().size()), QTextCursor::KeepAnchor);
+            renMemo1->setTextCursor(c);
+        }
+    }
+}
+
+void TForm7::showEntityLine(QLineEdit *edit)
+{
+    if (!m_catalog || m_catalog->isEmpty()) {
+        say(QStringLiteral("Ошибка! Добавьте хотя бы один язык в список"));
+        return;
+    }
+    int group = -1, kind = -1;
+    for (int g = 0; g < 3; ++g) {
+        for (int k = 0; k < 3; ++k) {
+            if (groupEdit(g, k) == edit) {
+                group = g;
+                kind = k;
+            }
+        }
+    }
+    QLineEdit *idEdits[3] = {Edit4, Edit5, Edit6};
+    for (int k = 0; k < 3; ++k) {
+        if (idEdits[k] == edit)
+            kind = k;
+    }
+    if (kind < 0)
+        return;
+    if (m_identifiersChanged) {
+        renameChangedIdentifiers();
+        m_identifiersChanged = false;
+    }
+    const int lang = group >= 0 ? m_groupLanguage[group] : m_catalog->currentLanguage();
+    if (lang < 0)
+        return;
+    Label6->setText(renaming::kActiveFilePrefix
+                    + DtdCatalog::LanguageDisplayName(m_catalog->language(lang).number));
+    const QString id = identifierEdits()[kind];
+    if (group >= 0) {
+        m_skipValidation = true;
+        apply();
+        showMemo(lang);
+        selectLineOf(id);
+        return;
+    }
+    const QString memo = renMemo1->toPlainText();
+    if (text::hasCi(memo, id) && text::hasCi(memo, u"<!ENTITY")) {
+        selectLineOf(id);
+    } else {
+        renMemo1->setTextCursor(QTextCursor(renMemo1->document()));
+        StaticText1->show();
+        Timer2->start();
+    }
+}
+
+bool TForm7::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *edit = qobject_cast<QLineEdit *>(watched);
+    if (!edit)
+        return QDialog::eventFilter(watched, event);
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        // A double click copies the name into the other two of its row.
+        QLineEdit *rows[4][3] = {{Edit1, Edit2, Edit3},
+                                 {Edit11, Edit12, Edit13},
+                                 {Edit17, Edit18, Edit19},
+                                 {Edit20, Edit21, Edit22}};
+        for (auto &row : rows) {
+            if (std::find(std::begin(row), std::end(row), edit) == std::end(row))
+                continue;
+            for (QLineEdit *other : row) {
+                if (other != edit)
+                    other->setText(edit->text());
+            }
+        }
+    } else if (event->type() == QEvent::MouseButtonPress && edit != Edit1 && edit != Edit2
+               && edit != Edit3) {
+        showEntityLine(edit);
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TForm7::showHelp()
+{
+    auto *help = new QScrollArea;
+    help->setAttribute(Qt::WA_DeleteOnClose);
+    help->setWindowTitle(BitBtn1->text());
+    auto *label = new QLabel(QStringLiteral(
+        "short_name: the name under the icon in the grid view.\n"
+        "long_name: the name in the list view.\n"
+        "title_name: the heading of an opened folder.\n\n"
+        "&qtn fills in entity names (&qtn_...;) whose texts live in the DTD file of each "
+        "language. Tick the DTD box to edit the identifiers and their texts in up to three "
+        "languages; Apply writes the changed languages at once, Cancel writes them back."));
+    label->setWordWrap(true);
+    label->setMargin(12);
+    help->setWidget(label);
+    help->setWidgetResizable(true);
+    help->resize(480, 320);
+    help->show();
+}
+
+void TForm7::done(int result)
+{
+    if (namesAsOpened())
+        m_accepted = false;
+    // The next opening starts from its own rules, not from this face.
+    CheckBox1->blockSignals(true);
+    CheckBox1->setChecked(false);
+    CheckBox1->blockSignals(false);
+    Timer1->stop();
+    QDialog::done(result);
+}

@@ -1,0 +1,128 @@
+// The rename window of a folder or shortcut: plain names, or the names as
+// DTD entities edited in up to three languages at a time.
+#pragma once
+
+#include "edits/changing.h"
+#include "localisation/renaming.h"
+
+#include <QDialog>
+#include <functional>
+
+class DtdCatalog;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTimer;
+class QWidget;
+
+// TForm7: renames the selected item (simple face) or its DTD entities (extended face).
+class TForm7 : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TForm7(QWidget *parent = nullptr);
+
+    // Fills the window for the item and runs it modally; true when the
+    // caller should rewrite the names (RenameIco with the results below).
+    bool execRename(const changing::RenameSetup &setup, DtdCatalog *catalog);
+    // The same reset without running it (the caller or a test shows it).
+    void openRename(const changing::RenameSetup &setup, DtdCatalog *catalog);
+
+    bool accepted() const { return m_accepted; }
+    bool removeNameTags() const { return m_removeNameTags; }
+    QString shortName() const;
+    QString longName() const;
+    QString title() const;
+    changing::RenameRequest request() const;
+
+    // The "&qtn" templates (the new menu file wizard replaces them).
+    void setTemplates(const renaming::QtnTemplates &templates) { m_templates = templates; }
+    const renaming::QtnTemplates &templates() const { return m_templates; }
+    // The captions of the shown tiles: numbers in "qtn" captions are taken.
+    void setTileCaptions(const QStringList &captions) { m_tileCaptions = captions; }
+
+    // How messages reach the user: text, and whether OK/Cancel is asked
+    // (the answer is true for OK). Tests record them instead of a box.
+    using MessageHandler = std::function<bool(const QString &text, bool okCancel)>;
+    void setMessageHandler(MessageHandler handler) { m_message = std::move(handler); }
+
+    // Simple face.
+    QWidget *Panel2;
+    QLineEdit *Edit1, *Edit2, *Edit3;
+    QLabel *Label1, *Label2, *Label3;
+    QPushButton *Button5, *Button1, *Button2, *Button9;
+    QCheckBox *CheckBox1;
+    QPushButton *BitBtn1;
+    // Extended face.
+    QWidget *Panel1;
+    QGroupBox *GroupBox4;
+    QLineEdit *Edit4, *Edit5, *Edit6;
+    QLabel *Label4, *Label5, *Label7;
+    QPushButton *Button10;
+    QGroupBox *GroupBox1, *GroupBox2, *GroupBox3;
+    QLineEdit *Edit11, *Edit12, *Edit13, *Edit17, *Edit18, *Edit19, *Edit20, *Edit21, *Edit22;
+    QComboBox *ComboBox1;
+    QPushButton *Button14;
+    QPlainTextEdit *renMemo1;
+    QLineEdit *Edit99;
+    QLabel *StaticText1;
+    QLabel *Label6;
+    QPushButton *Button6, *Button3, *Button7, *Button4;
+    QTimer *Timer1, *Timer2;
+
+    void done(int result) override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    bool say(const QString &text, bool okCancel = false);
+    void setExtended(bool on);
+    void enableGroups();
+    void assignLanguage(int group, int language);
+    void showMemo(int language);
+    void selectLineOf(const QString &identifier);
+    QLineEdit *groupEdit(int group, int kind) const;
+    renaming::GroupFields fields(int group) const;
+    QStringList identifierEdits() const;
+    bool namesAsOpened() const;
+    void renameChangedIdentifiers();
+    bool apply();          // false when closing is blocked
+    void okClick();
+    void removeTagsClick();
+    void simpleQtnClick();
+    void extendedQtnClick();
+    void applyAndCloseClick();
+    void extendedCancelClick();
+    void comboChanged(int index);
+    void addLanguageClick();
+    void forcedSaveClick();
+    void memoSearch();
+    void afterShowing();
+    void showEntityLine(QLineEdit *edit);
+    void showHelp();
+
+    DtdCatalog *m_catalog = nullptr;
+    renaming::QtnTemplates m_templates;
+    QStringList m_tileCaptions;
+    MessageHandler m_message;
+
+    bool m_accepted = false;
+    bool m_removeNameTags = false;
+    bool m_isFolder = false;
+    QString m_namesAtOpen[3];
+    QString m_identifiers[3];
+    bool m_identifiersChanged = false;
+    bool m_groupChanged[3] = {false, false, false};
+    int m_groupLanguage[3] = {-1, -1, -1};
+    bool m_skipValidation = false;
+    QList<renaming::LanguageSnapshot> m_snapshot;
+    QString m_activeNumber;
+    int m_previousChoice = 0;
+    bool m_filling = false; // edits set by the window itself are no user changes
+};

@@ -1,0 +1,111 @@
+#include "localisation/renaming.h"
+
+#include "document/textops.h"
+#include "localisation/dtdcatalog.h"
+
+namespace renaming {
+
+QString qtnName(const QString &nameTemplate)
+{
+    QString t = nameTemplate;
+    t.replace(QStringLiteral("%N%"), QStringLiteral("NAME"));
+    return QLatin1Char('&') + t + QLatin1Char(';');
+}
+
+QStringList qtnIdentifiers(const QtnTemplates &templates, int number, bool isFolder)
+{
+    const QString n = QString::number(number);
+    QString s = templates.shortId, l = templates.listId, t = templates.titleId;
+    s.replace(QLatin1Char('1'), n);
+    l.replace(QLatin1Char('1'), n);
+    t.replace(QLatin1Char('1'), n);
+    if (isFolder) {
+        s.replace(QStringLiteral("apps"), QStringLiteral("folder"));
+        l.replace(QStringLiteral("apps"), QStringLiteral("folder"));
+    }
+    return {s, l, t};
+}
+
+GroupAssignment assignGroups(const DtdCatalog &catalog)
+{
+    GroupAssignment g;
+    const auto &langs = catalog.languages();
+    // The phone's usual first languages lead when present.
+    static const QString preferred = QStringLiteral("16 93 01");
+    for (int i = 0; i < langs.size(); ++i) {
+        if (text::has(preferred, langs[i].number)) {
+            g.group[0] = i;
+            break;
+        }
+    }
+    int next = g.group[0] < 0 ? 0 : 1;
+    int i = 0;
+    for (; i < langs.size() && next < 3; ++i) {
+        if (i == g.group[0])
+            continue;
+        g.group[next++] = i;
+    }
+    if (g.group[2] >= 0)
+        g.choices << DtdCatalog::LanguageDisplayName(langs[g.group[2]].number);
+    for (; i < langs.size(); ++i) {
+        if (i != g.group[0])
+            g.choices << DtdCatalog::LanguageDisplayName(langs[i].number);
+    }
+    return g;
+}
+
+QString numberOfChoice(const QString &choice)
+{
+    const int close = text::find(choice, u")");
+    return close < 1 ? QString() : choice.mid(1, close - 1);
+}
+
+int ValidateRenameFields(const QString &shortId, const QString &listId, const QString &titleId,
+                         const GroupFields groups[3], bool isFolder)
+{
+    if (text::trimmed(shortId).isEmpty() || text::trimmed(listId).isEmpty())
+        return 1;
+    // Group 3 is checked before group 2: the order the user sees the
+    // questions in.
+    for (int g : {0, 2, 1}) {
+        if (groups[g].enabled && (groups[g].shortText.isEmpty() || groups[g].listText.isEmpty()))
+            return 21 + g;
+    }
+    if (isFolder) {
+        if (text::trimmed(titleId).isEmpty())
+            return 1;
+        for (int g : {0, 1, 2}) {
+            if (groups[g].enabled && groups[g].titleText.isEmpty())
+                return 21 + g;
+        }
+    }
+    return 0;
+}
+
+QList<LanguageSnapshot> takeSnapshot(const DtdCatalog &catalog)
+{
+    QList<LanguageSnapshot> s;
+    for (const DtdLanguage &l : catalog.languages())
+        s.append({l.number, l.lines});
+    return s;
+}
+
+void restoreSnapshot(DtdCatalog &catalog, const QList<LanguageSnapshot> &snapshot)
+{
+    for (const LanguageSnapshot &s : snapshot) {
+        const int i = catalog.indexOf(s.number);
+        if (i < 0)
+            continue;
+        catalog.replaceLines(i, s.lines);
+        (void)catalog.SaveOnecDTD(i); // a file that cannot be written keeps its old text
+    }
+}
+
+QString memoText(const DtdCatalog &catalog, int language)
+{
+    if (language < 0 || language >= catalog.size())
+        return {};
+    return catalog.language(language).lines.join(QLatin1Char('\n'));
+}
+
+} // namespace renaming

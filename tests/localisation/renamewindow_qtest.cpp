@@ -1,0 +1,301 @@
+// Drives the real rename window (offscreen) by its controls' object names.
+#include "localisation/dtdcatalog.h"
+#include "localisation/renamewindow.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+namespace {
+const QString kExampleContent =
+    QStringLiteral(QUILLON_TEST_DATA "/../../examples/phone/Private/200113dd/content");
+
+bool copyTree(const QString &from, const QString &to)
+{
+    QDir().mkpath(to);
+    const QDir src(from);
+    for (const QFileInfo &fi : src.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QString target = to + QLatin1Char('/') + fi.fileName();
+        if (fi.isDir() ? !copyTree(fi.filePath(), target) : !QFile::copy(fi.filePath(), target))
+            return false;
+    }
+    return true;
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+changing::RenameSetup shortcutSetup()
+{
+    changing::RenameSetup s;
+    s.startTag = QStringLiteral("<menu:url short_name=\"Quillon\" url=\"http://example.com/\"/>");
+    s.caption = QStringLiteral("Quillon");
+    s.showRemoveTags = true;
+    s.shortName = QStringLiteral("Quillon");
+    return s;
+}
+
+changing::RenameSetup officeFolderSetup()
+{
+    changing::RenameSetup s;
+    s.startTag = QStringLiteral("<menu:folder title_name=\"&qtn_apps_office_title;\" "
+                                "long_name=\"&qtn_apps_office_list;\" "
+                                "short_name=\"&qtn_apps_office_grid;\">");
+    s.caption = QStringLiteral("Office");
+    s.windowTitle = QStringLiteral("Renaming Folder");
+    s.isFolder = true;
+    s.showRemoveTags = true;
+    s.shortName = QStringLiteral("&qtn_apps_office_grid;");
+    s.longName = QStringLiteral("&qtn_apps_office_list;");
+    s.title = QStringLiteral("&qtn_apps_office_title;");
+    s.shortId = QStringLiteral("qtn_apps_office_grid");
+    s.longId = QStringLiteral("qtn_apps_office_list");
+    s.titleId = QStringLiteral("qtn_apps_office_title");
+    return s;
+}
+} // namespace
+
+class RenameWindowTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    TForm7 *m_w = nullptr;
+    QStringList m_messages;
+    bool m_answer = true;
+    std::unique_ptr<QTemporaryDir> m_tmp;
+    DtdCatalog m_catalog;
+
+    template<typename T = QLineEdit>
+    T *child(const char *name)
+    {
+        auto *c = m_w->findChild<T *>(QString::fromLatin1(name));
+        if (!c)
+            qFatal("no control %s", name);
+        return c;
+    }
+    void click(const char *name) { QTest::mouseClick(child<QPushButton>(name), Qt::LeftButton); }
+    QString russianPath() const { return m_tmp->path() + QStringLiteral("/dtd/16/matrixmenudata.dtd"); }
+
+private slots:
+    void init()
+    {
+        m_messages.clear();
+        m_answer = true;
+        m_w = new TForm7;
+        m_w->setMessageHandler([this](const QString &text, bool) {
+            m_messages << text;
+            return m_answer;
+        });
+        m_tmp = std::make_unique<QTemporaryDir>(); // every case writes its own copy
+        QVERIFY(m_tmp->isValid());
+        QVERIFY(copyTree(kExampleContent, m_tmp->path()));
+        QVERIFY(m_catalog.LoadDtdCatalog(m_tmp->path() + QStringLiteral("/matrixmenudata.xml"),
+                                         MenuDialect::Matrix));
+        QCOMPARE(m_catalog.size(), 2);
+    }
+    void cleanup()
+    {
+        delete m_w;
+        m_w = nullptr;
+    }
+
+    void simpleFaceHandsBackTheNames()
+    {
+        m_w->openRename(shortcutSetup(), nullptr);
+        m_w->show();
+        QCOMPARE(m_w->objectName(), QStringLiteral("TForm7"));
+        QVERIFY(child<QWidget>("Panel2")->isVisible());
+        QVERIFY(!child<QWidget>("Panel1")->isVisible());
+        QVERIFY(!child("Edit3")->isVisible()); // a shortcut has no title
+        QCOMPARE(child("Edit1")->text(), QStringLiteral("Quillon"));
+        child("Edit1")->setText(QStringLiteral("Новое имя"));
+        child("Edit2")->setText(QStringLiteral("Список"));
+        click("Button1");
+        QVERIFY(!m_w->isVisible());
+        QVERIFY(m_w->accepted());
+        QVERIFY(!m_w->removeNameTags());
+        QCOMPARE(m_w->shortName(), QStringLiteral("Новое имя"));
+        QCOMPARE(m_w->longName(), QStringLiteral("Список"));
+        QVERIFY(m_messages.isEmpty());
+    }
+
+    void okWithUnchangedNamesIsNotAccepted()
+    {
+        m_w->openRename(shortcutSetup(), nullptr);
+        m_w->show();
+        click("Button1");
+        QVERIFY(!m_w->isVisible());
+        QVERIFY(!m_w->accepted());
+    }
+
+    void removeTagsClearsTheNames()
+    {
+        m_w->openRename(shortcutSetup(), nullptr);
+        m_w->show();
+        QVERIFY(child<QPushButton>("Button9")->isVisible());
+        QCOMPARE(child<QPushButton>("Button9")->text(), QStringLiteral("Удалить теги"));
+        click("Button9");
+        QVERIFY(!m_w->isVisible());
+        QVERIFY(m_w->accepted());
+        QVERIFY(m_w->removeNameTags());
+        QVERIFY(m_w->shortName().isEmpty() && m_w->longName().isEmpty() && m_w->title().isEmpty());
+    }
+
+    void removeTagsHiddenWithoutNameAttributes()
+    {
+        auto s = shortcutSetup();
+        s.showRemoveTags = false;
+        m_w->openRename(s, nullptr);
+        m_w->show();
+        QVERIFY(!child<QPushButton>("Button9")->isVisible());
+    }
+
+    void forbiddenCharacterKeepsTheWindowOpen()
+    {
+        m_w->openRename(shortcutSetup(), nullptr);
+        m_w->show();
+        child("Edit2")->setText(QStringLiteral("Почта: входящие"));
+        click("Button1");
+        QCOMPARE(m_messages,
+                 QStringList{QStringLiteral("\rИмя не может содержать эти символы\r<>\\/\"|:*?")});
+        QVERIFY(m_w->isVisible());
+        QVERIFY(!m_w->accepted());
+    }
+
+    void simpleCancelIsNotAccepted()
+    {
+        m_w->openRename(shortcutSetup(), nullptr);
+        m_w->show();
+        child("Edit1")->setText(QStringLiteral("Other"));
+        click("Button2");
+        QVERIFY(!m_w->isVisible());
+        QVERIFY(!m_w->accepted());
+    }
+
+    void simpleQtnFillsTemplateNames()
+    {
+        auto s = officeFolderSetup();
+        m_w->openRename(s, nullptr);
+        m_w->show();
+        click("Button5");
+        QCOMPARE(child("Edit1")->text(), QStringLiteral("&qtn_apps_NAME_short;"));
+        QCOMPARE(child("Edit2")->text(), QStringLiteral("&qtn_apps_NAME_list;"));
+        QCOMPARE(child("Edit3")->text(), QStringLiteral("&qtn_apps_NAME_title;"));
+        QCOMPARE(child("Edit1")->selectedText(), QStringLiteral("NAME"));
+    }
+
+    void extendedFaceShowsTheEntityTexts()
+    {
+        m_w->openRename(officeFolderSetup(), &m_catalog);
+        m_w->show();
+        QVERIFY(child<QCheckBox>("CheckBox1")->isChecked());
+        QVERIFY(child<QWidget>("Panel1")->isVisible());
+        QCOMPARE(child("Edit4")->text(), QStringLiteral("qtn_apps_office_grid"));
+        // 01 is among the phone's first languages and comes first in the catalogue.
+        QCOMPARE(child<QGroupBox>("GroupBox1")->title(), DtdCatalog::LanguageDisplayName("01"));
+        QCOMPARE(child<QGroupBox>("GroupBox2")->title(), DtdCatalog::LanguageDisplayName("16"));
+        QVERIFY(!child<QGroupBox>("GroupBox3")->isEnabled());
+        QCOMPARE(child<QComboBox>("ComboBox1")->count(), 0);
+        QCOMPARE(child("Edit17")->text(), QStringLiteral("Офис"));
+        QCOMPARE(m_catalog.currentLanguage(), m_catalog.indexOf("01"));
+        QVERIFY(child<QPlainTextEdit>("renMemo1")->toPlainText().contains("qtn_apps_office_grid"));
+    }
+
+    void applySetsTheTextInTheLanguageAndWritesIt()
+    {
+        m_w->openRename(officeFolderSetup(), &m_catalog);
+        m_w->show();
+        child("Edit17")->setText(QStringLiteral("Документы"));
+        click("Button3");
+        QVERIFY(m_messages.isEmpty());
+        const int ru = m_catalog.indexOf("16");
+        QCOMPARE(m_catalog.FindEntityValue("qtn_apps_office_grid", ru), QStringLiteral("Документы"));
+        QVERIFY(QString::fromUtf8(readAll(russianPath()))
+                    .contains(QStringLiteral("<!ENTITY qtn_apps_office_grid \"Документы\">")));
+        QVERIFY(m_w->isVisible());
+    }
+
+    void cancelAfterApplyRestoresEveryLanguage()
+    {
+        const QByteArray before = readAll(russianPath());
+        const auto snapshot = m_catalog.languages();
+        m_w->openRename(officeFolderSetup(), &m_catalog);
+        m_w->show();
+        child("Edit17")->setText(QStringLiteral("Документы"));
+        child("Edit4")->setText(QStringLiteral("qtn_apps_docs_grid"));
+        click("Button3");
+        QVERIFY(readAll(russianPath()) != before);
+        click("Button7");
+        QVERIFY(!m_w->isVisible());
+        QVERIFY(!m_w->accepted());
+        QCOMPARE(readAll(russianPath()), before);
+        QCOMPARE(m_catalog.size(), snapshot.size());
+        for (int i = 0; i < snapshot.size(); ++i)
+            QCOMPARE(m_catalog.language(i).lines, snapshot[i].lines);
+    }
+
+    void identifiersDriveTheNamesHandedBack()
+    {
+        m_w->openRename(officeFolderSetup(), &m_catalog);
+        m_w->show();
+        child("Edit4")->setText(QStringLiteral("qtn_apps_docs_grid"));
+        QCOMPARE(child("Edit1")->text(), QStringLiteral("&qtn_apps_docs_grid;"));
+        click("Button6");
+        QVERIFY(!m_w->isVisible());
+        QVERIFY(m_w->accepted());
+        QCOMPARE(m_w->shortName(), QStringLiteral("&qtn_apps_docs_grid;"));
+        const int ru = m_catalog.indexOf("16");
+        QCOMPARE(m_catalog.FindEntityValue("qtn_apps_docs_grid", ru), QStringLiteral("Офис"));
+    }
+
+    void emptyIdentifierBlocksClosing()
+    {
+        m_w->openRename(officeFolderSetup(), &m_catalog);
+        m_w->show();
+        child("Edit5")->setText(QStringLiteral("  "));
+        click("Button6");
+        QCOMPARE(m_messages.size(), 1);
+        QVERIFY(m_messages[0].startsWith(QStringLiteral("Ошибка! Не все поля заполнены для определителей!")));
+        QVERIFY(m_w->isVisible());
+    }
+
+    void emptyGroupTextAsksAndCancelStops()
+    {
+        m_w->openRename(officeFolderSetup(), &m_catalog);
+        m_w->show();
+        child("Edit18")->setText(QString());
+        m_answer = false;
+        click("Button6");
+        QCOMPARE(m_messages,
+                 QStringList{QStringLiteral("Ошибка! Не все поля заполнены для ")
+                             + DtdCatalog::LanguageDisplayName("16") + QStringLiteral("\rПродолжить?")});
+        QVERIFY(m_w->isVisible());
+    }
+
+    void extendedQtnNumbersNewIdentifiers()
+    {
+        m_w->openRename(officeFolderSetup(), &m_catalog);
+        m_w->show();
+        const int n = m_catalog.NextEntityNumber();
+        click("Button10");
+        QCOMPARE(child("Edit4")->text(), QStringLiteral("qtn_folder_%1_short").arg(n));
+        QCOMPARE(child("Edit5")->text(), QStringLiteral("qtn_folder_%1_list").arg(n));
+        QCOMPARE(child("Edit6")->text(), QStringLiteral("qtn_folder_%1_title").arg(n));
+        QCOMPARE(child("Edit3")->text(), QStringLiteral("&qtn_folder_%1_title;").arg(n));
+    }
+};
+
+QTEST_MAIN(RenameWindowTest)
+#include "renamewindow_qtest.moc"
