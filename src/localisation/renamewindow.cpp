@@ -2,6 +2,7 @@
 
 #include "document/textops.h"
 #include "localisation/dtdcatalog.h"
+#include "options/languagepack.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,6 +16,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QTextBlock>
 #include <QTimer>
@@ -36,7 +38,8 @@ QPushButton *button(const char *name, const QString &text)
 }
 } // namespace
 
-TForm7::TForm7(QWidget *parent) : QDialog(parent)
+TForm7::TForm7(QWidget *parent)
+    : QDialog(parent)
 {
     setObjectName(QStringLiteral("TForm7"));
     setModal(true);
@@ -70,8 +73,8 @@ TForm7::TForm7(QWidget *parent) : QDialog(parent)
 
     // Extended face.
     Panel1 = named(new QWidget, "Panel1");
-    GroupBox4 = named(new QGroupBox(QStringLiteral("Определители в dtd для данного ярлыка")),
-                      "GroupBox4");
+    GroupBox4 =
+        named(new QGroupBox(QStringLiteral("Определители в dtd для данного ярлыка")), "GroupBox4");
     Edit4 = named(new QLineEdit, "Edit4");
     Edit5 = named(new QLineEdit, "Edit5");
     Edit6 = named(new QLineEdit, "Edit6");
@@ -151,7 +154,8 @@ TForm7::TForm7(QWidget *parent) : QDialog(parent)
     ext->addLayout(extButtons, 1, 0, 1, 2);
     ext->setColumnStretch(1, 1);
 
-    CheckBox1 = named(new QCheckBox(QStringLiteral("расширенное переименование в dtd")), "CheckBox1");
+    CheckBox1 =
+        named(new QCheckBox(QStringLiteral("расширенное переименование в dtd")), "CheckBox1");
     BitBtn1 = button("BitBtn1", QStringLiteral("справка"));
     auto *bottom = new QHBoxLayout;
     bottom->addWidget(CheckBox1);
@@ -221,9 +225,28 @@ TForm7::TForm7(QWidget *parent) : QDialog(parent)
             QMessageBox::warning(this, windowTitle(), text);
             return true;
         }
-        return QMessageBox::warning(this, windowTitle(), text, QMessageBox::Ok | QMessageBox::Cancel)
-               == QMessageBox::Ok;
+        return QMessageBox::warning(this, windowTitle(), text,
+                                    QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
     };
+}
+
+QString TForm7::str(int n, const QString &builtIn) const
+{
+    const QString s = m_strings ? m_strings->str(n) : QString();
+    return s.isEmpty() ? builtIn : s;
+}
+
+void TForm7::placeNear(int top, const QWidget *mainWindow)
+{
+    QPoint at(mainWindow ? mainWindow->frameGeometry().left() + 50 : x(), top);
+    const QScreen *screen = mainWindow ? mainWindow->screen() : this->screen();
+    if (screen) {
+        const QRect area = screen->availableGeometry();
+        const QSize size = frameGeometry().size().expandedTo(sizeHint());
+        at.setX(qMax(area.left(), qMin(at.x(), area.right() + 1 - size.width())));
+        at.setY(qMax(area.top(), qMin(at.y(), area.bottom() + 1 - size.height())));
+    }
+    move(at);
 }
 
 bool TForm7::say(const QString &text, bool okCancel)
@@ -233,15 +256,23 @@ bool TForm7::say(const QString &text, bool okCancel)
 
 QLineEdit *TForm7::groupEdit(int group, int kind) const
 {
-    QLineEdit *const edits[3][3] = {{Edit11, Edit12, Edit13},
-                                    {Edit17, Edit18, Edit19},
-                                    {Edit20, Edit21, Edit22}};
+    QLineEdit *const edits[3][3] = {
+        {Edit11, Edit12, Edit13}, {Edit17, Edit18, Edit19}, {Edit20, Edit21, Edit22}};
     return edits[group][kind];
 }
 
-QString TForm7::shortName() const { return Edit1->text(); }
-QString TForm7::longName() const { return Edit2->text(); }
-QString TForm7::title() const { return Edit3->text(); }
+QString TForm7::shortName() const
+{
+    return Edit1->text();
+}
+QString TForm7::longName() const
+{
+    return Edit2->text();
+}
+QString TForm7::title() const
+{
+    return Edit3->text();
+}
 
 changing::RenameRequest TForm7::request() const
 {
@@ -389,8 +420,8 @@ renaming::GroupFields TForm7::fields(int group) const
 
 bool TForm7::namesAsOpened() const
 {
-    return Edit1->text() == m_namesAtOpen[0] && Edit2->text() == m_namesAtOpen[1]
-           && Edit3->text() == m_namesAtOpen[2];
+    return Edit1->text() == m_namesAtOpen[0] && Edit2->text() == m_namesAtOpen[1] &&
+           Edit3->text() == m_namesAtOpen[2];
 }
 
 void TForm7::renameChangedIdentifiers()
@@ -410,8 +441,8 @@ bool TForm7::apply()
 {
     if (!m_skipValidation) {
         const renaming::GroupFields groups[3] = {fields(0), fields(1), fields(2)};
-        const int code = renaming::ValidateRenameFields(Edit4->text(), Edit5->text(),
-                                                        Edit6->text(), groups, m_isFolder);
+        const int code = renaming::ValidateRenameFields(Edit4->text(), Edit5->text(), Edit6->text(),
+                                                        groups, m_isFolder);
         if (code == 1) {
             say(changing::kEmptyIdentifiersMessage);
             return false;
@@ -420,8 +451,8 @@ bool TForm7::apply()
             const QString which = code == 21   ? GroupBox1->title()
                                   : code == 22 ? GroupBox2->title()
                                                : ComboBox1->currentText();
-            if (!say(renaming::kIncompleteGroupMessage + which + QLatin1Char('\r')
-                         + renaming::kContinueQuestion,
+            if (!say(renaming::kIncompleteGroupMessage + which + QLatin1Char('\r') +
+                         renaming::kContinueQuestion,
                      true))
                 return false;
         }
@@ -460,7 +491,8 @@ void TForm7::okClick()
     for (QLineEdit *e : {Edit1, Edit2, Edit3}) {
         const Status s = changing::ValidateName(e->text());
         if (!s) {
-            say(s.error);
+            say(QLatin1Char('\r') + str(134, QStringLiteral("Имя не может содержать эти символы")) +
+                QLatin1Char('\r') + changing::kForbiddenNameChars);
             return;
         }
     }
@@ -519,17 +551,16 @@ void TForm7::extendedCancelClick()
 void TForm7::comboChanged(int index)
 {
     const renaming::GroupFields g3 = fields(2);
-    if (g3.enabled
-        && (g3.shortText.isEmpty() || g3.listText.isEmpty()
-            || (m_isFolder && text::trimmed(g3.titleText).isEmpty()))) {
+    if (g3.enabled && (g3.shortText.isEmpty() || g3.listText.isEmpty() ||
+                       (m_isFolder && text::trimmed(g3.titleText).isEmpty()))) {
         say(renaming::kComboEmptyMessage);
         ComboBox1->setCurrentIndex(m_previousChoice);
         return;
     }
     m_skipValidation = true;
     apply();
-    const int lang = m_catalog ? m_catalog->indexOf(renaming::numberOfChoice(ComboBox1->itemText(index)))
-                               : -1;
+    const int lang =
+        m_catalog ? m_catalog->indexOf(renaming::numberOfChoice(ComboBox1->itemText(index))) : -1;
     if (lang >= 0) {
         showMemo(lang);
         assignLanguage(2, lang);
@@ -608,6 +639,7 @@ void TForm7::memoSearch()
     c.setPosition(at + int(needle.size()), QTextCursor::KeepAnchor);
     renMemo1->setTextCursor(c);
     renMemo1->setFocus();
+    emit searchChosen(needle);
 }
 
 void TForm7::afterShowing()
@@ -627,7 +659,7 @@ void TForm7::afterShowing()
 void TForm7::showEntityLine(QLineEdit *edit)
 {
     if (!m_catalog || m_catalog->isEmpty()) {
-        say(QStringLiteral("Ошибка! Добавьте хотя бы один язык в список"));
+        say(str(159, QStringLiteral("Ошибка! Добавьте хотя бы один язык в список")));
         return;
     }
     int group = -1, kind = -1;
@@ -653,8 +685,8 @@ void TForm7::showEntityLine(QLineEdit *edit)
     const int lang = group >= 0 ? m_groupLanguage[group] : m_catalog->currentLanguage();
     if (lang < 0)
         return;
-    Label6->setText(renaming::kActiveFilePrefix
-                    + DtdCatalog::LanguageDisplayName(m_catalog->language(lang).number));
+    Label6->setText(renaming::kActiveFilePrefix +
+                    DtdCatalog::LanguageDisplayName(m_catalog->language(lang).number));
     const QString id = identifierEdits()[kind];
     if (group >= 0) {
         m_skipValidation = true;
@@ -692,8 +724,8 @@ bool TForm7::eventFilter(QObject *watched, QEvent *event)
                     other->setText(edit->text());
             }
         }
-    } else if (event->type() == QEvent::MouseButtonPress && edit != Edit1 && edit != Edit2
-               && edit != Edit3) {
+    } else if (event->type() == QEvent::MouseButtonPress && edit != Edit1 && edit != Edit2 &&
+               edit != Edit3) {
         showEntityLine(edit);
     }
     return QDialog::eventFilter(watched, event);

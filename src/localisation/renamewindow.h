@@ -9,6 +9,7 @@
 #include <functional>
 
 class DtdCatalog;
+class LanguagePack;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -46,6 +47,12 @@ public:
     // The captions of the shown tiles: numbers in "qtn" captions are taken.
     void setTileCaptions(const QStringList &captions) { m_tileCaptions = captions; }
 
+    // Interface strings 134 and 159 in the user's language; built-in Russian without.
+    void setStrings(const LanguagePack *strings) { m_strings = strings; }
+    // Near the selected tile: top as given, left 50 pixels right of the
+    // main window, moved back inside the screen's work area.
+    void placeNear(int top, const QWidget *mainWindow);
+
     // How messages reach the user: text, and whether OK/Cancel is asked
     // (the answer is true for OK). Tests record them instead of a box.
     using MessageHandler = std::function<bool(const QString &text, bool okCancel)>;
@@ -77,6 +84,10 @@ public:
 
     void done(int result) override;
 
+signals:
+    // The memo search found its text; the main window's search box takes it.
+    void searchChosen(const QString &text);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -92,7 +103,7 @@ private:
     QStringList identifierEdits() const;
     bool namesAsOpened() const;
     void renameChangedIdentifiers();
-    bool apply();          // false when closing is blocked
+    bool apply(); // false when closing is blocked
     void okClick();
     void removeTagsClick();
     void simpleQtnClick();
@@ -106,11 +117,13 @@ private:
     void afterShowing();
     void showEntityLine(QLineEdit *edit);
     void showHelp();
+    QString str(int n, const QString &builtIn) const;
 
     DtdCatalog *m_catalog = nullptr;
     renaming::QtnTemplates m_templates;
     QStringList m_tileCaptions;
     MessageHandler m_message;
+    const LanguagePack *m_strings = nullptr;
 
     bool m_accepted = false;
     bool m_removeNameTags = false;

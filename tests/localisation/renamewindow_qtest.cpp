@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -86,7 +87,10 @@ private:
         return c;
     }
     void click(const char *name) { QTest::mouseClick(child<QPushButton>(name), Qt::LeftButton); }
-    QString russianPath() const { return m_tmp->path() + QStringLiteral("/dtd/16/matrixmenudata.dtd"); }
+    QString russianPath() const
+    {
+        return m_tmp->path() + QStringLiteral("/dtd/16/matrixmenudata.dtd");
+    }
 
 private slots:
     void init()
@@ -221,7 +225,8 @@ private slots:
         click("Button3");
         QVERIFY(m_messages.isEmpty());
         const int ru = m_catalog.indexOf("16");
-        QCOMPARE(m_catalog.FindEntityValue("qtn_apps_office_grid", ru), QStringLiteral("Документы"));
+        QCOMPARE(m_catalog.FindEntityValue("qtn_apps_office_grid", ru),
+                 QStringLiteral("Документы"));
         QVERIFY(QString::fromUtf8(readAll(russianPath()))
                     .contains(QStringLiteral("<!ENTITY qtn_apps_office_grid \"Документы\">")));
         QVERIFY(m_w->isVisible());
@@ -267,7 +272,8 @@ private slots:
         child("Edit5")->setText(QStringLiteral("  "));
         click("Button6");
         QCOMPARE(m_messages.size(), 1);
-        QVERIFY(m_messages[0].startsWith(QStringLiteral("Ошибка! Не все поля заполнены для определителей!")));
+        QVERIFY(m_messages[0].startsWith(
+            QStringLiteral("Ошибка! Не все поля заполнены для определителей!")));
         QVERIFY(m_w->isVisible());
     }
 
@@ -278,9 +284,9 @@ private slots:
         child("Edit18")->setText(QString());
         m_answer = false;
         click("Button6");
-        QCOMPARE(m_messages,
-                 QStringList{QStringLiteral("Ошибка! Не все поля заполнены для ")
-                             + DtdCatalog::LanguageDisplayName("16") + QStringLiteral("\rПродолжить?")});
+        QCOMPARE(m_messages, QStringList{QStringLiteral("Ошибка! Не все поля заполнены для ") +
+                                         DtdCatalog::LanguageDisplayName("16") +
+                                         QStringLiteral("\rПродолжить?")});
         QVERIFY(m_w->isVisible());
     }
 
@@ -294,6 +300,92 @@ private slots:
         QCOMPARE(child("Edit5")->text(), QStringLiteral("qtn_folder_%1_list").arg(n));
         QCOMPARE(child("Edit6")->text(), QStringLiteral("qtn_folder_%1_title").arg(n));
         QCOMPARE(child("Edit3")->text(), QStringLiteral("&qtn_folder_%1_title;").arg(n));
+    }
+
+    void clickingAGroupTextShowsItsLanguageInTheMemo()
+    {
+        m_w->openRename(officeFolderSetup(), &m_catalog);
+        m_w->show();
+        QTest::mouseClick(child("Edit18"), Qt::LeftButton);
+        QCOMPARE(m_catalog.currentLanguage(), m_catalog.indexOf("16"));
+        QCOMPARE(child<QLabel>("Label6")->text(),
+                 QStringLiteral("Активный dtd файл: ") + DtdCatalog::LanguageDisplayName("16"));
+        const QString line = child<QPlainTextEdit>("renMemo1")->textCursor().selectedText();
+        QVERIFY(line.startsWith(QStringLiteral("<!ENTITY qtn_apps_office_list")));
+        QVERIFY(line.contains(QStringLiteral("Офис")));
+    }
+
+    void unknownIdentifierShowsNotFound()
+    {
+        // A plain name has no identifier to look for.
+        m_w->openRename(shortcutSetup(), &m_catalog);
+        m_w->show();
+        QVERIFY(child("Edit4")->text().isEmpty());
+        QTest::mouseClick(child("Edit4"), Qt::LeftButton);
+        QVERIFY(child<QLabel>("StaticText1")->isVisible());
+        QCOMPARE(child<QLabel>("StaticText1")->text(), QStringLiteral("Не найдено"));
+    }
+
+    void languageListChangesTheThirdGroup()
+    {
+        m_catalog.setScratchFolder(m_tmp->path() + QStringLiteral("/scratch"));
+        QVERIFY(m_catalog.AddNewLanguage("93"));
+        QVERIFY(m_catalog.AddNewLanguage("05"));
+        m_w->openRename(officeFolderSetup(), &m_catalog);
+        m_w->show();
+        auto *combo = child<QComboBox>("ComboBox1");
+        QCOMPARE(combo->count(), 2);
+        QCOMPARE(child<QGroupBox>("GroupBox3")->title(), DtdCatalog::LanguageDisplayName("93"));
+        // A new language has no texts yet: the group must be filled first.
+        combo->setCurrentIndex(1);
+        emit combo->activated(1);
+        QCOMPARE(m_messages,
+                 QStringList{QStringLiteral(
+                     "Ошибка.Проверьте заполненность полей\rИмя не может быть пустым")});
+        QCOMPARE(combo->currentIndex(), 0);
+        child("Edit20")->setText(QStringLiteral("Bürö"));
+        child("Edit21")->setText(QStringLiteral("Bürö"));
+        child("Edit22")->setText(QStringLiteral("Bürö"));
+        combo->setCurrentIndex(1);
+        emit combo->activated(1);
+        QCOMPARE(m_messages.size(), 1);
+        QCOMPARE(child<QGroupBox>("GroupBox3")->title(), DtdCatalog::LanguageDisplayName("05"));
+        QCOMPARE(m_catalog.currentLanguage(), m_catalog.indexOf("05"));
+        QCOMPARE(m_catalog.FindEntityValue("qtn_apps_office_grid", m_catalog.indexOf("93")),
+                 QStringLiteral("Bürö"));
+        QVERIFY(child("Edit20")->text().isEmpty() ||
+                child("Edit20")->text() == QStringLiteral("Bürö"));
+    }
+
+    void forcedSaveSurvivesCancel()
+    {
+        m_w->openRename(officeFolderSetup(), &m_catalog);
+        m_w->show();
+        QTest::mouseClick(child("Edit17"), Qt::LeftButton); // the memo shows 16
+        auto *memo = child<QPlainTextEdit>("renMemo1");
+        memo->setPlainText(memo->toPlainText() + QStringLiteral("\n<!ENTITY qtn_extra \"Ещё\">"));
+        click("Button4");
+        QCOMPARE(m_messages, QStringList{QStringLiteral("Текущий файл сохранён как ") +
+                                         m_catalog.language(m_catalog.indexOf("16")).path});
+        click("Button7");
+        QVERIFY(QString::fromUtf8(readAll(russianPath()))
+                    .contains(QStringLiteral("<!ENTITY qtn_extra \"Ещё\">")));
+        QCOMPARE(m_catalog.FindEntityValue("qtn_extra", m_catalog.indexOf("16")),
+                 QStringLiteral("Ещё"));
+    }
+
+    void memoSearchSelectsAndTellsTheMainWindow()
+    {
+        m_w->openRename(officeFolderSetup(), &m_catalog);
+        m_w->show();
+        QString told;
+        connect(m_w, &TForm7::searchChosen, this, [&told](const QString &t) { told = t; });
+        child("Edit99")->setText(QStringLiteral("OFFICE_LIST"));
+        QTest::keyClick(child("Edit99"), Qt::Key_Return);
+        QCOMPARE(told, QStringLiteral("OFFICE_LIST"));
+        QCOMPARE(child<QPlainTextEdit>("renMemo1")->textCursor().selectedText(),
+                 QStringLiteral("office_list"));
+        QVERIFY(m_w->isVisible());
     }
 };
 
