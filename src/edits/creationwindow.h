@@ -1,0 +1,96 @@
+// The creation window: asks for what a new folder, application shortcut or
+// URL item is and creates it in the shown folder on OK.
+#pragma once
+
+#include "edits/creation.h"
+
+#include <QDialog>
+#include <QMessageBox>
+
+#include <functional>
+#include <optional>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+struct AppContext;
+
+// "Creating New Icon...": the new-item window (folder, shortcut, URL).
+class TForm5 : public QDialog
+{
+    Q_OBJECT
+public:
+    enum class Mode { Folder, Application, Url };
+
+    TForm5(AppContext &app, Mode mode, QWidget *parent = nullptr);
+
+    // Shows the window modally for the shown folder (the scanner's last
+    // grid scan) and creates the item on OK; nothing on cancel. The caller
+    // shows the new tile (or rebuilds the grid when otherTilesChanged).
+    static std::optional<creation::CreatedItem> execCreate(Mode mode, AppContext &app,
+                                                           QWidget *parent = nullptr);
+
+    // The item OK created; empty until then.
+    const std::optional<creation::CreatedItem> &created() const { return m_created; }
+    // The shown folder's state as the creation left it.
+    const FolderState &folderState() const { return m_state; }
+    bool dtdFace() const { return m_dtdFace; }
+
+    // Every message box goes through this, so that tests can answer them.
+    using Messenger = std::function<QMessageBox::StandardButton(
+        QMessageBox::Icon, const QString &, QMessageBox::StandardButtons)>;
+    Messenger messenger;
+
+    QLineEdit *Edit1, *Edit2, *Edit3, *Edit4, *Edit6, *Edit7, *Edit8, *Edit9;
+    QComboBox *Edit5;
+    QLineEdit *Edit10, *Edit11, *Edit12;
+    QCheckBox *CheckBox1, *CheckBox2;
+    QListWidget *ListBox1, *ListBox2;
+    QLineEdit *SearchEdit;
+    QLabel *Image1;
+    QPushButton *Button1, *Button2;
+    QPushButton *ButtonIconDefault, *ButtonSkinDefault, *ButtonSkinClear, *ButtonUrl;
+    QPushButton *ButtonQuickNames, *ButtonQtn, *ButtonMifPick, *ButtonIconsDownload;
+    QComboBox *ComboBox1;
+
+public slots:
+    void Button2Click();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    struct LanguageGroup
+    {
+        QGroupBox *box = nullptr;
+        QLineEdit *shortText = nullptr, *listText = nullptr, *titleText = nullptr;
+    };
+
+    void buildSimpleFace(class QGridLayout *grid, int &row);
+    void buildDtdFace(class QGridLayout *grid, int &row);
+    void fillStandardList();
+    void chooseEntry(int row);
+    void search();
+    void fillQtnIdentifiers();
+    void updateGroup3Caption();
+    creation::NewItemFields readFields() const;
+    QListWidget *standardList() const;
+    bool folderMode() const { return m_mode == Mode::Folder; }
+    QMessageBox::StandardButton message(QMessageBox::Icon icon, const QString &text,
+                                        QMessageBox::StandardButtons buttons = QMessageBox::Ok);
+
+    AppContext &m_app;
+    Mode m_mode;
+    bool m_matrix;
+    bool m_dtdFace;
+    FolderState m_state;
+    QStringList m_lines;
+    int m_lastFound = -1;
+    QString m_selectedLine;
+    LanguageGroup m_groups[3];
+    std::optional<creation::CreatedItem> m_created;
+};

@@ -1,0 +1,257 @@
+// Drives the creation window (offscreen) by its controls' object names on the
+// example phone menu: folders, shortcuts and URL items land as the shown
+// folder's last child, and OK's checks keep the window open.
+#include "edits/creation.h"
+#include "edits/creationwindow.h"
+#include "grid/foldernavigation.h"
+#include "persistence/appcontext.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+const QString kExample = QStringLiteral(
+    QUILLON_TEST_DATA "/../../examples/phone/Private/200113dd/content/matrixmenudata.xml");
+} // namespace
+
+class CreationWindowTest : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_data;
+    std::unique_ptr<AppContext> m_app;
+    QStringList m_messages;
+
+    // The example menu shown at its root.
+    void openExample()
+    {
+        m_app = std::make_unique<AppContext>();
+        m_app->load(m_data.path());
+        QVERIFY(m_app->document.loadFile(kExample).ok);
+        QVERIFY(m_app->document.isMatrix());
+        m_app->hidden.loadTemplate(HiddenUidList::Kind::Matrix);
+        m_app->scanner.setHiddenText(m_app->hidden.text());
+        FolderNavigation nav(m_app->scanner);
+        nav.showRoot(m_app->document);
+        QVERIFY(m_app->scanner.currentRange().valid);
+    }
+
+    std::unique_ptr<TForm5> window(TForm5::Mode mode)
+    {
+        auto w = std::make_unique<TForm5>(*m_app, mode);
+        w->messenger = [this](QMessageBox::Icon, const QString &text,
+                              QMessageBox::StandardButtons) {
+            m_messages << text;
+            return QMessageBox::Ok;
+        };
+        w->show();
+        return w;
+    }
+
+    template<typename T>
+    static T *child(QWidget *w, const char *name)
+    {
+        T *c = w->findChild<T *>(QString::fromLatin1(name));
+        if (!c)
+            qFatal("no control %s", name);
+        return c;
+    }
+
+    static void clickOk(QWidget *w)
+    {
+        QTest::mouseClick(child<QPushButton>(w, "Button2"), Qt::LeftButton);
+    }
+
+    // The element was inserted just before the root's closing tag and is the
+    // last tile.
+    void expectLastChild(const TForm5 &w, const QString &element, ElementKind kind)
+    {
+        QVERIFY(w.created().has_value());
+        const creation::CreatedItem &item = *w.created();
+        QCOMPARE(item.element, element);
+        const QString text = m_app->document.text();
+        QCOMPARE(text.mid(item.tile.position, element.size()), element);
+        QVERIFY(text.mid(item.tile.position + element.size()).trimmed().startsWith(
+            QStringLiteral("</menu:folder>")));
+        QCOMPARE(item.tile.kind, kind);
+        QCOMPARE(item.tileIndex, int(w.folderState().tiles.size()) - 1);
+        QCOMPARE(w.folderState().tiles.last(), item.tile);
+        QVERIFY(m_app->document.modified());
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(m_data.isValid()); }
+    void init()
+    {
+        m_messages.clear();
+        openExample();
+    }
+
+    void folderModeShowsFolderFields()
+    {
+        auto w = window(TForm5::Mode::Folder);
+        QCOMPARE(w->objectName(), QStringLiteral("TForm5"));
+        QCOMPARE(w->windowTitle(), QStringLiteral("Новая папка"));
+        QVERIFY(child<QLineEdit>(w.get(), "Edit4")->isVisible());
+        QVERIFY(child<QCheckBox>(w.get(), "CheckBox1")->isVisible());
+        QVERIFY(child<QCheckBox>(w.get(), "CheckBox2")->isVisible());
+        QVERIFY(child<QListWidget>(w.get(), "ListBox2")->isVisible());
+        QVERIFY(!child<QListWidget>(w.get(), "ListBox1")->isVisible());
+    }
+
+    void createsFolderInRoot()
+    {
+        const int tilesBefore = int(m_app->scanner.tiles().size());
+        auto w = window(TForm5::Mode::Folder);
+        child<QLineEdit>(w.get(), "Edit1")->setText(QStringLiteral("Мои игры"));
+        child<QLineEdit>(w.get(), "Edit2")->clear();
+        child<QLineEdit>(w.get(), "Edit3")->clear();
+        clickOk(w.get());
+        QCOMPARE(m_messages, QStringList());
+        QCOMPARE(w->result(), int(QDialog::Accepted));
+        expectLastChild(*w, QStringLiteral("<menu:folder short_name=\"Мои игры\" />"),
+                        ElementKind::Folder);
+        QCOMPARE(int(w->folderState().tiles.size()), tilesBefore + 1);
+    }
+
+    void doubleClickCopiesGridNameAndEmptyNamesOnlyWarn()
+    {
+        auto w = window(TForm5::Mode::Folder);
+        auto *edit1 = child<QLineEdit>(w.get(), "Edit1");
+        edit1->setText(QStringLiteral("Dbl"));
+        QTest::mouseDClick(edit1, Qt::LeftButton);
+        QCOMPARE(child<QLineEdit>(w.get(), "Edit2")->text(), QStringLiteral("Dbl"));
+        QCOMPARE(child<QLineEdit>(w.get(), "Edit3")->text(), QStringLiteral("Dbl"));
+        for (const char *name : {"Edit1", "Edit2", "Edit3"})
+            child<QLineEdit>(w.get(), name)->clear();
+        clickOk(w.get());
+        QCOMPARE(m_messages, QStringList{creation::kEmptyFolderNameNotice});
+        QVERIFY(w->created().has_value());
+    }
+
+    void createsApplicationWithIcon()
+    {
+        auto w = window(TForm5::Mode::Application);
+        QCOMPARE(w->windowTitle(), QStringLiteral("Новый ярлык приложения"));
+        QVERIFY(!child<QLineEdit>(w.get(), "Edit4")->isVisible());
+        auto *edit1 = child<QLineEdit>(w.get(), "Edit1");
+        QTest::keyClicks(edit1, QStringLiteral("2000abcd99"));
+        QCOMPARE(edit1->text(), QStringLiteral("2000abcd99")); // ten characters at most
+        edit1->setText(QStringLiteral("2000abcd"));
+        child<QLineEdit>(w.get(), "Edit2")->setText(QStringLiteral("Приложение"));
+        QTest::mouseClick(child<QPushButton>(w.get(), "ButtonIconDefault"), Qt::LeftButton);
+        QCOMPARE(child<QComboBox>(w.get(), "Edit5")->currentText(), QStringLiteral("menu.mif"));
+        QCOMPARE(child<QLineEdit>(w.get(), "Edit6")->text(), QStringLiteral("16385"));
+        clickOk(w.get());
+        QCOMPARE(m_messages, QStringList());
+        expectLastChild(*w,
+                        QStringLiteral("<menu:application mask_id=\"16385\" icon_id=\"16384\" "
+                                       "icon_file=\"menu.mif\"  short_name=\"Приложение\" "
+                                       "uid=\"0x2000ABCD\"/>"),
+                        ElementKind::Item);
+    }
+
+    void badUidKeepsWindowOpen()
+    {
+        const QString before = m_app->document.text();
+        auto w = window(TForm5::Mode::Application);
+        auto *edit1 = child<QLineEdit>(w.get(), "Edit1");
+        QTest::keyClicks(edit1, QStringLiteral("0x12zz"));
+        clickOk(w.get());
+        QCOMPARE(m_messages, QStringList{creation::kBadUidMessage});
+        QVERIFY(w->isVisible());
+        QVERIFY(!w->created().has_value());
+        QCOMPARE(edit1->text(), QStringLiteral("0x12zz"));
+        QCOMPARE(m_app->document.text(), before);
+        QVERIFY(!m_app->document.modified());
+    }
+
+    void forbiddenCharacterKeepsWindowOpen()
+    {
+        auto w = window(TForm5::Mode::Folder);
+        child<QLineEdit>(w.get(), "Edit1")->setText(QStringLiteral("a/b"));
+        clickOk(w.get());
+        QCOMPARE(m_messages, QStringList{creation::kForbiddenCharsMessage});
+        QVERIFY(w->isVisible());
+        QVERIFY(!w->created().has_value());
+    }
+
+    void urlMode()
+    {
+        auto w = window(TForm5::Mode::Url);
+        auto *edit1 = child<QLineEdit>(w.get(), "Edit1");
+        QCOMPARE(edit1->text(), QStringLiteral("http://"));
+        edit1->setText(QStringLiteral("http:\\\\example.org/a-rather-long/path"));
+        QCOMPARE(edit1->text(), QStringLiteral("http:\\\\example.org/a-rather-long/path"));
+        QCOMPARE(child<QLineEdit>(w.get(), "Edit2")->text(),
+                 QStringLiteral("example.org/a-rather-long/path"));
+        child<QLineEdit>(w.get(), "Edit2")->clear();
+        clickOk(w.get());
+        QCOMPARE(m_messages, QStringList());
+        expectLastChild(*w,
+                        QStringLiteral("<menu:url   url=\"http://example.org/a-rather-long/path\"/>"),
+                        ElementKind::Url);
+    }
+
+    void urlButtonAndSkinCommands()
+    {
+        auto w = window(TForm5::Mode::Application);
+        QTest::mouseClick(child<QPushButton>(w.get(), "ButtonUrl"), Qt::LeftButton);
+        QCOMPARE(child<QLineEdit>(w.get(), "Edit1")->text(), QStringLiteral("http://"));
+        QTest::mouseClick(child<QPushButton>(w.get(), "ButtonSkinDefault"), Qt::LeftButton);
+        QCOMPARE(child<QLineEdit>(w.get(), "Edit8")->text(), QStringLiteral("1234"));
+        QCOMPARE(child<QLineEdit>(w.get(), "Edit9")->text(), QStringLiteral("101F86E3"));
+        QTest::mouseClick(child<QPushButton>(w.get(), "ButtonSkinClear"), Qt::LeftButton);
+        QVERIFY(child<QLineEdit>(w.get(), "Edit8")->text().isEmpty());
+        QVERIFY(child<QLineEdit>(w.get(), "Edit9")->text().isEmpty());
+        QTest::keyClicks(child<QLineEdit>(w.get(), "Edit7"), QStringLiteral("16390"));
+        QCOMPARE(child<QLineEdit>(w.get(), "Edit6")->text(), QStringLiteral("16391"));
+    }
+
+    void quickNamesButton()
+    {
+        auto w = window(TForm5::Mode::Folder);
+        child<QLineEdit>(w.get(), "Edit1")->setText(QStringLiteral("Work"));
+        child<QLineEdit>(w.get(), "Edit4")->setText(QStringLiteral("Games"));
+        QTest::mouseClick(child<QPushButton>(w.get(), "ButtonQuickNames"), Qt::LeftButton);
+        QCOMPARE(child<QLineEdit>(w.get(), "Edit1")->text(), QStringLiteral("&qtn_fldr_Work_short;"));
+        QCOMPARE(child<QLineEdit>(w.get(), "Edit2")->text(), QStringLiteral("&qtn_fldr_Work_list;"));
+        QCOMPARE(child<QLineEdit>(w.get(), "Edit3")->text(), QStringLiteral("&qtn_fldr_Work_title;"));
+        QVERIFY(child<QLineEdit>(w.get(), "Edit4")->text().isEmpty());
+    }
+
+    void applicationListFillsUidAndSearchFinds()
+    {
+        auto w = window(TForm5::Mode::Application);
+        auto *list = child<QListWidget>(w.get(), "ListBox1");
+        QVERIFY(list->count() > 0);
+        auto *search = child<QLineEdit>(w.get(), "SearchEdit");
+        const QString first = list->item(0)->text();
+        QTest::keyClicks(search, first.left(10));
+        QTest::keyClick(search, Qt::Key_Return);
+        QVERIFY(w->isVisible()); // Enter in the search field searches only
+        QCOMPARE(list->currentRow(), 0);
+        QCOMPARE(child<QLineEdit>(w.get(), "Edit1")->text(), first.left(10));
+    }
+
+    void cancelChangesNothing()
+    {
+        const QString before = m_app->document.text();
+        auto w = window(TForm5::Mode::Folder);
+        child<QLineEdit>(w.get(), "Edit1")->setText(QStringLiteral("X"));
+        QTest::mouseClick(child<QPushButton>(w.get(), "Button1"), Qt::LeftButton);
+        QCOMPARE(w->result(), int(QDialog::Rejected));
+        QVERIFY(!w->created().has_value());
+        QCOMPARE(m_app->document.text(), before);
+    }
+};
+
+QTEST_MAIN(CreationWindowTest)
+#include "creationwindow_qtest.moc"
