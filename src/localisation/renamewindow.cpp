@@ -462,6 +462,15 @@ bool TForm7::apply()
         say(changing::kNoLanguagesMessage);
         return false;
     }
+    {
+        // A text the DTD file cannot hold is refused before any language changes.
+        const renaming::GroupFields groups[3] = {fields(0), fields(1), fields(2)};
+        if (const Status s = renaming::checkEntityFields(identifierEdits(), groups, m_isFolder);
+            !s) {
+            say(s.error);
+            return false;
+        }
+    }
     if (m_identifiersChanged)
         renameChangedIdentifiers();
     const QStringList ids = identifierEdits();
@@ -558,7 +567,11 @@ void TForm7::comboChanged(int index)
         return;
     }
     m_skipValidation = true;
-    apply();
+    if (!apply()) {
+        // Group 3 keeps the texts that could not be applied.
+        ComboBox1->setCurrentIndex(m_previousChoice);
+        return;
+    }
     const int lang =
         m_catalog ? m_catalog->indexOf(renaming::numberOfChoice(ComboBox1->itemText(index))) : -1;
     if (lang >= 0) {

@@ -82,6 +82,28 @@ int ValidateRenameFields(const QString &shortId, const QString &listId, const QS
     return 0;
 }
 
+Status checkEntityFields(const QStringList &identifiers, const GroupFields groups[3], bool isFolder)
+{
+    const int kinds = isFolder ? 3 : 2;
+    for (int k = 0; k < kinds && k < identifiers.size(); ++k) {
+        if (text::trimmed(identifiers[k]).isEmpty())
+            continue;
+        if (Status s = DtdCatalog::checkEntityIdentifier(identifiers[k]); !s)
+            return s;
+    }
+    for (int g = 0; g < 3; ++g) {
+        if (!groups[g].enabled)
+            continue;
+        for (const QString *t : {&groups[g].shortText, &groups[g].listText, &groups[g].titleText}) {
+            if (t == &groups[g].titleText && !isFolder)
+                continue;
+            if (Status s = DtdCatalog::checkEntityText(*t); !s)
+                return s;
+        }
+    }
+    return Status::success();
+}
+
 QList<LanguageSnapshot> takeSnapshot(const DtdCatalog &catalog)
 {
     QList<LanguageSnapshot> s;

@@ -73,6 +73,11 @@ struct GroupFields
 int ValidateRenameFields(const QString &shortId, const QString &listId, const QString &titleId,
                          const GroupFields groups[3], bool isFolder);
 
+// Before anything changes: non-blank identifiers must be XML names, and the
+// texts of the enabled groups one line without a double quote.
+Status checkEntityFields(const QStringList &identifiers, const GroupFields groups[3],
+                         bool isFolder);
+
 // Every language's lines as they were when the window opened.
 struct LanguageSnapshot
 {

@@ -302,6 +302,18 @@ private slots:
         QCOMPARE(child("Edit3")->text(), QStringLiteral("&qtn_folder_%1_title;").arg(n));
     }
 
+    void quoteInATextIsRefusedBeforeAnythingChanges()
+    {
+        const QByteArray before = readAll(russianPath());
+        m_w->openRename(officeFolderSetup(), &m_catalog);
+        m_w->show();
+        child("Edit17")->setText(QStringLiteral("\"Офис\""));
+        click("Button6");
+        QCOMPARE(m_messages, QStringList{DtdCatalog::kQuoteInTextMessage});
+        QVERIFY(m_w->isVisible());
+        QCOMPARE(readAll(russianPath()), before);
+    }
+
     void clickingAGroupTextShowsItsLanguageInTheMemo()
     {
         m_w->openRename(officeFolderSetup(), &m_catalog);

@@ -94,3 +94,15 @@ TEST(Renaming, SnapshotRestoresLinesAndFiles)
     ASSERT_TRUE(reread.LoadDtdCatalog({{"16", c.language(0).path}}).ok);
     EXPECT_EQ(reread.language(0).lines, snap[0].lines);
 }
+
+TEST(Renaming, EntityFieldsAreXmlNamesAndOneLineTexts)
+{
+    renaming::GroupFields g[3] = {{true, "a", "b", "c\"d"}, {}, {}};
+    // A shortcut's title text is never written.
+    EXPECT_TRUE(renaming::checkEntityFields({"qtn_a", "qtn_b", ""}, g, false).ok);
+    EXPECT_EQ(renaming::checkEntityFields({"qtn_a", "qtn_b", "qtn_c"}, g, true).error,
+              DtdCatalog::kQuoteInTextMessage);
+    g[0].titleText = "c";
+    EXPECT_TRUE(renaming::checkEntityFields({"qtn_a", "qtn_b", "qtn_c"}, g, true).ok);
+    EXPECT_FALSE(renaming::checkEntityFields({"1qtn", "qtn_b", "qtn_c"}, g, true).ok);
+}
