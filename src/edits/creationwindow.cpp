@@ -41,8 +41,12 @@ const QString kMifPathNotice = QStringLiteral(
 } // namespace
 
 TForm5::TForm5(AppContext &app, Mode mode, QWidget *parent)
-    : QDialog(parent), m_app(app), m_mode(mode), m_matrix(app.document.isMatrix()),
-      m_dtdFace(!app.dtd.isEmpty()), m_state(FolderState::of(app.scanner))
+    : QDialog(parent)
+    , m_app(app)
+    , m_mode(mode)
+    , m_matrix(app.document.isMatrix())
+    , m_dtdFace(!app.dtd.isEmpty())
+    , m_state(FolderState::of(app.scanner))
 {
     setObjectName(QStringLiteral("TForm5"));
     setWindowTitle(app.strings.str(folderMode() ? 23 : 24));
@@ -62,17 +66,22 @@ TForm5::TForm5(AppContext &app, Mode mode, QWidget *parent)
     Edit5 = new QComboBox(this);
     Edit5->setObjectName(QStringLiteral("Edit5"));
     Edit5->setEditable(true);
-    Edit5->addItems({QStringLiteral("C:\\Resource\\Apps\\"), QStringLiteral("Z:\\Resource\\Apps\\")});
+    Edit5->addItems(
+        {QStringLiteral("C:\\Resource\\Apps\\"), QStringLiteral("Z:\\Resource\\Apps\\")});
     Edit5->setCurrentText(QString());
     Edit7 = lineEdit(this, QStringLiteral("Edit7"));
     Edit6 = lineEdit(this, QStringLiteral("Edit6"));
     Edit8 = lineEdit(this, QStringLiteral("Edit8"));
     Edit9 = lineEdit(this, QStringLiteral("Edit9"));
-    ButtonIconDefault = button(this, QStringLiteral("ButtonIconDefault"), QStringLiteral("по умолч."));
-    ButtonSkinDefault = button(this, QStringLiteral("ButtonSkinDefault"), QStringLiteral("по умолч."));
+    ButtonIconDefault =
+        button(this, QStringLiteral("ButtonIconDefault"), QStringLiteral("по умолч."));
+    ButtonSkinDefault =
+        button(this, QStringLiteral("ButtonSkinDefault"), QStringLiteral("по умолч."));
     ButtonSkinClear = button(this, QStringLiteral("ButtonSkinClear"), QStringLiteral("clear"));
-    ButtonMifPick = button(this, QStringLiteral("ButtonMifPick"), QStringLiteral("выбрать иконку из mif"));
-    ButtonIconsDownload = button(this, QStringLiteral("ButtonIconsDownload"), QStringLiteral("Скачать иконки"));
+    ButtonMifPick =
+        button(this, QStringLiteral("ButtonMifPick"), QStringLiteral("выбрать иконку из mif"));
+    ButtonIconsDownload =
+        button(this, QStringLiteral("ButtonIconsDownload"), QStringLiteral("Скачать иконки"));
     grid->addWidget(new QLabel(QStringLiteral("icon_file:"), this), row, 0);
     grid->addWidget(Edit5, row, 1);
     grid->addWidget(ButtonMifPick, row++, 2);
@@ -322,8 +331,9 @@ void TForm5::updateGroup3Caption()
 
 void TForm5::fillQtnIdentifiers()
 {
-    const EntityIdentifiers ids = newEntityIdentifiers(
-        m_app.dtd.NextEntityNumber(), folderMode() ? CreationMode::Folder : CreationMode::Application);
+    const EntityIdentifiers ids =
+        newEntityIdentifiers(m_app.dtd.NextEntityNumber(),
+                             folderMode() ? CreationMode::Folder : CreationMode::Application);
     Edit10->setText(ids.shortId);
     Edit11->setText(ids.listId);
     Edit12->setText(ids.titleId);
@@ -472,8 +482,8 @@ void TForm5::Button2Click()
     NewItemFields f = readFields();
     if (m_dtdFace) {
         for (const QString &q : missingNameQuestions(f, m_app.dtd)) {
-            if (message(QMessageBox::Warning, q, QMessageBox::Ok | QMessageBox::Cancel)
-                != QMessageBox::Ok)
+            if (message(QMessageBox::Warning, q, QMessageBox::Ok | QMessageBox::Cancel) !=
+                QMessageBox::Ok)
                 return;
         }
         f.confirmedMissingNames = true;

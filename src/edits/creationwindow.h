@@ -6,7 +6,6 @@
 
 #include <QDialog>
 #include <QMessageBox>
-
 #include <functional>
 #include <optional>
 
@@ -41,8 +40,8 @@ public:
     bool dtdFace() const { return m_dtdFace; }
 
     // Every message box goes through this, so that tests can answer them.
-    using Messenger = std::function<QMessageBox::StandardButton(
-        QMessageBox::Icon, const QString &, QMessageBox::StandardButtons)>;
+    using Messenger = std::function<QMessageBox::StandardButton(QMessageBox::Icon, const QString &,
+                                                                QMessageBox::StandardButtons)>;
     Messenger messenger;
 
     QLineEdit *Edit1, *Edit2, *Edit3, *Edit4, *Edit6, *Edit7, *Edit8, *Edit9;

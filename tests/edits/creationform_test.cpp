@@ -11,8 +11,8 @@ using namespace creation;
 
 namespace {
 
-const QString kFolderLine = QStringLiteral(
-    "&qtn_fldr_inst; \"Installed\" icon=qgn_menu_inst.mif id=16390 minor=1a2b");
+const QString kFolderLine =
+    QStringLiteral("&qtn_fldr_inst; \"Installed\" icon=qgn_menu_inst.mif id=16390 minor=1a2b");
 
 TEST(CreationForm, DisplayNameIsBetweenTheFirstTwoQuotes)
 {

@@ -13,7 +13,6 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-
 #include <memory>
 
 namespace {
@@ -78,8 +77,9 @@ class CreationWindowTest : public QObject
         QCOMPARE(item.element, element);
         const QString text = m_app->document.text();
         QCOMPARE(text.mid(item.tile.position, element.size()), element);
-        QVERIFY(text.mid(item.tile.position + element.size()).trimmed().startsWith(
-            QStringLiteral("</menu:folder>")));
+        QVERIFY(text.mid(item.tile.position + element.size())
+                    .trimmed()
+                    .startsWith(QStringLiteral("</menu:folder>")));
         QCOMPARE(item.tile.kind, kind);
         QCOMPARE(item.tileIndex, int(w.folderState().tiles.size()) - 1);
         QCOMPARE(w.folderState().tiles.last(), item.tile);
@@ -195,9 +195,9 @@ private slots:
         child<QLineEdit>(w.get(), "Edit2")->clear();
         clickOk(w.get());
         QCOMPARE(m_messages, QStringList());
-        expectLastChild(*w,
-                        QStringLiteral("<menu:url   url=\"http://example.org/a-rather-long/path\"/>"),
-                        ElementKind::Url);
+        expectLastChild(
+            *w, QStringLiteral("<menu:url   url=\"http://example.org/a-rather-long/path\"/>"),
+            ElementKind::Url);
     }
 
     void urlButtonAndSkinCommands()
@@ -221,9 +221,12 @@ private slots:
         child<QLineEdit>(w.get(), "Edit1")->setText(QStringLiteral("Work"));
         child<QLineEdit>(w.get(), "Edit4")->setText(QStringLiteral("Games"));
         QTest::mouseClick(child<QPushButton>(w.get(), "ButtonQuickNames"), Qt::LeftButton);
-        QCOMPARE(child<QLineEdit>(w.get(), "Edit1")->text(), QStringLiteral("&qtn_fldr_Work_short;"));
-        QCOMPARE(child<QLineEdit>(w.get(), "Edit2")->text(), QStringLiteral("&qtn_fldr_Work_list;"));
-        QCOMPARE(child<QLineEdit>(w.get(), "Edit3")->text(), QStringLiteral("&qtn_fldr_Work_title;"));
+        QCOMPARE(child<QLineEdit>(w.get(), "Edit1")->text(),
+                 QStringLiteral("&qtn_fldr_Work_short;"));
+        QCOMPARE(child<QLineEdit>(w.get(), "Edit2")->text(),
+                 QStringLiteral("&qtn_fldr_Work_list;"));
+        QCOMPARE(child<QLineEdit>(w.get(), "Edit3")->text(),
+                 QStringLiteral("&qtn_fldr_Work_title;"));
         QVERIFY(child<QLineEdit>(w.get(), "Edit4")->text().isEmpty());
     }
 
@@ -239,6 +242,57 @@ private slots:
         QVERIFY(w->isVisible()); // Enter in the search field searches only
         QCOMPARE(list->currentRow(), 0);
         QCOMPARE(child<QLineEdit>(w.get(), "Edit1")->text(), first.left(10));
+    }
+
+    void dtdFaceCreatesFolderWithEntityNames()
+    {
+        QVERIFY(m_app->dtd.LoadDtdCatalog(kExample, MenuDialect::Matrix).ok);
+        QCOMPARE(m_app->dtd.size(), 2);
+        auto w = window(TForm5::Mode::Folder);
+        QVERIFY(w->dtdFace());
+        QVERIFY(!child<QLineEdit>(w.get(), "Edit1")->isVisible());
+        auto *edit10 = child<QLineEdit>(w.get(), "Edit10");
+        // The identifiers are proposed when a folder window opens.
+        QVERIFY(edit10->text().startsWith(QStringLiteral("qtn_folder_")));
+        edit10->setText(QStringLiteral("qtn_fldr_test_short"));
+        child<QLineEdit>(w.get(), "Edit11")->setText(QStringLiteral("qtn_fldr_test_list"));
+        child<QLineEdit>(w.get(), "Edit12")->setText(QStringLiteral("qtn_fldr_test_title"));
+        QCOMPARE(child<QLineEdit>(w.get(), "Edit1")->text(),
+                 QStringLiteral("&qtn_fldr_test_short;"));
+        auto *groupShort = child<QLineEdit>(w.get(), "Group1Short");
+        groupShort->setText(QStringLiteral("Test"));
+        QTest::mouseDClick(groupShort, Qt::LeftButton);
+        QCOMPARE(child<QLineEdit>(w.get(), "Group1List")->text(), QStringLiteral("Test"));
+        child<QLineEdit>(w.get(), "Group2Short")->setText(QStringLiteral("Тест"));
+        child<QLineEdit>(w.get(), "Group2List")->setText(QStringLiteral("Тест список"));
+        clickOk(w.get());
+        QCOMPARE(m_messages, QStringList());
+        expectLastChild(*w,
+                        QStringLiteral("<menu:folder short_name=\"&qtn_fldr_test_short;\" "
+                                       "long_name=\"&qtn_fldr_test_list;\" "
+                                       "title_name=\"&qtn_fldr_test_title;\" />"),
+                        ElementKind::Folder);
+        QCOMPARE(m_app->dtd.FindEntityValue(QStringLiteral("qtn_fldr_test_list"), 0),
+                 QStringLiteral("Test"));
+        QCOMPARE(m_app->dtd.FindEntityValue(QStringLiteral("qtn_fldr_test_list"), 1),
+                 QStringLiteral("Тест список"));
+    }
+
+    void dtdFaceAsksForMissingNamesAndCancelStays()
+    {
+        QVERIFY(m_app->dtd.LoadDtdCatalog(kExample, MenuDialect::Matrix).ok);
+        auto w = window(TForm5::Mode::Folder);
+        child<QLineEdit>(w.get(), "Group1Short")->setText(QStringLiteral("Only"));
+        w->messenger = [this](QMessageBox::Icon, const QString &text,
+                              QMessageBox::StandardButtons) {
+            m_messages << text;
+            return QMessageBox::Cancel;
+        };
+        clickOk(w.get());
+        QCOMPARE(m_messages.size(), 1);
+        QVERIFY(m_messages.first().startsWith(QStringLiteral("Имя для ")));
+        QVERIFY(w->isVisible());
+        QVERIFY(!w->created().has_value());
     }
 
     void cancelChangesNothing()
