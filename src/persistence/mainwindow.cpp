@@ -3,6 +3,8 @@
 #include "document/iconarchive.h"
 #include "document/textops.h"
 #include "edits/changing.h"
+#include "edits/creationwindow.h"
+#include "localisation/renamewindow.h"
 #include "persistence/infowindow.h"
 #include "persistence/openwindow.h"
 #include "persistence/saving.h"
@@ -296,6 +298,12 @@ void TForm1::buildUi()
     connect(ScrollBox2, &TileGrid::reorderRequested, this,
             [this](int index, int key) { reorderByKey(index, key); });
     connect(ScrollBox2, &TileGrid::dragReorderRequested, this, &TForm1::DragReorder);
+    connect(ScrollBox2, &TileGrid::renameRequested, this, [this](int) { RenameIco(); });
+    connect(ScrollBox2, &TileGrid::backgroundMenuRequested, this, &TForm1::NewItemExecute);
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_N), "NewItem", [this] {
+        if (!m_app.document.text().isEmpty())
+            NewItemExecute(ScrollBox2->mapToGlobal(ScrollBox2->rect().center()));
+    });
     Re1->installEventFilter(this);
     Re1->viewport()->installEventFilter(this);
     Edit4->installEventFilter(this);
@@ -949,6 +957,13 @@ void TForm1::tileContextMenu(int index, const QPoint &globalPos)
         open->setObjectName(QStringLiteral("OpenFolder"));
         connect(open, &QAction::triggered, this, [this, index] { OpenFolder(index); });
     }
+    if (!ctrl && multi <= 1) {
+        QAction *rename = menu.addAction(str(17) + QStringLiteral(" (F2)"));
+        rename->setObjectName(QStringLiteral("RenameTile"));
+        connect(rename, &QAction::triggered, this, &TForm1::RenameIco);
+    }
+    menu.addSeparator();
+    addNewItemEntries(&menu, false);
     menu.addSeparator();
     QAction *heading = menu.addAction(str(15));
     heading->setEnabled(false);
@@ -1018,6 +1033,77 @@ void TForm1::DeleteIco()
     }
     ScrollBox2->clearMultiSelection();
     showEditResult(state, done.value().select, TileGrid::FrameStyle::Normal);
+}
+
+void TForm1::addNewItemEntries(QMenu *menu, bool withUrl)
+{
+    auto entry = [&](int text, const char *name, TForm5::Mode mode) {
+        QAction *a = menu->addAction(str(text));
+        a->setObjectName(QString::fromLatin1(name));
+        connect(a, &QAction::triggered, this, [this, mode] { createItem(int(mode)); });
+    };
+    entry(23, "NewFolder", TForm5::Mode::Folder);
+    entry(24, "NewShortcut", TForm5::Mode::Application);
+    if (withUrl)
+        entry(168, "NewUrl", TForm5::Mode::Url);
+}
+
+void TForm1::NewItemExecute(const QPoint &globalPos)
+{
+    if (text::trimmed(m_app.document.text()).isEmpty() || !m_app.scanner.currentRange().valid)
+        return;
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("PopupMenu2"));
+    addNewItemEntries(&menu, true);
+    menu.exec(globalPos);
+}
+
+void TForm1::createItem(int mode)
+{
+    if (ConfirmManualEdits() || !m_app.scanner.currentRange().valid)
+        return;
+    const auto created = TForm5::execCreate(TForm5::Mode(mode), m_app, this);
+    if (!created)
+        return;
+    if (created->removedDefault) {
+        // The old default folder may lie anywhere: show the whole menu afresh.
+        showDocument();
+    } else {
+        FolderState state = FolderState::of(m_app.scanner);
+        showEditResult(state, created->tileIndex >= 0 ? created->tileIndex : 0,
+                       TileGrid::FrameStyle::Normal);
+    }
+    if (!created->notices.isEmpty())
+        QMessageBox::information(this, QStringLiteral("Quillon"), created->notices.join(QLatin1Char('\n')));
+}
+
+void TForm1::RenameIco()
+{
+    const int index = ScrollBox2->selectedIndex();
+    if (index < 0 || index >= m_app.scanner.tiles().size() || ConfirmManualEdits())
+        return;
+    FolderState state = FolderState::of(m_app.scanner);
+    const QString caption = captionOf(index);
+    TForm7 form(this);
+    form.setStrings(&m_app.strings);
+    QStringList captions;
+    for (const TileView &v : std::as_const(m_views))
+        captions << v.caption;
+    form.setTileCaptions(captions);
+    if (MenuItemView *t = ScrollBox2->tile(index))
+        form.placeNear(t->mapToGlobal(QPoint(0, 0)).y(), this);
+    if (!form.execRename(changing::prepareRename(m_app.document, state, index, caption), &m_app.dtd))
+        return;
+    const NameResolver resolver(m_app.names, m_app.document.dialect(), &m_app.dtd);
+    const auto done = changing::RenameIco(m_app.document, state, index, form.request(), caption,
+                                          &resolver, &m_app.names);
+    if (!done) {
+        QMessageBox::warning(this, QStringLiteral("Quillon"), done.error());
+        return;
+    }
+    if (done.value().learnedUid)
+        m_app.names.saveUidLines(); // the name list is optional: a failed write only loses the hint
+    showEditResult(state, index, ScrollBox2->frameStyle());
 }
 
 void TForm1::MoveContnt(int index, int target)

@@ -48,6 +48,10 @@ public:
     void FilesDropped(const QList<QUrl> &urls);
     // Item edits on the grid.
     void DeleteIco();
+    void RenameIco();
+    // The new-item menu at a point, and creating one item (TForm5's mode).
+    void NewItemExecute(const QPoint &globalPos);
+    void createItem(int mode);
     void MoveContnt(int index, int targetPosition);
     void reorderByKey(int index, int navKey);
     void DragReorder(int from, int to);
@@ -148,6 +152,7 @@ private:
     void CheckBox3Click();
     void tileContextMenu(int index, const QPoint &globalPos);
     void showDocument();
+    void addNewItemEntries(QMenu *menu, bool withUrl);
     QVector<SelectionEntry> multiEntries() const;
     void showEditResult(FolderState &state, int select, TileGrid::FrameStyle style);
     void refreshHistoryBox(const QString &pathBoxText);

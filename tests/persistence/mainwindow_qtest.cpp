@@ -16,6 +16,8 @@
 #include <QMessageBox>
 #include <QTabWidget>
 #include <QTimer>
+
+#include <functional>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTemporaryDir>
@@ -643,6 +645,35 @@ private slots:
         QCOMPARE(grid()->count(), 1);
         QCOMPARE(tile(0)->caption()->text(), QStringLiteral("Контакты"));
         QVERIFY(m_app->document.text().contains(QStringLiteral("</menu:folder>")));
+    }
+
+    // Runs fill on the next modal dialog of the given name once it shows.
+    void onModal(const QString &name, std::function<void(QWidget *)> fill, int tries = 100)
+    {
+        QTimer::singleShot(20, this, [this, name, fill, tries] {
+            QWidget *w = QApplication::activeModalWidget();
+            if (!w || w->objectName() != name) {
+                if (tries > 0)
+                    onModal(name, fill, tries - 1);
+                else if (w)
+                    w->close(); // never leave a test blocked
+                return;
+            }
+            fill(w);
+        });
+    }
+
+    void renamingWithF2()
+    {
+        m_w->selectTile(4, TileGrid::FrameStyle::Normal); // "My games"
+        onModal(QStringLiteral("TForm7"), [](QWidget *w) {
+            w->findChild<QLineEdit *>(QStringLiteral("Edit1"))->setText(QStringLiteral("Παιχνίδια"));
+            w->findChild<QPushButton *>(QStringLiteral("Button1"))->click();
+        });
+        key(Qt::Key_F2);
+        QCOMPARE(tile(4)->caption()->text(), QStringLiteral("Παιχνίδια"));
+        QVERIFY(m_app->document.text().contains(QStringLiteral("short_name=\"Παιχνίδια\"")));
+        QVERIFY(!m_app->document.text().contains(QStringLiteral("My games")));
     }
 
     void helpAndAboutShowTheInformationWindow()
