@@ -304,12 +304,8 @@ int runChange(Change c, const QString &name, const QStringList &rawArgs)
         if (const Status written = cli::writeMenu(doc); !written)
             return fail(written.error, 1);
     }
-    for (int i = 0; i < dtd.size(); ++i) {
-        if (!dtd.language(i).modified)
-            continue;
-        if (const Status saved = dtd.SaveOnecDTD(i); !saved)
-            return fail(saved.error, 1);
-    }
+    if (const Status saved = cli::saveChangedLanguages(dtd); !saved)
+        return fail(saved.error, 1);
     if (learned) {
         if (const Status saved = names.saveUidLines(); !saved)
             return fail(saved.error, 1);
@@ -317,12 +313,7 @@ int runChange(Change c, const QString &name, const QStringList &rawArgs)
     if (rescan)
         changing::rescanFolder(doc, scanner, state);
 
-    IconArchive archive;
-    archive.OpenMyArchive(names.dataFolder());
-    const TileBuilder builder(doc, names, scanner, &archive, &dtd);
-    const QVector<TileView> tiles = builder.buildAll();
-    archive.close();
-    cli::printTiles(tiles, args.json);
+    cli::printFolder(doc, names, scanner, &dtd, args.json);
     return 0;
 }
 

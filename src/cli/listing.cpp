@@ -1,6 +1,9 @@
 #include "cli/listing.h"
 
+#include "document/appnamedatabase.h"
+#include "document/iconarchive.h"
 #include "document/textcodec.h"
+#include "localisation/dtdcatalog.h"
 #include "persistence/saving.h"
 
 #include "cli/output.h"
@@ -64,6 +67,27 @@ void printTiles(const QVector<TileView> &tiles, bool json)
                      t.greyed ? QStringLiteral("greyed") : QStringLiteral("normal"),
                      pictureName(t.picture)));
     }
+}
+
+void printFolder(const MenuDocument &doc, const AppNameDatabase &names, const MenuScanner &scanner,
+                 const DtdCatalog *dtd, bool json)
+{
+    IconArchive archive;
+    archive.OpenMyArchive(names.dataFolder());
+    const QVector<TileView> tiles = TileBuilder(doc, names, scanner, &archive, dtd).buildAll();
+    archive.close();
+    printTiles(tiles, json);
+}
+
+Status saveChangedLanguages(DtdCatalog &dtd)
+{
+    for (int i = 0; i < dtd.size(); ++i) {
+        if (!dtd.language(i).modified)
+            continue;
+        if (const Status saved = dtd.SaveOnecDTD(i); !saved)
+            return saved;
+    }
+    return Status::success();
 }
 
 Status writeMenu(const MenuDocument &doc)

@@ -9,6 +9,10 @@
 #include <QString>
 #include <QVector>
 
+class AppNameDatabase;
+class DtdCatalog;
+class MenuScanner;
+
 namespace cli {
 
 // "2/0/5": tile indexes from the root; empty for the root itself.
@@ -18,6 +22,12 @@ Result<QList<int>> parseIndexPath(const QString &path);
 QString oneLine(QString text);
 // The tiles as ls prints them: tab-separated rows, or a JSON array.
 void printTiles(const QVector<TileView> &tiles, bool json);
+// Builds the tiles of the scanner's last scan (pictures from the data
+// folder's icon archive) and prints them as ls does.
+void printFolder(const MenuDocument &doc, const AppNameDatabase &names, const MenuScanner &scanner,
+                 const DtdCatalog *dtd, bool json);
+// Writes every DTD language that an edit changed.
+Status saveChangedLanguages(DtdCatalog &dtd);
 // Writes the menu back to its file in place (UTF-8, CR LF, the modified-by
 // comment rule), atomically.
 Status writeMenu(const MenuDocument &doc);

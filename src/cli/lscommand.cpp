@@ -152,13 +152,7 @@ int runLs(const QStringList &rawArgs)
         outcome = entered.value();
     }
 
-    IconArchive archive;
-    archive.OpenMyArchive(names.dataFolder());
-    const TileBuilder builder(doc, names, scanner, &archive, &dtd);
-    const QVector<TileView> tiles = builder.buildAll();
-    archive.close();
-
-    cli::printTiles(tiles, args.json);
+    cli::printFolder(doc, names, scanner, &dtd, args.json);
     reportOverflow(outcome);
     return 0;
 }

@@ -224,12 +224,8 @@ int runNew(NewKind kind, const QStringList &rawArgs)
         if (const Status saved = hidden.SaveToUnicode(hiddenTarget(opened.hidden, doc)); !saved)
             return fail(saved.error, 1);
     }
-    for (int i = 0; i < dtd.size(); ++i) {
-        if (!dtd.language(i).modified)
-            continue;
-        if (const Status saved = dtd.SaveOnecDTD(i); !saved)
-            return fail(saved.error, 1);
-    }
+    if (const Status saved = cli::saveChangedLanguages(dtd); !saved)
+        return fail(saved.error, 1);
 
     // The listing is read back from the file as written (the modified-by
     // comment moves every position), so that it is what ls prints.
@@ -241,12 +237,7 @@ int runNew(NewKind kind, const QStringList &rawArgs)
         if (!nav.OpenFolder(written, index))
             return fail(QStringLiteral("the written file lost folder %1").arg(index), 1);
     }
-    IconArchive archive;
-    archive.OpenMyArchive(names.dataFolder());
-    const TileBuilder builder(written, names, scanner, &archive, &dtd);
-    const QVector<TileView> tiles = builder.buildAll();
-    archive.close();
-    cli::printTiles(tiles, args.json);
+    cli::printFolder(written, names, scanner, &dtd, args.json);
     return 0;
 }
 
