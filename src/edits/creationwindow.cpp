@@ -170,6 +170,8 @@ TForm5::TForm5(AppContext &app, Mode mode, QWidget *parent)
     // exists there is nothing to open.
     ButtonIconsDownload->setEnabled(false);
 
+    if (!folderMode())
+        m_archive.OpenMyArchive(m_app.dataFolder); // no archive: the built-in picture
     fillStandardList();
     if (m_dtdFace && folderMode())
         fillQtnIdentifiers();
@@ -362,6 +364,11 @@ void TForm5::chooseEntry(int row)
     m_selectedLine = line;
     if (!folderMode()) {
         Edit1->setText(uidOfLine(line, m_matrix));
+        IconArchive::Picture picture;
+        if (m_archive.isOpen() && m_archive.IconInZip(line.left(10), &picture))
+            Image1->setPixmap(QPixmap::fromImage(picture.image));
+        else
+            Image1->setPixmap(QPixmap(QStringLiteral(":/pictures/appimg")));
         return;
     }
     const FolderLineFields f = folderLineFields(line, m_matrix, false);

@@ -2,6 +2,7 @@
 // URL item is and creates it in the shown folder on OK.
 #pragma once
 
+#include "document/iconarchive.h"
 #include "edits/creation.h"
 
 #include <QDialog>
@@ -92,4 +93,7 @@ private:
     QString m_selectedLine;
     LanguageGroup m_groups[3];
     std::optional<creation::CreatedItem> m_created;
+    // Open while the window lives in the application modes: the pictures
+    // of the standard applications.
+    IconArchive m_archive;
 };

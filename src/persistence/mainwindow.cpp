@@ -734,21 +734,36 @@ void TForm1::Edit4Search()
     Re1->setFocus();
 }
 
-bool TForm1::SearchInText()
+bool TForm1::SearchInText(QPlainTextEdit *pane)
 {
+    if (!pane)
+        pane = Re1;
     const QString needle = Edit4->text();
-    const QTextCursor sel = Re1->textCursor();
+    const QTextCursor sel = pane->textCursor();
     if (!sel.hasSelection() || needle.isEmpty()
         || sel.selectedText().compare(needle, Qt::CaseInsensitive) != 0)
         return false;
-    const int at = textpane::findNext(Re1->toPlainText(), needle, sel.selectionEnd());
+    const int at = textpane::findNext(pane->toPlainText(), needle, sel.selectionEnd());
     if (at >= 0) {
-        QTextCursor c(Re1->document());
+        QTextCursor c(pane->document());
         c.setPosition(at);
         c.setPosition(at + int(needle.size()), QTextCursor::KeepAnchor);
-        Re1->setTextCursor(c);
+        pane->setTextCursor(c);
     }
     return true;
+}
+
+void TForm1::followSearchKeys(QPlainTextEdit *memo)
+{
+    memo->installEventFilter(this);
+    m_searchMemos.append(memo);
+    connect(memo, &QObject::destroyed, this,
+            [this](QObject *gone) { m_searchMemos.removeAll(gone); });
+}
+
+void TForm1::setSearchText(const QString &text)
+{
+    Edit4->setText(text);
 }
 
 void TForm1::RichPopupPopup(const QPoint &pos)
@@ -1086,6 +1101,8 @@ void TForm1::RenameIco()
     const QString caption = captionOf(index);
     TForm7 form(this);
     form.setStrings(&m_app.strings);
+    followSearchKeys(form.renMemo1);
+    connect(&form, &TForm7::searchChosen, this, &TForm1::setSearchText);
     QStringList captions;
     for (const TileView &v : std::as_const(m_views))
         captions << v.caption;
@@ -1190,9 +1207,11 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
         Edit4->selectAll();
         return false;
     }
-    if (watched == Re1 && event->type() == QEvent::KeyPress) {
+    if (event->type() == QEvent::KeyPress
+        && (watched == Re1 || m_searchMemos.contains(watched))) {
         const auto *ke = static_cast<QKeyEvent *>(event);
-        if ((ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) && SearchInText())
+        if ((ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter)
+            && SearchInText(static_cast<QPlainTextEdit *>(watched)))
             return true; // find next swallows the line break
     }
     if (watched == Re1 && event->type() == QEvent::KeyRelease)

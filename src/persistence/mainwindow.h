@@ -76,7 +76,13 @@ public:
     bool ConfirmManualEdits();
     void BitBtn3Click();
     void Edit4Search();
-    bool SearchInText();
+    // Find next of the search box in a pane or a memo (Enter on a selection
+    // that equals the search text); true when the Enter was used for it.
+    bool SearchInText(QPlainTextEdit *pane = nullptr);
+    // Lets a memo of another window take part in find next; the memo's
+    // own search results become the search box's text through setSearchText.
+    void followSearchKeys(QPlainTextEdit *memo);
+    void setSearchText(const QString &text);
     void SearchSelClick();
     bool handEditsPending() const { return Timer3->isActive(); }
     void setDialectFixedByHand(bool fixed) { m_dialectFixedByHand = fixed; }
@@ -170,6 +176,7 @@ private:
     QVector<TileView> m_views;
     int m_upScroll = 0;
     QPointer<QWidget> m_info;
+    QList<QObject *> m_searchMemos; // memos of other windows that take part in find next
     bool m_lastOpenOk = false;
     int m_n1Clicks = 0;
     int m_selectionColor = 65535;

@@ -6,7 +6,10 @@
 #include "grid/foldernavigation.h"
 #include "persistence/appcontext.h"
 
+#include <QBuffer>
 #include <QCheckBox>
+#include <QFile>
+#include <QLabel>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -242,6 +245,37 @@ private slots:
         QVERIFY(w->isVisible()); // Enter in the search field searches only
         QCOMPARE(list->currentRow(), 0);
         QCOMPARE(child<QLineEdit>(w.get(), "Edit1")->text(), first.left(10));
+    }
+
+    // Choosing a standard application shows its archive picture, or the
+    // built-in application picture when the archive has none.
+    void applicationListShowsArchivePicture()
+    {
+        auto w0 = window(TForm5::Mode::Application);
+        auto *list0 = child<QListWidget>(w0.get(), "ListBox1");
+        QVERIFY(list0->count() > 1);
+        const QString withPicture = list0->item(1)->text().left(10);
+        w0.reset();
+
+        QImage red(6, 4, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(red.save(&buffer, "PNG"));
+        const QString zpk = m_data.filePath(QStringLiteral("icons.zpk"));
+        QVERIFY(IconArchive::AddToZip(zpk, withPicture.toLower() + QStringLiteral(".png"), png).ok);
+
+        auto w = window(TForm5::Mode::Application);
+        auto *list = child<QListWidget>(w.get(), "ListBox1");
+        auto *image = child<QLabel>(w.get(), "Image1");
+        list->setCurrentRow(1);
+        QCOMPARE(image->pixmap().toImage().pixelColor(0, 0), QColor(Qt::red));
+        list->setCurrentRow(0);
+        QCOMPARE(image->pixmap().toImage(),
+                 QPixmap(QStringLiteral(":/pictures/appimg")).toImage());
+        w.reset();
+        QVERIFY(QFile::remove(zpk));
     }
 
     void dtdFaceCreatesFolderWithEntityNames()

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QMimeData>
 #include <QUrl>
 #include <QFile>
@@ -674,6 +675,44 @@ private slots:
         QCOMPARE(tile(4)->caption()->text(), QStringLiteral("Παιχνίδια"));
         QVERIFY(m_app->document.text().contains(QStringLiteral("short_name=\"Παιχνίδια\"")));
         QVERIFY(!m_app->document.text().contains(QStringLiteral("My games")));
+    }
+
+    // The rename window's memo search hands its text to the search box, and
+    // Enter in the memo then finds the next occurrence as in the text pane.
+    void renameMemoSearchFeedsTheSearchBox()
+    {
+        QTemporaryDir tree;
+        const QString examples = QStringLiteral(QUILLON_TEST_DATA "/../../examples/phone");
+        QDirIterator it(examples, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString rel = QDir(examples).relativeFilePath(it.next());
+            QVERIFY(QDir().mkpath(QFileInfo(tree.filePath(rel)).absolutePath()));
+            QVERIFY(QFile::copy(it.filePath(), tree.filePath(rel)));
+        }
+        QVERIFY(m_w->OpenXMLFile(
+            tree.filePath(QStringLiteral("Private/200113dd/content/matrixmenudata.xml"))));
+        QVERIFY(!m_app->dtd.isEmpty());
+        m_w->selectTile(0, TileGrid::FrameStyle::Normal);
+        int first = -1, next = -1;
+        QString memoText;
+        onModal(QStringLiteral("TForm7"), [&](QWidget *w) {
+            auto *memo = w->findChild<QPlainTextEdit *>(QStringLiteral("renMemo1"));
+            auto *search = w->findChild<QLineEdit *>(QStringLiteral("Edit99"));
+            search->setText(QStringLiteral("QTN_APPS_TOOLS"));
+            QTest::keyClick(search, Qt::Key_Return);
+            first = memo->textCursor().selectionStart();
+            memoText = memo->toPlainText();
+            QTest::keyClick(memo, Qt::Key_Return);
+            next = memo->textCursor().selectionStart();
+            w->findChild<QPushButton *>(QStringLiteral("Button7"))->click();
+        });
+        key(Qt::Key_F2);
+        QCOMPARE(m_w->findChild<QLineEdit *>(QStringLiteral("Edit4"))->text(),
+                 QStringLiteral("QTN_APPS_TOOLS"));
+        QVERIFY(first >= 0);
+        QCOMPARE(first, int(memoText.indexOf(QStringLiteral("qtn_apps_tools"))));
+        QCOMPARE(next, int(memoText.indexOf(QStringLiteral("qtn_apps_tools"), first + 1)));
+        QVERIFY(next > first);
     }
 
     void helpAndAboutShowTheInformationWindow()
