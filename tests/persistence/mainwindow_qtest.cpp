@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QDirIterator>
+#include <QMenu>
 #include <QMimeData>
 #include <QUrl>
 #include <QFile>
@@ -677,11 +678,10 @@ private slots:
         QVERIFY(!m_app->document.text().contains(QStringLiteral("My games")));
     }
 
-    // The rename window's memo search hands its text to the search box, and
-    // Enter in the memo then finds the next occurrence as in the text pane.
-    void renameMemoSearchFeedsTheSearchBox()
+    // Opens a copy of the example phone tree (menu, languages, hidden list),
+    // for tests whose edits write the language files.
+    void openExampleCopy(const QTemporaryDir &tree)
     {
-        QTemporaryDir tree;
         const QString examples = QStringLiteral(QUILLON_TEST_DATA "/../../examples/phone");
         QDirIterator it(examples, QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
@@ -691,6 +691,75 @@ private slots:
         }
         QVERIFY(m_w->OpenXMLFile(
             tree.filePath(QStringLiteral("Private/200113dd/content/matrixmenudata.xml"))));
+    }
+
+    // Runs pick on the next popup menu once it shows.
+    void onPopup(std::function<void(QMenu *)> pick, int tries = 100)
+    {
+        QTimer::singleShot(20, this, [this, pick, tries] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!menu) {
+                if (tries > 0)
+                    onPopup(pick, tries - 1);
+                return;
+            }
+            pick(menu);
+        });
+    }
+
+    // Ctrl+N offers the creation entries; a shortcut made through the
+    // creation window becomes the last, selected tile of the shown folder,
+    // and its UID leaves the hidden list, which then counts as changed.
+    void ctrlNCreatesAShortcutThroughTheCreationWindow()
+    {
+        QTemporaryDir tree;
+        openExampleCopy(tree);
+        QCOMPARE(m_app->dtd.size(), 2); // 01 and 16: the window's DTD face
+        const int before = grid()->count();
+        QVERIFY(m_app->hidden.containsUid(QStringLiteral("10005907")));
+        QStringList offered;
+        onPopup([&](QMenu *menu) {
+            for (QAction *a : menu->actions())
+                offered << a->objectName();
+            onModal(QStringLiteral("TForm5"), [](QWidget *w) {
+                auto edit = [w](const char *name, const QString &text) {
+                    w->findChild<QLineEdit *>(QString::fromLatin1(name))->setText(text);
+                };
+                edit("Edit1", QStringLiteral("10005907"));
+                edit("Edit10", QStringLiteral("qtn_apps_notes_grid"));
+                edit("Edit11", QStringLiteral("qtn_apps_notes_list"));
+                edit("Group1Short", QStringLiteral("Notes"));
+                edit("Group1List", QStringLiteral("Notes list"));
+                edit("Group2Short", QStringLiteral("Заметки"));
+                edit("Group2List", QStringLiteral("Список заметок"));
+                w->findChild<QPushButton *>(QStringLiteral("Button2"))->click();
+            });
+            menu->findChild<QAction *>(QStringLiteral("NewShortcut"))->trigger();
+            menu->close();
+        });
+        key(Qt::Key_N, Qt::ControlModifier);
+        QCOMPARE(offered, (QStringList{QStringLiteral("NewFolder"), QStringLiteral("NewShortcut"),
+                                       QStringLiteral("NewUrl")}));
+        QTRY_COMPARE(grid()->count(), before + 1);
+        QCOMPARE(grid()->selectedIndex(), before);
+        QVERIFY(tile(before)->caption()->text().startsWith(QStringLiteral("Заметки")));
+        QVERIFY(m_app->document.text().contains(QStringLiteral(
+            "<menu:application  long_name=\"&qtn_apps_notes_list;\" "
+            "short_name=\"&qtn_apps_notes_grid;\" uid=\"0x10005907\"/>")));
+        const int english = m_app->dtd.indexOf(QStringLiteral("01"));
+        QCOMPARE(m_app->dtd.FindEntityValue(QStringLiteral("qtn_apps_notes_list"), english),
+                 QStringLiteral("Notes list"));
+        QVERIFY(!m_app->hidden.containsUid(QStringLiteral("10005907")));
+        QVERIFY(m_app->hidden.isChanged());
+        QVERIFY(m_app->document.modified());
+    }
+
+    // The rename window's memo search hands its text to the search box, and
+    // Enter in the memo then finds the next occurrence as in the text pane.
+    void renameMemoSearchFeedsTheSearchBox()
+    {
+        QTemporaryDir tree;
+        openExampleCopy(tree);
         QVERIFY(!m_app->dtd.isEmpty());
         m_w->selectTile(0, TileGrid::FrameStyle::Normal);
         int first = -1, next = -1;
