@@ -64,10 +64,15 @@ QString entityReference(const QString &identifier)
 // the DTD face's entity references.
 NewItemFields withNames(NewItemFields f)
 {
+    // A set identifier names the element; without one the name field keeps
+    // what it holds (a URL item's address tail, for one).
     if (f.dtdFace) {
-        f.shortName = entityReference(f.shortId);
-        f.longName = entityReference(f.listId);
-        f.titleName = f.mode == CreationMode::Folder ? entityReference(f.titleId) : QString();
+        if (!text::trimmed(f.shortId).isEmpty())
+            f.shortName = entityReference(f.shortId);
+        if (!text::trimmed(f.listId).isEmpty())
+            f.longName = entityReference(f.listId);
+        if (f.mode == CreationMode::Folder && !text::trimmed(f.titleId).isEmpty())
+            f.titleName = entityReference(f.titleId);
     }
     if (f.mode == CreationMode::Application)
         f.titleName.clear();
@@ -175,7 +180,9 @@ Result<Checked> check(const NewItemFields &input, bool matrix, const DtdCatalog 
     if (f.dtdFace && folder
         && (text::trimmed(f.shortId).isEmpty() || text::trimmed(f.listId).isEmpty()))
         return Result<Checked>::failure(kMissingIdentifiersMessage);
-    if (dtdStepRuns(f, catalog)) {
+    // Every identifier given becomes a name, so each must be an XML name,
+    // also when no language receives it.
+    if (f.dtdFace) {
         for (const QString &id : {f.shortId, f.listId, f.titleId}) {
             const QString trimmedId = text::trimmed(id);
             if (trimmedId.isEmpty())
@@ -183,6 +190,8 @@ Result<Checked> check(const NewItemFields &input, bool matrix, const DtdCatalog 
             if (Status s = DtdCatalog::checkEntityIdentifier(trimmedId); !s)
                 return Result<Checked>::failure(s.error);
         }
+    }
+    if (dtdStepRuns(f, catalog)) {
         for (const NameGroup &g : f.groups) {
             if (!validLanguage(catalog, g.language))
                 return Result<Checked>::failure(
@@ -280,7 +289,7 @@ Result<CreatedItem> create(CreationContext &ctx, const NewItemFields &input, Cre
             const QString digits = doc.isMatrix() ? uid.mid(2) : uid;
             if (doc.isMatrix())
                 uid = QStringLiteral("0x") + text::upperAscii(digits);
-            if (ctx.hidden.containsUid(digits)) {
+            if (doc.isMatrix() && ctx.hidden.containsUid(digits)) {
                 const auto removed = ctx.hidden.DeleteFromHidden(digits);
                 if (removed.ok() && removed.value()) {
                     item.hiddenUidRemoved = true;
@@ -479,15 +488,7 @@ Status checkFields(const NewItemFields &fields, bool matrix, const DtdCatalog *c
 
 EntityIdentifiers newEntityIdentifiers(int n, CreationMode mode, const NameTemplates &t)
 {
-    const QString number = QString::number(n);
-    EntityIdentifiers ids{QString(t.gridId).replace(u'1', number),
-                          QString(t.listId).replace(u'1', number),
-                          QString(t.titleId).replace(u'1', number)};
-    if (mode == CreationMode::Folder) {
-        ids.shortId.replace(QLatin1String("apps"), QLatin1String("folder"));
-        ids.listId.replace(QLatin1String("apps"), QLatin1String("folder"));
-    }
-    return ids;
+    return numberedIdentifiers(t, n, mode == CreationMode::Folder);
 }
 
 SimpleNames quickEntityNames(int n, const QString &currentShortName, const NameTemplates &t)

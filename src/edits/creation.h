@@ -7,6 +7,7 @@
 
 #include "document/result.h"
 #include "edits/rangeupdate.h"
+#include "localisation/nametemplates.h"
 
 #include <QList>
 #include <QString>
@@ -37,18 +38,7 @@ inline const QString kMissingIdentifiersMessage =
     QStringLiteral("Ошибка!\r\nОпределители имени и списка не заполнены");
 inline const QString kNoRootMessage = QStringLiteral("Корневая папка не найдена");
 
-// The identifier and name templates the new-file wizard keeps.
-struct NameTemplates
-{
-    // "1" marks where the running number goes.
-    QString gridId = QStringLiteral("qtn_apps_1_short");
-    QString listId = QStringLiteral("qtn_apps_1_list");
-    QString titleId = QStringLiteral("qtn_folder_1_title");
-    // "%N%" marks where the running number goes.
-    QString shortName = QStringLiteral("qtn_apps_%N%_short");
-    QString listName = QStringLiteral("qtn_apps_%N%_list");
-    QString titleName = QStringLiteral("qtn_apps_%N%_title");
-};
+using ::NameTemplates;
 
 // One language group of the DTD face: the catalogue language and the texts
 // of the three names in it.
@@ -126,10 +116,7 @@ Status checkFields(const NewItemFields &fields, bool matrix, const DtdCatalog *c
 
 // The "&&qtn.." button: identifiers from the templates with every "1"
 // replaced by n; for folders "apps" becomes "folder" in the grid and list ones.
-struct EntityIdentifiers
-{
-    QString shortId, listId, titleId;
-};
+using ::EntityIdentifiers;
 EntityIdentifiers newEntityIdentifiers(int n, CreationMode mode,
                                        const NameTemplates &templates = NameTemplates());
 // The "&&q" button of the simple folder face; clears the group name.

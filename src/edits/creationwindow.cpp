@@ -40,13 +40,14 @@ const QString kMifPathNotice = QStringLiteral(
 
 } // namespace
 
-TForm5::TForm5(AppContext &app, Mode mode, QWidget *parent)
+TForm5::TForm5(AppContext &app, Mode mode, QWidget *parent, const QStringList &captions)
     : QDialog(parent)
     , m_app(app)
     , m_mode(mode)
     , m_matrix(app.document.isMatrix())
     , m_dtdFace(!app.dtd.isEmpty())
     , m_state(FolderState::of(app.scanner))
+    , tileCaptions(captions)
 {
     setObjectName(QStringLiteral("TForm5"));
     setWindowTitle(app.strings.str(folderMode() ? 23 : 24));
@@ -252,11 +253,13 @@ void TForm5::buildSimpleFace(QGridLayout *grid, int &row)
             Edit1->setText(QStringLiteral("http://"));
     }
     connect(ButtonQuickNames, &QPushButton::clicked, this, [this] {
-        const SimpleNames n = quickEntityNames(m_app.dtd.NextEntityNumber(), Edit1->text());
+        const int number = m_app.dtd.NextEntityNumber(tileCaptions);
+        const SimpleNames n = quickEntityNames(number, Edit1->text(), m_app.templates);
         Edit1->setText(n.shortName);
         Edit2->setText(n.longName);
         Edit3->setText(n.titleName);
-        Edit4->clear();
+        if (number == 0)
+            Edit4->clear();
     });
 }
 
@@ -278,12 +281,15 @@ void TForm5::buildDtdFace(QGridLayout *grid, int &row)
     titleLabel->setVisible(folder);
     Edit12->setVisible(folder);
     // An identifier is the name the element holds, as an entity reference.
-    const QList<std::pair<QLineEdit *, QLineEdit *>> refs{
-        {Edit10, folder ? Edit1 : Edit2}, {Edit11, folder ? Edit2 : Edit3}, {Edit12, Edit3}};
+    // A cleared identifier clears its name: "&;" would name nothing.
+    QList<std::pair<QLineEdit *, QLineEdit *>> refs{{Edit10, folder ? Edit1 : Edit2},
+                                                     {Edit11, folder ? Edit2 : Edit3}};
+    if (folder)
+        refs.append(std::pair<QLineEdit *, QLineEdit *>(Edit12, Edit3));
     for (const auto &[id, name] : refs) {
         QLineEdit *target = name;
         connect(id, &QLineEdit::textChanged, this, [target](const QString &t) {
-            target->setText(QStringLiteral("&") + t + QStringLiteral(";"));
+            target->setText(t.isEmpty() ? QString() : QStringLiteral("&") + t + QStringLiteral(";"));
         });
     }
     connect(ButtonQtn, &QPushButton::clicked, this, &TForm5::fillQtnIdentifiers);
@@ -334,8 +340,9 @@ void TForm5::updateGroup3Caption()
 void TForm5::fillQtnIdentifiers()
 {
     const EntityIdentifiers ids =
-        newEntityIdentifiers(m_app.dtd.NextEntityNumber(),
-                             folderMode() ? CreationMode::Folder : CreationMode::Application);
+        newEntityIdentifiers(m_app.dtd.NextEntityNumber(tileCaptions),
+                             folderMode() ? CreationMode::Folder : CreationMode::Application,
+                             m_app.templates);
     Edit10->setText(ids.shortId);
     Edit11->setText(ids.listId);
     Edit12->setText(ids.titleId);
@@ -487,6 +494,11 @@ QMessageBox::StandardButton TForm5::message(QMessageBox::Icon icon, const QStrin
 void TForm5::Button2Click()
 {
     NewItemFields f = readFields();
+    // A folder of the DTD face needs its grid and list identifiers: OK does
+    // nothing until both are there.
+    if (m_dtdFace && folderMode()
+        && (text::trimmed(f.shortId).isEmpty() || text::trimmed(f.listId).isEmpty()))
+        return;
     if (m_dtdFace) {
         for (const QString &q : missingNameQuestions(f, m_app.dtd)) {
             if (message(QMessageBox::Warning, q, QMessageBox::Ok | QMessageBox::Cancel) !=
@@ -518,9 +530,10 @@ void TForm5::Button2Click()
     accept();
 }
 
-std::optional<CreatedItem> TForm5::execCreate(Mode mode, AppContext &app, QWidget *parent)
+std::optional<CreatedItem> TForm5::execCreate(Mode mode, AppContext &app, QWidget *parent,
+                                              const QStringList &captions)
 {
-    TForm5 window(app, mode, parent);
+    TForm5 window(app, mode, parent, captions);
     if (window.exec() != QDialog::Accepted)
         return std::nullopt;
     return window.created();

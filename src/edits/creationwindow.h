@@ -26,13 +26,16 @@ class TForm5 : public QDialog
 public:
     enum class Mode { Folder, Application, Url };
 
-    TForm5(AppContext &app, Mode mode, QWidget *parent = nullptr);
+    // captions: those of the shown tiles; new entity numbers avoid theirs.
+    TForm5(AppContext &app, Mode mode, QWidget *parent = nullptr,
+           const QStringList &captions = {});
 
     // Shows the window modally for the shown folder (the scanner's last
     // grid scan) and creates the item on OK; nothing on cancel. The caller
     // shows the new tile (or rebuilds the grid when otherTilesChanged).
     static std::optional<creation::CreatedItem> execCreate(Mode mode, AppContext &app,
-                                                           QWidget *parent = nullptr);
+                                                           QWidget *parent = nullptr,
+                                                           const QStringList &captions = {});
 
     // The item OK created; empty until then.
     const std::optional<creation::CreatedItem> &created() const { return m_created; }
@@ -92,6 +95,7 @@ private:
     int m_lastFound = -1;
     QString m_selectedLine;
     LanguageGroup m_groups[3];
+    QStringList tileCaptions;
     std::optional<creation::CreatedItem> m_created;
     // Open while the window lives in the application modes: the pictures
     // of the standard applications.

@@ -8,6 +8,9 @@
 
 namespace {
 
+// The new-item menu opens this far right of the press.
+constexpr int kMenuOffset = 15;
+
 QString frameSheet(TileGrid::FrameStyle style)
 {
     return style == TileGrid::FrameStyle::Grab
@@ -115,24 +118,8 @@ void TileGrid::setTiles(const QVector<TileView> &views, const QString &emptyText
     const QFontMetrics fm(font);
 
     m_content->setUpdatesEnabled(false);
-    for (const TileView &v : views) {
-        auto *t = new MenuItemView(this, m_content, int(m_tiles.size()));
-        t->position = v.position;
-        t->kind = v.kind;
-        t->setFrameStyle(m_options.border ? QFrame::Panel | QFrame::Sunken : QFrame::NoFrame);
-        t->picture()->setPixmap(QPixmap::fromImage(v.image));
-        t->picture()->setGeometry(3, 3, s, s);
-        t->picture()->setToolTip(v.hint);
-        t->setToolTip(v.hint);
-        t->caption()->setFont(font);
-        t->caption()->setText(v.caption);
-        const int captionHeight =
-            fm.boundingRect(QRect(0, 0, s, 10000), Qt::AlignHCenter | Qt::TextWordWrap, v.caption)
-                .height();
-        t->caption()->setGeometry(1, s + 3, s, captionHeight);
-        t->resize(s + 6, s + 3 + captionHeight);
-        m_tiles.append(t);
-    }
+    for (const TileView &v : views)
+        m_tiles.append(makeTile(v, font, fm));
     layoutTiles();
     for (MenuItemView *t : std::as_const(m_tiles))
         t->show();
@@ -143,6 +130,41 @@ void TileGrid::setTiles(const QVector<TileView> &views, const QString &emptyText
         m_empty->show();
         m_empty->raise();
     }
+}
+
+MenuItemView *TileGrid::makeTile(const TileView &v, const QFont &font, const QFontMetrics &fm)
+{
+    const int s = m_options.geometry.iconSize;
+    auto *t = new MenuItemView(this, m_content, int(m_tiles.size()));
+    t->position = v.position;
+    t->kind = v.kind;
+    t->setFrameStyle(m_options.border ? QFrame::Panel | QFrame::Sunken : QFrame::NoFrame);
+    t->picture()->setPixmap(QPixmap::fromImage(v.image));
+    t->picture()->setGeometry(3, 3, s, s);
+    t->picture()->setToolTip(v.hint);
+    t->setToolTip(v.hint);
+    t->caption()->setFont(font);
+    t->caption()->setText(v.caption);
+    const int captionHeight =
+        fm.boundingRect(QRect(0, 0, s, 10000), Qt::AlignHCenter | Qt::TextWordWrap, v.caption)
+            .height();
+    t->caption()->setGeometry(1, s + 3, s, captionHeight);
+    t->resize(s + 6, s + 3 + captionHeight);
+    return t;
+}
+
+void TileGrid::appendTile(const TileView &view)
+{
+    QFont font(m_options.captionFont);
+    font.setPointSize(captionFontSize(m_options.geometry.iconSize, m_options.captionFontSize));
+    MenuItemView *t = makeTile(view, font, QFontMetrics(font));
+    m_tiles.append(t);
+    m_empty->hide();
+    layoutTiles();
+    t->show();
+    m_clicks = 0;
+    m_timer1.stop();
+    verticalScrollBar()->setValue(verticalScrollBar()->maximum());
 }
 
 void TileGrid::layoutTiles()
@@ -247,6 +269,14 @@ void TileGrid::toggleMultiSelection(int index)
 
 void TileGrid::tilePress(MenuItemView *t, QMouseEvent *e)
 {
+    // A right press on the caption asks for a new item, as on the empty
+    // grid; the tile itself is not chosen by it.
+    if (e->button() == Qt::RightButton
+        && t->caption()->geometry().contains(e->position().toPoint())) {
+        m_swallowRelease = true;
+        emit backgroundMenuRequested(e->globalPosition().toPoint() + QPoint(kMenuOffset, 0));
+        return;
+    }
     bool proceed = true;
     emit confirmBeforeUse(&proceed);
     if (!proceed) {
@@ -451,7 +481,8 @@ bool TileGrid::eventFilter(QObject *watched, QEvent *event)
         case QEvent::MouseButtonRelease: {
             auto *me = static_cast<QMouseEvent *>(event);
             if (me->button() == Qt::RightButton) {
-                emit backgroundMenuRequested(me->globalPosition().toPoint());
+                emit backgroundMenuRequested(me->globalPosition().toPoint()
+                                             + QPoint(kMenuOffset, 0));
                 return true;
             }
             if (m_banding) {

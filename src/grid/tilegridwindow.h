@@ -67,6 +67,8 @@ public:
     // there is no tile and emptyText is not empty.
     void setTiles(const QVector<TileView> &tiles, const QString &emptyText);
     void clearTiles();
+    // Adds one tile after the others (a new item), scrolled to the bottom.
+    void appendTile(const TileView &view);
     int count() const { return int(m_tiles.size()); }
     MenuItemView *tile(int index) const;
 
@@ -114,6 +116,7 @@ private:
     void tileRelease(MenuItemView *tile, QMouseEvent *e);
     void tileMove(MenuItemView *tile, QMouseEvent *e);
     int dragHit(const MenuItemView *dragged) const;
+    MenuItemView *makeTile(const TileView &view, const QFont &font, const QFontMetrics &fm);
     void layoutTiles();
     void placeFrame();
     void bandPress(QMouseEvent *e);

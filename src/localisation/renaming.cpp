@@ -14,16 +14,8 @@ QString qtnName(const QString &nameTemplate)
 
 QStringList qtnIdentifiers(const QtnTemplates &templates, int number, bool isFolder)
 {
-    const QString n = QString::number(number);
-    QString s = templates.shortId, l = templates.listId, t = templates.titleId;
-    s.replace(QLatin1Char('1'), n);
-    l.replace(QLatin1Char('1'), n);
-    t.replace(QLatin1Char('1'), n);
-    if (isFolder) {
-        s.replace(QStringLiteral("apps"), QStringLiteral("folder"));
-        l.replace(QStringLiteral("apps"), QStringLiteral("folder"));
-    }
-    return {s, l, t};
+    const EntityIdentifiers ids = numberedIdentifiers(templates, number, isFolder);
+    return {ids.shortId, ids.listId, ids.titleId};
 }
 
 GroupAssignment assignGroups(const DtdCatalog &catalog)

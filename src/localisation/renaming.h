@@ -3,6 +3,8 @@
 // "&qtn" names and identifiers, and the snapshot that Cancel writes back.
 #pragma once
 
+#include "localisation/nametemplates.h"
+
 #include "document/result.h"
 
 #include <QList>
@@ -31,15 +33,7 @@ inline const QString kNotFound = QStringLiteral("Не найдено");
 
 // The identifier and name templates "&qtn" fills in; the new menu file
 // wizard may replace them for the rest of the session.
-struct QtnTemplates
-{
-    QString shortName = QStringLiteral("qtn_apps_%N%_short");
-    QString listName = QStringLiteral("qtn_apps_%N%_list");
-    QString titleName = QStringLiteral("qtn_apps_%N%_title");
-    QString shortId = QStringLiteral("qtn_apps_1_short");
-    QString listId = QStringLiteral("qtn_apps_1_list");
-    QString titleId = QStringLiteral("qtn_folder_1_title");
-};
+using QtnTemplates = ::NameTemplates;
 
 // "&" + template + ";" with %N% as NAME, for the simple face's names.
 QString qtnName(const QString &nameTemplate);

@@ -6,6 +6,7 @@
 #include "document/menudocument.h"
 #include "document/scanner.h"
 #include "localisation/dtdcatalog.h"
+#include "localisation/nametemplates.h"
 #include "options/languagepack.h"
 #include "persistence/hiddenuidlist.h"
 #include "persistence/opening.h"
@@ -24,6 +25,8 @@ struct AppContext
     HiddenUidList hidden;
     MenuScanner scanner;
     DtdCatalog dtd;
+    // The entity-name templates; the new-file wizard replaces them.
+    NameTemplates templates;
     RecentPaths history;
     Settings settings;
     // This editor's own temporary folder (zip imports, scratch files).

@@ -302,7 +302,7 @@ void TForm1::buildUi()
     connect(ScrollBox2, &TileGrid::backgroundMenuRequested, this, &TForm1::NewItemExecute);
     shortcut(QKeySequence(Qt::CTRL | Qt::Key_N), "NewItem", [this] {
         if (!m_app.document.text().isEmpty())
-            NewItemExecute(ScrollBox2->mapToGlobal(ScrollBox2->rect().center()));
+            NewItemExecute(ScrollBox2->mapToGlobal(ScrollBox2->rect().center() - QPoint(10, 10)));
     });
     Re1->installEventFilter(this);
     Re1->viewport()->installEventFilter(this);
@@ -1077,19 +1077,36 @@ void TForm1::createItem(int mode)
 {
     if (ConfirmManualEdits() || !m_app.scanner.currentRange().valid)
         return;
-    const auto created = TForm5::execCreate(TForm5::Mode(mode), m_app, this);
+    QStringList captions;
+    for (const TileView &v : std::as_const(m_views))
+        captions << v.caption;
+    // The window shows its own notices.
+    const auto created = TForm5::execCreate(TForm5::Mode(mode), m_app, this, captions);
     if (!created)
         return;
     if (created->removedDefault) {
         // The old default folder may lie anywhere: show the whole menu afresh.
         showDocument();
-    } else {
-        FolderState state = FolderState::of(m_app.scanner);
-        showEditResult(state, created->tileIndex >= 0 ? created->tileIndex : 0,
-                       TileGrid::FrameStyle::Normal);
+        return;
     }
-    if (!created->notices.isEmpty())
-        QMessageBox::information(this, QStringLiteral("Quillon"), created->notices.join(QLatin1Char('\n')));
+    FolderState state = FolderState::of(m_app.scanner);
+    const int index = created->tileIndex;
+    if (created->otherTilesChanged || index < 0 || index != m_views.size()
+        || index >= m_app.scanner.tiles().size()) {
+        showEditResult(state, index >= 0 ? index : 0, TileGrid::FrameStyle::Grab);
+        return;
+    }
+    // Only the new tile is new: it joins the grid as its last tile.
+    IconArchive archive;
+    archive.OpenMyArchive(m_app.dataFolder);
+    const TileBuilder builder(m_app.document, m_app.names, m_app.scanner, &archive, &m_app.dtd);
+    const TileView view = builder.BuildTile(index, m_app.scanner.tiles().at(index));
+    archive.close();
+    m_views.append(view);
+    ScrollBox2->appendTile(view);
+    TextToRe();
+    Button1->setEnabled(true);
+    selectTile(index, TileGrid::FrameStyle::Grab);
 }
 
 void TForm1::RenameIco()
@@ -1109,8 +1126,13 @@ void TForm1::RenameIco()
     form.setTileCaptions(captions);
     if (MenuItemView *t = ScrollBox2->tile(index))
         form.placeNear(t->mapToGlobal(QPoint(0, 0)).y(), this);
-    if (!form.execRename(changing::prepareRename(m_app.document, state, index, caption), &m_app.dtd))
+    form.setTemplates(m_app.templates);
+    if (!form.execRename(changing::prepareRename(m_app.document, state, index, caption), &m_app.dtd)) {
+        // The names stay, but the window may have changed what they say.
+        if (!m_app.dtd.isEmpty())
+            showEditResult(state, index, ScrollBox2->frameStyle());
         return;
+    }
     const NameResolver resolver(m_app.names, m_app.document.dialect(), &m_app.dtd);
     const auto done = changing::RenameIco(m_app.document, state, index, form.request(), caption,
                                           &resolver, &m_app.names);
