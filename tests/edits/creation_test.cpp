@@ -699,3 +699,41 @@ TEST(CreationEntities, ExistingIdentifierGetsTheNewTextOnce)
     EXPECT_EQ(lines.filter(QStringLiteral("qtn_apps_1_short")).size(), 1);
     EXPECT_EQ(m.catalog.FindEntityValue(QStringLiteral("qtn_apps_1_short"), 0), QStringLiteral("新的"));
 }
+
+// Application mode of the DTD face: an identifier given alone is still
+// checked, and without identifiers the name fields name the item (a URL
+// item keeps the address tail the URL field wrote into its grid name).
+TEST(CreationEntities, ApplicationNamesWithoutIdentifiers)
+{
+    Menu m(kSmallMenu);
+    Languages langs(m.catalog);
+    NewItemFields url;
+    url.mode = CreationMode::Application;
+    url.dtdFace = true;
+    url.uidOrUrl = QStringLiteral("http://example.com/");
+    url.shortName = QStringLiteral("example.com");
+    const auto r = m.app(url);
+    ASSERT_TRUE(r.ok()) << r.error().toStdString();
+    EXPECT_EQ(r.value().element,
+              QStringLiteral("<menu:url  short_name=\"example.com\"  url=\"http://example.com/\"/>"));
+    EXPECT_TRUE(r.value().changedLanguages.isEmpty());
+
+    NewItemFields app = appWithUid(QStringLiteral("1234abcd"));
+    app.dtdFace = true;
+    app.shortId = QStringLiteral("a b");
+    const QString before = m.doc.text();
+    EXPECT_FALSE(m.app(app).ok());
+    EXPECT_EQ(m.doc.text(), before);
+}
+
+// Appshell documents keep their hidden-UID lists when a shortcut is made.
+TEST(CreationInsert, AppshellShortcutLeavesTheHiddenListAlone)
+{
+    Menu m(kAppshellMenu, {}, HiddenUidList::Kind::Appshell);
+    ASSERT_TRUE(m.hidden.InsertToHidden(u"1234abcd", false, HiddenUidList::Kind::Appshell).ok());
+    m.hidden.setChanged(false);
+    const QString hiddenBefore = m.hidden.text();
+    ASSERT_TRUE(m.app(appWithUid(QStringLiteral("1234abcd"))).ok());
+    EXPECT_EQ(m.hidden.text(), hiddenBefore);
+    EXPECT_FALSE(m.hidden.isChanged());
+}

@@ -198,6 +198,8 @@ private slots:
         const int before = grid()->selectedIndex();
         key(Qt::Key_Right);
         QCOMPARE(grid()->selectedIndex(), before);
+        QCOMPARE(grid()->frameStyle(), TileGrid::FrameStyle::Grab); // as a left press
+        QCOMPARE(tile(0), firstTile); // the new tile joined; nothing was rebuilt
         // A plain press clears it.
         clickTile(1);
         QVERIFY(grid()->multiSelection().isEmpty());
@@ -716,6 +718,7 @@ private slots:
         openExampleCopy(tree);
         QCOMPARE(m_app->dtd.size(), 2); // 01 and 16: the window's DTD face
         const int before = grid()->count();
+        const MenuItemView *firstTile = tile(0);
         QVERIFY(m_app->hidden.containsUid(QStringLiteral("10005907")));
         QStringList offered;
         onPopup([&](QMenu *menu) {
@@ -742,6 +745,8 @@ private slots:
                                        QStringLiteral("NewUrl")}));
         QTRY_COMPARE(grid()->count(), before + 1);
         QCOMPARE(grid()->selectedIndex(), before);
+        QCOMPARE(grid()->frameStyle(), TileGrid::FrameStyle::Grab); // as a left press
+        QCOMPARE(tile(0), firstTile); // the new tile joined; nothing was rebuilt
         QVERIFY(tile(before)->caption()->text().startsWith(QStringLiteral("Заметки")));
         QVERIFY(m_app->document.text().contains(QStringLiteral(
             "<menu:application  long_name=\"&qtn_apps_notes_list;\" "
