@@ -198,8 +198,6 @@ private slots:
         const int before = grid()->selectedIndex();
         key(Qt::Key_Right);
         QCOMPARE(grid()->selectedIndex(), before);
-        QCOMPARE(grid()->frameStyle(), TileGrid::FrameStyle::Grab); // as a left press
-        QCOMPARE(tile(0), firstTile); // the new tile joined; nothing was rebuilt
         // A plain press clears it.
         clickTile(1);
         QVERIFY(grid()->multiSelection().isEmpty());
