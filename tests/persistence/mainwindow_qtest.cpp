@@ -757,6 +757,28 @@ private slots:
         QVERIFY(m_app->document.modified());
     }
 
+    // A right press on a caption offers new items beside the press; on the
+    // rest of the tile it offers the tile's own menu.
+    void rightPressOnACaptionOffersNewItems()
+    {
+        QStringList offered;
+        QPoint at;
+        onPopup([&](QMenu *menu) {
+            for (QAction *a : menu->actions())
+                offered << a->objectName();
+            at = menu->pos();
+            menu->close();
+        });
+        QLabel *caption = tile(1)->caption();
+        const QPoint press = caption->rect().center();
+        QTest::mousePress(tile(1), Qt::RightButton, {}, caption->mapTo(tile(1), press));
+        QTRY_VERIFY(!offered.isEmpty());
+        QCOMPARE(offered, (QStringList{QStringLiteral("NewFolder"), QStringLiteral("NewShortcut"),
+                                       QStringLiteral("NewUrl")}));
+        QCOMPARE(at.x(), caption->mapToGlobal(press).x() + 15);
+        QCOMPARE(grid()->selectedIndex(), 0); // the press chose no tile
+    }
+
     // The rename window's memo search hands its text to the search box, and
     // Enter in the memo then finds the next occurrence as in the text pane.
     void renameMemoSearchFeedsTheSearchBox()
