@@ -108,15 +108,14 @@ TForm7::TForm7(QWidget *parent)
     QGroupBox *boxes[3] = {GroupBox1, GroupBox2, GroupBox3};
     for (int g = 0; g < 3; ++g) {
         auto *l = new QVBoxLayout(boxes[g]);
-        if (g == 2) {
-            auto *pick = new QHBoxLayout;
-            pick->addWidget(ComboBox1, 1);
-            pick->addWidget(Button14);
-            l->addLayout(pick);
-        }
         for (int k = 0; k < 3; ++k)
             l->addWidget(groupEdit(g, k));
     }
+    // Outside group 3: [+] must work while group 3 (or every group) is
+    // disabled, since it is how the first and second languages are added.
+    auto *pick = new QHBoxLayout;
+    pick->addWidget(ComboBox1, 1);
+    pick->addWidget(Button14);
     renMemo1 = named(new QPlainTextEdit, "renMemo1");
     renMemo1->setLineWrapMode(QPlainTextEdit::NoWrap);
     Edit99 = named(new QLineEdit, "Edit99");
@@ -134,6 +133,7 @@ TForm7::TForm7(QWidget *parent)
     left->addWidget(GroupBox4);
     left->addWidget(GroupBox1);
     left->addWidget(GroupBox2);
+    left->addLayout(pick);
     left->addWidget(GroupBox3);
     left->addStretch();
     ext->addLayout(left, 0, 0);
@@ -238,13 +238,39 @@ QString TForm7::str(int n, const QString &builtIn) const
 
 void TForm7::placeNear(int top, const QWidget *mainWindow)
 {
-    QPoint at(mainWindow ? mainWindow->frameGeometry().left() + 50 : x(), top);
-    const QScreen *screen = mainWindow ? mainWindow->screen() : this->screen();
+    m_wantedAt = QPoint(mainWindow ? mainWindow->frameGeometry().left() + 50 : x(), top);
+    m_placeScreen = mainWindow ? mainWindow->screen() : screen();
+    m_placeWanted = true;
+}
+
+void TForm7::place()
+{
+    if (!m_placeWanted)
+        return;
+    m_placeWanted = false;
+    // The face chosen by openRename decides the size; settle the layout first.
+    ensurePolished();
+    // The face switch hid and showed rows while hidden: no cached size holds.
+    for (QLayout *l : findChildren<QLayout *>())
+        l->invalidate();
+    if (layout())
+        layout()->activate();
+    if (!testAttribute(Qt::WA_Resized))
+        adjustSize();
+    else
+        resize(size().expandedTo(minimumSizeHint()));
+    QPoint at = m_wantedAt;
+    const QScreen *screen = m_placeScreen ? m_placeScreen.data() : this->screen();
     if (screen) {
         const QRect area = screen->availableGeometry();
-        const QSize size = frameGeometry().size().expandedTo(sizeHint());
-        at.setX(qMax(area.left(), qMin(at.x(), area.right() + 1 - size.width())));
-        at.setY(qMax(area.top(), qMin(at.y(), area.bottom() + 1 - size.height())));
+        // The frame as far as the platform knows it by now (nothing on some).
+        const QMargins frame(geometry().left() - frameGeometry().left(),
+                             geometry().top() - frameGeometry().top(),
+                             frameGeometry().right() - geometry().right(),
+                             frameGeometry().bottom() - geometry().bottom());
+        const QSize outer = size().grownBy(frame);
+        at.setX(qMax(area.left(), qMin(at.x(), area.right() + 1 - outer.width())));
+        at.setY(qMax(area.top(), qMin(at.y(), area.bottom() + 1 - outer.height())));
     }
     move(at);
 }
@@ -282,7 +308,7 @@ changing::RenameRequest TForm7::request() const
 bool TForm7::execRename(const changing::RenameSetup &setup, DtdCatalog *catalog)
 {
     openRename(setup, catalog);
-    exec();
+    exec(); // showing places the window (showEvent)
     return m_accepted;
 }
 
@@ -336,6 +362,7 @@ void TForm7::openRename(const changing::RenameSetup &setup, DtdCatalog *catalog)
         setExtended(false);
         for (QGroupBox *b : {GroupBox1, GroupBox2, GroupBox3})
             b->setEnabled(false);
+        ComboBox1->setEnabled(false);
         Edit1->setFocus();
         return;
     }
@@ -367,6 +394,8 @@ void TForm7::enableGroups()
     GroupBox1->setEnabled(n >= 1);
     GroupBox2->setEnabled(n >= 2);
     GroupBox3->setEnabled(n >= 3);
+    ComboBox1->setEnabled(n >= 3);
+    Button14->setEnabled(true);
 }
 
 void TForm7::assignLanguage(int group, int language)
@@ -375,6 +404,8 @@ void TForm7::assignLanguage(int group, int language)
     const DtdLanguage &lang = m_catalog->language(language);
     boxes[group]->setTitle(DtdCatalog::LanguageDisplayName(lang.number));
     boxes[group]->setEnabled(true);
+    if (group == 2)
+        ComboBox1->setEnabled(true);
     m_groupLanguage[group] = language;
     m_filling = true;
     const QStringList ids = identifierEdits();
@@ -395,15 +426,16 @@ void TForm7::showMemo(int language)
     m_activeNumber = m_catalog->language(language).number;
 }
 
-void TForm7::selectLineOf(const QString &identifier)
+bool TForm7::selectLineOf(const QString &identifier)
 {
     const int at = text::findCi(renMemo1->toPlainText(), identifier);
     if (at < 0)
-        return;
+        return false;
     const QTextBlock block = renMemo1->document()->findBlock(at);
     QTextCursor c(block);
     c.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
     renMemo1->setTextCursor(c);
+    return true;
 }
 
 QStringList TForm7::identifierEdits() const
@@ -424,17 +456,31 @@ bool TForm7::namesAsOpened() const
            Edit3->text() == m_namesAtOpen[2];
 }
 
-void TForm7::renameChangedIdentifiers()
+Status TForm7::renameChangedIdentifiers()
 {
     const QStringList ids = identifierEdits();
+    Status result = Status::success();
     for (int k = 0; k < 3; ++k) {
+        const QString wanted = text::trimmed(ids[k]);
         const QString old = m_identifiers[k];
-        m_identifiers[k] = ids[k];
-        if (!old.isEmpty() && !ids[k].isEmpty() && old != ids[k])
-            (void)m_catalog->RenameEntity(old, ids[k]);
+        // A blank edit renames nothing and must not forget which entity the
+        // item has: the next identifier typed renames that one.
+        if (wanted.isEmpty() || wanted == old)
+            continue;
+        if (!old.isEmpty()) {
+            // A refused name (not an XML name) keeps the old one as applied,
+            // so a later correction still renames the original entity.
+            if (const Status s = m_catalog->RenameEntity(old, wanted); !s) {
+                if (result)
+                    result = s;
+                continue;
+            }
+        }
+        m_identifiers[k] = wanted;
     }
     if (m_catalog->currentLanguage() >= 0)
         showMemo(m_catalog->currentLanguage());
+    return result;
 }
 
 bool TForm7::apply()
@@ -462,18 +508,23 @@ bool TForm7::apply()
         say(changing::kNoLanguagesMessage);
         return false;
     }
+    QStringList ids = identifierEdits();
+    for (QString &id : ids)
+        id = text::trimmed(id); // as the catalogue takes them
     {
         // A text the DTD file cannot hold is refused before any language changes.
         const renaming::GroupFields groups[3] = {fields(0), fields(1), fields(2)};
-        if (const Status s = renaming::checkEntityFields(identifierEdits(), groups, m_isFolder);
-            !s) {
+        if (const Status s = renaming::checkEntityFields(ids, groups, m_isFolder); !s) {
             say(s.error);
             return false;
         }
     }
-    if (m_identifiersChanged)
-        renameChangedIdentifiers();
-    const QStringList ids = identifierEdits();
+    if (m_identifiersChanged) {
+        if (const Status s = renameChangedIdentifiers(); !s) {
+            say(s.error);
+            return false;
+        }
+    }
     for (int g = 0; g < 3; ++g) {
         const int lang = m_groupLanguage[g];
         if (!m_groupChanged[g] || lang < 0)
@@ -657,9 +708,11 @@ void TForm7::memoSearch()
 
 void TForm7::afterShowing()
 {
+    // An empty title (every shortcut) is part of any text.
+    const QString memo = renMemo1->toPlainText();
     const QString title = Edit13->text();
-    if (!title.isEmpty() && text::has(renMemo1->toPlainText(), title)) {
-        const int at = text::find(renMemo1->toPlainText(), Edit4->text());
+    if (title.isEmpty() || text::has(memo, title)) {
+        const int at = text::find(memo, Edit4->text());
         if (at >= 0) {
             QTextCursor c(renMemo1->document());
             c.setPosition(at);
@@ -691,16 +744,16 @@ void TForm7::showEntityLine(QLineEdit *edit)
     }
     if (kind < 0)
         return;
-    if (m_identifiersChanged) {
-        renameChangedIdentifiers();
+    // A refused identifier stays pending: Apply reports it, or a correction
+    // typed later renames the entity last applied.
+    if (m_identifiersChanged && renameChangedIdentifiers())
         m_identifiersChanged = false;
-    }
     const int lang = group >= 0 ? m_groupLanguage[group] : m_catalog->currentLanguage();
     if (lang < 0)
         return;
     Label6->setText(renaming::kActiveFilePrefix +
                     DtdCatalog::LanguageDisplayName(m_catalog->language(lang).number));
-    const QString id = identifierEdits()[kind];
+    const QString id = text::trimmed(identifierEdits()[kind]);
     if (group >= 0) {
         m_skipValidation = true;
         apply();
@@ -708,10 +761,9 @@ void TForm7::showEntityLine(QLineEdit *edit)
         selectLineOf(id);
         return;
     }
-    const QString memo = renMemo1->toPlainText();
-    if (text::hasCi(memo, id) && text::hasCi(memo, u"<!ENTITY")) {
-        selectLineOf(id);
-    } else {
+    // The language's own lines decide, not the memo the user may be editing.
+    const QString langText = m_catalog->language(lang).lines.join(QLatin1Char('\n'));
+    if (!(text::hasCi(langText, id) && text::hasCi(langText, u"<!ENTITY") && selectLineOf(id))) {
         renMemo1->setTextCursor(QTextCursor(renMemo1->document()));
         StaticText1->show();
         Timer2->start();
@@ -746,7 +798,10 @@ bool TForm7::eventFilter(QObject *watched, QEvent *event)
 
 void TForm7::showHelp()
 {
-    auto *help = new QScrollArea;
+    // A window of its own, but a child of this one: the modal rename window
+    // would otherwise block its wheel and its close button.
+    auto *help = named(new QScrollArea(this), "HelpWindow");
+    help->setWindowFlag(Qt::Window);
     help->setAttribute(Qt::WA_DeleteOnClose);
     help->setWindowTitle(BitBtn1->text());
     auto *label = new QLabel(QStringLiteral(
@@ -760,7 +815,16 @@ void TForm7::showHelp()
     label->setMargin(12);
     help->setWidget(label);
     help->setWidgetResizable(true);
-    help->resize(480, 320);
+    QSize size(480, 320);
+    if (const QScreen *s = screen()) {
+        const QRect area = s->availableGeometry();
+        size = size.boundedTo(QSize(area.width(), qMax(1, area.height() - 100)));
+        help->setMaximumSize(area.width(), qMax(1, area.height() - 100));
+        help->resize(size);
+        help->move(area.right() + 1 - size.width(), area.top());
+    } else {
+        help->resize(size);
+    }
     help->show();
 }
 
@@ -774,4 +838,11 @@ void TForm7::done(int result)
     CheckBox1->blockSignals(false);
     Timer1->stop();
     QDialog::done(result);
+}
+void TForm7::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // Here the face is chosen and the frame known, and the window is not on
+    // the screen yet: the place placeNear asked for can be fitted now.
+    place();
 }

@@ -6,6 +6,7 @@
 #include "localisation/renaming.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <functional>
 
 class DtdCatalog;
@@ -17,6 +18,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QScreen;
 class QTimer;
 class QWidget;
 
@@ -50,7 +52,9 @@ public:
     // Interface strings 134 and 159 in the user's language; built-in Russian without.
     void setStrings(const LanguagePack *strings) { m_strings = strings; }
     // Near the selected tile: top as given, left 50 pixels right of the
-    // main window, moved back inside the screen's work area.
+    // main window. Only remembered here: showing the window (execRename)
+    // places it once its face, and so its size, is known, moved back inside
+    // the work area.
     void placeNear(int top, const QWidget *mainWindow);
 
     // How messages reach the user: text, and whether OK/Cancel is asked
@@ -90,6 +94,7 @@ signals:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     bool say(const QString &text, bool okCancel = false);
@@ -97,12 +102,13 @@ private:
     void enableGroups();
     void assignLanguage(int group, int language);
     void showMemo(int language);
-    void selectLineOf(const QString &identifier);
+    bool selectLineOf(const QString &identifier);
+    void place();
     QLineEdit *groupEdit(int group, int kind) const;
     renaming::GroupFields fields(int group) const;
     QStringList identifierEdits() const;
     bool namesAsOpened() const;
-    void renameChangedIdentifiers();
+    Status renameChangedIdentifiers();
     bool apply(); // false when closing is blocked
     void okClick();
     void removeTagsClick();
@@ -138,4 +144,8 @@ private:
     QString m_activeNumber;
     int m_previousChoice = 0;
     bool m_filling = false; // edits set by the window itself are no user changes
+    // Where placeNear wants the window, applied when it is shown.
+    bool m_placeWanted = false;
+    QPoint m_wantedAt;
+    QPointer<QScreen> m_placeScreen;
 };

@@ -2,17 +2,23 @@
 #include "localisation/dtdcatalog.h"
 #include "localisation/renamewindow.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 
 namespace {
@@ -64,6 +70,31 @@ changing::RenameSetup officeFolderSetup()
     s.longId = QStringLiteral("qtn_apps_office_list");
     s.titleId = QStringLiteral("qtn_apps_office_title");
     return s;
+}
+
+changing::RenameSetup toolsShortcutSetup()
+{
+    changing::RenameSetup s;
+    s.startTag = QStringLiteral("<menu:application short_name=\"&qtn_apps_tools_grid;\" "
+                                "long_name=\"&qtn_apps_tools_list;\" uid=\"0x101f4cd2\"/>");
+    s.caption = QStringLiteral("Tools");
+    s.showRemoveTags = true;
+    s.shortName = QStringLiteral("&qtn_apps_tools_grid;");
+    s.longName = QStringLiteral("&qtn_apps_tools_list;");
+    s.shortId = QStringLiteral("qtn_apps_tools_grid");
+    s.longId = QStringLiteral("qtn_apps_tools_list");
+    return s;
+}
+
+// Answers the next input box (the [+] language number) once it is up.
+void answerNextInput(const QString &answer)
+{
+    QTimer::singleShot(0, [answer] {
+        if (auto *d = qobject_cast<QInputDialog *>(QApplication::activeModalWidget())) {
+            d->setTextValue(answer);
+            d->accept();
+        }
+    });
 }
 } // namespace
 
@@ -384,6 +415,147 @@ private slots:
                     .contains(QStringLiteral("<!ENTITY qtn_extra \"Ещё\">")));
         QCOMPARE(m_catalog.FindEntityValue("qtn_extra", m_catalog.indexOf("16")),
                  QStringLiteral("Ещё"));
+    }
+
+    void plusFillsTheGroupsFromAnEmptyCatalogue()
+    {
+        m_catalog.clear();
+        m_catalog.setScratchFolder(m_tmp->path() + QStringLiteral("/scratch"));
+        m_w->openRename(officeFolderSetup(), &m_catalog);
+        m_w->show();
+        QTest::mouseClick(child<QCheckBox>("CheckBox1"), Qt::LeftButton);
+        QVERIFY(child<QWidget>("Panel1")->isVisible());
+        // The first language goes to group 1, the second to group 2, the third to group 3.
+        const char *numbers[3] = {"93", "05", "07"};
+        const char *groups[3] = {"GroupBox1", "GroupBox2", "GroupBox3"};
+        for (int n = 0; n < 3; ++n) {
+            auto *plus = child<QPushButton>("Button14");
+            QVERIFY2(plus->isEnabled() && plus->isVisible(), numbers[n]);
+            QVERIFY(!child<QGroupBox>(groups[n])->isEnabled());
+            answerNextInput(QString::fromLatin1(numbers[n]));
+            click("Button14");
+            QCOMPARE(m_catalog.size(), n + 1);
+            QCOMPARE(m_catalog.language(n).number, QString::fromLatin1(numbers[n]));
+            QVERIFY(child<QGroupBox>(groups[n])->isEnabled());
+            QCOMPARE(child<QGroupBox>(groups[n])->title(),
+                     DtdCatalog::LanguageDisplayName(numbers[n]));
+        }
+        QCOMPARE(child<QComboBox>("ComboBox1")->currentText(),
+                 DtdCatalog::LanguageDisplayName("07"));
+        QVERIFY(child<QPushButton>("Button14")->isEnabled());
+        QVERIFY(m_messages.isEmpty());
+    }
+
+    void firstTimerSelectsTheShortIdentifier_data()
+    {
+        QTest::addColumn<bool>("folder");
+        QTest::addColumn<QString>("title"); // group 1's title text when the timer fires
+        QTest::addColumn<QString>("selected");
+        QTest::newRow("shortcut: no title") << false << QString() << "qtn_apps_tools_grid";
+        QTest::newRow("folder: title in the memo") << true << "Office"
+                                                   << "qtn_apps_office_grid";
+        QTest::newRow("folder: title not in the memo") << true << "Nowhere" << QString();
+    }
+    void firstTimerSelectsTheShortIdentifier()
+    {
+        QFETCH(bool, folder);
+        QFETCH(QString, title);
+        QFETCH(QString, selected);
+        m_w->openRename(folder ? officeFolderSetup() : toolsShortcutSetup(), &m_catalog);
+        m_w->show();
+        auto *timer = m_w->findChild<QTimer *>(QStringLiteral("Timer1"));
+        QVERIFY(timer && timer->isActive());
+        QCOMPARE(child("Edit13")->text(), folder ? QStringLiteral("Office") : QString());
+        child("Edit13")->setText(title);
+        QTRY_VERIFY(!timer->isActive());
+        QCOMPARE(child<QPlainTextEdit>("renMemo1")->textCursor().selectedText(), selected);
+    }
+
+    void refusedIdentifierKeepsTheEntityToRename_data()
+    {
+        QTest::addColumn<QString>("typedFirst"); // then the identifier edit is clicked
+        QTest::newRow("not an XML name") << "bad id";
+        QTest::newRow("blank") << "";
+        QTest::newRow("blanks around") << "  qtn_apps_docs_grid ";
+    }
+    void refusedIdentifierKeepsTheEntityToRename()
+    {
+        QFETCH(QString, typedFirst);
+        m_w->openRename(officeFolderSetup(), &m_catalog);
+        m_w->show();
+        child("Edit4")->setText(typedFirst);
+        QTest::mouseClick(child("Edit5"), Qt::LeftButton);
+        child("Edit4")->setText(QStringLiteral("qtn_apps_docs_grid"));
+        click("Button3");
+        QVERIFY(m_messages.isEmpty());
+        const struct
+        {
+            const char *number, *text;
+        } expected[] = {{"01", "Office"}, {"16", "Офис"}};
+        for (const auto &e : expected) {
+            const int lang = m_catalog.indexOf(e.number);
+            QCOMPARE(m_catalog.FindEntityValue("qtn_apps_docs_grid", lang),
+                     QString::fromUtf8(e.text));
+            QVERIFY(m_catalog.FindEntityValue("qtn_apps_office_grid", lang).isEmpty());
+        }
+    }
+
+    void placementFitsTheFaceShown_data()
+    {
+        QTest::addColumn<bool>("extended");
+        QTest::addColumn<bool>("nearBottomRight"); // else near the top left of the work area
+        QTest::newRow("simple, top left") << false << false;
+        QTest::newRow("extended, top left") << true << false;
+        QTest::newRow("simple, bottom right") << false << true;
+        QTest::newRow("extended, bottom right") << true << true;
+    }
+    void placementFitsTheFaceShown()
+    {
+        QFETCH(bool, extended);
+        QFETCH(bool, nearBottomRight);
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        QWidget mainWindow;
+        mainWindow.setGeometry(nearBottomRight ? area.right() - 60 : area.left(), area.top(), 40,
+                               40);
+        const int top = nearBottomRight ? area.bottom() - 10 : area.top() + 20;
+        m_w->placeNear(top, &mainWindow);
+        QRect shown;
+        QTimer::singleShot(0, m_w, [this, &shown] {
+            shown = m_w->frameGeometry();
+            m_w->reject();
+        });
+        m_w->execRename(officeFolderSetup(), extended ? &m_catalog : nullptr);
+        QCOMPARE(child<QWidget>("Panel1")->isVisibleTo(m_w), extended);
+        QVERIFY(shown.isValid());
+        QVERIFY(shown.width() <= area.width() && shown.height() <= area.height());
+        QVERIFY2(area.contains(shown), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                      .arg(shown.x())
+                                                      .arg(shown.y())
+                                                      .arg(shown.width())
+                                                      .arg(shown.height())));
+        // Only as far up and left as the work area needs.
+        QCOMPARE(shown.left(),
+                 qMin(mainWindow.frameGeometry().left() + 50, area.right() + 1 - shown.width()));
+        QCOMPARE(shown.top(), qMin(top, area.bottom() + 1 - shown.height()));
+    }
+
+    void helpIsAWindowOfItsOwnAtTheTopRight()
+    {
+        m_w->openRename(shortcutSetup(), nullptr);
+        m_w->show();
+        click("BitBtn1");
+        auto *help = m_w->findChild<QScrollArea *>(QStringLiteral("HelpWindow"));
+        QVERIFY(help && help->isVisible());
+        // A child window of the modal rename window takes input; a parentless one is blocked.
+        QVERIFY(help->isWindow() && help->parentWidget() == m_w);
+        const QRect area = help->screen()->availableGeometry();
+        const QRect at = help->frameGeometry();
+        QCOMPARE(at.top(), area.top());
+        QVERIFY(qAbs(at.right() - area.right()) <= 8);
+        QVERIFY(at.width() <= area.width() && help->height() <= area.height() - 100);
+        QPointer<QScrollArea> gone(help);
+        help->close();
+        QTRY_VERIFY(gone.isNull());
     }
 
     void memoSearchSelectsAndTellsTheMainWindow()
