@@ -13,8 +13,6 @@
 #include "localisation/dtdcatalog.h"
 #include "persistence/opening.h"
 #include "persistence/saving.h"
-#include "persistence/settingsfile.h"
-#include "platform/datafolder.h"
 
 #include <QHash>
 #include <QSaveFile>
@@ -154,23 +152,17 @@ int runChange(Change c, const QString &name, const QStringList &rawArgs)
         return fail(parsed.error());
     const ChangeArgs &args = parsed.value();
 
-    const QString dataFolder = platform::resolveDataFolder(args.dataDir);
-    const Settings settings = settingsfile::LoadSettings(dataFolder, settingsfile::Machine()).settings;
-    const opening::OpenTarget target = opening::ResolveOpenPath(args.file);
-    if (target.route != opening::OpenRoute::MenuFile)
-        return fail(QStringLiteral("\"%1\" не файл меню").arg(args.file));
-    opening::OpenResult opened = opening::LoadTarget(target);
-    if (!opened.status)
-        return fail(opened.status.error);
-    if (!opened.hasMenu)
-        return fail(QStringLiteral("\"%1\" не файл меню").arg(args.file));
+    auto file = cli::openMenuFile(args.file, args.dataDir);
+    if (!file)
+        return fail(file.error());
+    const QString &dataFolder = file.value().dataFolder;
+    const Settings &settings = file.value().settings;
+    opening::OpenResult &opened = file.value().opened;
     MenuDocument &doc = opened.menu;
 
     DtdCatalog dtd;
-    dtd.setLookupOptions(DtdLookupOptions::fromSettings(settings));
-    if (const Status loaded = dtd.LoadDtdCatalog(doc.path(), doc.dialect()); !loaded)
+    if (const Status loaded = cli::loadLanguages(dtd, doc, settings); !loaded)
         return fail(loaded.error);
-    dtd.SelectDefaultLanguage();
     AppNameDatabase names;
     names.load(dataFolder);
 
@@ -180,19 +172,7 @@ int runChange(Change c, const QString &name, const QStringList &rawArgs)
     scanner.setSystemUids(names.systemUids());
     scanner.setHiddenText(opened.hidden.list.text());
     FolderNavigation nav(scanner);
-    auto walk = [&](const QList<int> &path) -> Result<ScanOutcome> {
-        ScanOutcome outcome = nav.showRoot(doc);
-        if (!scanner.currentRange().valid)
-            return Result<ScanOutcome>::failure(
-                QStringLiteral("в файле \"%1\" не найдена корневая папка (метка root_level;\">)").arg(args.file));
-        for (int index : path) {
-            auto entered = nav.OpenFolder(doc, index);
-            if (!entered)
-                return entered;
-            outcome = entered.value();
-        }
-        return outcome;
-    };
+    auto walk = [&](const QList<int> &path) { return cli::enterFolder(nav, doc, path, args.file); };
 
     // The target of a move is resolved before the move: the position just
     // after the target folder's closing tag.

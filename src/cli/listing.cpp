@@ -3,8 +3,10 @@
 #include "document/appnamedatabase.h"
 #include "document/iconarchive.h"
 #include "document/textcodec.h"
+#include "grid/foldernavigation.h"
 #include "localisation/dtdcatalog.h"
 #include "persistence/saving.h"
+#include "platform/datafolder.h"
 
 #include "cli/output.h"
 
@@ -97,6 +99,49 @@ Status writeMenu(const MenuDocument &doc)
     if (!written)
         return Status::failure(QStringLiteral("\"%1\" не записан: %2").arg(doc.path(), written.error));
     return written;
+}
+
+Result<OpenedMenuFile> openMenuFile(const QString &file, const QString &dataDir)
+{
+    using R = Result<OpenedMenuFile>;
+    const QString notAMenu = QStringLiteral("\"%1\" не файл меню").arg(file);
+    const opening::OpenTarget target = opening::ResolveOpenPath(file);
+    if (target.route != opening::OpenRoute::MenuFile)
+        return R::failure(notAMenu);
+    OpenedMenuFile m;
+    m.opened = opening::LoadTarget(target);
+    if (!m.opened.status)
+        return R::failure(m.opened.status.error);
+    if (!m.opened.hasMenu)
+        return R::failure(notAMenu);
+    m.dataFolder = platform::resolveDataFolder(dataDir);
+    m.settings = settingsfile::LoadSettings(m.dataFolder, settingsfile::Machine()).settings;
+    return m;
+}
+
+Status loadLanguages(DtdCatalog &dtd, const MenuDocument &doc, const Settings &settings)
+{
+    dtd.setLookupOptions(DtdLookupOptions::fromSettings(settings));
+    if (const Status loaded = dtd.LoadDtdCatalog(doc.path(), doc.dialect()); !loaded)
+        return loaded;
+    dtd.SelectDefaultLanguage();
+    return Status::success();
+}
+
+Result<ScanOutcome> enterFolder(FolderNavigation &nav, const MenuDocument &doc,
+                                const QList<int> &path, const QString &file)
+{
+    ScanOutcome outcome = nav.showRoot(doc);
+    if (!nav.scanner().currentRange().valid)
+        return Result<ScanOutcome>::failure(
+            QStringLiteral("в файле \"%1\" не найдена корневая папка (метка root_level;\">)").arg(file));
+    for (int index : path) {
+        auto entered = nav.OpenFolder(doc, index);
+        if (!entered)
+            return entered;
+        outcome = entered.value();
+    }
+    return outcome;
 }
 
 } // namespace cli

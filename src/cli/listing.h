@@ -4,6 +4,8 @@
 
 #include "document/result.h"
 #include "document/tilebuilder.h"
+#include "persistence/opening.h"
+#include "persistence/settingsfile.h"
 
 #include <QList>
 #include <QString>
@@ -11,7 +13,9 @@
 
 class AppNameDatabase;
 class DtdCatalog;
+class FolderNavigation;
 class MenuScanner;
+struct ScanOutcome;
 
 namespace cli {
 
@@ -26,6 +30,23 @@ void printTiles(const QVector<TileView> &tiles, bool json);
 // folder's icon archive) and prints them as ls does.
 void printFolder(const MenuDocument &doc, const AppNameDatabase &names, const MenuScanner &scanner,
                  const DtdCatalog *dtd, bool json);
+// A menu file opened for a command that edits it in place: the settings of
+// the data folder and the document with its hidden-UID companion.
+struct OpenedMenuFile
+{
+    QString dataFolder;
+    Settings settings;
+    opening::OpenResult opened;
+};
+// Fails with one message when file is no menu file or cannot be read.
+Result<OpenedMenuFile> openMenuFile(const QString &file, const QString &dataDir);
+// Loads the languages that belong to the menu file, with the settings'
+// lookup options, and makes the default language current.
+Status loadLanguages(DtdCatalog &dtd, const MenuDocument &doc, const Settings &settings);
+// Shows the root and enters the folders of path in turn; fails when the
+// menu has no root (file names it in the message) or an index is no folder.
+Result<ScanOutcome> enterFolder(FolderNavigation &nav, const MenuDocument &doc,
+                                const QList<int> &path, const QString &file);
 // Writes every DTD language that an edit changed.
 Status saveChangedLanguages(DtdCatalog &dtd);
 // Writes the menu back to its file in place (UTF-8, CR LF, the modified-by

@@ -13,8 +13,6 @@
 #include "localisation/dtdcatalog.h"
 #include "persistence/opening.h"
 #include "persistence/saving.h"
-#include "persistence/settingsfile.h"
-#include "platform/datafolder.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -167,18 +165,11 @@ int runNew(NewKind kind, const QStringList &rawArgs)
         return fail(parsed.error());
     NewArgs &args = parsed.value();
 
-    const QString dataFolder = platform::resolveDataFolder(args.dataDir);
-    const Settings settings =
-        settingsfile::LoadSettings(dataFolder, settingsfile::Machine()).settings;
-
-    const opening::OpenTarget target = opening::ResolveOpenPath(args.file);
-    if (target.route != opening::OpenRoute::MenuFile)
-        return fail(QStringLiteral("\"%1\" не файл меню").arg(args.file));
-    opening::OpenResult opened = opening::LoadTarget(target);
-    if (!opened.status)
-        return fail(opened.status.error);
-    if (!opened.hasMenu)
-        return fail(QStringLiteral("\"%1\" не файл меню").arg(args.file));
+    auto file = cli::openMenuFile(args.file, args.dataDir);
+    if (!file)
+        return fail(file.error());
+    const QString &dataFolder = file.value().dataFolder;
+    opening::OpenResult &opened = file.value().opened;
     MenuDocument &doc = opened.menu;
     HiddenUidList &hidden = opened.hidden.list;
     hidden.setChanged(false);
@@ -187,10 +178,8 @@ int runNew(NewKind kind, const QStringList &rawArgs)
         return fail(QStringLiteral("--hidden is a flag of matrix menus only"));
 
     DtdCatalog dtd;
-    dtd.setLookupOptions(DtdLookupOptions::fromSettings(settings));
-    if (const Status loaded = dtd.LoadDtdCatalog(doc.path(), doc.dialect()); !loaded)
+    if (const Status loaded = cli::loadLanguages(dtd, doc, file.value().settings); !loaded)
         return fail(loaded.error);
-    dtd.SelectDefaultLanguage();
 
     AppNameDatabase names;
     names.load(dataFolder);
@@ -198,16 +187,10 @@ int runNew(NewKind kind, const QStringList &rawArgs)
     scanner.setSystemUids(names.systemUids());
     scanner.setHiddenText(hidden.text());
     FolderNavigation nav(scanner);
-    ScanOutcome outcome = nav.showRoot(doc);
-    if (!scanner.currentRange().valid)
-        return fail(QStringLiteral("в файле \"%1\" не найдена корневая папка (метка root_level;\">)")
-                        .arg(args.file));
-    for (int index : args.folderPath) {
-        auto entered = nav.OpenFolder(doc, index);
-        if (!entered)
-            return fail(entered.error());
-        outcome = entered.value();
-    }
+    const auto entered = cli::enterFolder(nav, doc, args.folderPath, args.file);
+    if (!entered)
+        return fail(entered.error());
+    const ScanOutcome outcome = entered.value();
 
     FolderState state = FolderState::of(scanner, outcome.overflow);
     creation::CreationContext context{doc, state, scanner, hidden, &dtd};
