@@ -150,7 +150,7 @@ QString hiddenTarget(const opening::HiddenCompanion &companion, const MenuDocume
 {
     if (companion.origin == opening::HiddenCompanion::Origin::File && !companion.foundPath.isEmpty())
         return companion.foundPath;
-    return QFileInfo(doc.path()).absoluteDir().filePath(QStringLiteral("101F8847.txt"));
+    return QFileInfo(doc.path()).absoluteDir().filePath(HiddenUidList::kFileName);
 }
 
 int runNew(NewKind kind, const QStringList &rawArgs)

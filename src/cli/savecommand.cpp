@@ -145,7 +145,7 @@ int runSave(const QStringList &rawArgs)
     QString hiddenPath;
     if (args.form == saving::SaveForm::PlainXml) {
         const QString xml = saving::withDefaultExtension(args.to, QStringLiteral("xml"));
-        hiddenPath = QDir(QFileInfo(xml).absolutePath()).filePath(QStringLiteral("101F8847.txt"));
+        hiddenPath = QDir(QFileInfo(xml).absolutePath()).filePath(HiddenUidList::kFileName);
     }
     const saving::SaveReport report =
         saving::saveDocument(args.form, document, hidden, companions, args.to, hiddenPath);

@@ -25,6 +25,8 @@ public:
     enum class SourceState { NotLoad, Loaded };
 
     // The phone reads only this many characters of a list value.
+    // The file's name on the phone (in Private\10202be9).
+    static inline const QString kFileName = QStringLiteral("101F8847.txt");
     static constexpr int phoneListLimit = 255;
     // A real 101F8847.txt is a few kilobytes; anything far larger is not one.
     static constexpr qint64 maxFileBytes = 1024 * 1024;

@@ -527,9 +527,9 @@ bool TForm1::saveTo(saving::SaveForm form, const QString &target)
                                  QMessageBox::Ok | QMessageBox::Cancel)
                == QMessageBox::Ok) {
         const QString where = QFileDialog::getSaveFileName(
-            this, QStringLiteral("101F8847.txt"),
-            QFileInfo(report.path).absolutePath() + QStringLiteral("/101F8847.txt"),
-            QStringLiteral("101F8847.txt (*.txt)"));
+            this, HiddenUidList::kFileName,
+            QFileInfo(report.path).absolutePath() + QLatin1Char('/') + HiddenUidList::kFileName,
+            HiddenUidList::kFileName + QStringLiteral(" (*.txt)"));
         if (!where.isEmpty()) {
             if (const Status s = m_app.hidden.SaveToUnicode(where); !s)
                 QMessageBox::warning(this, QStringLiteral("Quillon"), s.error);

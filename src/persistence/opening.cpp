@@ -32,7 +32,7 @@ namespace {
 
 const int kProbeSvg = 9;
 const int kProbePng = 10;
-const QString kHiddenName = QStringLiteral("101F8847.txt");
+const QString &kHiddenName = HiddenUidList::kFileName;
 const QString kDtdScratchName = QStringLiteral("loc_tmp.dtd");
 
 const LanguagePack &stringsOf(const OpenOptions &options)
