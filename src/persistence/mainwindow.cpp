@@ -584,15 +584,15 @@ void TForm1::FilesDropped(const QList<QUrl> &urls)
     }
 }
 
-QVector<TileView> TForm1::buildTiles()
+QVector<TileView> TForm1::buildTiles(int only)
 {
     // All tiles of one scan share one open archive.
     IconArchive archive;
     archive.OpenMyArchive(m_app.dataFolder);
     const TileBuilder builder(m_app.document, m_app.names, m_app.scanner, &archive, &m_app.dtd);
-    QVector<TileView> views = builder.buildAll();
-    archive.close();
-    return views;
+    if (only >= 0)
+        return {builder.BuildTile(only, m_app.scanner.tiles().at(only))};
+    return builder.buildAll();
 }
 
 void TForm1::showScan(const ScanOutcome &outcome, int select, const QString &emptyText)
@@ -1097,11 +1097,7 @@ void TForm1::createItem(int mode)
         return;
     }
     // Only the new tile is new: it joins the grid as its last tile.
-    IconArchive archive;
-    archive.OpenMyArchive(m_app.dataFolder);
-    const TileBuilder builder(m_app.document, m_app.names, m_app.scanner, &archive, &m_app.dtd);
-    const TileView view = builder.BuildTile(index, m_app.scanner.tiles().at(index));
-    archive.close();
+    const TileView view = buildTiles(index).constFirst();
     m_views.append(view);
     ScrollBox2->appendTile(view);
     TextToRe();
@@ -1127,9 +1123,16 @@ void TForm1::RenameIco()
     if (MenuItemView *t = ScrollBox2->tile(index))
         form.placeNear(t->mapToGlobal(QPoint(0, 0)).y(), this);
     form.setTemplates(m_app.templates);
+    const auto languageLines = [this] {
+        QList<QStringList> lines;
+        for (const DtdLanguage &l : m_app.dtd.languages())
+            lines << l.lines;
+        return lines;
+    };
+    const QList<QStringList> linesBefore = languageLines();
     if (!form.execRename(changing::prepareRename(m_app.document, state, index, caption), &m_app.dtd)) {
         // The names stay, but the window may have changed what they say.
-        if (!m_app.dtd.isEmpty())
+        if (languageLines() != linesBefore)
             showEditResult(state, index, ScrollBox2->frameStyle());
         return;
     }

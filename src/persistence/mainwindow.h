@@ -166,7 +166,8 @@ private:
     void dropEvent(QDropEvent *e) override;
     QString captionOf(int index) const;
     QString folderTitleAfterUp() const;
-    QVector<TileView> buildTiles();
+    // The tiles of the last scan, or only tile `only` of it.
+    QVector<TileView> buildTiles(int only = -1);
     QString str(int n) const { return m_app.strings.str(n); }
 
     AppContext &m_app;
