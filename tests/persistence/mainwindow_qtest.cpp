@@ -779,6 +779,25 @@ private slots:
         QCOMPARE(grid()->selectedIndex(), 0); // the press chose no tile
     }
 
+    // Changing only a language's text in the rename window keeps the names
+    // but shows the new text at once.
+    void renamingTheTextOfAnEntityRefreshesTheCaption()
+    {
+        QTemporaryDir tree;
+        openExampleCopy(tree);
+        QCOMPARE(tile(2)->caption()->text(), QStringLiteral("Офис"));
+        m_w->selectTile(2, TileGrid::FrameStyle::Normal);
+        const QString before = m_app->document.text();
+        onModal(QStringLiteral("TForm7"), [](QWidget *w) {
+            // Group 2 holds language 16, the default language of the captions.
+            w->findChild<QLineEdit *>(QStringLiteral("Edit17"))->setText(QStringLiteral("Офис 2"));
+            w->findChild<QPushButton *>(QStringLiteral("Button6"))->click();
+        });
+        key(Qt::Key_F2);
+        QCOMPARE(m_app->document.text(), before);
+        QCOMPARE(tile(2)->caption()->text(), QStringLiteral("Офис 2"));
+    }
+
     // The rename window's memo search hands its text to the search box, and
     // Enter in the memo then finds the next occurrence as in the text pane.
     void renameMemoSearchFeedsTheSearchBox()
