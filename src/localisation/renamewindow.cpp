@@ -815,15 +815,14 @@ void TForm7::showHelp()
     label->setMargin(12);
     help->setWidget(label);
     help->setWidgetResizable(true);
-    QSize size(480, 320);
     if (const QScreen *s = screen()) {
+        // At the top right, within the width and the work area less 100 pixels.
         const QRect area = s->availableGeometry();
-        size = size.boundedTo(QSize(area.width(), qMax(1, area.height() - 100)));
         help->setMaximumSize(area.width(), qMax(1, area.height() - 100));
-        help->resize(size);
-        help->move(area.right() + 1 - size.width(), area.top());
+        help->resize(480, 320); // bounded by the maximum
+        help->move(area.right() + 1 - help->width(), area.top());
     } else {
-        help->resize(size);
+        help->resize(480, 320);
     }
     help->show();
 }
@@ -839,6 +838,7 @@ void TForm7::done(int result)
     Timer1->stop();
     QDialog::done(result);
 }
+
 void TForm7::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
