@@ -22,7 +22,7 @@ int main(int argc, char **argv)
     machine.systemLanguage = QLocale::system().language();
 
     AppContext app;
-    app.load(platform::resolveDataFolder(), machine);
+    app.load(platform::resolveDataFolder(), machine, platform::defaultsFolder());
     TForm1 window(app);
     if (app.loaded.firstStart)
         window.Edit1->setEditText(QCoreApplication::applicationDirPath());

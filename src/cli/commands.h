@@ -19,3 +19,4 @@ int runRename(const QStringList &args);
 int runRenameEntity(const QStringList &args);
 int runMove(const QStringList &args);
 int runReorder(const QStringList &args);
+int runNames(const QStringList &args);

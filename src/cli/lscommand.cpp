@@ -1,6 +1,7 @@
 // quillon-cli ls: lists the tiles of one menu folder as the grid shows them.
 #include "cli/commands.h"
 #include "cli/listing.h"
+#include "cli/namelists.h"
 #include "cli/output.h"
 #include "document/appnamedatabase.h"
 #include "document/iconarchive.h"
@@ -111,7 +112,7 @@ int runLs(const QStringList &rawArgs)
     const MenuDocument &doc = opened.menu;
 
     AppNameDatabase names;
-    names.load(dataFolder);
+    cli::loadNameLists(names, dataFolder, false);
     // Entity names resolve through the DTD languages as in the editor, with
     // the editor's settings (dtdtake, dtdlabel, deflngid).
     const Settings settings = settingsfile::LoadSettings(dataFolder, settingsfile::Machine()).settings;

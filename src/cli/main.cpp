@@ -28,6 +28,8 @@ const char *kUsage =
     "             --lang CODE --short T --long T [--title T]\n"
     "  move FILE [--folder P] --tile K[,K2,...] --to P2\n"
     "  reorder FILE [--folder P] --tile K --key left|right|up|down [--per-row C]\n"
+    "  names list [--data DIR] [--json] | get UID [--data DIR] [--json]\n"
+    "  names learn FILE [--data DIR] [--dry-run] [--json]\n"
     "  (tiles as ls lists them; --show-hidden, --show-system, --data DIR and --json as for ls)\n";
 }
 
@@ -69,6 +71,8 @@ int main(int argc, char **argv)
         return runMove(args);
     if (command == QLatin1String("reorder"))
         return runReorder(args);
+    if (command == QLatin1String("names"))
+        return runNames(args);
     cli::err(QStringLiteral("unknown command: %1\n%2").arg(command, QString::fromLatin1(kUsage)));
     return 2;
 }

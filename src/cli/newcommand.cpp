@@ -3,6 +3,7 @@
 // companion and the DTD languages when they changed) and list the folder.
 #include "cli/commands.h"
 #include "cli/listing.h"
+#include "cli/namelists.h"
 #include "cli/output.h"
 #include "document/appnamedatabase.h"
 #include "document/iconarchive.h"
@@ -182,7 +183,7 @@ int runNew(NewKind kind, const QStringList &rawArgs)
         return fail(loaded.error);
 
     AppNameDatabase names;
-    names.load(dataFolder);
+    cli::loadNameLists(names, dataFolder, false);
     MenuScanner scanner;
     scanner.setSystemUids(names.systemUids());
     scanner.setHiddenText(hidden.text());

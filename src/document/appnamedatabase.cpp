@@ -41,11 +41,34 @@ QString locateInFolder(const QString &folder, const QString &name)
     return exact;
 }
 
-QString readFolderList(const QString &folder, const QString &name)
+// A list file missing from the data folder, taken from the starter folder
+// when it has one: copied (when writing) and returned as lines.
+std::optional<QStringList> starterList(const QString &starterFolder, const QString &name,
+                                       const QString &target, bool write, QStringList &errors)
+{
+    if (starterFolder.isEmpty())
+        return std::nullopt;
+    const QString source = locateInFolder(starterFolder, name);
+    if (!QFileInfo(source).isFile())
+        return std::nullopt;
+    const Result<QStringList> lines = textcodec::readTextLines(source);
+    if (!lines)
+        return std::nullopt;
+    if (write) {
+        if (const Status written = textcodec::writeTextLines(target, lines.value()); !written)
+            errors << written.error;
+    }
+    return lines.value();
+}
+
+QString readFolderList(const QString &folder, const QString &name, const QString &starterFolder,
+                       bool write, QStringList &errors)
 {
     const QString path = locateInFolder(folder, name);
-    if (!QFileInfo(path).isFile())
-        return {};
+    if (!QFileInfo::exists(path)) {
+        const auto starter = starterList(starterFolder, name, path, write, errors);
+        return starter ? starter->join(QStringLiteral("\r\n")) : QString();
+    }
     const Result<QStringList> lines = textcodec::readTextLines(path);
     if (!lines)
         return {};
@@ -60,7 +83,8 @@ QStringList AppNameDatabase::defaultUidLines()
             fallbackUidLine(), QStringLiteral("0x100058C5:Сообщения")};
 }
 
-void AppNameDatabase::load(const QString &dataFolder)
+void AppNameDatabase::load(const QString &dataFolder, const QString &starterFolder,
+                           bool writeMissing)
 {
     m_dataFolder = dataFolder;
     m_writeErrors.clear();
@@ -69,11 +93,16 @@ void AppNameDatabase::load(const QString &dataFolder)
     if (QFileInfo::exists(uidsPath)) {
         const Result<QStringList> lines = textcodec::readTextLines(uidsPath);
         m_uidLines = lines ? lines.value() : QStringList{fallbackUidLine()};
+    } else if (const auto starter =
+                   starterList(starterFolder, kUidsFile, uidsPath, writeMissing, m_writeErrors)) {
+        m_uidLines = *starter;
     } else {
         m_uidLines = defaultUidLines();
         // a read-only folder still runs
-        if (const Status written = textcodec::writeTextLines(uidsPath, m_uidLines); !written)
-            m_writeErrors << written.error;
+        if (writeMissing) {
+            if (const Status written = textcodec::writeTextLines(uidsPath, m_uidLines); !written)
+                m_writeErrors << written.error;
+        }
     }
 
     const QString sysPath = locateInFolder(dataFolder, kSysUidsFile);
@@ -86,12 +115,16 @@ void AppNameDatabase::load(const QString &dataFolder)
             m_sysUids = kDefaultSysUids;
     } else {
         m_sysUids = kDefaultSysUids;
-        if (const Status written = textcodec::writeTextLines(sysPath, {m_sysUids}); !written)
-            m_writeErrors << written.error;
+        if (writeMissing) {
+            if (const Status written = textcodec::writeTextLines(sysPath, {m_sysUids}); !written)
+                m_writeErrors << written.error;
+        }
     }
 
-    m_matrixFolders = readFolderList(dataFolder, kMatrixFoldersFile);
-    m_appshellFolders = readFolderList(dataFolder, kAppshellFoldersFile);
+    m_matrixFolders =
+        readFolderList(dataFolder, kMatrixFoldersFile, starterFolder, writeMissing, m_writeErrors);
+    m_appshellFolders = readFolderList(dataFolder, kAppshellFoldersFile, starterFolder,
+                                       writeMissing, m_writeErrors);
 }
 
 void AppNameDatabase::setUidLines(const QStringList &lines)
@@ -127,6 +160,25 @@ QStringList AppNameDatabase::folderListLines(bool matrix) const
     if (all.isEmpty())
         return {};
     return all.split(QStringLiteral("\r\n"));
+}
+
+const QString &AppNameDatabase::folderListFile(bool matrix)
+{
+    return matrix ? kMatrixFoldersFile : kAppshellFoldersFile;
+}
+
+void AppNameDatabase::setFolderListLines(bool matrix, const QStringList &lines)
+{
+    (matrix ? m_matrixFolders : m_appshellFolders) = lines.join(QStringLiteral("\r\n"));
+}
+
+Status AppNameDatabase::saveFolderList(bool matrix) const
+{
+    if (m_dataFolder.isEmpty())
+        return Status::failure(
+            QStringLiteral("No data folder to write %1 into").arg(folderListFile(matrix)));
+    return textcodec::writeTextLines(locateInFolder(m_dataFolder, folderListFile(matrix)),
+                                     folderListLines(matrix));
 }
 
 std::optional<QString> AppNameDatabase::applicationName(QStringView key) const

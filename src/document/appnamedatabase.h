@@ -19,10 +19,14 @@ public:
     static const QString kDefaultSysUids;      // "10207a28,0xe48a4509,0x2001ae70"
     static QStringList defaultUidLines();      // the three default lines
 
-    // Start-up: loads the lists from dataFolder; writes the defaults of
-    // uids.txt and sysuids.txt when those files are missing (write errors
-    // are ignored); folder lists are optional and never written.
-    void load(const QString &dataFolder);
+    // Start-up: loads the lists from dataFolder. A list missing there is
+    // taken from starterFolder when that folder holds it (a first start with
+    // installed starter lists); else uids.txt and sysuids.txt get their
+    // built-in defaults and the folder lists stay empty. With writeMissing,
+    // what was taken is written into dataFolder (write errors are kept in
+    // writeErrors(), the load goes on); an existing file is never replaced.
+    void load(const QString &dataFolder, const QString &starterFolder = {},
+              bool writeMissing = true);
     // What the last load could not write (one line per file); the load
     // itself goes on with the defaults in memory.
     const QStringList &writeErrors() const { return m_writeErrors; }
@@ -41,6 +45,11 @@ public:
     // Text of the folder name list of one dialect (empty when absent).
     const QString &folderListText(bool matrix) const;
     QStringList folderListLines(bool matrix) const;
+    void setFolderListLines(bool matrix, const QStringList &lines);
+    // Writes the dialect's folder list atomically (under the spelling its
+    // file has in the data folder).
+    Status saveFolderList(bool matrix) const;
+    static const QString &folderListFile(bool matrix);
 
     // Name of an application key ("0x" + 8 digits, or a folder code): the
     // first line whose text before its first ":" equals key ignoring case;

@@ -32,6 +32,14 @@ QImage builtInPicture(TilePicture picture)
     return QImage(QStringLiteral(":/pictures/") + pictureName(picture));
 }
 
+QString folderKeyOfLabel(const QString &label)
+{
+    QString key = label;
+    for (const char *part : {"&amp;", "_title", "_grid", "_short", "_long", "_list", ";"})
+        key.remove(QLatin1String(part), Qt::CaseSensitive);
+    return key;
+}
+
 QString NameResolver::uidsearch(const QString &label, TileMarks *marks) const
 {
     if (label.isEmpty())
@@ -55,9 +63,7 @@ QString NameResolver::uidsearch(const QString &label, TileMarks *marks) const
         }
         return label;
     }
-    QString key = label;
-    for (const char *part : {"&amp;", "_title", "_grid", "_short", "_long", "_list", ";"})
-        key.remove(QLatin1String(part), Qt::CaseSensitive);
+    const QString key = folderKeyOfLabel(label);
     if (auto name = m_names.folderName(key, m_dialect == MenuDialect::Matrix))
         return *name;
     return key;

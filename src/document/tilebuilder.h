@@ -30,6 +30,10 @@ struct TileMarks
     bool javaLabel = false;  // set when the name is the Java guess
 };
 
+// The key the folder lists are searched for: an entity label without
+// "&amp;", its name-kind suffixes (_title, _grid, _short, _long, _list) and ";".
+QString folderKeyOfLabel(const QString &label);
+
 // The program's general name resolver.
 class NameResolver
 {

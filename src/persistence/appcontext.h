@@ -36,11 +36,14 @@ struct AppContext
 
     // The start before any window shows: the data folder, the temporary
     // folders, the name lists, the built-in strings and set.ini.
+    // defaultsRoot: the installed defaults a first start copies from.
     void load(const QString &dataFolderPath,
-              const settingsfile::Machine &machine = settingsfile::Machine())
+              const settingsfile::Machine &machine = settingsfile::Machine(),
+              const QString &defaultsRoot = QString())
     {
         dataFolder = dataFolderPath;
-        startup = prepareDataFolder(dataFolder, temp, names);
+        startup = prepareDataFolder(dataFolder, temp, names,
+                                    StarterDefaults{defaultsRoot, machine.systemLanguage});
         strings.loadBuiltIn();
         scanner.setSystemUids(names.systemUids());
         loaded = settingsfile::LoadSettings(dataFolder, machine);

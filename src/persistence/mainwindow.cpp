@@ -1,5 +1,6 @@
 #include "persistence/mainwindow.h"
 
+#include "document/commentnameswindow.h"
 #include "document/iconarchive.h"
 #include "document/textops.h"
 #include "edits/changing.h"
@@ -245,6 +246,9 @@ void TForm1::buildUi()
     mFile->setObjectName(QStringLiteral("mFile"));
     fileOpen = mFile->addAction(QString(), this, &TForm1::BitBtn4Click);
     fileOpen->setObjectName(QStringLiteral("fileOpen"));
+    NamesFromComments = mFile->addAction(QStringLiteral("Имена из комментариев…"), this,
+                                         &TForm1::learnNamesFromComments);
+    NamesFromComments->setObjectName(QStringLiteral("NamesFromComments"));
     mFile->addSeparator();
     N1 = mFile->addAction(QStringLiteral("Ы"), this, &TForm1::N1Click);
     N1->setObjectName(QStringLiteral("N1"));
@@ -917,6 +921,34 @@ void TForm1::ToRootClick()
     const ScanOutcome outcome = m_nav.toRoot(m_app.document);
     Button12->setEnabled(false);
     showScan(outcome, 0, str(102));
+}
+
+void TForm1::learnNamesFromComments()
+{
+    const MenuDocument &doc = m_app.document;
+    if (text::trimmed(doc.text()).isEmpty()) {
+        QMessageBox::information(this, QStringLiteral("Quillon"),
+                                 QStringLiteral("Откройте файл меню: имена берутся из его комментариев."));
+        return;
+    }
+    const bool matrix = doc.dialect() == MenuDialect::Matrix;
+    const QList<NameProposal> fresh =
+        newNameProposals(proposeNamesFromComments(doc.text(), doc.dialect()), m_app.names, matrix);
+    if (fresh.isEmpty()) {
+        QMessageBox::information(this, QStringLiteral("Quillon"),
+                                 QStringLiteral("Комментарии файла не дают новых имён."));
+        return;
+    }
+    CommentNamesWindow window(fresh, this);
+    if (window.exec() != QDialog::Accepted)
+        return;
+    const auto learned = learnNames(m_app.names, window.chosenProposals(), matrix);
+    if (!learned) {
+        QMessageBox::warning(this, QStringLiteral("Quillon"), learned.error());
+        return;
+    }
+    if (!learned.value().isEmpty())
+        Button4Click();
 }
 
 void TForm1::Button4Click()

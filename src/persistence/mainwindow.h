@@ -60,6 +60,8 @@ public:
     void Button12Click(); // "^up"
     void ToRootClick();   // "В корень"
     void Button4Click();  // "Обновить"
+    // Offers the names the open menu's comments give, for the name lists.
+    void learnNamesFromComments();
     void OpenExecute();   // double click / Ctrl+Enter
     void selectTile(int index, TileGrid::FrameStyle style);
     void setExtendedMode(bool on);
@@ -126,6 +128,7 @@ public:
 
     QMenu *mFile;
     QAction *fileOpen;
+    QAction *NamesFromComments; // "Имена из комментариев…"
     QAction *N1;
     QAction *fileExit;
     QMenu *mHelp;

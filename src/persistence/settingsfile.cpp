@@ -195,12 +195,22 @@ void applyFieldMinimums(Settings &s)
     s.customIconsPerRow = std::max(s.customIconsPerRow, 1);
 }
 
-void applyFirstStart(Settings &s, const QString &dataFolder, const Machine &m)
+} // namespace
+
+QString firstStartLanguageFile(const QString &dataFolder, QLocale::Language systemLanguage)
 {
     const bool ownLanguage =
-        m.systemLanguage == QLocale::Russian || m.systemLanguage == QLocale::Ukrainian;
+        systemLanguage == QLocale::Russian || systemLanguage == QLocale::Ukrainian;
     if (!ownLanguage && QFileInfo(locate(dataFolder, kEnglishPack)).isFile())
-        s.langFile = kEnglishPack;
+        return kEnglishPack;
+    return {};
+}
+
+namespace {
+
+void applyFirstStart(Settings &s, const QString &dataFolder, const Machine &m)
+{
+    s.langFile = firstStartLanguageFile(dataFolder, m.systemLanguage);
     s.iconSize = 72;
     s.autoCheckUpd = true;
     s.mainLeft =

@@ -99,6 +99,11 @@ struct LoadOutcome
     bool autoSyncDue = false;  // the daily synchronisation should start now
 };
 
+// The interface language pack a first start chooses: "eng.lng" when the data
+// folder holds it and the system language is neither Russian nor Ukrainian;
+// else empty (the built-in Russian).
+QString firstStartLanguageFile(const QString &dataFolder, QLocale::Language systemLanguage);
+
 // Reads set.ini from dataFolder; never fails (a missing, unreadable or
 // garbled file gives the first-start or fallback values).
 LoadOutcome LoadSettings(const QString &dataFolder, const Machine &machine);

@@ -1,13 +1,63 @@
 #include "persistence/startup.h"
 
 #include "document/appnamedatabase.h"
+#include "persistence/settingsfile.h"
 #include "persistence/tempfolders.h"
 
 #include <QDir>
 #include <QFileInfo>
 
+namespace {
+
+bool firstStart(const QString &dataFolder)
+{
+    const QString settings = QStringLiteral("set.ini");
+    const QStringList entries = QDir(dataFolder).entryList(QDir::Files | QDir::Hidden);
+    for (const QString &entry : entries) {
+        if (entry.compare(settings, Qt::CaseInsensitive) == 0)
+            return false;
+    }
+    return true;
+}
+
+bool hasFileCaseInsensitive(const QStringList &entries, const QString &name)
+{
+    for (const QString &entry : entries) {
+        if (entry.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+// Top-level files of the defaults (a language pack, for instance) join a
+// new data folder before its interface language is chosen.
+void copyMissingDefaults(const QString &dataFolder, const QString &root, QStringList &problems)
+{
+    const QStringList present = QDir(dataFolder).entryList(QDir::Files | QDir::Dirs | QDir::Hidden);
+    const QStringList defaults = QDir(root).entryList(QDir::Files, QDir::Name | QDir::IgnoreCase);
+    for (const QString &name : defaults) {
+        if (hasFileCaseInsensitive(present, name))
+            continue;
+        if (!QFile::copy(QDir(root).filePath(name), QDir(dataFolder).filePath(name)))
+            problems << QStringLiteral("Cannot copy \"%1\" into the data folder").arg(name);
+    }
+}
+
+} // namespace
+
+QString starterListsFolder(const QString &dataFolder, const StarterDefaults &defaults)
+{
+    if (defaults.root.isEmpty() || !firstStart(dataFolder))
+        return {};
+    const bool english =
+        !settingsfile::firstStartLanguageFile(dataFolder, defaults.systemLanguage).isEmpty();
+    const QString folder =
+        QDir(defaults.root).filePath(english ? QStringLiteral("eng") : QStringLiteral("rus"));
+    return QFileInfo(folder).isDir() ? folder : QString();
+}
+
 StartupReport prepareDataFolder(const QString &dataFolder, InstanceTempFolder &temp,
-                                AppNameDatabase &names)
+                                AppNameDatabase &names, const StarterDefaults &defaults)
 {
     StartupReport report;
     if (!QFileInfo(dataFolder).isDir() && !QDir().mkpath(dataFolder))
@@ -18,7 +68,12 @@ StartupReport prepareDataFolder(const QString &dataFolder, InstanceTempFolder &t
     if (const Status created = temp.create(dataFolder); !created)
         report.writeProblems << created.error;
 
-    names.load(dataFolder);
+    QString starter;
+    if (!defaults.root.isEmpty() && firstStart(dataFolder) && QFileInfo(dataFolder).isDir()) {
+        copyMissingDefaults(dataFolder, defaults.root, report.writeProblems);
+        starter = starterListsFolder(dataFolder, defaults);
+    }
+    names.load(dataFolder, starter);
     report.writeProblems << names.writeErrors();
     return report;
 }

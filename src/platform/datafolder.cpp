@@ -36,6 +36,15 @@ QString resolveDataFolder(const QString &override)
     return QDir(xdg).absolutePath();
 }
 
+QString defaultsFolder()
+{
+    if (!QCoreApplication::instance())
+        return {};
+    const QString path = QDir::cleanPath(QCoreApplication::applicationDirPath()
+                                         + QStringLiteral("/../share/quillon/defaults"));
+    return QFileInfo(path).isDir() ? path : QString();
+}
+
 QString tempFolder(const QString &dataFolder)
 {
     return dataFolder + QStringLiteral("/temp");

@@ -11,6 +11,11 @@ namespace platform {
 // be made, else the XDG data location. The folder is created when missing.
 QString resolveDataFolder(const QString &override = {});
 
+// The installed defaults a new data folder starts from
+// (`share/quillon/defaults` beside the program's `bin` folder, as installed
+// and as the build lays it out); empty when there is none.
+QString defaultsFolder();
+
 // The data folder's own temporary folder ("temp").
 QString tempFolder(const QString &dataFolder);
 
