@@ -927,8 +927,9 @@ void TForm1::learnNamesFromComments()
 {
     const MenuDocument &doc = m_app.document;
     if (text::trimmed(doc.text()).isEmpty()) {
-        QMessageBox::information(this, QStringLiteral("Quillon"),
-                                 QStringLiteral("Откройте файл меню: имена берутся из его комментариев."));
+        QMessageBox::information(
+            this, QStringLiteral("Quillon"),
+            QStringLiteral("Откройте файл меню: имена берутся из его комментариев."));
         return;
     }
     const bool matrix = doc.dialect() == MenuDialect::Matrix;

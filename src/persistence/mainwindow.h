@@ -60,11 +60,11 @@ public:
     void Button12Click(); // "^up"
     void ToRootClick();   // "В корень"
     void Button4Click();  // "Обновить"
-    // Offers the names the open menu's comments give, for the name lists.
-    void learnNamesFromComments();
     void OpenExecute();   // double click / Ctrl+Enter
     void selectTile(int index, TileGrid::FrameStyle style);
     void setExtendedMode(bool on);
+    // Offers the names the open menu's comments give, for the name lists.
+    void learnNamesFromComments();
     void AboutClick(int tag = 0);
     void Splitter1Moved();
     void ResizeIms();

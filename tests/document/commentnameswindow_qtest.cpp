@@ -1,0 +1,176 @@
+// Drives the choice of names from comments (offscreen): on its own, and from
+// the main window's menu item on a real menu.
+#include "document/commentnameswindow.h"
+#include "persistence/appcontext.h"
+#include "persistence/mainwindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+namespace {
+
+const QString kRealMenu =
+    QStringLiteral(QUILLON_TEST_DATA "/phone/menu/sf.app.homescreen@c764ae4__matrixmenudata.xml");
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeAll(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+int rowOf(QListWidget *list, const QString &key)
+{
+    for (int i = 0; i < list->count(); ++i) {
+        if (list->item(i)->text().startsWith(key + u' '))
+            return i;
+    }
+    return -1;
+}
+
+// Runs act on the name window once the menu item has opened it.
+void whenWindowOpens(QObject *context, std::function<void(CommentNamesWindow *)> act)
+{
+    QTimer::singleShot(0, context, [act] {
+        auto *w = qobject_cast<CommentNamesWindow *>(QApplication::activeModalWidget());
+        QVERIFY(w);
+        act(w);
+    });
+}
+
+} // namespace
+
+class CommentNamesWindowTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_data;
+    AppContext *m_app = nullptr;
+    TForm1 *m_w = nullptr;
+
+    QString caption(int i)
+    {
+        return m_w->findChild<TileGrid *>(QStringLiteral("ScrollBox2"))->tile(i)->caption()->text();
+    }
+
+private slots:
+    void init()
+    {
+        // A data folder the editor has started in before, with the built-in
+        // three names only: the real menu shows raw UIDs.
+        QFile::remove(m_data.filePath("matrix_folders.txt"));
+        writeAll(m_data.filePath("set.ini"), "[Settings]\r\n");
+        writeAll(m_data.filePath("uids.txt"),
+                 ";Список имён приложений вида uid:имя | или кодпапки:имя\r\n"
+                 "0x101f4cce:Контакты\r\n0x100058C5:Сообщения\r\n");
+        m_app = new AppContext;
+        m_app->load(m_data.path(), settingsfile::Machine(), QStringLiteral(QUILLON_DEFAULTS_DIR));
+        m_w = new TForm1(*m_app);
+        m_w->resize(700, 600);
+        m_w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_w));
+        QVERIFY(m_w->OpenXMLFile(kRealMenu));
+        QCOMPARE(caption(0), QStringLiteral("0x10005901"));
+    }
+
+    void cleanup()
+    {
+        delete m_w;
+        delete m_app;
+    }
+
+    void listsTheProposalsCheckedAndReturnsTheCheckedOnes()
+    {
+        NameProposal calendar;
+        calendar.key = QStringLiteral("0x10005901");
+        calendar.name = QStringLiteral("Calendar");
+        NameProposal games;
+        games.kind = NamedElementKind::Folder;
+        games.key = QStringLiteral("&qtn_apps_games");
+        games.entity = QStringLiteral("&qtn_apps_games_grid;");
+        games.name = QStringLiteral("Games");
+        CommentNamesWindow w({calendar, games});
+        auto *list = w.findChild<QListWidget *>(QStringLiteral("proposalList"));
+        auto *add = w.findChild<QPushButton *>(QStringLiteral("addButton"));
+        QVERIFY(list && add);
+        QCOMPARE(list->count(), 2);
+        QCOMPARE(list->item(1)->text(), QStringLiteral("&qtn_apps_games  —  Games"));
+        QCOMPARE(w.chosenProposals().size(), 2);
+
+        list->item(0)->setCheckState(Qt::Unchecked);
+        QCOMPARE(w.chosenProposals().size(), 1);
+        QCOMPARE(w.chosenProposals().first().key, games.key);
+        QVERIFY(add->isEnabled());
+        list->item(1)->setCheckState(Qt::Unchecked);
+        QVERIFY(!add->isEnabled());
+    }
+
+    void menuItemLearnsTheCheckedNamesAndTheGridShowsThem()
+    {
+        auto *item = m_w->findChild<QAction *>(QStringLiteral("NamesFromComments"));
+        QVERIFY(item);
+        QCOMPARE(item->text(), QStringLiteral("Имена из комментариев…"));
+        bool seen = false;
+        whenWindowOpens(this, [&seen](CommentNamesWindow *w) {
+            auto *list = w->findChild<QListWidget *>(QStringLiteral("proposalList"));
+            // Known names are not offered.
+            QCOMPARE(rowOf(list, QStringLiteral("0x101F4CCE")), -1);
+            const int calendar = rowOf(list, QStringLiteral("0x10005901"));
+            QVERIFY(calendar >= 0);
+            QVERIFY(list->item(calendar)->text().endsWith(QStringLiteral("Calendar")));
+            QVERIFY(rowOf(list, QStringLiteral("&qtn_apps_games")) >= 0);
+            // The user keeps Calendar out.
+            list->item(calendar)->setCheckState(Qt::Unchecked);
+            seen = true;
+            QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("addButton")),
+                              Qt::LeftButton);
+        });
+        item->trigger();
+        QVERIFY(seen);
+
+        const QByteArray uids = readAll(m_data.filePath("uids.txt"));
+        QVERIFY(!uids.contains("0x10005901"));
+        QVERIFY(uids.contains("\r\n0x20007803:Download!\r\n"));
+        QVERIFY(readAll(m_data.filePath("matrix_folders.txt"))
+                    .contains("&qtn_apps_games_grid; \"Games\"\r\n"));
+        // The grid shows the new names at once; the unchecked one stays raw.
+        QCOMPARE(caption(0), QStringLiteral("0x10005901"));
+        QStringList captions;
+        const int count = m_w->findChild<TileGrid *>(QStringLiteral("ScrollBox2"))->count();
+        for (int i = 0; i < count; ++i)
+            captions << caption(i);
+        QVERIFY2(captions.contains(QStringLiteral("Download!")), qPrintable(captions.join(u'|')));
+        QVERIFY2(captions.contains(QStringLiteral("Games")), qPrintable(captions.join(u'|')));
+    }
+
+    void cancelLearnsNothing()
+    {
+        const QByteArray before = readAll(m_data.filePath("uids.txt"));
+        whenWindowOpens(this, [](CommentNamesWindow *w) {
+            QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("cancelButton")),
+                              Qt::LeftButton);
+        });
+        m_w->findChild<QAction *>(QStringLiteral("NamesFromComments"))->trigger();
+        QCOMPARE(readAll(m_data.filePath("uids.txt")), before);
+        QVERIFY(!QFile::exists(m_data.filePath("matrix_folders.txt")));
+        QCOMPARE(caption(0), QStringLiteral("0x10005901"));
+    }
+};
+
+QTEST_MAIN(CommentNamesWindowTest)
+#include "commentnameswindow_qtest.moc"
