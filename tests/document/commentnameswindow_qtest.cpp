@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
@@ -156,6 +157,33 @@ private slots:
             captions << caption(i);
         QVERIFY2(captions.contains(QStringLiteral("Download!")), qPrintable(captions.join(u'|')));
         QVERIFY2(captions.contains(QStringLiteral("Games")), qPrintable(captions.join(u'|')));
+    }
+
+    // The editor's own first start: a fresh data folder gets the starter
+    // lists, and every real menu's root shows names.
+    void firstStartShowsNamesOnEveryRealMenu()
+    {
+        QTemporaryDir fresh;
+        AppContext app;
+        app.load(fresh.path(), settingsfile::Machine(), QStringLiteral(QUILLON_DEFAULTS_DIR));
+        TForm1 w(app);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const QDir menus(QStringLiteral(QUILLON_TEST_DATA "/phone/menu"));
+        const QStringList files = menus.entryList({QStringLiteral("*.xml")}, QDir::Files);
+        QCOMPARE(files.size(), 7);
+        for (const QString &file : files) {
+            QVERIFY(w.OpenXMLFile(menus.filePath(file)));
+            auto *grid = w.findChild<TileGrid *>(QStringLiteral("ScrollBox2"));
+            QVERIFY(grid->count() > 5);
+            for (int i = 0; i < grid->count(); ++i) {
+                const QString c = grid->tile(i)->caption()->text();
+                QVERIFY2(!c.startsWith(QLatin1String("0x")) && !c.startsWith(u'&'),
+                         qPrintable(file + QStringLiteral(": ") + c));
+            }
+            QCOMPARE(grid->tile(0)->caption()->text(), QStringLiteral("Календарь"));
+        }
+        QVERIFY(QFile::exists(fresh.filePath("matrix_folders.txt")));
     }
 
     void cancelLearnsNothing()

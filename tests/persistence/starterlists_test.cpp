@@ -6,6 +6,7 @@
 #include "document/scanner.h"
 #include "document/textcodec.h"
 #include "document/tilebuilder.h"
+#include "edits/creationform.h"
 #include "persistence/startup.h"
 #include "persistence/tempfolders.h"
 #include "testsupport.h"
@@ -189,4 +190,39 @@ TEST(StarterLists, RealMenuRootsShowNamesFromTheFirstStart)
                   language == QLocale::English ? QStringLiteral("Calendar")
                                                : QStringLiteral("Календарь"));
     }
+}
+
+// The creation window lists the standard folders of the shipped list and
+// takes a chosen line's entity, name and icon.
+TEST(StarterLists, CreationWindowListsTheStandardFolders)
+{
+    QTemporaryDir data;
+    AppNameDatabase names;
+    names.load(data.path(), starterListsFolder(data.path(), installed(QLocale::Russian)));
+    const QStringList folders =
+        creation::standardListLines(names, true, creation::CreationMode::Folder);
+    QStringList shown;
+    for (const QString &line : folders)
+        shown << creation::standardDisplayName(line);
+    EXPECT_EQ(shown, (QStringList{"Интернет", "Музыка", "Фото", "Видео и ТВ", "Игры", "Приложения",
+                                  "Контакты", "Офис"}));
+    EXPECT_TRUE(creation::standardListLines(names, false, creation::CreationMode::Folder).isEmpty())
+        << "no appshell folder is known";
+
+    const auto games = creation::folderLineFields(folders.at(4), true, false);
+    EXPECT_EQ(games.key, QStringLiteral("&qtn_apps_games_grid;"));
+    EXPECT_EQ(games.groupName, QStringLiteral("Games"));
+    EXPECT_EQ(games.iconFile, QStringLiteral("z:\\resource\\apps\\matrixmenudata.mif"));
+    EXPECT_EQ(games.iconId, QStringLiteral("16396"));
+    EXPECT_EQ(games.maskId, QStringLiteral("16397"));
+    EXPECT_EQ(games.skinMinor, QStringLiteral("2184"));
+    const auto apps = creation::folderLineFields(folders.at(5), true, false);
+    EXPECT_EQ(apps.groupName, QStringLiteral("Applications"));
+    const auto office = creation::folderLineFields(folders.at(7), true, false);
+    EXPECT_TRUE(office.iconFile.isEmpty());
+    EXPECT_TRUE(office.skinMinor.isEmpty());
+
+    const QStringList apps2 =
+        creation::standardListLines(names, true, creation::CreationMode::Application);
+    EXPECT_EQ(apps2.size(), names.uidLines().size() - 1) << "every application line but the header";
 }
