@@ -1,6 +1,7 @@
 // Loading, scanning and tile building on a large generated menu.
 #include "benchsupport.h"
 #include "document/appnamedatabase.h"
+#include "document/commentnames.h"
 #include "document/iconarchive.h"
 #include "document/menudocument.h"
 #include "document/scanner.h"
@@ -98,6 +99,17 @@ void BM_RootScan(benchmark::State &state)
     state.counters["tiles"] = double(scanner.tiles().size());
 }
 BENCHMARK(BM_RootScan)->Unit(benchmark::kMillisecond);
+
+// The whole text walked for names in comments (every comment and tag).
+void BM_ProposeNamesFromComments(benchmark::State &state)
+{
+    const MenuDocument &doc = bigMenu().doc;
+    for (auto _ : state) {
+        const auto proposals = proposeNamesFromComments(doc.text(), doc.dialect());
+        benchmark::DoNotOptimize(proposals.size());
+    }
+}
+BENCHMARK(BM_ProposeNamesFromComments)->Unit(benchmark::kMillisecond);
 
 // Enters every folder below the scanner's current one. Each folder is
 // entered from a copy of its parent's state, so the figure is the cost of
