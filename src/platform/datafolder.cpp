@@ -40,8 +40,8 @@ QString defaultsFolder()
 {
     if (!QCoreApplication::instance())
         return {};
-    const QString path = QDir::cleanPath(QCoreApplication::applicationDirPath()
-                                         + QStringLiteral("/../share/quillon/defaults"));
+    const QString path = QDir::cleanPath(QCoreApplication::applicationDirPath() +
+                                         QStringLiteral("/../share/quillon/defaults"));
     return QFileInfo(path).isDir() ? path : QString();
 }
 
