@@ -494,8 +494,9 @@ bool TForm1::BitBtn2Click()
     const saving::SaveForm form = saving::chooseSaveForm(m_app.settings);
     QString target;
     if (form == saving::SaveForm::FolderStructure) {
-        target = QFileDialog::getExistingDirectory(this, saving::kFolderPickerTitle,
-                                                   QFileInfo(doc.path()).absolutePath());
+        target = QFileDialog::getExistingDirectory(
+            this, m_app.strings.own(LanguagePack::Own::SaveFolderDialog),
+            QFileInfo(doc.path()).absolutePath());
     } else {
         const saving::FileProposal p = form == saving::SaveForm::ZipArchive
                                            ? saving::proposeZipTarget(doc)
@@ -503,7 +504,11 @@ bool TForm1::BitBtn2Click()
         const QString start = p.fileName.contains(QLatin1Char('/'))
                                   ? p.fileName
                                   : p.startFolder + QLatin1Char('/') + p.fileName;
-        target = QFileDialog::getSaveFileName(this, p.title, start, p.nameFilter());
+        const LanguagePack::Own title = form == saving::SaveForm::ZipArchive
+                                            ? LanguagePack::Own::SaveZipDialog
+                                            : LanguagePack::Own::SaveXmlDialog;
+        target =
+            QFileDialog::getSaveFileName(this, m_app.strings.own(title), start, p.nameFilter());
     }
     if (target.isEmpty())
         return false;
@@ -527,7 +532,7 @@ bool TForm1::saveTo(saving::SaveForm form, const QString &target)
                                  QMessageBox::Ok | QMessageBox::Cancel)
                == QMessageBox::Ok) {
         const QString where = QFileDialog::getSaveFileName(
-            this, HiddenUidList::kFileName,
+            this, m_app.strings.own(LanguagePack::Own::SaveHiddenUidDialog),
             QFileInfo(report.path).absolutePath() + QLatin1Char('/') + HiddenUidList::kFileName,
             HiddenUidList::kFileName + QStringLiteral(" (*.txt)"));
         if (!where.isEmpty()) {
@@ -557,9 +562,13 @@ void TForm1::Closebtn1Click()
     label8->clear();
     Label6->clear();
     Label3->setText(QStringLiteral("0"));
+    Edit4->clear();
+    m_upScroll = 0;
     Button12->setEnabled(false);
     ToRoot->setEnabled(false);
     Button4->setEnabled(false);
+    Button1->setEnabled(false);
+    Button2->setEnabled(false);
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent *e)
@@ -642,17 +651,19 @@ void TForm1::tileSelected(int index)
 void TForm1::TextToRe()
 {
     m_paneMap = PaneTextMap(m_app.document.text());
-    m_paneText = PaneTextMap::paneText(m_app.document.text());
+    m_paneRaw = PaneTextMap::rawPaneText(m_app.document.text());
     m_lastHighlight = {-1, -1};
     m_enlarged = {-1, -1};
     Re1->setExtraSelections({});
-    Re1->setPlainText(m_paneText);
+    Re1->setPlainText(PaneTextMap::paneText(m_app.document.text()));
     stopBlinking();
 }
 
 void TForm1::noticeHandEdits()
 {
-    if (Re1->isVisible() && Re1->toPlainText() != m_paneText) {
+    // The raw text keeps no-break spaces and line separators that the plain
+    // text would turn into blanks and line breaks.
+    if (Re1->isVisible() && Re1->document()->toRawText() != m_paneRaw) {
         if (!Timer3->isActive())
             Timer3->start();
     } else {
@@ -660,31 +671,37 @@ void TForm1::noticeHandEdits()
     }
 }
 
+void TForm1::setApplyButtonLarge(bool large)
+{
+    // Grows and shrinks around its centre. A flat button of a larger size
+    // alone looks the same (its picture keeps its size), so the large look
+    // also has a raised frame and a larger picture.
+    BitBtn3->setFixedSize(large ? 32 : 26, large ? 32 : 26);
+    BitBtn3->setIconSize(large ? QSize(28, 28) : QSize(20, 20));
+    BitBtn3->setAutoRaise(!large);
+    BitBtn3->move(large ? 0 : 3, large ? 0 : 3);
+}
+
 void TForm1::stopBlinking()
 {
     Timer3->stop();
-    BitBtn3->setFixedSize(26, 26);
-    BitBtn3->move(3, 3);
+    setApplyButtonLarge(false);
 }
 
 void TForm1::Timer3Timer()
 {
-    // Grows and shrinks around its centre.
-    if (BitBtn3->width() == 26) {
-        BitBtn3->setFixedSize(32, 32);
-        BitBtn3->move(0, 0);
-    } else {
-        BitBtn3->setFixedSize(26, 26);
-        BitBtn3->move(3, 3);
-    }
+    setApplyButtonLarge(BitBtn3->width() == 26);
 }
 
 bool TForm1::ConfirmManualEdits()
 {
     if (!Timer3->isActive())
         return false;
-    const auto answer = QMessageBox::question(this, QStringLiteral("Quillon"), str(106),
-                                              QMessageBox::Yes | QMessageBox::No);
+    // Esc and the close button answer Cancel, which keeps the hand edits:
+    // with Yes and No alone Qt would take them as No and discard them.
+    const auto answer = QMessageBox::question(
+        this, QStringLiteral("Quillon"), str(106),
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
     if (answer == QMessageBox::Yes) {
         BitBtn3Click();
         return true;
@@ -702,8 +719,8 @@ bool TForm1::ConfirmManualEdits()
 void TForm1::BitBtn3Click()
 {
     stopBlinking();
-    const auto applied =
-        textpane::applyText(PaneTextMap::workingText(Re1->toPlainText()), m_dialectFixedByHand);
+    const auto applied = textpane::applyText(PaneTextMap::workingText(Re1->document()->toRawText()),
+                                             m_dialectFixedByHand);
     if (!applied)
         return; // an empty pane changes nothing
     MenuDocument &doc = m_app.document;
@@ -995,12 +1012,12 @@ void TForm1::tileContextMenu(int index, const QPoint &globalPos)
         [&](QMenu *into, const QVector<changing::MoveTarget> &list) {
             for (const changing::MoveTarget &t : list) {
                 if (!t.children.isEmpty()) {
-                    QMenu *sub = into->addMenu(t.name);
+                    QMenu *sub = into->addMenu(text::literalCaption(t.name));
                     sub->setEnabled(t.enabled || !t.children.isEmpty());
                     addTargets(sub, t.children);
                     continue;
                 }
-                QAction *a = into->addAction(t.name);
+                QAction *a = into->addAction(text::literalCaption(t.name));
                 a->setEnabled(t.enabled);
                 const int position = t.position;
                 connect(a, &QAction::triggered, this,
