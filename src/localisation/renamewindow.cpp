@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMoveEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -262,12 +263,17 @@ void TForm7::placeNear(int top, const QWidget *mainWindow)
     m_placeWanted = true;
 }
 
-QMargins TForm7::frameMargins() const
+QMargins TForm7::knownFrameMargins() const
 {
     const QRect inner = geometry();
     const QRect outer = frameGeometry();
-    const QMargins known(inner.left() - outer.left(), inner.top() - outer.top(),
-                         outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                    outer.right() - inner.right(), outer.bottom() - inner.bottom());
+}
+
+QMargins TForm7::frameMargins() const
+{
+    const QMargins known = knownFrameMargins();
     return known.isNull() ? m_frameGuess : known;
 }
 
@@ -326,11 +332,18 @@ void TForm7::place()
     const QRect area = workArea();
     fitFace(area);
     keepInside(m_wantedAt, area);
-    // Where the frame arrives later, fit again with the real frame.
-    QTimer::singleShot(0, this, [this] {
-        if (isVisible())
-            keepInside(pos(), workArea());
-    });
+    m_frameAwaited = knownFrameMargins().isNull();
+}
+
+void TForm7::moveEvent(QMoveEvent *event)
+{
+    QDialog::moveEvent(event);
+    // Where the window system frames the window only once it is on the
+    // screen, the first move that brings the frame fits it again.
+    if (m_frameAwaited && isVisible() && !knownFrameMargins().isNull()) {
+        m_frameAwaited = false;
+        keepInside(pos(), workArea());
+    }
 }
 
 bool TForm7::say(const QString &text, bool okCancel)
@@ -903,6 +916,7 @@ void TForm7::done(int result)
     CheckBox1->setChecked(false);
     CheckBox1->blockSignals(false);
     Timer1->stop();
+    m_frameAwaited = false;
     QDialog::done(result);
 }
 

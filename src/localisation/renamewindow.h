@@ -97,6 +97,7 @@ signals:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
 
 private:
     bool say(const QString &text, bool okCancel = false);
@@ -112,6 +113,9 @@ private:
     // Moves the window to at, then up and left as far as the work area needs.
     void keepInside(QPoint at, const QRect &area);
     QRect workArea() const;
+    // The frame as the window system tells it (none yet on some), and as
+    // placing counts it (the main window's until the own one is known).
+    QMargins knownFrameMargins() const;
     QMargins frameMargins() const;
     QLineEdit *groupEdit(int group, int kind) const;
     renaming::GroupFields fields(int group) const;
@@ -158,5 +162,6 @@ private:
     QPoint m_wantedAt;
     QPointer<QScreen> m_placeScreen;
     QMargins m_frameGuess;
+    bool m_frameAwaited = false; // placed before the window system told the frame
     QScrollArea *m_faces = nullptr; // FaceScroll: holds Panel2 and Panel1
 };
