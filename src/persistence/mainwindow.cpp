@@ -12,20 +12,21 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDesktopServices>
-#include <QFileDialog>
-#include <QDropEvent>
-#include <QFileInfo>
-#include <QMimeData>
 #include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
+#include <QPainter>
 #include <QScreen>
-#include <QShortcut>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QStyle>
 #include <QTextBlock>
 #include <QVBoxLayout>
@@ -52,6 +53,42 @@ QColor fromBgr(int bgr)
 {
     return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
 }
+
+// label8, the folder title: the root folder's title always has room; a
+// longer folder title shows its start and an ellipsis (the whole title is
+// the tooltip).
+class FolderTitleLabel : public QLabel
+{
+public:
+    using QLabel::QLabel;
+    void setLeastText(const QString &text)
+    {
+        m_least = text;
+        updateGeometry();
+    }
+    QSize minimumSizeHint() const override
+    {
+        const QMargins m = contentsMargins();
+        // Measured as QLabel measures its text for sizeHint().
+        const int least = fontMetrics().boundingRect(QRect(), Qt::TextSingleLine, m_least).width();
+        return QSize(least + m.left() + m.right() + 2 * margin(),
+                     QLabel::minimumSizeHint().height());
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        const QRect r = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+        style()->drawItemText(&painter, r, QStyle::visualAlignment(layoutDirection(), alignment()),
+                              palette(), isEnabled(),
+                              fontMetrics().elidedText(text(), Qt::ElideRight, r.width()),
+                              foregroundRole());
+    }
+
+private:
+    QString m_least;
+};
 
 } // namespace
 
@@ -167,12 +204,13 @@ void TForm1::buildUi()
     root->addLayout(buttons);
 
     auto *titleRow = new QHBoxLayout;
-    label8 = new QLabel(central);
+    auto *folderTitle = new FolderTitleLabel(central);
+    label8 = folderTitle;
     label8->setObjectName(QStringLiteral("label8"));
     QFont bold = label8->font();
     bold.setBold(true);
     label8->setFont(bold);
-    label8->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    folderTitle->setLeastText(str(101));
     Button12 = button(central, "Button12");
     Button12->setEnabled(false);
     Label4 = new QLabel(central);

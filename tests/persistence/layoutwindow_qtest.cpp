@@ -36,8 +36,6 @@ QString describe(const QWidget *w, const QString &text, const QSize &need)
 
 // The texts of window that get less room than they need. The tile grid is
 // left out: its captions are elided by design (the full text is the tooltip).
-// So are labels whose width the layout ignores on purpose (the folder title
-// and the text position, which show their whole text as the tooltip).
 QStringList cutTexts(QWidget *window)
 {
     QStringList cut;
@@ -47,7 +45,7 @@ QStringList cutTexts(QWidget *window)
         bool inGrid = false;
         for (QWidget *p = w; p && p != window; p = p->parentWidget())
             inGrid = inGrid || p->objectName() == QLatin1String("ScrollBox2");
-        if (inGrid || w->sizePolicy().horizontalPolicy() == QSizePolicy::Ignored)
+        if (inGrid)
             continue;
         if (auto *label = qobject_cast<QLabel *>(w)) {
             if (label->text().isEmpty())
