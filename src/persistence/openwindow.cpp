@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
 
@@ -38,8 +39,11 @@ Tfr::Tfr(QWidget *mainWindow, const LanguagePack &strings, const QString &pathBo
     Cancel->setObjectName(QStringLiteral("Cancel"));
 
     grid->addWidget(label, 0, 0, 1, 3);
-    grid->addWidget(Edit, 1, 0, 1, 2);
-    grid->addWidget(Ok, 1, 2);
+    // "Ok" sits right beside the edit, as small as its text allows.
+    auto *pathRow = new QHBoxLayout;
+    pathRow->addWidget(Edit, 1);
+    pathRow->addWidget(Ok);
+    grid->addLayout(pathRow, 1, 0, 1, 3);
     grid->addWidget(Bt1, 2, 0);
     grid->addWidget(new QLabel(strings.str(6), this), 2, 1, Qt::AlignCenter);
     grid->addWidget(Bt2, 2, 2);
