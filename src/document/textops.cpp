@@ -140,4 +140,10 @@ QString joinCrLf(QStringView s)
     return out;
 }
 
+QString literalCaption(QStringView s)
+{
+    QString out = s.toString();
+    return out.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
 } // namespace text

@@ -39,4 +39,9 @@ long long roundHalfEven(double v);
 // Joins lines (split at CR LF, CR or LF) with CR LF, adding one after the last.
 QString joinCrLf(QStringView s);
 
+// A text of the document or of a name list as a menu entry, button or group
+// box caption: every "&" doubled, so that Qt shows it instead of taking it as
+// an access key. Window titles show "&" as it is and need no doubling.
+QString literalCaption(QStringView s);
+
 } // namespace text

@@ -213,12 +213,25 @@ Result<Checked> check(const NewItemFields &input, bool matrix, const DtdCatalog 
         && notices)
         notices->append(kEmptyFolderNameNotice);
 
-    const QString gridAndIds = f.shortName + f.iconId + f.maskId + f.skinMinor + f.skinMajor;
-    if (containsAny(gridAndIds, kForbiddenChars))
-        return Result<Checked>::failure(kForbiddenCharsMessage);
-    for (const QString &value : {f.longName, f.titleName, f.groupName, f.iconFile}) {
-        if (Status s = checkAttributeValue(value); !s)
-            return Result<Checked>::failure(s.error);
+    // Each field by itself, so that the message can say which one to mend.
+    const std::pair<const QString *, const char *> gridAndIds[] = {
+        {&f.shortName, "short_name"}, {&f.iconId, "icon_id"},  {&f.maskId, "mask_id"},
+        {&f.skinMinor, "minor"},      {&f.skinMajor, "major"},
+    };
+    for (const auto &[value, field] : gridAndIds) {
+        if (containsAny(*value, kForbiddenChars))
+            return Result<Checked>::failure(
+                refusedInField(kForbiddenCharsMessage, QString::fromLatin1(field)));
+    }
+    const std::pair<const QString *, const char *> attributes[] = {
+        {&f.longName, "long_name"},
+        {&f.titleName, "title_name"},
+        {&f.groupName, "applicationgroup_name"},
+        {&f.iconFile, "icon_file"},
+    };
+    for (const auto &[value, field] : attributes) {
+        if (Status s = checkAttributeValue(*value); !s)
+            return Result<Checked>::failure(refusedInField(s.error, QString::fromLatin1(field)));
     }
 
     if (folder)
@@ -226,7 +239,7 @@ Result<Checked> check(const NewItemFields &input, bool matrix, const DtdCatalog 
     const QString typed = mendUrl(text::trimmed(f.uidOrUrl));
     if (isUrl(typed)) {
         if (Status s = checkAttributeValue(typed); !s)
-            return Result<Checked>::failure(s.error);
+            return Result<Checked>::failure(refusedInField(s.error, QStringLiteral("url")));
         c.url = typed;
         return c;
     }

@@ -31,6 +31,11 @@ inline const QString kForbiddenCharsMessage =
 inline const QString kAttributeChars = QStringLiteral("<>\"");
 inline const QString kAttributeCharsMessage =
     QStringLiteral("Ошибка!\r\nСимволы ") + kAttributeChars + QStringLiteral(" запрещены");
+// A refusal names the field that holds the refused character.
+inline QString refusedInField(const QString &message, const QString &field)
+{
+    return message + QStringLiteral("\r\nПоле: ") + field;
+}
 inline const QString kBadUidMessage = QStringLiteral("Ошибка!\r\nПроверьте правильность ввода юида");
 // %1 is the group's caption (the language's display name).
 inline const QString kMissingNamesQuestion = QStringLiteral("Имя для %1 не заполнено! Продолжить?");

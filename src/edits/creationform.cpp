@@ -3,6 +3,7 @@
 #include "document/appnamedatabase.h"
 #include "document/textops.h"
 
+#include <QRegularExpression>
 #include <algorithm>
 
 namespace creation {
@@ -137,7 +138,20 @@ QString gridNameOfUrl(const QString &field)
 {
     if (!field.startsWith(QLatin1String("http:"), Qt::CaseInsensitive))
         return QString();
-    return text::rest(field, 7);
+    // The host: the grid name refuses the "/" of a path, the ":" of a port
+    // and the rest of the forbidden characters, so a proposal must pass.
+    QString host = text::rest(field, 7);
+    const qsizetype pathAt = host.indexOf(QRegularExpression(QStringLiteral("[/\\\\?#]")));
+    if (pathAt >= 0)
+        host.truncate(pathAt);
+    const qsizetype userAt = host.lastIndexOf(QLatin1Char('@'));
+    if (userAt >= 0)
+        host.remove(0, userAt + 1);
+    const qsizetype portAt = host.indexOf(QLatin1Char(':'));
+    if (portAt >= 0)
+        host.truncate(portAt);
+    host.removeIf([](QChar c) { return kForbiddenChars.contains(c); });
+    return host;
 }
 
 } // namespace creation

@@ -59,8 +59,9 @@ struct SkinIds
 };
 SkinIds defaultSkin(const QString &minor);
 
-// Application mode: a typed address shows itself from its 8th character on
-// as the grid name; empty when the field holds no address.
+// Application mode: the grid name proposed for a typed address: its host,
+// without user, port or any character the grid name refuses; empty when the
+// field holds no address.
 QString gridNameOfUrl(const QString &field);
 
 } // namespace creation

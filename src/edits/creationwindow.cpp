@@ -325,7 +325,8 @@ void TForm5::buildDtdFace(QGridLayout *grid, int &row)
         group.box->setVisible(present);
         group.box->setEnabled(present);
         if (g < 2 && present)
-            group.box->setTitle(DtdCatalog::LanguageDisplayName(dtd.language(g).number));
+            group.box->setTitle(
+                text::literalCaption(DtdCatalog::LanguageDisplayName(dtd.language(g).number)));
         grid->addWidget(group.box, row++, 0, 1, 3);
     }
     connect(ComboBox1, &QComboBox::currentIndexChanged, this, &TForm5::updateGroup3Caption);
@@ -334,7 +335,7 @@ void TForm5::buildDtdFace(QGridLayout *grid, int &row)
 
 void TForm5::updateGroup3Caption()
 {
-    m_groups[2].box->setTitle(ComboBox1->currentText());
+    m_groups[2].box->setTitle(text::literalCaption(ComboBox1->currentText()));
 }
 
 void TForm5::fillQtnIdentifiers()

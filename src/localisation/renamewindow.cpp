@@ -14,10 +14,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMoveEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QStyle>
 #include <QTextBlock>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -161,9 +163,19 @@ TForm7::TForm7(QWidget *parent)
     bottom->addWidget(CheckBox1);
     bottom->addStretch();
     bottom->addWidget(BitBtn1);
+    // Both faces scroll inside the window when the work area is too small
+    // for them; otherwise the window is as large as the face shown.
+    auto *faces = named(new QWidget, "Faces");
+    auto *facesLayout = new QVBoxLayout(faces);
+    facesLayout->setContentsMargins(0, 0, 0, 0);
+    facesLayout->addWidget(Panel2);
+    facesLayout->addWidget(Panel1, 1);
+    m_faces = named(new QScrollArea, "FaceScroll");
+    m_faces->setFrameShape(QFrame::NoFrame);
+    m_faces->setWidgetResizable(true);
+    m_faces->setWidget(faces);
     auto *main = new QVBoxLayout(this);
-    main->addWidget(Panel2);
-    main->addWidget(Panel1, 1);
+    main->addWidget(m_faces, 1);
     main->addLayout(bottom);
     Panel1->hide();
 
@@ -240,7 +252,74 @@ void TForm7::placeNear(int top, const QWidget *mainWindow)
 {
     m_wantedAt = QPoint(mainWindow ? mainWindow->frameGeometry().left() + 50 : x(), top);
     m_placeScreen = mainWindow ? mainWindow->screen() : screen();
+    // Some window systems tell a window its frame only after it is on the
+    // screen; the main window's frame is the best guess until then.
+    if (mainWindow) {
+        const QRect inner = mainWindow->geometry();
+        const QRect outer = mainWindow->frameGeometry();
+        m_frameGuess = QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                                outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    }
     m_placeWanted = true;
+}
+
+QMargins TForm7::knownFrameMargins() const
+{
+    const QRect inner = geometry();
+    const QRect outer = frameGeometry();
+    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                    outer.right() - inner.right(), outer.bottom() - inner.bottom());
+}
+
+QMargins TForm7::frameMargins() const
+{
+    const QMargins known = knownFrameMargins();
+    return known.isNull() ? m_frameGuess : known;
+}
+
+void TForm7::fitFace(const QRect &area)
+{
+    // The face as a whole where the work area holds it; else only as much
+    // as it leaves, with scroll bars for the rest.
+    QWidget *faces = m_faces->widget();
+    for (QLayout *l : findChildren<QLayout *>())
+        l->invalidate();
+    const QSize face = faces->sizeHint().expandedTo(faces->minimumSizeHint());
+    m_faces->setMinimumSize(face);
+    layout()->activate();
+    if (!area.isEmpty()) {
+        const QSize outer = minimumSizeHint().grownBy(frameMargins());
+        const int roomWidth = area.width() - (outer.width() - face.width());
+        const int roomHeight = area.height() - (outer.height() - face.height());
+        const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+        bool vertical = face.height() > roomHeight;
+        const bool horizontal = face.width() + (vertical ? bar : 0) > roomWidth;
+        vertical = vertical || (horizontal && face.height() + bar > roomHeight);
+        if (vertical || horizontal) {
+            const int width = face.width() + (vertical ? bar : 0);
+            const int height = face.height() + (horizontal ? bar : 0);
+            m_faces->setMinimumSize(qMax(0, qMin(width, roomWidth)),
+                                    qMax(0, qMin(height, roomHeight)));
+            layout()->activate();
+        }
+    }
+    resize(minimumSizeHint());
+}
+
+void TForm7::keepInside(QPoint at, const QRect &area)
+{
+    if (!area.isEmpty()) {
+        const QSize outer = size().grownBy(frameMargins());
+        at.setX(qMax(area.left(), qMin(at.x(), area.right() + 1 - outer.width())));
+        at.setY(qMax(area.top(), qMin(at.y(), area.bottom() + 1 - outer.height())));
+    }
+    move(at);
+}
+
+QRect TForm7::workArea() const
+{
+    const QScreen *s = m_placeScreen ? m_placeScreen.data() : screen();
+    return s ? s->availableGeometry() : QRect();
 }
 
 void TForm7::place()
@@ -248,31 +327,23 @@ void TForm7::place()
     if (!m_placeWanted)
         return;
     m_placeWanted = false;
-    // The face chosen by openRename decides the size; settle the layout first.
+    // The face chosen by openRename decides the size.
     ensurePolished();
-    // The face switch hid and showed rows while hidden: no cached size holds.
-    for (QLayout *l : findChildren<QLayout *>())
-        l->invalidate();
-    if (layout())
-        layout()->activate();
-    if (!testAttribute(Qt::WA_Resized))
-        adjustSize();
-    else
-        resize(size().expandedTo(minimumSizeHint()));
-    QPoint at = m_wantedAt;
-    const QScreen *screen = m_placeScreen ? m_placeScreen.data() : this->screen();
-    if (screen) {
-        const QRect area = screen->availableGeometry();
-        // The frame as far as the platform knows it by now (nothing on some).
-        const QMargins frame(geometry().left() - frameGeometry().left(),
-                             geometry().top() - frameGeometry().top(),
-                             frameGeometry().right() - geometry().right(),
-                             frameGeometry().bottom() - geometry().bottom());
-        const QSize outer = size().grownBy(frame);
-        at.setX(qMax(area.left(), qMin(at.x(), area.right() + 1 - outer.width())));
-        at.setY(qMax(area.top(), qMin(at.y(), area.bottom() + 1 - outer.height())));
+    const QRect area = workArea();
+    fitFace(area);
+    keepInside(m_wantedAt, area);
+    m_frameAwaited = knownFrameMargins().isNull();
+}
+
+void TForm7::moveEvent(QMoveEvent *event)
+{
+    QDialog::moveEvent(event);
+    // Where the window system frames the window only once it is on the
+    // screen, the first move that brings the frame fits it again.
+    if (m_frameAwaited && isVisible() && !knownFrameMargins().isNull()) {
+        m_frameAwaited = false;
+        keepInside(pos(), workArea());
     }
-    move(at);
 }
 
 bool TForm7::say(const QString &text, bool okCancel)
@@ -386,6 +457,12 @@ void TForm7::setExtended(bool on)
     Panel1->setVisible(on);
     if (on)
         enableGroups();
+    if (isVisible()) {
+        // Another face, another size: still inside the work area.
+        const QRect area = workArea();
+        fitFace(area);
+        keepInside(pos(), area);
+    }
 }
 
 void TForm7::enableGroups()
@@ -402,7 +479,7 @@ void TForm7::assignLanguage(int group, int language)
 {
     QGroupBox *boxes[3] = {GroupBox1, GroupBox2, GroupBox3};
     const DtdLanguage &lang = m_catalog->language(language);
-    boxes[group]->setTitle(DtdCatalog::LanguageDisplayName(lang.number));
+    boxes[group]->setTitle(text::literalCaption(DtdCatalog::LanguageDisplayName(lang.number)));
     boxes[group]->setEnabled(true);
     if (group == 2)
         ComboBox1->setEnabled(true);
@@ -494,9 +571,12 @@ bool TForm7::apply()
             return false;
         }
         if (code >= 21) {
-            const QString which = code == 21   ? GroupBox1->title()
-                                  : code == 22 ? GroupBox2->title()
-                                               : ComboBox1->currentText();
+            // The caption shows "&" doubled; the message names the language itself.
+            const int lang = code == 23 ? -1 : m_groupLanguage[code - 21];
+            const QString which =
+                lang >= 0 && m_catalog && lang < m_catalog->size()
+                    ? DtdCatalog::LanguageDisplayName(m_catalog->language(lang).number)
+                    : ComboBox1->currentText();
             if (!say(renaming::kIncompleteGroupMessage + which + QLatin1Char('\r') +
                          renaming::kContinueQuestion,
                      true))
@@ -836,13 +916,20 @@ void TForm7::done(int result)
     CheckBox1->setChecked(false);
     CheckBox1->blockSignals(false);
     Timer1->stop();
+    m_frameAwaited = false;
     QDialog::done(result);
 }
 
 void TForm7::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    // Here the face is chosen and the frame known, and the window is not on
-    // the screen yet: the place placeNear asked for can be fitted now.
-    place();
+    // Here the face is chosen and the window is not on the screen yet: the
+    // place placeNear asked for can be fitted now.
+    if (m_placeWanted) {
+        place();
+    } else if (!event->spontaneous()) {
+        const QRect area = workArea();
+        fitFace(area);
+        keepInside(pos(), area);
+    }
 }

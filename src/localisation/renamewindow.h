@@ -6,6 +6,7 @@
 #include "localisation/renaming.h"
 
 #include <QDialog>
+#include <QMargins>
 #include <QPointer>
 #include <functional>
 
@@ -18,6 +19,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QScrollArea;
 class QScreen;
 class QTimer;
 class QWidget;
@@ -95,6 +97,7 @@ signals:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
 
 private:
     bool say(const QString &text, bool okCancel = false);
@@ -104,6 +107,16 @@ private:
     void showMemo(int language);
     bool selectLineOf(const QString &identifier);
     void place();
+    // Sizes the window to the face shown, scrolling the face when the work
+    // area cannot hold it.
+    void fitFace(const QRect &area);
+    // Moves the window to at, then up and left as far as the work area needs.
+    void keepInside(QPoint at, const QRect &area);
+    QRect workArea() const;
+    // The frame as the window system tells it (none yet on some), and as
+    // placing counts it (the main window's until the own one is known).
+    QMargins knownFrameMargins() const;
+    QMargins frameMargins() const;
     QLineEdit *groupEdit(int group, int kind) const;
     renaming::GroupFields fields(int group) const;
     QStringList identifierEdits() const;
@@ -148,4 +161,7 @@ private:
     bool m_placeWanted = false;
     QPoint m_wantedAt;
     QPointer<QScreen> m_placeScreen;
+    QMargins m_frameGuess;
+    bool m_frameAwaited = false; // placed before the window system told the frame
+    QScrollArea *m_faces = nullptr; // FaceScroll: holds Panel2 and Panel1
 };

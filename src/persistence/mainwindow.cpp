@@ -13,20 +13,21 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDesktopServices>
-#include <QFileDialog>
-#include <QDropEvent>
-#include <QFileInfo>
-#include <QMimeData>
 #include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
+#include <QPainter>
 #include <QScreen>
-#include <QShortcut>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QStyle>
 #include <QTextBlock>
 #include <QVBoxLayout>
@@ -53,6 +54,42 @@ QColor fromBgr(int bgr)
 {
     return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
 }
+
+// label8, the folder title: the root folder's title always has room; a
+// longer folder title shows its start and an ellipsis (the whole title is
+// the tooltip).
+class FolderTitleLabel : public QLabel
+{
+public:
+    using QLabel::QLabel;
+    void setLeastText(const QString &text)
+    {
+        m_least = text;
+        updateGeometry();
+    }
+    QSize minimumSizeHint() const override
+    {
+        const QMargins m = contentsMargins();
+        // Measured as QLabel measures its text for sizeHint().
+        const int least = fontMetrics().boundingRect(QRect(), Qt::TextSingleLine, m_least).width();
+        return QSize(least + m.left() + m.right() + 2 * margin(),
+                     QLabel::minimumSizeHint().height());
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        const QRect r = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+        style()->drawItemText(&painter, r, QStyle::visualAlignment(layoutDirection(), alignment()),
+                              palette(), isEnabled(),
+                              fontMetrics().elidedText(text(), Qt::ElideRight, r.width()),
+                              foregroundRole());
+    }
+
+private:
+    QString m_least;
+};
 
 } // namespace
 
@@ -168,12 +205,13 @@ void TForm1::buildUi()
     root->addLayout(buttons);
 
     auto *titleRow = new QHBoxLayout;
-    label8 = new QLabel(central);
+    auto *folderTitle = new FolderTitleLabel(central);
+    label8 = folderTitle;
     label8->setObjectName(QStringLiteral("label8"));
     QFont bold = label8->font();
     bold.setBold(true);
     label8->setFont(bold);
-    label8->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    folderTitle->setLeastText(str(101));
     Button12 = button(central, "Button12");
     Button12->setEnabled(false);
     Label4 = new QLabel(central);
@@ -498,8 +536,9 @@ bool TForm1::BitBtn2Click()
     const saving::SaveForm form = saving::chooseSaveForm(m_app.settings);
     QString target;
     if (form == saving::SaveForm::FolderStructure) {
-        target = QFileDialog::getExistingDirectory(this, saving::kFolderPickerTitle,
-                                                   QFileInfo(doc.path()).absolutePath());
+        target = QFileDialog::getExistingDirectory(
+            this, m_app.strings.own(LanguagePack::Own::SaveFolderDialog),
+            QFileInfo(doc.path()).absolutePath());
     } else {
         const saving::FileProposal p = form == saving::SaveForm::ZipArchive
                                            ? saving::proposeZipTarget(doc)
@@ -507,7 +546,11 @@ bool TForm1::BitBtn2Click()
         const QString start = p.fileName.contains(QLatin1Char('/'))
                                   ? p.fileName
                                   : p.startFolder + QLatin1Char('/') + p.fileName;
-        target = QFileDialog::getSaveFileName(this, p.title, start, p.nameFilter());
+        const LanguagePack::Own title = form == saving::SaveForm::ZipArchive
+                                            ? LanguagePack::Own::SaveZipDialog
+                                            : LanguagePack::Own::SaveXmlDialog;
+        target =
+            QFileDialog::getSaveFileName(this, m_app.strings.own(title), start, p.nameFilter());
     }
     if (target.isEmpty())
         return false;
@@ -531,7 +574,7 @@ bool TForm1::saveTo(saving::SaveForm form, const QString &target)
                                  QMessageBox::Ok | QMessageBox::Cancel)
                == QMessageBox::Ok) {
         const QString where = QFileDialog::getSaveFileName(
-            this, HiddenUidList::kFileName,
+            this, m_app.strings.own(LanguagePack::Own::SaveHiddenUidDialog),
             QFileInfo(report.path).absolutePath() + QLatin1Char('/') + HiddenUidList::kFileName,
             HiddenUidList::kFileName + QStringLiteral(" (*.txt)"));
         if (!where.isEmpty()) {
@@ -561,9 +604,13 @@ void TForm1::Closebtn1Click()
     label8->clear();
     Label6->clear();
     Label3->setText(QStringLiteral("0"));
+    Edit4->clear();
+    m_upScroll = 0;
     Button12->setEnabled(false);
     ToRoot->setEnabled(false);
     Button4->setEnabled(false);
+    Button1->setEnabled(false);
+    Button2->setEnabled(false);
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent *e)
@@ -646,17 +693,19 @@ void TForm1::tileSelected(int index)
 void TForm1::TextToRe()
 {
     m_paneMap = PaneTextMap(m_app.document.text());
-    m_paneText = PaneTextMap::paneText(m_app.document.text());
+    m_paneRaw = PaneTextMap::rawPaneText(m_app.document.text());
     m_lastHighlight = {-1, -1};
     m_enlarged = {-1, -1};
     Re1->setExtraSelections({});
-    Re1->setPlainText(m_paneText);
+    Re1->setPlainText(PaneTextMap::paneText(m_app.document.text()));
     stopBlinking();
 }
 
 void TForm1::noticeHandEdits()
 {
-    if (Re1->isVisible() && Re1->toPlainText() != m_paneText) {
+    // The raw text keeps no-break spaces and line separators that the plain
+    // text would turn into blanks and line breaks.
+    if (Re1->isVisible() && Re1->document()->toRawText() != m_paneRaw) {
         if (!Timer3->isActive())
             Timer3->start();
     } else {
@@ -664,31 +713,37 @@ void TForm1::noticeHandEdits()
     }
 }
 
+void TForm1::setApplyButtonLarge(bool large)
+{
+    // Grows and shrinks around its centre. A flat button of a larger size
+    // alone looks the same (its picture keeps its size), so the large look
+    // also has a raised frame and a larger picture.
+    BitBtn3->setFixedSize(large ? 32 : 26, large ? 32 : 26);
+    BitBtn3->setIconSize(large ? QSize(28, 28) : QSize(20, 20));
+    BitBtn3->setAutoRaise(!large);
+    BitBtn3->move(large ? 0 : 3, large ? 0 : 3);
+}
+
 void TForm1::stopBlinking()
 {
     Timer3->stop();
-    BitBtn3->setFixedSize(26, 26);
-    BitBtn3->move(3, 3);
+    setApplyButtonLarge(false);
 }
 
 void TForm1::Timer3Timer()
 {
-    // Grows and shrinks around its centre.
-    if (BitBtn3->width() == 26) {
-        BitBtn3->setFixedSize(32, 32);
-        BitBtn3->move(0, 0);
-    } else {
-        BitBtn3->setFixedSize(26, 26);
-        BitBtn3->move(3, 3);
-    }
+    setApplyButtonLarge(BitBtn3->width() == 26);
 }
 
 bool TForm1::ConfirmManualEdits()
 {
     if (!Timer3->isActive())
         return false;
-    const auto answer = QMessageBox::question(this, QStringLiteral("Quillon"), str(106),
-                                              QMessageBox::Yes | QMessageBox::No);
+    // Esc and the close button answer Cancel, which keeps the hand edits:
+    // with Yes and No alone Qt would take them as No and discard them.
+    const auto answer = QMessageBox::question(
+        this, QStringLiteral("Quillon"), str(106),
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
     if (answer == QMessageBox::Yes) {
         BitBtn3Click();
         return true;
@@ -706,8 +761,8 @@ bool TForm1::ConfirmManualEdits()
 void TForm1::BitBtn3Click()
 {
     stopBlinking();
-    const auto applied =
-        textpane::applyText(PaneTextMap::workingText(Re1->toPlainText()), m_dialectFixedByHand);
+    const auto applied = textpane::applyText(PaneTextMap::workingText(Re1->document()->toRawText()),
+                                             m_dialectFixedByHand);
     if (!applied)
         return; // an empty pane changes nothing
     MenuDocument &doc = m_app.document;
@@ -1028,12 +1083,12 @@ void TForm1::tileContextMenu(int index, const QPoint &globalPos)
         [&](QMenu *into, const QVector<changing::MoveTarget> &list) {
             for (const changing::MoveTarget &t : list) {
                 if (!t.children.isEmpty()) {
-                    QMenu *sub = into->addMenu(t.name);
+                    QMenu *sub = into->addMenu(text::literalCaption(t.name));
                     sub->setEnabled(t.enabled || !t.children.isEmpty());
                     addTargets(sub, t.children);
                     continue;
                 }
-                QAction *a = into->addAction(t.name);
+                QAction *a = into->addAction(text::literalCaption(t.name));
                 a->setEnabled(t.enabled);
                 const int position = t.position;
                 connect(a, &QAction::triggered, this,

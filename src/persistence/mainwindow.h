@@ -156,6 +156,7 @@ private:
     void TextToRe();
     void noticeHandEdits();
     void stopBlinking();
+    void setApplyButtonLarge(bool large);
     void Timer3Timer();
     void RichPopupPopup(const QPoint &pos);
     void CheckBox3Click();
@@ -187,7 +188,7 @@ private:
     int m_headerColor = 32896;
     int m_selectionSize = 14;
     bool m_dialectFixedByHand = false;
-    QString m_paneText;
+    QString m_paneRaw; // the document text as the pane's raw text holds it
     QPair<int, int> m_lastHighlight{-1, -1};
     QPair<int, int> m_enlarged{-1, -1};
     QString m_n1Name;

@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
 
@@ -16,8 +17,6 @@ Tfr::Tfr(QWidget *mainWindow, const LanguagePack &strings, const QString &pathBo
 {
     setObjectName(QStringLiteral("fr"));
     setWindowTitle(strings.str(4));
-    setMinimumWidth(250);
-    resize(300, 160);
     if (mainWindow)
         move(mainWindow->pos() + QPoint(20, 20));
 
@@ -27,24 +26,43 @@ Tfr::Tfr(QWidget *mainWindow, const LanguagePack &strings, const QString &pathBo
     Edit->setObjectName(QStringLiteral("Edit"));
     Ok = new QPushButton(QStringLiteral("Ok"), this);
     Ok->setObjectName(QStringLiteral("Ok"));
-    Ok->setFixedWidth(40);
+    Ok->setMinimumSize(25, 25);
     Bt1 = new QPushButton(strings.str(8), this);
     Bt1->setObjectName(QStringLiteral("Bt1"));
+    Bt1->setMinimumSize(95, 25);
     Bt2 = new QPushButton(strings.str(90), this);
     Bt2->setObjectName(QStringLiteral("Bt2"));
+    Bt2->setMinimumSize(130, 25);
     auto *hint = new QLabel(strings.str(7), this);
     hint->setWordWrap(true);
     Cancel = new QPushButton(strings.str(9), this);
     Cancel->setObjectName(QStringLiteral("Cancel"));
 
     grid->addWidget(label, 0, 0, 1, 3);
-    grid->addWidget(Edit, 1, 0, 1, 2);
-    grid->addWidget(Ok, 1, 2);
+    // "Ok" sits right beside the edit, as small as its text allows.
+    auto *pathRow = new QHBoxLayout;
+    pathRow->addWidget(Edit, 1);
+    pathRow->addWidget(Ok);
+    grid->addLayout(pathRow, 1, 0, 1, 3);
     grid->addWidget(Bt1, 2, 0);
     grid->addWidget(new QLabel(strings.str(6), this), 2, 1, Qt::AlignCenter);
     grid->addWidget(Bt2, 2, 2);
     grid->addWidget(hint, 3, 0, 1, 3);
     grid->addWidget(Cancel, 4, 2);
+
+    // The designed 300 x 160 (at least 250 wide) is the least; the texts of
+    // the language pack and a larger font get the room they need. The hint
+    // wraps, so its height follows the width: the least height is the one
+    // the least width needs.
+    grid->activate();
+    const int leastWidth = qMax(250, grid->totalMinimumSize().width());
+    const auto heightFor = [grid](int width) {
+        return grid->hasHeightForWidth() ? grid->totalHeightForWidth(width)
+                                         : grid->totalSizeHint().height();
+    };
+    setMinimumSize(leastWidth, qMax(heightFor(leastWidth), grid->totalMinimumSize().height()));
+    const int width = qMax(300, qMax(leastWidth, grid->totalSizeHint().width()));
+    resize(width, qMax(160, qMax(heightFor(width), minimumHeight())));
 
     connect(Ok, &QPushButton::clicked, this, &Tfr::frok);
     connect(Edit, &QLineEdit::returnPressed, this, &Tfr::frok);
@@ -73,8 +91,7 @@ void Tfr::Bt1Click()
     const QFileInfo fi(current);
     const QString start = fi.isDir() ? current : fi.absolutePath();
     const QString file = QFileDialog::getOpenFileName(
-        this, QStringLiteral("Выберите файл *.xml или 101F8847.txt или zip архив с файлами"),
-        start + QLatin1Char('/') + name,
+        this, m_strings.own(LanguagePack::Own::OpenFileDialog), start + QLatin1Char('/') + name,
         QStringLiteral("*.xml;*.txt;*.mif;*.svg;*.svgb;*.svgz;*.nvg;*.zip "
                        "(*.xml *.txt *.mif *.svg *.svgb *.svgz *.nvg *.zip);;all (*)"));
     if (file.isEmpty())
@@ -86,7 +103,7 @@ void Tfr::Bt1Click()
 void Tfr::Bt2Click()
 {
     const QString folder = QFileDialog::getExistingDirectory(
-        this, QStringLiteral("Выберите папку ROFS c распакованной прошивкой"), Edit->text());
+        this, m_strings.own(LanguagePack::Own::OpenFolderDialog), Edit->text());
     if (folder.isEmpty())
         return;
     if (m_open(folder))

@@ -20,13 +20,32 @@ QString PaneTextMap::paneText(const QString &text)
     return out;
 }
 
+QString PaneTextMap::rawPaneText(const QString &text)
+{
+    // Setting the pane's text makes CR LF, a lone CR and a lone LF each one
+    // paragraph break.
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'\r' || c == u'\n') {
+            out += QChar::ParagraphSeparator;
+            if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+                ++i;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 QString PaneTextMap::workingText(const QString &paneText)
 {
     QString out;
     out.reserve(paneText.size() + paneText.size() / 20);
     for (qsizetype i = 0; i < paneText.size(); ++i) {
         const QChar c = paneText[i];
-        if (c == u'\r' || c == u'\n' || c == QChar::ParagraphSeparator || c == QChar::LineSeparator) {
+        if (c == u'\r' || c == u'\n' || c == QChar::ParagraphSeparator) {
             out += QStringLiteral("\r\n");
             if (c == u'\r' && i + 1 < paneText.size() && paneText[i + 1] == u'\n')
                 ++i;

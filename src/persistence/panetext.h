@@ -13,7 +13,12 @@ public:
 
     // The text as the pane shows it: every CR LF becomes one line feed.
     static QString paneText(const QString &text);
-    // The pane's text back in the working form: line breaks become CR LF.
+    // What the pane's raw text (QTextDocument::toRawText) holds once it
+    // shows text: every line break is a paragraph separator U+2029.
+    static QString rawPaneText(const QString &text);
+    // The pane's raw text back in the working form: paragraph separators
+    // (and any CR, LF or CR LF) become CR LF. Every other character stays,
+    // the no-break space and the line separator U+2028 included.
     static QString workingText(const QString &paneText);
 
     int toPane(int textPosition) const;

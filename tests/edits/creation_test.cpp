@@ -292,30 +292,40 @@ TEST(CreationChecks, RefusedCharactersAndTheirMessages)
         NewItemFields fields;
         QString message; // empty: accepted
     };
+    // The message names the field that holds the refused character.
+    auto in = [](const QString &message, const char *field) {
+        return message + QStringLiteral("\r\nПоле: ") + QString::fromLatin1(field);
+    };
     auto folderWith = [](auto set) {
         NewItemFields f = folderNamed(QStringLiteral("ok"));
         set(f);
         return f;
     };
     const Case cases[] = {
-        {"colon in grid name", folderWith([](auto &f) { f.shortName = "a:b"; }), kForbiddenCharsMessage},
+        {"colon in grid name", folderWith([](auto &f) { f.shortName = "a:b"; }),
+         in(kForbiddenCharsMessage, "short_name")},
         {"slash in icon id",
          folderWith([](auto &f) { f.iconFile = "a.mif"; f.iconId = "1/"; f.maskId = "2"; }),
-         kForbiddenCharsMessage},
+         in(kForbiddenCharsMessage, "icon_id")},
         {"question mark in skin id",
-         folderWith([](auto &f) { f.skinMinor = "?"; f.skinMajor = "1"; }), kForbiddenCharsMessage},
-        {"quote in list name", folderWith([](auto &f) { f.longName = "a\"b"; }), kAttributeCharsMessage},
-        {"less-than in title", folderWith([](auto &f) { f.titleName = "a<b"; }), kAttributeCharsMessage},
-        {"greater-than in group", folderWith([](auto &f) { f.groupName = "a>b"; }), kAttributeCharsMessage},
+         folderWith([](auto &f) { f.skinMinor = "?"; f.skinMajor = "1"; }),
+         in(kForbiddenCharsMessage, "minor")},
+        {"quote in list name", folderWith([](auto &f) { f.longName = "a\"b"; }),
+         in(kAttributeCharsMessage, "long_name")},
+        {"less-than in title", folderWith([](auto &f) { f.titleName = "a<b"; }),
+         in(kAttributeCharsMessage, "title_name")},
+        {"greater-than in group", folderWith([](auto &f) { f.groupName = "a>b"; }),
+         in(kAttributeCharsMessage, "applicationgroup_name")},
         {"quote in icon file",
          folderWith([](auto &f) { f.iconFile = "a\".mif"; f.iconId = "1"; f.maskId = "2"; }),
-         kAttributeCharsMessage},
+         in(kAttributeCharsMessage, "icon_file")},
         {"ampersand and backslash stay allowed",
          folderWith([](auto &f) { f.longName = "TV&Video"; f.iconFile = "z:\\a.mif"; f.iconId = "1"; f.maskId = "2"; }),
          {}},
-        {"quote in URL", appWithUid("http://a\"b"), kAttributeCharsMessage},
+        {"quote in URL", appWithUid("http://a\"b"), in(kAttributeCharsMessage, "url")},
         {"bad UID", appWithUid("hello"), kBadUidMessage},
-        {"grid name of a shortcut", appWithUid("1234abcd", "a|b"), kForbiddenCharsMessage},
+        {"grid name of a shortcut", appWithUid("1234abcd", "a|b"),
+         in(kForbiddenCharsMessage, "short_name")},
     };
     for (const Case &c : cases) {
         const Status s = checkFields(c.fields, true, nullptr);

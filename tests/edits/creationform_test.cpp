@@ -90,8 +90,25 @@ TEST(CreationForm, UidOfLineAndCommands)
     EXPECT_EQ(defaultSkin(QString()).minor, QStringLiteral("1234"));
     EXPECT_EQ(defaultSkin(QStringLiteral("00ff")).minor, QStringLiteral("00ff"));
     EXPECT_EQ(defaultSkin(QString()).major, QStringLiteral("101F86E3"));
-    EXPECT_EQ(gridNameOfUrl(QStringLiteral("http://nokia.com")), QStringLiteral("nokia.com"));
     EXPECT_TRUE(gridNameOfUrl(QStringLiteral("0x1000")).isEmpty());
+    // The proposal is the host, and it always passes the grid name's check.
+    const std::pair<const char *, const char *> urls[] = {
+        {"http://nokia.com", "nokia.com"},
+        {"http://example.com/qa", "example.com"},
+        {"http:\\\\example.org\\path", "example.org"},
+        {"http://user:pw@example.com:8080/a?b#c", "example.com"},
+        {"http://ex*am|ple.com?q", "example.com"},
+        {"http://", ""},
+    };
+    for (const auto &[typed, proposed] : urls) {
+        EXPECT_EQ(gridNameOfUrl(QString::fromLatin1(typed)), QString::fromLatin1(proposed))
+            << typed;
+        NewItemFields f;
+        f.mode = CreationMode::Application;
+        f.uidOrUrl = QString::fromLatin1(typed) + QStringLiteral("x");
+        f.shortName = gridNameOfUrl(f.uidOrUrl);
+        EXPECT_TRUE(checkFields(f, true, nullptr).ok) << typed;
+    }
 }
 
 TEST(CreationForm, StandardListLinesPerMode)

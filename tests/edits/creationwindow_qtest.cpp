@@ -181,7 +181,8 @@ private slots:
         auto w = window(TForm5::Mode::Folder);
         child<QLineEdit>(w.get(), "Edit1")->setText(QStringLiteral("a/b"));
         clickOk(w.get());
-        QCOMPARE(m_messages, QStringList{creation::kForbiddenCharsMessage});
+        QCOMPARE(m_messages, QStringList{creation::kForbiddenCharsMessage +
+                                         QStringLiteral("\r\nПоле: short_name")});
         QVERIFY(w->isVisible());
         QVERIFY(!w->created().has_value());
     }
@@ -193,14 +194,24 @@ private slots:
         QCOMPARE(edit1->text(), QStringLiteral("http://"));
         edit1->setText(QStringLiteral("http:\\\\example.org/a-rather-long/path"));
         QCOMPARE(edit1->text(), QStringLiteral("http:\\\\example.org/a-rather-long/path"));
-        QCOMPARE(child<QLineEdit>(w.get(), "Edit2")->text(),
-                 QStringLiteral("example.org/a-rather-long/path"));
-        child<QLineEdit>(w.get(), "Edit2")->clear();
+        // The window proposes a grid name that its own check accepts.
+        QCOMPARE(child<QLineEdit>(w.get(), "Edit2")->text(), QStringLiteral("example.org"));
         clickOk(w.get());
         QCOMPARE(m_messages, QStringList());
-        expectLastChild(
-            *w, QStringLiteral("<menu:url   url=\"http://example.org/a-rather-long/path\"/>"),
-            ElementKind::Url);
+        expectLastChild(*w,
+                        QStringLiteral("<menu:url  short_name=\"example.org\"  "
+                                       "url=\"http://example.org/a-rather-long/path\"/>"),
+                        ElementKind::Url);
+    }
+
+    void urlProposalPassesTheCheck()
+    {
+        auto w = window(TForm5::Mode::Url);
+        child<QLineEdit>(w.get(), "Edit1")->setText(QStringLiteral("http://example.com/qa"));
+        QCOMPARE(child<QLineEdit>(w.get(), "Edit2")->text(), QStringLiteral("example.com"));
+        clickOk(w.get());
+        QCOMPARE(m_messages, QStringList());
+        QVERIFY(w->created().has_value());
     }
 
     void urlButtonAndSkinCommands()

@@ -106,3 +106,14 @@ TEST(PaneText, PositionsMapAcrossCrLf)
     EXPECT_EQ(PaneTextMap::workingText(QStringLiteral("a\nb") + QChar::ParagraphSeparator + "c"),
               QStringLiteral("a\r\nb\r\nc"));
 }
+
+TEST(PaneText, RawTextKeepsNoBreakSpaceAndLineSeparator)
+{
+    // The document's own characters survive the way through the pane.
+    const QString text = QStringLiteral("<a b=\"x\u00A0y\"/>\r\n<c d=\"1\u20282\"/>\r\n");
+    const QString raw = PaneTextMap::rawPaneText(text);
+    EXPECT_EQ(raw, QStringLiteral("<a b=\"x\u00A0y\"/>\u2029<c d=\"1\u20282\"/>\u2029"));
+    EXPECT_EQ(PaneTextMap::workingText(raw), text);
+    EXPECT_EQ(PaneTextMap::rawPaneText(QStringLiteral("a\rb\nc")),
+              QStringLiteral("a\u2029b\u2029c"));
+}

@@ -109,3 +109,24 @@ TEST(LanguagePackBuiltIn, TilePicturesAreBundled)
         EXPECT_EQ(img.width(), img.height()) << name;
     }
 }
+
+TEST(LanguagePackOwn, BuiltInTextsAndAPackSection)
+{
+    LanguagePack pack;
+    pack.loadBuiltIn();
+    for (int n = 0; n < LanguagePack::kOwnCount; ++n)
+        EXPECT_FALSE(pack.own(LanguagePack::Own(n)).isEmpty()) << n;
+    EXPECT_EQ(pack.own(LanguagePack::Own::OpenFileDialog),
+              QStringLiteral("Выберите файл *.xml или 101F8847.txt или zip архив с файлами"));
+    EXPECT_EQ(pack.own(LanguagePack::Own::SaveFolderDialog), QStringLiteral("Выберите папку"));
+
+    // Only the "Quillon" section counts; a key the pack lacks keeps its text.
+    pack.loadOwnStrings(QStringLiteral("[Translation]\r\nSaveXmlDialog=wrong\r\n"
+                                       "[quillon]\r\n; a comment\r\n"
+                                       "saveXmlDialog = Save the menu file\r\n"
+                                       "SaveXmlDialog=second\r\n"
+                                       "SaveZipDialog=Two'/n'lines\r\n"));
+    EXPECT_EQ(pack.own(LanguagePack::Own::SaveXmlDialog), QStringLiteral("Save the menu file"));
+    EXPECT_EQ(pack.own(LanguagePack::Own::SaveZipDialog), QStringLiteral("Two\r\nlines"));
+    EXPECT_EQ(pack.own(LanguagePack::Own::SaveFolderDialog), QStringLiteral("Выберите папку"));
+}
