@@ -109,6 +109,7 @@ Result<ChangeArgs> parseArgs(Change c, QStringList args)
     }
     if (a.file.isEmpty() || !a.values.contains(QStringLiteral("--tile")))
         return R::failure(usage(c));
+    a.dataDir = a.values.value(QStringLiteral("--data"));
     auto folder = cli::parseIndexPath(a.values.value(QStringLiteral("--folder")));
     if (!folder)
         return R::failure(folder.error());

@@ -140,6 +140,47 @@ TEST(OpenRoutes, WhichRoutesReplaceWhat)
     }
 }
 
+// Opening a hidden-UID file leaves the menu in place: a modified menu is
+// never asked about there, only unsaved edits of the hidden-UID text.
+TEST(OpenRoutes, WhatIsAskedBeforeOpening)
+{
+    using Q = UnsavedQuestion;
+    const struct
+    {
+        OpenRoute route;
+        bool menuModified, hiddenEdited;
+        Q asked;
+    } cases[] = {
+        {OpenRoute::MenuFile, false, false, Q::None},
+        {OpenRoute::MenuFile, true, false, Q::Menu},
+        {OpenRoute::MenuFile, false, true, Q::Menu},
+        {OpenRoute::ZipArchive, true, false, Q::Menu},
+        {OpenRoute::FolderMenu, false, true, Q::Menu},
+        {OpenRoute::HiddenUidFile, true, false, Q::None},
+        {OpenRoute::HiddenUidFile, false, true, Q::HiddenUids},
+        {OpenRoute::HiddenUidFile, true, true, Q::HiddenUids},
+        {OpenRoute::FolderHiddenOnly, true, false, Q::None},
+        {OpenRoute::FolderHiddenOnly, true, true, Q::HiddenUids},
+        {OpenRoute::MifFile, true, true, Q::None},
+        {OpenRoute::IconFolder, true, true, Q::None},
+        {OpenRoute::Missing, true, true, Q::None},
+    };
+    for (const auto &c : cases) {
+        OpenTarget t;
+        t.route = c.route;
+        MenuDocument doc;
+        doc.loadText(QStringLiteral("<a/>"), QStringLiteral("m.xml"));
+        doc.setModified(c.menuModified);
+        HiddenUidList hidden;
+        hidden.loadTemplate(HiddenUidList::Kind::Matrix);
+        if (c.hiddenEdited) {
+            ASSERT_TRUE(hidden.InsertToHidden(u"12345678", false, HiddenUidList::Kind::Matrix).ok());
+        }
+        EXPECT_EQ(unsavedQuestionBefore(t, doc, hidden), c.asked)
+            << int(c.route) << " " << c.menuModified << c.hiddenEdited;
+    }
+}
+
 TEST(OpenRoutes, MissingPathOffersTheOpenWindowAndEntersTheHistory)
 {
     QTemporaryDir dir;
