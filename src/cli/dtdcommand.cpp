@@ -3,6 +3,7 @@
 #include "cli/commands.h"
 #include "cli/output.h"
 #include "document/menudocument.h"
+#include "document/scanner.h"
 #include "localisation/dtdcatalog.h"
 #include "persistence/opening.h"
 #include "persistence/settingsfile.h"
@@ -172,6 +173,12 @@ int runDtd(const QStringList &rawArgs)
         return fail(QStringLiteral("\"%1\" не файл меню и не содержит его").arg(args.file));
     const MenuDocument &doc = opened.menu;
     const QString menuFile = archive ? args.file : doc.path();
+    // Text without any menu folder (an empty or binary file) is no menu
+    // whose languages could be listed; a damaged menu still has them.
+    const RootDiagnosis root = MenuScanner::diagnoseRoot(doc);
+    if (root.problem == RootDiagnosis::Problem::EmptyText
+        || root.problem == RootDiagnosis::Problem::NoRoot)
+        return fail(QStringLiteral("\"%1\": ").arg(args.file) + root.message(), 1);
 
     DtdCatalog catalog;
     catalog.setLookupOptions(DtdLookupOptions::fromSettings(settings));

@@ -291,7 +291,11 @@ TEST(CliDtd, FoldersAndZipsAreReadAsLsReadsThem)
     const QString noMenu = dir.filePath(QStringLiteral("nomenu.zip"));
     ASSERT_TRUE(phonetree::writeZip(noMenu, {{QStringLiteral("readme.txt"), "x"}}));
     const QString hiddenFile = phonetree::put(dir.path(), QStringLiteral("101F8847.txt"), "x");
-    for (const QString &file : {junk, noMenu, hiddenFile, dir.filePath(QStringLiteral("empty"))}) {
+    const QString binary =
+        phonetree::put(dir.path(), QStringLiteral("bin/matrixmenudata.xml"), QByteArray("\x00\x01\xff", 3));
+    phonetree::copyInto(dir.path(), QStringLiteral("bin/16/matrixmenudata.dtd"), t.path("16"));
+    for (const QString &file :
+         {junk, noMenu, hiddenFile, binary, dir.filePath(QStringLiteral("empty"))}) {
         QDir().mkpath(dir.filePath(QStringLiteral("empty")));
         const auto r = dtd({file, QStringLiteral("list")});
         EXPECT_NE(r.exitCode, 0) << file.toStdString();
