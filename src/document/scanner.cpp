@@ -145,13 +145,13 @@ QString RootDiagnosis::title() const
     case Problem::None:
         return {};
     case Problem::EmptyText:
-        return QStringLiteral("Файл пуст: меню не найдено");
+        return QStringLiteral("Файл пуст");
     case Problem::NoRoot:
-        return QStringLiteral("Корневая папка меню не найдена");
+        return QStringLiteral("Корневая папка не найдена");
     case Problem::UnclosedComment:
     case Problem::UnclosedTag:
     case Problem::UnclosedRoot:
-        return QStringLiteral("Корневая папка меню не прочитана (строка %1)").arg(line);
+        return QStringLiteral("Меню не прочитано (строка %1)").arg(line);
     }
     return {};
 }
