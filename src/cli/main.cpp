@@ -49,8 +49,11 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
-    if (!args.isEmpty()
-        && (args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h"))) {
+    auto isHelp = [](const QString &a) {
+        return a == QLatin1String("--help") || a == QLatin1String("-h");
+    };
+    // "quillon-cli --help" and "quillon-cli COMMAND --help" ask for the usage.
+    if ((args.size() >= 1 && isHelp(args.first())) || (args.size() == 2 && isHelp(args.last()))) {
         cli::out(QString::fromLatin1(kUsage));
         return 0;
     }

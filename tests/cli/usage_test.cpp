@@ -10,9 +10,10 @@ using testsupport::runCli;
 TEST(CliUsage, HelpGoesToStandardOutputAndMistakesToStandardError)
 {
     QTemporaryDir data;
-    for (const char *help : {"--help", "-h"}) {
-        SCOPED_TRACE(help);
-        const auto r = runCli({QString::fromLatin1(help)}, data.path());
+    const QList<QStringList> helps = {{"--help"}, {"-h"}, {"ls", "--help"}, {"mif", "-h"}};
+    for (const QStringList &help : helps) {
+        SCOPED_TRACE(help.join(u' ').toStdString());
+        const auto r = runCli(help, data.path());
         EXPECT_EQ(r.exitCode, 0);
         EXPECT_TRUE(r.out.startsWith("usage: quillon-cli")) << r.out.toStdString();
         EXPECT_TRUE(r.out.contains("rename-entity"));
