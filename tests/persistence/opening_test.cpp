@@ -1,6 +1,7 @@
 // Opening files, folders and zip archives. The trees and archives are built
 // at test time; the hidden-UID files are made from the built-in templates
 // (no real 101F8847.txt is public), the menus and DTD are real phone files.
+#include "document/scanner.h"
 #include "options/languagepack.h"
 #include "persistence/opening.h"
 #include "phonetree.h"
@@ -852,6 +853,20 @@ TEST_F(OpenZip, ArchiveWithoutPhoneFilesSaysSo)
     const OpenResult r = OpenFile(zipPath(), options);
     EXPECT_FALSE(r.status.ok);
     EXPECT_EQ(r.status.error, strings().str(40));
+}
+
+// A junk menu entry still loads (into the pane, to be mended there), and the
+// scanner's diagnosis says that it holds no menu.
+TEST_F(OpenZip, AJunkMenuEntryLoadsAndIsDiagnosed)
+{
+    const QByteArray junk("\x89PNG\r\n\x1a\n\x00\x00\x00\rIHDR\xff\xfe<\x01", 20);
+    ASSERT_TRUE(phonetree::writeZip(
+        zipPath(), {{QStringLiteral("Private/200113dd/content/matrixmenudata.xml"), junk}}));
+    const OpenResult r = OpenFile(zipPath(), options);
+    ASSERT_TRUE(r.status.ok) << r.status.error.toStdString();
+    ASSERT_TRUE(r.hasMenu);
+    EXPECT_FALSE(r.menu.text().isEmpty());
+    EXPECT_EQ(MenuScanner::diagnoseRoot(r.menu).problem, RootDiagnosis::Problem::NoRoot);
 }
 
 TEST_F(OpenZip, HiddenFileAloneReplacesOnlyTheHiddenText)
