@@ -4,6 +4,7 @@
 #include "cli/commands.h"
 #include "cli/listing.h"
 #include "cli/output.h"
+#include "cli/namelists.h"
 #include "document/appnamedatabase.h"
 #include "document/iconarchive.h"
 #include "document/scanner.h"
@@ -109,6 +110,7 @@ Result<ChangeArgs> parseArgs(Change c, QStringList args)
     }
     if (a.file.isEmpty() || !a.values.contains(QStringLiteral("--tile")))
         return R::failure(usage(c));
+    a.dataDir = a.values.value(QStringLiteral("--data"));
     auto folder = cli::parseIndexPath(a.values.value(QStringLiteral("--folder")));
     if (!folder)
         return R::failure(folder.error());
@@ -164,7 +166,7 @@ int runChange(Change c, const QString &name, const QStringList &rawArgs)
     if (const Status loaded = cli::loadLanguages(dtd, doc, settings); !loaded)
         return fail(loaded.error);
     AppNameDatabase names;
-    names.load(dataFolder);
+    cli::loadNameLists(names, dataFolder, false);
 
     MenuScanner scanner;
     scanner.options.hideHidden = !args.showHidden;

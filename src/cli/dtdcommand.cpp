@@ -3,8 +3,11 @@
 #include "cli/commands.h"
 #include "cli/output.h"
 #include "document/menudocument.h"
+#include "document/scanner.h"
 #include "localisation/dtdcatalog.h"
+#include "persistence/opening.h"
 #include "persistence/settingsfile.h"
+#include "persistence/tempfolders.h"
 #include "platform/datafolder.h"
 #include "platform/pathresolver.h"
 
@@ -105,22 +108,25 @@ Result<int> languageOf(const DtdCatalog &catalog, const QString &code)
     return index;
 }
 
-int list(const DtdCatalog &catalog, bool json)
+// archive: the zip the languages came from, shown as their path (their
+// extracted copies go when the command ends).
+int list(const DtdCatalog &catalog, bool json, const QString &archive)
 {
+    auto pathOf = [&](const DtdLanguage &lang) { return archive.isEmpty() ? lang.path : archive; };
     if (json) {
         QJsonArray array;
         for (const DtdLanguage &lang : catalog.languages()) {
             array.append(
                 QJsonObject{{QStringLiteral("code"), lang.number},
                             {QStringLiteral("name"), DtdCatalog::LanguageDisplayName(lang.number)},
-                            {QStringLiteral("path"), lang.path}});
+                            {QStringLiteral("path"), pathOf(lang)}});
         }
         cli::out(QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Indented)));
         return 0;
     }
     for (const DtdLanguage &lang : catalog.languages()) {
         cli::out(QStringLiteral("%1\t%2\t%3\n")
-                     .arg(lang.number, DtdCatalog::LanguageDisplayName(lang.number), lang.path));
+                     .arg(lang.number, DtdCatalog::LanguageDisplayName(lang.number), pathOf(lang)));
     }
     return 0;
 }
@@ -134,21 +140,62 @@ int runDtd(const QStringList &rawArgs)
         return fail(parsed.error());
     const DtdArgs &args = parsed.value();
 
-    MenuDocument doc;
-    if (const Status loaded = doc.loadFile(args.file); !loaded)
-        return fail(loaded.error);
+    // FILE is read as ls reads it: a menu file, a folder searched for the
+    // phone's menu, or a zip whose languages are read from inside (there
+    // they can be listed and read, not changed in place).
+    const opening::OpenTarget target = opening::ResolveOpenPath(args.file);
+    const bool archive = target.route == opening::OpenRoute::ZipArchive;
+    if (target.route == opening::OpenRoute::Missing)
+        return fail(QStringLiteral("Файл не найден: \"%1\"").arg(args.file));
+    if (target.route != opening::OpenRoute::MenuFile
+        && target.route != opening::OpenRoute::FolderMenu && !archive)
+        return fail(QStringLiteral("\"%1\" не файл меню и не содержит его").arg(args.file));
+    if (archive && args.action != QLatin1String("list") && args.action != QLatin1String("get"))
+        return fail(QStringLiteral("languages inside the archive \"%1\" cannot be changed in "
+                                   "place; save it as a folder first (quillon-cli save %1 "
+                                   "--form folder --to DIR)")
+                        .arg(args.file));
 
     const QString dataFolder = platform::resolveDataFolder(args.dataDir);
     const Settings settings =
         settingsfile::LoadSettings(dataFolder, settingsfile::Machine()).settings;
+    InstanceTempFolder temp; // a zip's DTD files are extracted here
+    if (archive) {
+        if (const Status made = temp.create(dataFolder); !made)
+            return fail(made.error);
+    }
+    opening::OpenOptions options;
+    options.tempFolder = temp.path();
+    const opening::OpenResult opened = opening::LoadTarget(target, options);
+    if (!opened.status)
+        return fail(opened.status.error, archive ? 1 : 2);
+    if (!opened.hasMenu)
+        return fail(QStringLiteral("\"%1\" не файл меню и не содержит его").arg(args.file));
+    const MenuDocument &doc = opened.menu;
+    const QString menuFile = archive ? args.file : doc.path();
+    // Text without any menu folder (an empty or binary file) is no menu
+    // whose languages could be listed; a damaged menu still has them.
+    const RootDiagnosis root = MenuScanner::diagnoseRoot(doc);
+    if (root.problem == RootDiagnosis::Problem::EmptyText
+        || root.problem == RootDiagnosis::Problem::NoRoot)
+        return fail(QStringLiteral("\"%1\": ").arg(args.file) + root.message(), 1);
 
     DtdCatalog catalog;
     catalog.setLookupOptions(DtdLookupOptions::fromSettings(settings));
-    if (const Status loaded = catalog.LoadDtdCatalog(args.file, doc.dialect()); !loaded)
+    Status loaded;
+    if (archive) {
+        QList<DtdSource> sources;
+        for (int i = 0; i < opened.dtdPaths.size() && i < opened.dtdCodes.size(); ++i)
+            sources.append({opened.dtdCodes[i], opened.dtdPaths[i]});
+        loaded = catalog.LoadDtdCatalog(sources);
+    } else {
+        loaded = catalog.LoadDtdCatalog(menuFile, doc.dialect());
+    }
+    if (!loaded)
         return fail(loaded.error);
 
     if (args.action == QLatin1String("list"))
-        return list(catalog, args.json);
+        return list(catalog, args.json, archive ? args.file : QString());
 
     if (args.action == QLatin1String("get")) {
         int index = catalog.defaultLanguageIndex();
@@ -191,9 +238,9 @@ int runDtd(const QStringList &rawArgs)
         return fail(number.error());
     if (number.value().isEmpty())
         return fail(QStringLiteral("the language number is empty"));
-    QString folder = DtdCatalog::DtdSearchFolder(args.file);
+    QString folder = DtdCatalog::DtdSearchFolder(menuFile);
     // A menu without languages gets a dtd folder beside it, as saving makes.
-    if (catalog.isEmpty() && folder == QFileInfo(args.file).absolutePath())
+    if (catalog.isEmpty() && folder == QFileInfo(menuFile).absolutePath())
         folder = platform::joinPath(folder, QStringLiteral("dtd"));
     const QString path = platform::joinPath(platform::joinPath(folder, number.value()),
                                             DtdCatalog::DtdFileName(doc.dialect()));

@@ -133,8 +133,8 @@ Result<ScanOutcome> enterFolder(FolderNavigation &nav, const MenuDocument &doc,
 {
     ScanOutcome outcome = nav.showRoot(doc);
     if (!nav.scanner().currentRange().valid)
-        return Result<ScanOutcome>::failure(
-            QStringLiteral("в файле \"%1\" не найдена корневая папка (метка root_level;\">)").arg(file));
+        return Result<ScanOutcome>::failure(QStringLiteral("\"%1\": ").arg(file)
+                                            + MenuScanner::diagnoseRoot(doc).message());
     for (int index : path) {
         auto entered = nav.OpenFolder(doc, index);
         if (!entered)

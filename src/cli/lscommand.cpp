@@ -139,9 +139,10 @@ int runLs(const QStringList &rawArgs)
     ScanOutcome outcome = nav.showRoot(doc);
     if (!scanner.currentRange().valid) {
         reportOverflow(outcome);
-        cli::err(QStringLiteral("ls: в файле \"%1\" не найдена корневая папка (метка root_level;\">)")
-                     .arg(args.file));
-        return 2;
+        // A damaged menu file is a result to look at, not a wrong argument.
+        cli::err(QStringLiteral("ls: \"%1\": ").arg(args.file)
+                 + cli::oneLine(MenuScanner::diagnoseRoot(doc).message()));
+        return 1;
     }
     for (int index : args.folderPath) {
         reportOverflow(outcome);

@@ -11,7 +11,7 @@ const char *kUsage =
     "  ls FILE [--folder I/J/...] [--show-hidden] [--show-system] [--data DIR] [--json]\n"
     "  hidden FILE list | add UID [--everywhere] [--dialect matrix|appshell] | remove UID\n"
     "  hidden FILE new --template matrix|appshell\n"
-    "  save SOURCE --form folder|zip|xml --to PATH\n"
+    "  save SOURCE --form folder|zip|xml --to PATH [--data DIR]\n"
     "  mif unpack FILE.mif OUTDIR\n"
     "  mif pack OUT.mif [--depth c32] FILE... | --list svgs.lst\n"
     "  mif list FILE.mif [--json]\n"
@@ -30,25 +30,46 @@ const char *kUsage =
     "  reorder FILE [--folder P] --tile K --key left|right|up|down [--per-row C]\n"
     "  names list [--data DIR] [--json] | get UID [--data DIR] [--json]\n"
     "  names learn FILE [--data DIR] [--dry-run] [--json]\n"
-    "  (tiles as ls lists them; --show-hidden, --show-system, --data DIR and --json as for ls)\n";
+    "  (tiles as ls lists them; --show-hidden, --show-system, --data DIR and --json as for ls)\n"
+    "every command takes --data DIR (else QUILLON_DATA_DIR, else the default data folder)\n";
+
+// hidden and mif read nothing of the data folder; --data is accepted there
+// all the same, so that one option works with every command.
+QStringList withoutDataOption(QStringList args)
+{
+    for (qsizetype i = 0; i < args.size();) {
+        if (args[i] == QLatin1String("--data") && i + 1 < args.size())
+            args.remove(i, 2);
+        else
+            ++i;
+    }
+    return args;
+}
 }
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
-    if (args.isEmpty() || args.first() == QLatin1String("--help")
-        || args.first() == QLatin1String("-h")) {
+    auto isHelp = [](const QString &a) {
+        return a == QLatin1String("--help") || a == QLatin1String("-h");
+    };
+    // "quillon-cli --help" and "quillon-cli COMMAND --help" ask for the usage.
+    if ((args.size() >= 1 && isHelp(args.first())) || (args.size() == 2 && isHelp(args.last()))) {
+        cli::out(QString::fromLatin1(kUsage));
+        return 0;
+    }
+    if (args.isEmpty()) {
         cli::err(QString::fromLatin1(kUsage));
-        return args.isEmpty() ? 2 : 0;
+        return 2;
     }
     const QString command = args.takeFirst();
     if (command == QLatin1String("ls"))
         return runLs(args);
     if (command == QLatin1String("hidden"))
-        return runHidden(args);
+        return runHidden(withoutDataOption(args));
     if (command == QLatin1String("mif"))
-        return runMif(args);
+        return runMif(withoutDataOption(args));
     if (command == QLatin1String("settings"))
         return runSettings(args);
     if (command == QLatin1String("save"))

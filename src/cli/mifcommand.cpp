@@ -51,8 +51,7 @@ int runUnpack(const QStringList &args)
         return 2;
     MifUnpacker unpacker;
     const bool ok = unpacker.UnpackMif(mifPath, args[1]);
-    if (unpacker.failure() == MifUnpacker::Failure::NoEntries ||
-        (ok && unpacker.entryCount() == 0)) {
+    if (unpacker.failure() == MifUnpacker::Failure::NoEntries) {
         cli::err(MifUnpacker::corruptedMessage());
         return 1;
     }

@@ -14,7 +14,7 @@
 namespace {
 
 const QString kUsage =
-    QStringLiteral("usage: quillon-cli save SOURCE --form folder|zip|xml --to PATH");
+    QStringLiteral("usage: quillon-cli save SOURCE --form folder|zip|xml --to PATH [--data DIR]");
 
 struct SaveArgs
 {
@@ -22,6 +22,7 @@ struct SaveArgs
     saving::SaveForm form = saving::SaveForm::FolderStructure;
     bool formGiven = false;
     QString to;
+    QString dataDir;
 };
 
 int usageError(const QString &why)
@@ -44,12 +45,17 @@ Result<SaveArgs> parseArgs(QStringList args)
     SaveArgs a;
     while (!args.isEmpty()) {
         const QString arg = args.takeFirst();
-        if (arg == QLatin1String("--form") || arg == QLatin1String("--to")) {
+        if (arg == QLatin1String("--form") || arg == QLatin1String("--to")
+            || arg == QLatin1String("--data")) {
             if (args.isEmpty())
                 return Result<SaveArgs>::failure(QStringLiteral("%1 needs a value").arg(arg));
             const QString value = args.takeFirst();
             if (arg == QLatin1String("--to")) {
                 a.to = value;
+                continue;
+            }
+            if (arg == QLatin1String("--data")) {
+                a.dataDir = value;
                 continue;
             }
             a.formGiven = true;
@@ -112,7 +118,7 @@ int runSave(const QStringList &rawArgs)
     // A zip's DTD files are extracted into a temporary folder of our own.
     InstanceTempFolder temp;
     if (target.route == opening::OpenRoute::ZipArchive) {
-        if (const Status made = temp.create(platform::resolveDataFolder({})); !made) {
+        if (const Status made = temp.create(platform::resolveDataFolder(args.dataDir)); !made) {
             cli::err(QStringLiteral("save: ") + oneLine(made.error));
             return 2;
         }

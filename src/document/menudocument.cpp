@@ -8,10 +8,13 @@
 
 QString MenuDocument::decodeMenuBytes(const QByteArray &bytes)
 {
-    QString decoded = textcodec::decodeUtf8OrCp1251(bytes);
-    if (decoded.startsWith(QChar(0xFEFF)))
-        decoded.remove(0, 1);
-    return text::joinCrLf(decoded);
+    // One leading mark goes: a real one, or else the "?" that an 8-bit
+    // conversion left of it.
+    const bool utf8 = textcodec::isValidUtf8(bytes);
+    if (utf8 && bytes.startsWith("\xEF\xBB\xBF"))
+        return text::joinCrLf(QString::fromUtf8(bytes.mid(3)));
+    const QString decoded = utf8 ? QString::fromUtf8(bytes) : textcodec::decodeCp1251(bytes);
+    return text::joinCrLf(textcodec::withoutLeadingMark(decoded));
 }
 
 Status MenuDocument::loadFile(const QString &path, bool detect)

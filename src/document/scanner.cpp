@@ -63,39 +63,55 @@ bool MenuScanner::admits(QStringView tag, const MenuDocument &doc) const
            && !IsInHiddenList(tag, doc.dialect());
 }
 
-ScanOutcome MenuScanner::GetMainBody(const MenuDocument &doc)
-{
-    const QString &t = doc.text();
-    const DialectTags &tags = doc.tags();
-    m_rootRange = {};
-    ScanOutcome outcome;
+namespace {
 
+// The walk from the root marker to the root's own closing tag, shared by the
+// scan and the diagnosis.
+struct RootWalk
+{
+    int start = -1; // just after the marker's ">"; -1 without a marker
+    int end = -1;   // the "<" of the root's closing tag; -1 when not reached
+    RootDiagnosis::Problem problem = RootDiagnosis::Problem::None;
+    int problemAt = -1; // the "<" the problem starts at
+    bool overflow = false;
+};
+
+RootWalk walkRoot(const QString &t, const DialectTags &tags, int limit, int &steps)
+{
+    using P = RootDiagnosis::Problem;
+    RootWalk w;
     const int marker = text::find(t, kRootMarker);
     if (!text::has(t, u"root_level") || marker < 0) {
-        m_currentRange = {};
-        m_tiles.clear();
-        m_lastScanSteps = m_scanSteps;
-        m_scanSteps = 0;
-        return outcome;
+        w.problem = P::NoRoot;
+        return w;
     }
-    const int start = marker + int(kRootMarker.size());
-    const int limit = stepLimit(doc, kRootStepLimit);
+    w.start = marker + int(kRootMarker.size());
     int depth = 1;
-    int pos = start;
-    int end = -1;
+    int pos = w.start;
     while (true) {
         const int lt = text::find(t, u"<", pos);
-        if (lt < 0)
-            break;
+        if (lt < 0) {
+            w.problem = P::UnclosedRoot;
+            w.problemAt = int(t.lastIndexOf(u'<', marker));
+            return w;
+        }
         const int gt = text::find(t, u">", lt);
-        if (gt < 0)
-            break;
-        ++m_scanSteps;
+        const bool comment = QStringView(t).mid(lt).startsWith(kCommentOpen);
+        if (gt < 0) {
+            w.problem = comment ? P::UnclosedComment : P::UnclosedTag;
+            w.problemAt = lt;
+            return w;
+        }
+        ++steps;
         const QStringView tag = QStringView(t).mid(lt, gt + 1 - lt);
         if (text::has(tag, kCommentOpen)) {
             const int close = text::find(t, kCommentClose, lt);
-            if (close < 0)
-                break; // an unterminated comment runs to the end of the text
+            if (close < 0) {
+                // An unterminated comment runs to the end of the text.
+                w.problem = P::UnclosedComment;
+                w.problemAt = int(t.indexOf(kCommentOpen, lt));
+                return w;
+            }
             pos = close + int(kCommentClose.size());
         } else {
             pos = gt + 1;
@@ -105,16 +121,113 @@ ScanOutcome MenuScanner::GetMainBody(const MenuDocument &doc)
             if (text::has(tag, tags.folderClose) || (opens && text::has(tag, u"/>")))
                 --depth;
             if (depth == 0) {
-                end = lt;
-                break;
+                w.end = lt;
+                return w;
             }
         }
-        if (m_scanSteps > limit) {
-            outcome.overflow = true;
-            outcome.overflowSteps = m_scanSteps;
-            break;
+        if (steps > limit) {
+            w.overflow = true;
+            return w;
         }
     }
+}
+
+int lineAt(const QString &t, int position)
+{
+    return position < 0 ? 1 : int(QStringView(t).left(position).count(u'\n')) + 1;
+}
+
+} // namespace
+
+QString RootDiagnosis::title() const
+{
+    switch (problem) {
+    case Problem::None:
+        return {};
+    case Problem::EmptyText:
+        return QStringLiteral("Файл пуст");
+    case Problem::NoRoot:
+        return QStringLiteral("Корневая папка не найдена");
+    case Problem::UnclosedComment:
+    case Problem::UnclosedTag:
+    case Problem::UnclosedRoot:
+        return QStringLiteral("Меню не прочитано (строка %1)").arg(line);
+    }
+    return {};
+}
+
+QString RootDiagnosis::message() const
+{
+    QString what;
+    switch (problem) {
+    case Problem::None:
+        return {};
+    case Problem::EmptyText:
+        what = QStringLiteral("Файл пуст: в нём нет ни одной папки меню.");
+        break;
+    case Problem::NoRoot:
+        what = QStringLiteral("Корневая папка меню не найдена: в тексте нет папки с "
+                              "пометкой root_level. Это не файл меню или он повреждён.");
+        break;
+    case Problem::UnclosedComment:
+        what = QStringLiteral("Комментарий \"<!--\" в строке %1 не закрыт (нет \"-->\"), "
+                              "поэтому конец корневой папки меню не найден.")
+                   .arg(line);
+        break;
+    case Problem::UnclosedTag:
+        what = QStringLiteral("Тег в строке %1 не закрыт (нет \">\"), поэтому конец корневой "
+                              "папки меню не найден. Возможно, файл обрезан.")
+                   .arg(line);
+        break;
+    case Problem::UnclosedRoot:
+        what = QStringLiteral("Корневая папка меню (строка %1) не закрыта: нет её закрывающего "
+                              "тега \"%2\". Возможно, файл обрезан.")
+                   .arg(line)
+                   .arg(closingTag);
+        break;
+    }
+    return what + QStringLiteral("\r\nТекст загружен в поле справа: его можно исправить там и "
+                                 "применить зелёной стрелочкой рядом с ним.");
+}
+
+RootDiagnosis MenuScanner::diagnoseRoot(const MenuDocument &doc)
+{
+    RootDiagnosis d;
+    const QString &t = doc.text();
+    if (text::trimmed(t).isEmpty()) {
+        d.problem = RootDiagnosis::Problem::EmptyText;
+        return d;
+    }
+    int steps = 0;
+    const RootWalk w = walkRoot(t, doc.tags(), stepLimit(doc, kRootStepLimit), steps);
+    if (w.overflow)
+        return d;
+    d.problem = w.problem;
+    if (w.problem != RootDiagnosis::Problem::NoRoot && w.problem != RootDiagnosis::Problem::None)
+        d.line = lineAt(t, w.problemAt);
+    if (w.problem == RootDiagnosis::Problem::UnclosedRoot)
+        d.closingTag = doc.tags().folderClose;
+    return d;
+}
+
+ScanOutcome MenuScanner::GetMainBody(const MenuDocument &doc)
+{
+    m_rootRange = {};
+    ScanOutcome outcome;
+    const RootWalk w = walkRoot(doc.text(), doc.tags(), stepLimit(doc, kRootStepLimit), m_scanSteps);
+    if (w.start < 0) {
+        m_currentRange = {};
+        m_tiles.clear();
+        m_lastScanSteps = m_scanSteps;
+        m_scanSteps = 0;
+        return outcome;
+    }
+    if (w.overflow) {
+        outcome.overflow = true;
+        outcome.overflowSteps = m_scanSteps;
+    }
+    const int start = w.start;
+    const int end = w.end;
     if (end < 0) {
         // No safe root: show nothing and let edits that need a range refuse.
         m_currentRange = {};

@@ -64,6 +64,30 @@ struct ScanOutcome
     int steps = 0;         // steps of the whole scan (shown in the hidden label)
 };
 
+// Why a text shows no root folder, for the user. A text whose root walk ran
+// into the step limit counts as found here: the overflow report covers it.
+struct RootDiagnosis
+{
+    enum class Problem {
+        None,            // the root folder was found and closes
+        EmptyText,       // nothing but blanks
+        NoRoot,          // no folder marked root_level
+        UnclosedComment, // a "<!--" inside the root without its "-->"
+        UnclosedTag,     // a "<" inside the root without its ">"
+        UnclosedRoot,    // the root folder has no closing tag
+    };
+    Problem problem = Problem::None;
+    int line = 0;          // 1-based line of the comment, tag or root start tag
+    QString closingTag;    // UnclosedRoot: the tag that is missing
+
+    bool ok() const { return problem == Problem::None; }
+    // One line for the folder title's place.
+    QString title() const;
+    // What was not found, where, and that the text can be mended in the
+    // text pane and applied.
+    QString message() const;
+};
+
 class MenuScanner
 {
 public:
@@ -78,6 +102,9 @@ public:
     void setHiddenText(const QString &text);
     const QString &systemUidsLower() const { return m_systemUids; }
     const QString &hiddenTextLower() const { return m_hiddenText; }
+
+    // Walks the root folder as GetMainBody does and says what stops it.
+    static RootDiagnosis diagnoseRoot(const MenuDocument &doc);
 
     // Finds the root folder and scans it. Without a root (no marker, an
     // unclosed root or a search stopped by the step limit) no tiles are

@@ -3,8 +3,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QHash>
 #include <QStringDecoder>
-#include <QStringEncoder>
 
 namespace textcodec {
 
@@ -16,25 +16,73 @@ bool isValidUtf8(const QByteArray &bytes)
     return !dec.hasError();
 }
 
+QString withoutLeadingMark(QString text)
+{
+    if (text.startsWith(QChar(0xFEFF)) || text.startsWith(u'?'))
+        text.remove(0, 1);
+    return text;
+}
+
+namespace {
+
+// Windows-1251, 0x80 to 0xFF, as the code page's published mapping gives it
+// (0x00 to 0x7F are ASCII). 0x98 has no character there; it maps to U+0098
+// so that every byte decodes and encodes back unchanged. Our own table,
+// because Qt converts this code page only when it was built with ICU and
+// otherwise falls back to Latin-1 without a word.
+constexpr char16_t kCp1251High[128] = {
+    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021, // 80-87
+    0x20AC, 0x2030, 0x0409, 0x2039, 0x040A, 0x040C, 0x040B, 0x040F, // 88-8F
+    0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, // 90-97
+    0x0098, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F, // 98-9F
+    0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6, 0x00A7, // A0-A7
+    0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407, // A8-AF
+    0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6, 0x00B7, // B0-B7
+    0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457, // B8-BF
+    0x0410, 0x0411, 0x0412, 0x0413, 0x0414, 0x0415, 0x0416, 0x0417, // C0-C7
+    0x0418, 0x0419, 0x041A, 0x041B, 0x041C, 0x041D, 0x041E, 0x041F, // C8-CF
+    0x0420, 0x0421, 0x0422, 0x0423, 0x0424, 0x0425, 0x0426, 0x0427, // D0-D7
+    0x0428, 0x0429, 0x042A, 0x042B, 0x042C, 0x042D, 0x042E, 0x042F, // D8-DF
+    0x0430, 0x0431, 0x0432, 0x0433, 0x0434, 0x0435, 0x0436, 0x0437, // E0-E7
+    0x0438, 0x0439, 0x043A, 0x043B, 0x043C, 0x043D, 0x043E, 0x043F, // E8-EF
+    0x0440, 0x0441, 0x0442, 0x0443, 0x0444, 0x0445, 0x0446, 0x0447, // F0-F7
+    0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F, // F8-FF
+};
+
+} // namespace
+
+char16_t cp1251ToUnicode(unsigned char byte)
+{
+    return byte < 0x80 ? char16_t(byte) : kCp1251High[byte - 0x80];
+}
+
 QString decodeCp1251(const QByteArray &bytes)
 {
-    QStringDecoder dec("windows-1251");
-    if (!dec.isValid())
-        return QString::fromLatin1(bytes);
-    return dec(bytes);
+    QString out(bytes.size(), Qt::Uninitialized);
+    QChar *d = out.data();
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        d[i] = QChar(cp1251ToUnicode(static_cast<unsigned char>(bytes[i])));
+    return out;
 }
 
 QByteArray encodeCp1251(const QString &text)
 {
-    QStringEncoder enc("windows-1251");
-    if (!enc.isValid())
-        return text.toLatin1();
-    return enc(text);
-}
-
-bool cp1251Available()
-{
-    return QStringDecoder("windows-1251").isValid() && QStringEncoder("windows-1251").isValid();
+    static const QHash<char16_t, char> reverse = [] {
+        QHash<char16_t, char> r;
+        for (int b = 0x80; b < 0x100; ++b)
+            r.insert(kCp1251High[b - 0x80], char(b));
+        return r;
+    }();
+    QByteArray out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x80)
+            out.append(char(u));
+        else
+            out.append(reverse.value(u, '?'));
+    }
+    return out;
 }
 
 QString decodeUtf8OrCp1251(const QByteArray &bytes)

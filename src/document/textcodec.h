@@ -12,12 +12,18 @@
 namespace textcodec {
 
 bool isValidUtf8(const QByteArray &bytes);
+// Drops one leading byte-order mark: U+FEFF, or the "?" that converting the
+// mark to an 8-bit code page leaves (texts saved through such a conversion
+// start with it).
+QString withoutLeadingMark(QString text);
 // UTF-8 when the bytes are valid UTF-8 (a leading byte-order mark dropped),
 // else Windows-1251.
 QString decodeUtf8OrCp1251(const QByteArray &bytes);
+// Windows-1251 by a table of our own: every byte decodes (and encodes back)
+// alike on every Qt build; a character outside the code page encodes as "?".
+char16_t cp1251ToUnicode(unsigned char byte);
 QString decodeCp1251(const QByteArray &bytes);
 QByteArray encodeCp1251(const QString &text);
-bool cp1251Available();
 
 // Splits a text into lines (CR LF, CR and LF all end a line); a final line
 // break does not make an empty line of its own.

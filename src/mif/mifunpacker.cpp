@@ -174,9 +174,14 @@ bool MifUnpacker::run(const QString &mifPath, const QString *outputFolder, int o
     if (info.isDir())
         return fail(Failure::CannotOpen, QStringLiteral("%1 is a folder, not a MIF file")
                                              .arg(QDir::toNativeSeparators(mifPath)));
-    m_size = info.exists() ? info.size() : 0;
+    if (!info.exists())
+        return fail(Failure::CannotOpen,
+                    QStringLiteral("No such file: %1").arg(QDir::toNativeSeparators(mifPath)));
+    m_size = info.size();
+    // An empty file holds no icon either: the same failure as any file
+    // without a record, and nothing is created for it.
     if (m_size == 0)
-        return true;
+        return fail(Failure::NoEntries, corruptedMessage());
 
     m_file.setFileName(mifPath);
     if (!m_file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
@@ -191,10 +196,10 @@ bool MifUnpacker::run(const QString &mifPath, const QString *outputFolder, int o
                (folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\'))))
             folder.chop(1);
         m_outputFolder = folder;
-        if (!QDir().mkpath(folder))
-            return fail(Failure::CannotCreateFolder, QStringLiteral("Cannot create the folder %1")
-                                                         .arg(QDir::toNativeSeparators(folder)));
     }
+    // The folder is made at the first record, so that a file that turns out
+    // to hold none leaves the output folder as it was.
+    bool folderMade = !m_writeFiles;
 
     // The search for this entry's end already found the next record; reuse
     // it instead of reading the payload a second time.
@@ -213,6 +218,13 @@ bool MifUnpacker::run(const QString &mifPath, const QString *outputFolder, int o
                             .arg(QDir::toNativeSeparators(mifPath), m_file.errorString()));
         if (header < 0)
             break;
+        if (!folderMade) {
+            if (!QDir().mkpath(m_outputFolder))
+                return fail(Failure::CannotCreateFolder,
+                            QStringLiteral("Cannot create the folder %1")
+                                .arg(QDir::toNativeSeparators(m_outputFolder)));
+            folderMade = true;
+        }
 
         const qint64 start = header + 32;
         qint64 end = FindBytePattern(kRecordSignature, start);

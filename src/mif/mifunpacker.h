@@ -27,19 +27,19 @@ class MifUnpacker
 public:
     enum class Failure {
         None,
-        NoEntries,          // a non-empty file without a single record
-        CannotOpen,         // the MIF cannot be read
+        NoEntries,          // a file without a single record (an empty one too)
+        CannotOpen,         // the MIF is missing or cannot be read
         CannotCreateFolder, // the output folder cannot be made
         ReadFailed,         // reading failed in the middle of the file
         WriteFailed,        // an entry file could not be written whole
     };
 
     // Writes every entry (or only entry onlyEntry when it is 0 or more) of
-    // mifPath into outputFolder, creating the folder with its parents. True
-    // when at least one record was found, or the file is missing or empty
-    // (then nothing is created). On false, failure() says why; entries
-    // written before a failure stay in the folder, a partly written one is
-    // removed.
+    // mifPath into outputFolder, creating the folder with its parents at the
+    // first record. True when at least one record was found; a missing,
+    // empty or record-less file is a failure that leaves the output folder
+    // as it was. On false, failure() says why; entries written before a
+    // failure stay in the folder, a partly written one is removed.
     bool UnpackMif(const QString &mifPath, const QString &outputFolder, int onlyEntry = -1);
 
     // Walks the records exactly as UnpackMif does but writes nothing; the

@@ -1,5 +1,7 @@
 #include "persistence/hiddenuidlist.h"
 
+#include "document/textcodec.h"
+
 #include "document/textops.h"
 
 #include <QDir>
@@ -210,9 +212,7 @@ QString HiddenUidList::fromByteForm(const QByteArray &bytes)
     const auto *b = reinterpret_cast<const uchar *>(bytes.constData());
     for (qsizetype i = 0; i < units; ++i)
         out[i] = QChar(char16_t(b[2 * i] | (b[2 * i + 1] << 8)));
-    if (!out.isEmpty() && out[0] == QChar(0xFEFF))
-        out.remove(0, 1);
-    return out;
+    return textcodec::withoutLeadingMark(out);
 }
 
 std::optional<QString> HiddenUidList::normaliseUid(QStringView uid)

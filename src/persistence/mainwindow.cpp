@@ -433,9 +433,20 @@ bool TForm1::OpenFile(const QString &path, bool alreadyAsked)
 {
     m_lastOpenOk = false;
     const opening::OpenTarget target = opening::ResolveOpenPath(path);
-    if (!alreadyAsked && (target.replacesMenu() || target.replacesHiddenText())
-        && saving::hasUnsavedWork(m_app.document, m_app.hidden) && !askToSaveChanges())
-        return false;
+    if (!alreadyAsked) {
+        switch (opening::unsavedQuestionBefore(target, m_app.document, m_app.hidden)) {
+        case opening::UnsavedQuestion::Menu:
+            if (!askToSaveChanges())
+                return false;
+            break;
+        case opening::UnsavedQuestion::HiddenUids:
+            if (!askToSaveHiddenUids())
+                return false;
+            break;
+        case opening::UnsavedQuestion::None:
+            break;
+        }
+    }
 
     opening::OpenOptions options;
     options.tempFolder = m_app.temp.path();
@@ -504,7 +515,19 @@ void TForm1::showDocument()
     m_app.scanner.options.hideHidden = CheckBox2->isChecked();
     TextToRe();
     const ScanOutcome outcome = m_nav.showRoot(m_app.document);
-    showScan(outcome, 0, str(102));
+    showScan(outcome, 0, rootEmptyText());
+}
+
+QString TForm1::rootEmptyText()
+{
+    // A text without a readable root says why (and that the pane can mend
+    // it) instead of showing a silent "(пусто)".
+    const RootDiagnosis d = MenuScanner::diagnoseRoot(m_app.document);
+    if (d.ok())
+        return str(102);
+    label8->setText(d.title());
+    label8->setToolTip(d.message());
+    return d.message();
 }
 
 void TForm1::ReloadBtnClick()
@@ -578,7 +601,7 @@ bool TForm1::saveTo(saving::SaveForm form, const QString &target)
             QFileInfo(report.path).absolutePath() + QLatin1Char('/') + HiddenUidList::kFileName,
             HiddenUidList::kFileName + QStringLiteral(" (*.txt)"));
         if (!where.isEmpty()) {
-            if (const Status s = m_app.hidden.SaveToUnicode(where); !s)
+            if (const Status s = saving::saveHiddenUidFile(m_app.hidden, where); !s)
                 QMessageBox::warning(this, QStringLiteral("Quillon"), s.error);
         }
     }
@@ -775,7 +798,7 @@ void TForm1::BitBtn3Click()
     label8->setToolTip(str(101));
     Button12->setEnabled(false);
     const ScanOutcome outcome = m_nav.showRoot(doc);
-    showScan(outcome, 0, str(102));
+    showScan(outcome, 0, rootEmptyText());
     ToRoot->setEnabled(true);
     Button4->setEnabled(true);
 }
@@ -975,7 +998,7 @@ void TForm1::ToRootClick()
     label8->setToolTip(str(101));
     const ScanOutcome outcome = m_nav.toRoot(m_app.document);
     Button12->setEnabled(false);
-    showScan(outcome, 0, str(102));
+    showScan(outcome, 0, rootEmptyText());
 }
 
 void TForm1::learnNamesFromComments()
@@ -1423,6 +1446,27 @@ bool TForm1::askToSaveChanges()
         return false;
     if (answer == QMessageBox::Yes)
         return BitBtn2Click();
+    return true;
+}
+
+bool TForm1::askToSaveHiddenUids()
+{
+    const auto answer = QMessageBox::question(this, QStringLiteral("Quillon"),
+                                              saving::kHiddenUidUnsavedQuestion,
+                                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    if (answer == QMessageBox::No)
+        return true;
+    if (answer != QMessageBox::Yes)
+        return false;
+    const QString where = QFileDialog::getSaveFileName(
+        this, HiddenUidList::kFileName, saving::proposeHiddenUidPath(m_app.hidden, m_app.document),
+        HiddenUidList::kFileName + QStringLiteral(" (*.txt)"));
+    if (where.isEmpty())
+        return false;
+    if (const Status s = saving::saveHiddenUidFile(m_app.hidden, where); !s) {
+        QMessageBox::warning(this, QStringLiteral("Quillon"), s.error);
+        return false;
+    }
     return true;
 }
 

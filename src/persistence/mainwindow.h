@@ -73,6 +73,8 @@ public:
     // The unsaved-changes question: true when the caller may go on (No, or
     // Yes followed by a save that worked).
     bool askToSaveChanges();
+    // Before a route that replaces only the hidden-UID text: its own question.
+    bool askToSaveHiddenUids();
     void N1Click();
     // Text pane.
     bool ConfirmManualEdits();
@@ -150,6 +152,9 @@ private:
     void buildUi();
     void applyCaptions();
     void showScan(const ScanOutcome &outcome, int select, const QString &emptyText);
+    // The root's empty-grid text: "(пусто)", or why the text shows no root
+    // (then also in the folder title's place).
+    QString rootEmptyText();
     void tileSelected(int index);
     void reportOverflow(const ScanOutcome &outcome);
     void HighlightElement(int position, const QString &element);

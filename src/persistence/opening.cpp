@@ -272,6 +272,17 @@ bool OpenTarget::replacesHiddenText() const
            route == OpenRoute::FolderHiddenOnly;
 }
 
+UnsavedQuestion unsavedQuestionBefore(const OpenTarget &target, const MenuDocument &document,
+                                      const HiddenUidList &hidden)
+{
+    if (target.replacesMenu())
+        return document.modified() || hidden.hasUnsavedEdits() ? UnsavedQuestion::Menu
+                                                                : UnsavedQuestion::None;
+    if (target.replacesHiddenText() && hidden.hasUnsavedEdits())
+        return UnsavedQuestion::HiddenUids;
+    return UnsavedQuestion::None;
+}
+
 OpenTarget ResolveOpenPath(const QString &path)
 {
     OpenTarget t;

@@ -53,6 +53,15 @@ struct OpenTarget
     bool replacesHiddenText() const;
 };
 
+// What must be asked before a target is opened over the current work: the
+// menu question (the document or the hidden-UID text has unsaved changes and
+// opening replaces the menu), the hidden-UID question (a route that replaces
+// only the hidden-UID text, which has unsaved edits; the menu stays, so it is
+// not asked about), or nothing.
+enum class UnsavedQuestion { None, Menu, HiddenUids };
+UnsavedQuestion unsavedQuestionBefore(const OpenTarget &target, const MenuDocument &document,
+                                      const HiddenUidList &hidden);
+
 // The probes of a folder, in order; first existing wins. Phone spelling.
 extern const QStringList kFolderProbes;
 

@@ -486,17 +486,36 @@ SaveReport savePlainXml(MenuDocument &document, HiddenUidList &hidden,
 
     if (hidden.isChanged()) {
         if (hiddenUidPath.isEmpty()) {
+            // The flag stays until the file is written: a user who agrees and
+            // then cancels the file dialog is offered the file again next time.
             report.askToSaveHiddenUids = true;
         } else {
             const QFileInfo place(hiddenUidPath);
-            if (const Status s =
-                    hidden.SaveToUnicode(childPath(place.absolutePath(), place.fileName()));
+            if (const Status s = saveHiddenUidFile(
+                    hidden, childPath(place.absolutePath(), place.fileName()));
                 !s)
                 report.failures << s.error;
         }
     }
-    hidden.setChanged(false);
     return report;
+}
+
+QString proposeHiddenUidPath(const HiddenUidList &hidden, const MenuDocument &document)
+{
+    if (hidden.path().contains(HiddenUidList::kFileName, Qt::CaseInsensitive)
+        && QFileInfo(hidden.path()).isFile())
+        return hidden.path();
+    if (!document.path().isEmpty())
+        return childPath(QFileInfo(document.path()).absolutePath(), HiddenUidList::kFileName);
+    return HiddenUidList::kFileName;
+}
+
+Status saveHiddenUidFile(HiddenUidList &hidden, const QString &path)
+{
+    const Status s = hidden.SaveToUnicode(path);
+    if (s)
+        hidden.setChanged(false);
+    return s;
 }
 
 SaveReport saveDocument(SaveForm form, MenuDocument &document, HiddenUidList &hidden,

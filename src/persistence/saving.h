@@ -38,6 +38,12 @@ inline const QString kHiddenUidQuestion =
                    "файл следует положить по соответствующему пути\r\n"
                    "\"!\\Private\\10202be9\\101F8847.txt\"");
 
+// Asked before opening a hidden-UID file over unsaved edits of the hidden-UID
+// text (Yes, No, Cancel); the menu is not replaced, so it is not asked about.
+inline const QString kHiddenUidUnsavedQuestion =
+    QStringLiteral("Список скрытых UID (101F8847.txt) был изменён но не сохранён \r"
+                   "Сохранить?");
+
 // One localisation language to write: its code (the language folder's name,
 // such as 01 or 101) and the DTD file's lines.
 struct DtdFile
@@ -131,7 +137,7 @@ SaveReport saveZipArchive(MenuDocument &document, HiddenUidList &hidden,
 // dtd\<code>\ beside it, the MIF packs under the phone dump's root when the
 // file lies in one, else beside it. A changed hidden-UID file is written to
 // hiddenUidPath when one is given, else the report asks the window to offer
-// it; its changed flag is cleared either way.
+// it; its changed flag is cleared only once the file was written.
 SaveReport savePlainXml(MenuDocument &document, HiddenUidList &hidden,
                         const SaveCompanions &companions, const QString &xmlPath,
                         const QString &hiddenUidPath = {});
@@ -139,6 +145,13 @@ SaveReport savePlainXml(MenuDocument &document, HiddenUidList &hidden,
 SaveReport saveDocument(SaveForm form, MenuDocument &document, HiddenUidList &hidden,
                         const SaveCompanions &companions, const QString &target,
                         const QString &hiddenUidPath = {});
+
+// Where the hidden-UID file is proposed to go: its own file when it has one,
+// else 101F8847.txt beside the menu file (or bare).
+QString proposeHiddenUidPath(const HiddenUidList &hidden, const MenuDocument &document);
+// Writes the hidden-UID file where the user chose (the plain XML form's offer)
+// and clears its changed flag only when the file was written.
+Status saveHiddenUidFile(HiddenUidList &hidden, const QString &path);
 
 // Whether closing, reloading or exiting must ask about unsaved work: the
 // document is modified, or the user edited the hidden-UID text since it was

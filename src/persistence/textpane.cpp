@@ -1,5 +1,6 @@
 #include "persistence/textpane.h"
 
+#include "document/textcodec.h"
 #include "document/textops.h"
 
 #include <QUrlQuery>
@@ -39,9 +40,7 @@ std::optional<Applied> applyText(const QString &workingText, bool dialectFixedBy
     if (text::trimmed(workingText).isEmpty())
         return std::nullopt;
     Applied a;
-    a.text = workingText;
-    if (a.text.startsWith(QChar(0xFEFF)))
-        a.text.remove(0, 1);
+    a.text = textcodec::withoutLeadingMark(workingText);
     if (!dialectFixedByHand)
         a.dialect = text::has(a.text, u"<menu:folder") ? MenuDialect::Matrix : MenuDialect::Appshell;
     return a;

@@ -1,6 +1,7 @@
 // quillon-cli dtd on the languages beside a menu file: the real English DTD
 // as language 01 and small languages of our own (Russian, Chinese, Greek,
 // Thai, Arabic), all in a scratch copy.
+#include "phonetree.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -240,4 +241,69 @@ TEST(CliDtd, ErrorsExitWithTwoAndOneLine)
         t.data.path());
     EXPECT_EQ(missing.exitCode, 2);
     EXPECT_EQ(missing.err.count('\n'), 1) << missing.err.toStdString();
+}
+
+// A folder or a zip is read as ls reads it: the folder's menu with the
+// languages beside it, the zip's languages from inside. A zip's languages
+// cannot be changed in place, and nothing read is never a success.
+TEST(CliDtd, FoldersAndZipsAreReadAsLsReadsThem)
+{
+    Tree t;
+    QTemporaryDir dir;
+    const QString root = dir.filePath(QStringLiteral("phone"));
+    const QString content = QStringLiteral("Private/200113dd/content/");
+    phonetree::copyInto(root, content + QStringLiteral("matrixmenudata.xml"), t.menu);
+    phonetree::copyInto(root, content + QStringLiteral("16/matrixmenudata.dtd"), t.path("16"));
+    const QString zip = dir.filePath(QStringLiteral("phone.zip"));
+    ASSERT_TRUE(phonetree::writeZip(
+        zip, {{content + QStringLiteral("matrixmenudata.xml"), readAll(t.menu)},
+              {content + QStringLiteral("01/matrixmenudata.dtd"), readAll(t.path("01"))},
+              {content + QStringLiteral("16/matrixmenudata.dtd"), kRussian}}));
+    auto dtd = [&](const QStringList &args) {
+        return runCli(QStringList{QStringLiteral("dtd")} + args, t.data.path());
+    };
+
+    const auto folder = dtd({root, QStringLiteral("list")});
+    ASSERT_EQ(folder.exitCode, 0) << folder.err.toStdString();
+    EXPECT_TRUE(out(folder).startsWith(QStringLiteral("16\t(16)Русский\t"))) << out(folder).toStdString();
+    EXPECT_EQ(out(folder).count(u'\n'), 1);
+
+    const auto listed = dtd({zip, QStringLiteral("list")});
+    ASSERT_EQ(listed.exitCode, 0) << listed.err.toStdString();
+    const QStringList rows = out(listed).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(rows.size(), 2) << out(listed).toStdString();
+    EXPECT_EQ(rows[0], QStringLiteral("01\t(01)English\t") + zip);
+    EXPECT_EQ(rows[1], QStringLiteral("16\t(16)Русский\t") + zip);
+    const auto got = dtd({zip, QStringLiteral("get"), QStringLiteral("qtn_apps_games_grid"),
+                          QStringLiteral("--lang"), QStringLiteral("16")});
+    ASSERT_EQ(got.exitCode, 0) << got.err.toStdString();
+    EXPECT_EQ(out(got), QStringLiteral("Игры\n"));
+
+    const QByteArray zipBefore = readAll(zip);
+    const auto set = dtd({zip, QStringLiteral("set"), QStringLiteral("qtn_apps_games_grid"),
+                          QStringLiteral("x"), QStringLiteral("--lang"), QStringLiteral("16")});
+    EXPECT_EQ(set.exitCode, 2);
+    EXPECT_TRUE(set.err.contains("--form folder")) << set.err.toStdString();
+    EXPECT_EQ(readAll(zip), zipBefore);
+
+    // Nothing to read: a refusal, never an empty success.
+    const QString junk = phonetree::put(dir.path(), QStringLiteral("junk.zip"), "PK\x03\x04 junk");
+    const QString noMenu = dir.filePath(QStringLiteral("nomenu.zip"));
+    ASSERT_TRUE(phonetree::writeZip(noMenu, {{QStringLiteral("readme.txt"), "x"}}));
+    const QString hiddenFile = phonetree::put(dir.path(), QStringLiteral("101F8847.txt"), "x");
+    const QString binary =
+        phonetree::put(dir.path(), QStringLiteral("bin/matrixmenudata.xml"), QByteArray("\x00\x01\xff", 3));
+    phonetree::copyInto(dir.path(), QStringLiteral("bin/16/matrixmenudata.dtd"), t.path("16"));
+    for (const QString &file :
+         {junk, noMenu, hiddenFile, binary, dir.filePath(QStringLiteral("empty"))}) {
+        QDir().mkpath(dir.filePath(QStringLiteral("empty")));
+        const auto r = dtd({file, QStringLiteral("list")});
+        EXPECT_NE(r.exitCode, 0) << file.toStdString();
+        EXPECT_TRUE(r.out.isEmpty()) << file.toStdString();
+        EXPECT_EQ(r.err.count('\n'), 1) << r.err.toStdString();
+    }
+    // The zip's scratch folder goes with the command.
+    EXPECT_TRUE(QDir(t.data.path())
+                    .entryList({QStringLiteral("temp_*")}, QDir::AllEntries | QDir::Hidden)
+                    .isEmpty());
 }

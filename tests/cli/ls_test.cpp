@@ -84,7 +84,6 @@ TEST(CliLs, ErrorsExitWithTwoAndOneLine)
         QStringList args;
     } cases[] = {
         {"missing file", {QStringLiteral("/nonexistent/matrixmenudata.xml")}},
-        {"no root folder", {noRoot}},
         {"not a folder", {kExample, QStringLiteral("--folder"), QStringLiteral("0")}},
         {"no such tile", {kExample, QStringLiteral("--folder"), QStringLiteral("2/9")}},
         {"bad folder path", {kExample, QStringLiteral("--folder"), QStringLiteral("a/b")}},
@@ -96,6 +95,12 @@ TEST(CliLs, ErrorsExitWithTwoAndOneLine)
         EXPECT_TRUE(run.out.isEmpty()) << c.name;
         EXPECT_EQ(run.err.trimmed().count('\n'), 0) << c.name << ": " << run.err.toStdString();
     }
+    // A damaged menu is a result to look at (1), with what was not found.
+    const auto damaged = runCli({QStringLiteral("ls"), noRoot}, data.path());
+    EXPECT_EQ(damaged.exitCode, 1);
+    EXPECT_TRUE(damaged.out.isEmpty());
+    EXPECT_EQ(damaged.err.trimmed().count('\n'), 0) << damaged.err.toStdString();
+    EXPECT_TRUE(damaged.err.contains("root_level")) << damaged.err.toStdString();
 }
 
 TEST(CliLs, ListsEveryRealMenuAndEveryFolderInIt)

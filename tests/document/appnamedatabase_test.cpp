@@ -96,7 +96,6 @@ TEST(AppNameDatabaseStartup, ListFilesSpelledInAnotherCaseAreFound)
 TEST(AppNameDatabaseStartup, Windows1251ListLoads)
 {
     QTemporaryDir dir;
-    ASSERT_TRUE(textcodec::cp1251Available());
     ASSERT_TRUE(QFile::copy(testsupport::dataPath("names/uids_cp1251.txt"), path(dir, "uids.txt")));
     AppNameDatabase db;
     db.load(dir.path());

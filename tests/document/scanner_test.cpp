@@ -50,6 +50,15 @@ TEST(MenuDocumentLoad, LineEndsBecomeCrLfAndByteOrderMarkIsDropped)
     EXPECT_EQ(doc.path(), path);
 }
 
+TEST(MenuDocumentLoad, OneLeadingMarkGoesWhetherRealOrConverted)
+{
+    // A "?" first is what an 8-bit conversion made of a byte-order mark.
+    EXPECT_EQ(docFromUtf8("?<a/>").text(), QStringLiteral("<a/>\r\n"));
+    EXPECT_EQ(docFromUtf8("\xEF\xBB\xBF?<a/>").text(), QStringLiteral("?<a/>\r\n"));
+    EXPECT_EQ(docFromUtf8("\xFF?<a/>").text(), QStringLiteral("\u044F?<a/>\r\n"))
+        << "a Windows-1251 text keeps its first letter";
+}
+
 TEST(MenuDocumentLoad, NonUtf8FileIsReadAsWindows1251)
 {
     const MenuDocument doc = docFromUtf8(QByteArray("<menu:folder short_name=\"\xC8\xE3\xF0\xFB\"/>"));
@@ -237,42 +246,84 @@ TEST_F(ScanBasics, MenuModeReportsFolderBoundaries)
     EXPECT_EQ(scanner.tiles(), tilesBefore);
 }
 
-TEST(ScanRoot, NeedsTheExactRootMarker)
+// Every text without a readable root shows no tiles, and the diagnosis says
+// what was not found and on which line (lines count from 1).
+TEST(ScanRoot, TextsWithoutAReadableRootSayWhy)
 {
+    using P = RootDiagnosis::Problem;
+    const QByteArray root = "<menu:folder short_name=\"&qtn_fldr_root_level;\">";
     struct Case
     {
         const char *name;
         QByteArray text;
+        P problem;
+        int line;
     } cases[] = {
-        {"no marker", "<menu:folder short_name=\"x\"><menu:application uid=\"0x1\"/></menu:folder>"},
+        {"no marker", "<menu:folder short_name=\"x\"><menu:application uid=\"0x1\"/></menu:folder>",
+         P::NoRoot, 0},
         {"marker not ending the tag",
          "<menu:folder short_name=\"&qtn_fldr_root_level;\" id=\"1\"><menu:application "
-         "uid=\"0x1\"/></menu:folder>"},
-        {"unclosed root", "<menu:folder short_name=\"&qtn_fldr_root_level;\"><menu:application uid=\"0x1\"/>"},
-        {"unterminated comment",
-         "<menu:folder short_name=\"&qtn_fldr_root_level;\"><!-- <menu:application/> </menu:folder>"},
-        {"empty", ""},
-        {"binary", QByteArray("\x00\xff<\x01>\xfe<<>>root_level;\">\x80<", 25)},
+         "uid=\"0x1\"/></menu:folder>",
+         P::NoRoot, 0},
+        {"unclosed root", "<?xml?>\n<menu:data>\n" + root + "\n<menu:application uid=\"0x1\"/>\n",
+         P::UnclosedRoot, 3},
+        {"unterminated comment inside the root",
+         "<menu:data>\n" + root + "\n<menu:application uid=\"0x1\"/>\n\n<!-- <menu:application/>\n"
+         "</menu:folder>\n</menu:data>\n",
+         P::UnclosedComment, 5},
+        {"unterminated comment without any \">\"", root + "\n<!-- cut", P::UnclosedComment, 2},
+        {"tag cut in the middle", root + "\r\n<menu:application uid=\"0x1\"/>\r\n<menu:appl",
+         P::UnclosedTag, 3},
+        {"nested folder never closed",
+         root + "\n<menu:folder short_name=\"a\">\n<menu:application uid=\"0x1\"/>\n</menu:folder>\n",
+         P::UnclosedRoot, 1},
+        {"empty", "", P::EmptyText, 0},
+        {"blanks only", " \r\n\t\r\n", P::EmptyText, 0},
+        {"binary", QByteArray("\x00\xff<\x01>\xfe<<>>root_level;\">\x80<", 25), P::UnclosedTag, 1},
+        {"random bytes", QByteArray("\x9c\x12\xe4\x7f\x00\x01\xd8\x8e\x41\xc3\x28\xa0\xa1", 13),
+         P::NoRoot, 0},
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
         const MenuDocument doc = docFromUtf8(c.text);
         MenuScanner scanner;
         scanner.GetMainBody(doc);
-        EXPECT_FALSE(scanner.currentRange().valid) << c.name;
-        EXPECT_TRUE(scanner.tiles().isEmpty()) << c.name;
+        EXPECT_FALSE(scanner.currentRange().valid);
+        EXPECT_TRUE(scanner.tiles().isEmpty());
+        const RootDiagnosis d = MenuScanner::diagnoseRoot(doc);
+        EXPECT_EQ(d.problem, c.problem);
+        EXPECT_EQ(d.line, c.line);
+        EXPECT_FALSE(d.ok());
+        EXPECT_FALSE(d.title().isEmpty());
+        // The message says what is missing, where, and that the pane can mend it.
+        EXPECT_TRUE(d.message().contains(QStringLiteral("исправить"))) << d.message().toStdString();
+        if (c.line > 0) {
+            EXPECT_TRUE(d.message().contains(QStringLiteral("строке %1").arg(c.line))
+                        || d.message().contains(QStringLiteral("строка %1").arg(c.line)))
+                << d.message().toStdString();
+        }
+        if (c.problem == P::UnclosedRoot) {
+            EXPECT_TRUE(d.message().contains(QStringLiteral("</menu:folder>")));
+        }
     }
 }
 
-TEST(ScanRoot, TruncatedFileFailsWithoutHanging)
+TEST(ScanRoot, TruncatedFileFailsWithoutHangingAndRealMenusPass)
 {
-    QByteArray bytes = testsupport::readAll(
-        testsupport::phonePath(QStringLiteral("menu/sf.app.homescreen@c764ae4__matrixmenudata.xml")));
+    const QString real = testsupport::phonePath(QStringLiteral("menu/sf.app.homescreen@c764ae4__matrixmenudata.xml"));
+    QByteArray bytes = testsupport::readAll(real);
     ASSERT_FALSE(bytes.isEmpty());
+    EXPECT_TRUE(MenuScanner::diagnoseRoot(docFromUtf8(bytes)).ok());
     bytes.truncate(bytes.size() / 2);
     const MenuDocument doc = docFromUtf8(bytes);
     MenuScanner scanner;
     scanner.GetMainBody(doc);
     EXPECT_FALSE(scanner.currentRange().valid);
+    EXPECT_FALSE(MenuScanner::diagnoseRoot(doc).ok());
+    for (const QString &name : QDir(testsupport::phonePath(QStringLiteral("menu"))).entryList(QDir::Files)) {
+        const MenuDocument menu = loadOrFail(testsupport::phonePath(QStringLiteral("menu/") + name));
+        EXPECT_TRUE(MenuScanner::diagnoseRoot(menu).ok()) << name.toStdString();
+    }
 }
 
 TEST(ScanExtent, CommentedClosingTagAfterAFolderStaysWhole)

@@ -1,5 +1,6 @@
 #include "document/textcodec.h"
 #include "document/textops.h"
+#include "testsupport.h"
 
 #include <gtest/gtest.h>
 
@@ -57,9 +58,25 @@ TEST(TextOps, JoinCrLfHandlesEveryLineEnd)
     EXPECT_EQ(text::joinCrLf(u""), QString());
 }
 
-TEST(TextCodec, Cp1251IsAvailable)
+// The fixture holds the bytes 00 to FF; its companion is their characters
+// by the code page's published mapping, written as UTF-8 by another tool
+// (0x98, which the mapping leaves out, stands for U+0098).
+TEST(TextCodec, Cp1251DecodesEveryByteByThePublishedMapping)
 {
-    ASSERT_TRUE(textcodec::cp1251Available()) << "this Qt build cannot convert windows-1251";
+    const QByteArray bytes = testsupport::readAll(testsupport::dataPath("codepage/cp1251_all_bytes.bin"));
+    ASSERT_EQ(bytes.size(), 256);
+    const QString expected = QString::fromUtf8(
+        testsupport::readAll(testsupport::dataPath("codepage/cp1251_all_bytes.utf8.txt")));
+    ASSERT_EQ(expected.size(), 256);
+    const QString decoded = textcodec::decodeCp1251(bytes);
+    ASSERT_EQ(decoded.size(), 256);
+    for (int b = 0; b < 256; ++b)
+        EXPECT_EQ(decoded[b].unicode(), expected[b].unicode()) << "byte " << b;
+    EXPECT_EQ(textcodec::encodeCp1251(decoded), bytes);
+    // Invalid UTF-8 as a whole takes the same road.
+    EXPECT_EQ(textcodec::decodeUtf8OrCp1251(bytes), expected);
+    // Outside the code page: "?", one per character.
+    EXPECT_EQ(textcodec::encodeCp1251(QStringLiteral("a\u4E2D\u00E9\u0416")), QByteArray("a??\xC6"));
 }
 
 TEST(TextCodec, InvalidUtf8FallsBackToCp1251)

@@ -5,6 +5,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 using namespace mifbytes;
@@ -86,6 +87,8 @@ TEST_F(MifCliTest, InputProblemsGiveTheirExitCodes)
         EXPECT_TRUE(r.err.contains(c.err)) << r.err.toStdString();
         EXPECT_FALSE(r.out.contains("Save complete"));
     }
+    for (const char *folder : {"o1", "o2", "o3"})
+        EXPECT_FALSE(QFileInfo::exists(path(folder))) << folder << " was made for nothing";
 }
 
 TEST_F(MifCliTest, UnpackThenPackFromAListGivesTheSameIcons)

@@ -264,27 +264,39 @@ TEST_F(MifUnpackerTest, OnlyEntryWritesThatEntryAndStops)
     EXPECT_TRUE(fileNames(out2).isEmpty());
 }
 
-TEST_F(MifUnpackerTest, MissingAndEmptyFilesGiveNothingAndCreateNoFolder)
+// Nothing to unpack is a failure, never "0 icons", and the output folder
+// stays as it was: not made when missing, untouched when it exists.
+TEST_F(MifUnpackerTest, MissingEmptyAndRecordlessFilesFailAndLeaveTheFolderAlone)
 {
-    EXPECT_TRUE(unpacker.UnpackMif(dir.filePath("absent.mif"), out()));
-    EXPECT_EQ(unpacker.entryCount(), 0);
-    EXPECT_FALSE(QFileInfo::exists(out()));
-
-    ASSERT_TRUE(unpacker.UnpackMif(write({}, "empty.mif"), out()));
-    EXPECT_EQ(unpacker.entryCount(), 0);
-    EXPECT_FALSE(QFileInfo::exists(out()));
-}
-
-TEST_F(MifUnpackerTest, FileWithoutRecordsFailsAndLeavesAnEmptyFolder)
-{
-    // A PNG renamed to .mif: the first thing a user will try.
-    const QString fake = write(png(3000), "picture.mif");
-    EXPECT_FALSE(unpacker.UnpackMif(fake, out() + QStringLiteral("\\")));
-    EXPECT_EQ(unpacker.failure(), MifUnpacker::Failure::NoEntries);
-    EXPECT_EQ(unpacker.entryCount(), 0);
-    EXPECT_EQ(unpacker.errorString(), MifUnpacker::corruptedMessage());
-    EXPECT_TRUE(QFileInfo(out()).isDir());
-    EXPECT_TRUE(fileNames(out()).isEmpty());
+    const struct
+    {
+        const char *what;
+        QString mif;
+        MifUnpacker::Failure failure;
+    } cases[] = {
+        {"missing", dir.filePath("absent.mif"), MifUnpacker::Failure::CannotOpen},
+        {"empty", write({}, "empty.mif"), MifUnpacker::Failure::NoEntries},
+        // A PNG renamed to .mif: the first thing a user will try.
+        {"no record", write(png(3000), "picture.mif"), MifUnpacker::Failure::NoEntries},
+    };
+    const QString existing = dir.filePath("existing");
+    writeAll(existing + QStringLiteral("/keep.txt"), "kept");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_FALSE(unpacker.UnpackMif(c.mif, out() + QStringLiteral("\\")));
+        EXPECT_EQ(unpacker.failure(), c.failure);
+        EXPECT_EQ(unpacker.entryCount(), 0);
+        EXPECT_FALSE(unpacker.errorString().isEmpty());
+        if (c.failure == MifUnpacker::Failure::NoEntries) {
+            EXPECT_EQ(unpacker.errorString(), MifUnpacker::corruptedMessage());
+        }
+        EXPECT_FALSE(QFileInfo::exists(out()));
+        EXPECT_FALSE(unpacker.UnpackMif(c.mif, existing));
+        EXPECT_EQ(fileNames(existing), QStringList{QStringLiteral("keep.txt")});
+        MifUnpacker scan;
+        EXPECT_FALSE(scan.ScanMif(c.mif));
+        EXPECT_EQ(scan.failure(), c.failure);
+    }
 
     // The signature without its version byte is not a record.
     MifUnpacker other;

@@ -127,9 +127,9 @@ TEST(HiddenUidByteForm, UnusualFilesDecode)
         {"mark only", QByteArray("\xFF\xFE", 2), QString()},
         {"odd last byte ignored", QByteArray("\xFF\xFE\x61\x00\x62", 5), QStringLiteral("a")},
         {"no mark: all characters kept", QByteArray("c\0e\0", 4), QStringLiteral("ce")},
-        // The code-page reading dropped any leading "?", taking it for the
-        // converted mark; only the real mark is dropped here.
-        {"no mark, leading question mark kept", QByteArray("?\0a\0", 4), QStringLiteral("?a")},
+        // A "?" first stands for a mark lost in an 8-bit conversion: one
+        // leading mark goes, real or converted, never two.
+        {"no mark, leading question mark dropped", QByteArray("?\0a\0", 4), QStringLiteral("a")},
         {"mark then question mark", QByteArray("\xFF\xFE?\0a\0", 6), QStringLiteral("?a")},
         {"Cyrillic, Chinese, Greek, Thai, outside the BMP", utf16File(QStringLiteral("Жё時Ρนา𝄞")),
          QStringLiteral("Жё時Ρนา𝄞")},

@@ -61,7 +61,6 @@ TEST(IniRead, LookupRules)
 
 TEST(IniRead, DecodesUtf8WithOrWithoutMarkElseWindows1251)
 {
-    ASSERT_TRUE(textcodec::cp1251Available());
     const QString name = QStringLiteral("Шрифт");
     const QByteArray cases[] = {
         "[Info]\r\nname=" + name.toUtf8() + "\r\n",

@@ -1,5 +1,8 @@
 // Drives the real main window (offscreen) by its controls' object names.
 #include "document/iconarchive.h"
+#include "document/scanner.h"
+#include "persistence/hiddenuidlist.h"
+#include "persistence/saving.h"
 #include "persistence/appcontext.h"
 #include "persistence/mainwindow.h"
 
@@ -551,6 +554,63 @@ private slots:
         QVERIFY(!m_w->OpenFile(QStringLiteral("/nonexistent/matrixmenudata.xml")));
         // The open document stays.
         QCOMPARE(grid()->count(), 6);
+    }
+
+    // A hidden-UID file replaces only the hidden-UID text: a modified menu is
+    // not asked about, unsaved hidden-UID edits are (and Cancel keeps them).
+    void openingAHiddenUidFileAsksOnlyAboutTheHiddenUids()
+    {
+        QTemporaryDir dir;
+        const QString txt = dir.filePath(QStringLiteral("101F8847.txt"));
+        QFile f(txt);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(HiddenUidList::toByteForm(HiddenUidList::appshellTemplate()));
+        f.close();
+
+        m_app->document.setModified(true);
+        answerNextBox(QMessageBox::Ok, QStringLiteral("101F8847"));
+        m_w->OpenFile(txt);
+        QCOMPARE(m_app->hidden.text(), HiddenUidList::appshellTemplate());
+        QVERIFY(m_app->document.modified());
+        QCOMPARE(grid()->count(), 6);
+
+        QVERIFY(m_app->hidden.InsertToHidden(u"12345678", true, HiddenUidList::Kind::Appshell).ok());
+        const QString edited = m_app->hidden.text();
+        answerNextBox(QMessageBox::Cancel, saving::kHiddenUidUnsavedQuestion.left(20));
+        QVERIFY(!m_w->OpenFile(txt));
+        QCOMPARE(m_app->hidden.text(), edited);
+        QVERIFY(m_app->document.modified());
+    }
+
+    // A file without a readable root still fills the pane, and the window
+    // says what is wrong instead of showing a silent empty grid; applying
+    // the mended text builds the grid.
+    void aBadFileSaysWhyAndCanBeMendedInThePane()
+    {
+        QTemporaryDir dir;
+        const QString bad = dir.filePath(QStringLiteral("matrixmenudata.xml"));
+        QByteArray cut = testsupport_readAll(kExample);
+        cut.truncate(cut.indexOf("</menu:folder>\r\n</menu:data>"));
+        QFile f(bad);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(cut);
+        f.close();
+        m_w->OpenFile(bad);
+        QCOMPARE(grid()->count(), 0);
+        const RootDiagnosis d = MenuScanner::diagnoseRoot(m_app->document);
+        QCOMPARE(d.problem, RootDiagnosis::Problem::UnclosedRoot);
+        QCOMPARE(label("label8"), d.title());
+        auto *empty = m_w->findChild<QLabel *>(QStringLiteral("Label13"));
+        QVERIFY(empty->isVisible());
+        QCOMPARE(empty->text(), d.message());
+        auto *re1 = m_w->findChild<QPlainTextEdit *>(QStringLiteral("Re1"));
+        QVERIFY(re1->toPlainText().contains(QStringLiteral("0x101F4CCE")));
+
+        re1->setPlainText(QString::fromUtf8(testsupport_readAll(kExample)));
+        m_w->BitBtn3Click();
+        QCOMPARE(grid()->count(), 6);
+        QCOMPARE(label("label8"), QStringLiteral("Корневая папка"));
+        QVERIFY(!empty->isVisible());
     }
 
     void droppedFilesOpenInTurn()

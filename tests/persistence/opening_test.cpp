@@ -1,6 +1,7 @@
 // Opening files, folders and zip archives. The trees and archives are built
 // at test time; the hidden-UID files are made from the built-in templates
 // (no real 101F8847.txt is public), the menus and DTD are real phone files.
+#include "document/scanner.h"
 #include "options/languagepack.h"
 #include "persistence/opening.h"
 #include "phonetree.h"
@@ -137,6 +138,47 @@ TEST(OpenRoutes, WhichRoutesReplaceWhat)
         EXPECT_EQ(t.replacesMenu(), c.menu) << int(c.route);
         EXPECT_EQ(t.replacesHiddenText(), c.hidden) << int(c.route);
         EXPECT_EQ(t.resolved(), c.resolved) << int(c.route);
+    }
+}
+
+// Opening a hidden-UID file leaves the menu in place: a modified menu is
+// never asked about there, only unsaved edits of the hidden-UID text.
+TEST(OpenRoutes, WhatIsAskedBeforeOpening)
+{
+    using Q = UnsavedQuestion;
+    const struct
+    {
+        OpenRoute route;
+        bool menuModified, hiddenEdited;
+        Q asked;
+    } cases[] = {
+        {OpenRoute::MenuFile, false, false, Q::None},
+        {OpenRoute::MenuFile, true, false, Q::Menu},
+        {OpenRoute::MenuFile, false, true, Q::Menu},
+        {OpenRoute::ZipArchive, true, false, Q::Menu},
+        {OpenRoute::FolderMenu, false, true, Q::Menu},
+        {OpenRoute::HiddenUidFile, true, false, Q::None},
+        {OpenRoute::HiddenUidFile, false, true, Q::HiddenUids},
+        {OpenRoute::HiddenUidFile, true, true, Q::HiddenUids},
+        {OpenRoute::FolderHiddenOnly, true, false, Q::None},
+        {OpenRoute::FolderHiddenOnly, true, true, Q::HiddenUids},
+        {OpenRoute::MifFile, true, true, Q::None},
+        {OpenRoute::IconFolder, true, true, Q::None},
+        {OpenRoute::Missing, true, true, Q::None},
+    };
+    for (const auto &c : cases) {
+        OpenTarget t;
+        t.route = c.route;
+        MenuDocument doc;
+        doc.loadText(QStringLiteral("<a/>"), QStringLiteral("m.xml"));
+        doc.setModified(c.menuModified);
+        HiddenUidList hidden;
+        hidden.loadTemplate(HiddenUidList::Kind::Matrix);
+        if (c.hiddenEdited) {
+            ASSERT_TRUE(hidden.InsertToHidden(u"12345678", false, HiddenUidList::Kind::Matrix).ok());
+        }
+        EXPECT_EQ(unsavedQuestionBefore(t, doc, hidden), c.asked)
+            << int(c.route) << " " << c.menuModified << c.hiddenEdited;
     }
 }
 
@@ -811,6 +853,20 @@ TEST_F(OpenZip, ArchiveWithoutPhoneFilesSaysSo)
     const OpenResult r = OpenFile(zipPath(), options);
     EXPECT_FALSE(r.status.ok);
     EXPECT_EQ(r.status.error, strings().str(40));
+}
+
+// A junk menu entry still loads (into the pane, to be mended there), and the
+// scanner's diagnosis says that it holds no menu.
+TEST_F(OpenZip, AJunkMenuEntryLoadsAndIsDiagnosed)
+{
+    const QByteArray junk("\x89PNG\r\n\x1a\n\x00\x00\x00\rIHDR\xff\xfe<\x01", 20);
+    ASSERT_TRUE(phonetree::writeZip(
+        zipPath(), {{QStringLiteral("Private/200113dd/content/matrixmenudata.xml"), junk}}));
+    const OpenResult r = OpenFile(zipPath(), options);
+    ASSERT_TRUE(r.status.ok) << r.status.error.toStdString();
+    ASSERT_TRUE(r.hasMenu);
+    EXPECT_FALSE(r.menu.text().isEmpty());
+    EXPECT_EQ(MenuScanner::diagnoseRoot(r.menu).problem, RootDiagnosis::Problem::NoRoot);
 }
 
 TEST_F(OpenZip, HiddenFileAloneReplacesOnlyTheHiddenText)

@@ -743,7 +743,7 @@ TEST(SavingPlainXml, PacksGoToTheDumpRootWhenItHoldsResource)
     }
 }
 
-TEST(SavingPlainXml, ChangedHiddenUidFileIsOfferedOrWrittenAndItsFlagCleared)
+TEST(SavingPlainXml, ChangedHiddenUidFileIsOfferedOrWrittenAndItsFlagClearedOnlyOnceWritten)
 {
     QTemporaryDir out;
     {
@@ -752,10 +752,21 @@ TEST(SavingPlainXml, ChangedHiddenUidFileIsOfferedOrWrittenAndItsFlagCleared)
         const SaveReport r = savePlainXml(doc, hidden, {}, out.filePath("a.xml"));
         ASSERT_TRUE(r.saved);
         EXPECT_TRUE(r.askToSaveHiddenUids);
-        EXPECT_FALSE(hidden.isChanged());
         EXPECT_FALSE(QFileInfo::exists(out.filePath("101F8847.txt")));
         EXPECT_TRUE(
             kHiddenUidQuestion.endsWith(QStringLiteral("\"!\\Private\\10202be9\\101F8847.txt\"")));
+        // Nothing written yet (the user may still cancel the file dialog):
+        // the next save offers the file again.
+        EXPECT_TRUE(hidden.isChanged());
+        doc.setModified(true);
+        EXPECT_TRUE(savePlainXml(doc, hidden, {}, out.filePath("a.xml")).askToSaveHiddenUids);
+        // A place that cannot be written keeps the flag too; a written file clears it.
+        writeAll(out.filePath("afile"), "x");
+        EXPECT_FALSE(saveHiddenUidFile(hidden, out.filePath("afile/101F8847.txt")).ok);
+        EXPECT_TRUE(hidden.isChanged());
+        ASSERT_TRUE(saveHiddenUidFile(hidden, out.filePath("chosen.txt")).ok);
+        EXPECT_FALSE(hidden.isChanged());
+        EXPECT_EQ(readAll(out.filePath("chosen.txt")), HiddenUidList::toByteForm(hidden.text()));
     }
     {
         MenuDocument doc = editedMenu(QStringLiteral("<a/>"));

@@ -44,5 +44,9 @@ TEST(TextPaneApply, EmptyPaneChangesNothingAndDialectFollowsFolderTag)
     const auto matrix = textpane::applyText(QChar(0xFEFF) + QStringLiteral("<menu:folder>"), false);
     EXPECT_EQ(matrix->dialect, MenuDialect::Matrix);
     EXPECT_EQ(matrix->text, QStringLiteral("<menu:folder>"));
+    // What an 8-bit conversion made of the mark goes the same way, once.
+    EXPECT_EQ(textpane::applyText(QStringLiteral("?<menu:folder>"), false)->text,
+              QStringLiteral("<menu:folder>"));
+    EXPECT_EQ(textpane::applyText(QStringLiteral("?\?<a>"), false)->text, QStringLiteral("?<a>"));
     EXPECT_FALSE(textpane::applyText(QStringLiteral("<menu:folder>"), true)->dialect.has_value());
 }
