@@ -6,6 +6,7 @@
 #include "document/textops.h"
 
 #include <QColor>
+#include <QMultiHash>
 
 QString pictureName(TilePicture picture)
 {
@@ -99,16 +100,13 @@ TileView TileBuilder::BuildTile(int index, const TileRecord &record) const
     tile.position = record.position;
     tile.kind = record.kind;
 
-    const QString &t = m_doc.text();
-    const int gt = text::find(t, u">", record.position);
-    const QString tag =
-        gt < 0 ? text::rest(t, record.position) : text::copy(t, record.position, gt + 1 - record.position);
+    const QString tag = startTagAt(m_doc, record.position);
+    tile.startTag = tag;
     const MenuDialect dialect = m_doc.dialect();
 
     TilePicture builtIn = TilePicture::AppImg;
     if (record.kind == ElementKind::Folder) {
-        tile.rawLabel =
-            firstNonEmpty(tag, {u"short_name", u"applicationgroup_name", u"long_name"});
+        tile.rawLabel = firstNonEmpty(tag, {u"short_name", u"applicationgroup_name", u"long_name"});
         tile.hiddenMark = text::has(tag, u"flags=\"hidden");
         builtIn = TilePicture::FolderImg;
     } else {
@@ -151,8 +149,8 @@ TileView TileBuilder::BuildTile(int index, const TileRecord &record) const
         tile.hiddenMark = true;
 
     const NameResolver resolver(m_names, dialect, m_entities);
-    tile.caption = tile.rawLabel.isEmpty() ? kUntitledFolder
-                                           : resolver.uidsearch(tile.rawLabel, &tile.marks);
+    tile.caption =
+        tile.rawLabel.isEmpty() ? kUntitledFolder : resolver.uidsearch(tile.rawLabel, &tile.marks);
     tile.hint = tile.caption;
     if (tile.caption.contains(QLatin1String("<dtd>")))
         tile.hint += kDtdHintLine;
@@ -173,36 +171,70 @@ TileView TileBuilder::BuildTile(int index, const TileRecord &record) const
     if (tile.picture != TilePicture::Archive)
         tile.image = builtInPicture(tile.picture);
 
-    tile.greyed = tile.hiddenMark
-                  || text::has(m_scanner.hiddenTextLower(), eightAfterPrefix(tile.iconKey));
+    tile.greyed =
+        tile.hiddenMark || text::has(m_scanner.hiddenTextLower(), eightAfterPrefix(tile.iconKey));
     if (tile.greyed)
         BlackWhite(tile, png);
     return tile;
 }
 
-QVector<TileView> TileBuilder::buildAll() const
+QVector<TileView> TileBuilder::buildAll(const QVector<TileView> &previous) const
 {
+    // What a tile shows follows from its start tag and kind alone while the
+    // name lists, languages and hidden list stay as they were.
+    QMultiHash<QString, int> unchanged;
+    for (int i = 0; i < previous.size(); ++i) {
+        if (!previous[i].startTag.isEmpty())
+            unchanged.insert(previous[i].startTag, i);
+    }
     QVector<TileView> views;
     const auto &tiles = m_scanner.tiles();
     views.reserve(tiles.size());
-    for (int i = 0; i < tiles.size(); ++i)
-        views.append(BuildTile(i, tiles[i]));
+    for (int i = 0; i < tiles.size(); ++i) {
+        const TileRecord &record = tiles[i];
+        if (!unchanged.isEmpty()) {
+            const QString tag = startTagAt(m_doc, record.position);
+            auto it = unchanged.find(tag);
+            while (it != unchanged.end() && it.key() == tag &&
+                   previous[it.value()].kind != record.kind)
+                ++it;
+            if (it != unchanged.end() && it.key() == tag) {
+                TileView view = previous[it.value()];
+                view.index = i;
+                view.position = record.position;
+                unchanged.erase(it);
+                views.append(view);
+                continue;
+            }
+        }
+        views.append(BuildTile(i, record));
+    }
     return views;
+}
+
+QString startTagAt(const MenuDocument &doc, int position)
+{
+    const QString &t = doc.text();
+    const int gt = text::find(t, u">", position);
+    return gt < 0 ? text::rest(t, position) : text::copy(t, position, gt + 1 - position);
 }
 
 QImage TileBuilder::BlackWhite(const QImage &image)
 {
-    QImage rgb = image.convertToFormat(QImage::Format_RGB888);
-    for (int y = 0; y < rgb.height(); ++y) {
-        uchar *line = rgb.scanLine(y);
-        for (int x = 0; x < rgb.width(); ++x) {
-            uchar *px = line + 3 * x;
-            const auto grey =
-                uchar(qBound(0LL, text::roundHalfEven(0.3 * px[0] + 0.59 * px[1] + 0.11 * px[2]), 255LL));
-            px[0] = px[1] = px[2] = grey;
+    // The alpha channel stays: a transparent corner must show the grid's
+    // background, not the black of a dropped channel.
+    QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < argb.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(argb.scanLine(y));
+        for (int x = 0; x < argb.width(); ++x) {
+            const QRgb px = line[x];
+            const auto grey = int(qBound(
+                0LL, text::roundHalfEven(0.3 * qRed(px) + 0.59 * qGreen(px) + 0.11 * qBlue(px)),
+                255LL));
+            line[x] = qRgba(grey, grey, grey, qAlpha(px));
         }
     }
-    return rgb;
+    return argb;
 }
 
 void TileBuilder::BlackWhite(TileView &tile, bool pngPicture)

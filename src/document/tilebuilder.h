@@ -36,8 +36,11 @@ class NameResolver
 public:
     NameResolver(const AppNameDatabase &names, MenuDialect dialect,
                  const EntityResolver *entities = nullptr)
-        : m_names(names), m_dialect(dialect), m_entities(entities)
-    {}
+        : m_names(names)
+        , m_dialect(dialect)
+        , m_entities(entities)
+    {
+    }
     QString uidsearch(const QString &label, TileMarks *marks = nullptr) const;
 
 private:
@@ -51,6 +54,7 @@ struct TileView
     int index = 0;
     int position = 0;
     ElementKind kind = ElementKind::Item;
+    QString startTag; // what the tile was built from
     QString rawLabel;
     QString iconKey;
     bool hiddenMark = false;
@@ -72,12 +76,19 @@ public:
     // archive may be null or closed: every tile then shows a built-in picture.
     TileBuilder(const MenuDocument &doc, const AppNameDatabase &names, const MenuScanner &scanner,
                 IconArchive *archive = nullptr, const EntityResolver *entities = nullptr)
-        : m_doc(doc), m_names(names), m_scanner(scanner), m_archive(archive), m_entities(entities)
-    {}
+        : m_doc(doc)
+        , m_names(names)
+        , m_scanner(scanner)
+        , m_archive(archive)
+        , m_entities(entities)
+    {
+    }
 
     TileView BuildTile(int index, const TileRecord &record) const;
-    // Every tile of the scanner's last scan.
-    QVector<TileView> buildAll() const;
+    // Every tile of the scanner's last scan. A tile whose start tag and kind
+    // are those of a tile of previous takes that tile's view (the caller
+    // passes previous only while names, languages and hidden lists stand).
+    QVector<TileView> buildAll(const QVector<TileView> &previous = {}) const;
 
     // Grey copy: Y = round(0.3 R + 0.59 G + 0.11 B) in all three channels.
     static QImage BlackWhite(const QImage &image);
@@ -92,6 +103,9 @@ private:
     IconArchive *m_archive;
     const EntityResolver *m_entities;
 };
+
+// The start tag at an element position (through the first ">").
+QString startTagAt(const MenuDocument &doc, int position);
 
 // Caption font size for tile size S: 6 up to 50, 7 up to 60, else configured.
 int captionFontSize(int tileSize, int configuredSize);

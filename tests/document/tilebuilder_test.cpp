@@ -6,8 +6,8 @@
 #include "testsupport.h"
 
 #include <QBuffer>
+#include <QSet>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -23,7 +23,8 @@ struct Names
 QString wrapRoot(const QString &children, bool matrix = true)
 {
     const QString p = matrix ? QStringLiteral("menu") : QStringLiteral("appshell");
-    return QStringLiteral("<%1:folder short_name=\"&qtn_fldr_root_level;\">\r\n%2\r\n</%1:folder>\r\n")
+    return QStringLiteral(
+               "<%1:folder short_name=\"&qtn_fldr_root_level;\">\r\n%2\r\n</%1:folder>\r\n")
         .arg(p, children);
 }
 
@@ -81,8 +82,9 @@ TEST(TileCaptions, FollowTheNameRules)
     } cases[] = {
         {QStringLiteral("<menu:application uid=\"0x101F4CCE\"/>"), QStringLiteral("Контакты"),
          QStringLiteral("0x101F4CCE"), TilePicture::AppImg},
-        {QStringLiteral("<menu:application uid=\"0x20031234\"/>"), QStringLiteral("maybe its Java(?)"),
-         QStringLiteral("0x20031234"), TilePicture::JmidletImg},
+        {QStringLiteral("<menu:application uid=\"0x20031234\"/>"),
+         QStringLiteral("maybe its Java(?)"), QStringLiteral("0x20031234"),
+         TilePicture::JmidletImg},
         {QStringLiteral("<menu:application uid=\"0x1012ABCD\" mmc_id=\"1\"/>"),
          QStringLiteral("Java Midlet"), QStringLiteral("0x1012ABCD"), TilePicture::JmidletImg},
         {QStringLiteral("<menu:application uid=\"0x0A0B0C0D\"/>"), QStringLiteral("0x0A0B0C0D"),
@@ -93,8 +95,8 @@ TEST(TileCaptions, FollowTheNameRules)
          QStringLiteral("Music"), TilePicture::AppImg},
         {QStringLiteral("<menu:folder short_name=\"&qtn_folder_1_title;\"/>"),
          QStringLiteral("&qtn_folder_1"), QString(), TilePicture::FolderImg},
-        {QStringLiteral("<menu:folder applicationgroup_name=\"Office\"/>"), QStringLiteral("Office"),
-         QString(), TilePicture::FolderImg},
+        {QStringLiteral("<menu:folder applicationgroup_name=\"Office\"/>"),
+         QStringLiteral("Office"), QString(), TilePicture::FolderImg},
         {QStringLiteral("<menu:folder id=\"3\"/>"), QStringLiteral("<untitled folder>"), QString(),
          TilePicture::FolderImg},
         {QStringLiteral("<menu:url url=\"http://example.com/page\"/>"),
@@ -125,7 +127,8 @@ TEST(TileCaptions, FolderListGivesStandardFolderNames)
     f.close();
     AppNameDatabase db;
     db.load(dir.path());
-    const TileView t = oneTile(QStringLiteral("<menu:folder short_name=\"&qtn_apps_office_grid;\"/>"), db);
+    const TileView t =
+        oneTile(QStringLiteral("<menu:folder short_name=\"&qtn_apps_office_grid;\"/>"), db);
     EXPECT_EQ(t.caption, QStringLiteral("Office tools"));
 }
 
@@ -144,12 +147,13 @@ TEST(TileCaptions, DtdNameComesFirstAndExplainsItselfInTheHint)
 TEST(TileGreying, HiddenFlagsSystemAndHiddenListGreyTiles)
 {
     Names names;
-    const auto tiles = tilesOf(QStringLiteral("<menu:folder flags=\"hidden\" short_name=\"A\"/>\r\n"
-                                              "<menu:application uid=\"0x10207A28\"/>\r\n"
-                                              "<menu:application uid=\"0x12345678\"/>\r\n"
-                                              "<menu:application uid=\"0x0BADF00D\" flags=\"hiddenx\"/>\r\n"
-                                              "<menu:application uid=\"0x11111111\"/>"),
-                               names.db, true, nullptr, QStringLiteral("0x1 string \"12345678\""));
+    const auto tiles =
+        tilesOf(QStringLiteral("<menu:folder flags=\"hidden\" short_name=\"A\"/>\r\n"
+                               "<menu:application uid=\"0x10207A28\"/>\r\n"
+                               "<menu:application uid=\"0x12345678\"/>\r\n"
+                               "<menu:application uid=\"0x0BADF00D\" flags=\"hiddenx\"/>\r\n"
+                               "<menu:application uid=\"0x11111111\"/>"),
+                names.db, true, nullptr, QStringLiteral("0x1 string \"12345678\""));
     ASSERT_EQ(tiles.size(), 5);
     EXPECT_TRUE(tiles[0].greyed) << "hidden folders are shown greyed";
     EXPECT_TRUE(tiles[1].greyed) << "system UID";
@@ -168,8 +172,29 @@ TEST(TileGreying, BlackWhiteWeightsChannels)
     img.setPixel(0, 0, qRgb(255, 0, 0));
     img.setPixel(1, 0, qRgb(10, 200, 30));
     const QImage grey = TileBuilder::BlackWhite(img);
-    EXPECT_EQ(qRed(grey.pixel(0, 0)), 76);  // 76.5 rounds to even
+    EXPECT_EQ(qRed(grey.pixel(0, 0)), 76);   // 76.5 rounds to even
     EXPECT_EQ(qBlue(grey.pixel(1, 0)), 124); // 3 + 118 + 3.3 = 124.3
+}
+
+TEST(TileGreying, TransparentPixelsStayTransparent)
+{
+    QImage img(3, 1, QImage::Format_ARGB32);
+    img.setPixel(0, 0, qRgba(0, 0, 0, 0));
+    img.setPixel(1, 0, qRgba(255, 0, 0, 128));
+    img.setPixel(2, 0, qRgba(10, 200, 30, 255));
+    const QImage grey = TileBuilder::BlackWhite(img);
+    ASSERT_TRUE(grey.hasAlphaChannel());
+    EXPECT_EQ(qAlpha(grey.pixel(0, 0)), 0);
+    EXPECT_EQ(qAlpha(grey.pixel(1, 0)), 128);
+    EXPECT_EQ(qRed(grey.pixel(1, 0)), 76) << "the grey of a half-transparent pixel is its own";
+    EXPECT_EQ(qAlpha(grey.pixel(2, 0)), 255);
+    EXPECT_EQ(qGreen(grey.pixel(2, 0)), 124);
+
+    // The built-in folder picture of a hidden folder keeps its transparent corners.
+    const QImage folder = builtInPicture(TilePicture::FolderImg);
+    ASSERT_TRUE(folder.hasAlphaChannel());
+    ASSERT_EQ(qAlpha(folder.pixel(0, 0)), 0);
+    EXPECT_EQ(qAlpha(TileBuilder::BlackWhite(folder).pixel(0, 0)), 0);
 }
 
 TEST(TilePictures, ArchivePictureIsUsedAndPngCannotBeGreyed)
@@ -177,16 +202,19 @@ TEST(TilePictures, ArchivePictureIsUsedAndPngCannotBeGreyed)
     Names names;
     const QString zpk = names.dir.filePath(QStringLiteral("icons.zpk"));
     ASSERT_TRUE(IconArchive::AddToZip(zpk, QStringLiteral("0x101f4cce.png"), pngBytes(Qt::red)).ok);
-    ASSERT_TRUE(IconArchive::AddToZip(zpk, QStringLiteral("0x100058c5.jpg"),
-                                      pngBytes(Qt::blue, "JPEG")).ok);
-    ASSERT_TRUE(IconArchive::AddToZip(zpk, QStringLiteral("0x20000001.png"), QByteArray("broken")).ok);
+    ASSERT_TRUE(
+        IconArchive::AddToZip(zpk, QStringLiteral("0x100058c5.jpg"), pngBytes(Qt::blue, "JPEG"))
+            .ok);
+    ASSERT_TRUE(
+        IconArchive::AddToZip(zpk, QStringLiteral("0x20000001.png"), QByteArray("broken")).ok);
     IconArchive archive;
     ASSERT_TRUE(archive.OpenMyArchive(names.dir.path()));
-    const auto tiles = tilesOf(QStringLiteral("<menu:application uid=\"0x101F4CCE\"/>\r\n"
-                                              "<menu:application uid=\"0x101F4CCE\" flags=\"hidden\"/>\r\n"
-                                              "<menu:application uid=\"0x100058C5\" flags=\"hidden\"/>\r\n"
-                                              "<menu:application uid=\"0x20000001\"/>"),
-                               names.db, true, &archive);
+    const auto tiles =
+        tilesOf(QStringLiteral("<menu:application uid=\"0x101F4CCE\"/>\r\n"
+                               "<menu:application uid=\"0x101F4CCE\" flags=\"hidden\"/>\r\n"
+                               "<menu:application uid=\"0x100058C5\" flags=\"hidden\"/>\r\n"
+                               "<menu:application uid=\"0x20000001\"/>"),
+                names.db, true, &archive);
     ASSERT_EQ(tiles.size(), 4);
     EXPECT_EQ(tiles[0].picture, TilePicture::Archive);
     EXPECT_EQ(QColor(tiles[0].image.pixel(1, 1)), QColor(Qt::red));
@@ -203,4 +231,41 @@ TEST(TileGeometry, CaptionFontSizeFollowsTileSize)
     EXPECT_EQ(captionFontSize(55, 8), 7);
     EXPECT_EQ(captionFontSize(60, 8), 7);
     EXPECT_EQ(captionFontSize(61, 8), 8);
+}
+
+TEST(TileReuse, UnchangedStartTagsKeepTheirViewsAndChangedOnesAreBuilt)
+{
+    Names names;
+    MenuDocument doc;
+    doc.loadText(wrapRoot(QStringLiteral("<menu:application uid=\"0x101F4CCE\"/>\r\n"
+                                         "<menu:folder short_name=\"Игры\">\r\n</menu:folder>\r\n"
+                                         "<menu:application uid=\"0x101F4CCE\"/>\r\n"
+                                         "<menu:application uid=\"0x100058C5\"/>")),
+                 QStringLiteral("m.xml"));
+    MenuScanner scanner;
+    scanner.GetMainBody(doc);
+    const QVector<TileView> before = TileBuilder(doc, names.db, scanner).buildAll();
+    ASSERT_EQ(before.size(), 4);
+    EXPECT_EQ(before[1].startTag, QStringLiteral("<menu:folder short_name=\"Игры\">"));
+
+    // The last item moves to the front, the folder is renamed.
+    QString t = doc.text();
+    const QString last = QStringLiteral("<menu:application uid=\"0x100058C5\"/>");
+    t.remove(t.indexOf(last), last.size());
+    t.insert(t.indexOf(QStringLiteral("<menu:application")), last);
+    t.replace(QStringLiteral("Игры"), QStringLiteral("Game"));
+    doc.setText(t);
+    scanner.GetMainBody(doc);
+    const QVector<TileView> after = TileBuilder(doc, names.db, scanner).buildAll(before);
+    ASSERT_EQ(after.size(), 4);
+    EXPECT_EQ(after[0].caption, before[3].caption);
+    EXPECT_EQ(after[0].image.cacheKey(), before[3].image.cacheKey()) << "taken, not built again";
+    EXPECT_EQ(after[2].caption, QStringLiteral("Game")) << "a changed tag is built afresh";
+    // Two equal tags each take one of the earlier views.
+    const QSet<qint64> equalTags{before[0].image.cacheKey(), before[2].image.cacheKey()};
+    EXPECT_EQ((QSet<qint64>{after[1].image.cacheKey(), after[3].image.cacheKey()}), equalTags);
+    for (int i = 0; i < after.size(); ++i) {
+        EXPECT_EQ(after[i].index, i);
+        EXPECT_EQ(after[i].position, scanner.tiles()[i].position);
+    }
 }
