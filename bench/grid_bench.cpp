@@ -19,8 +19,8 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QTemporaryDir>
-
 #include <benchmark/benchmark.h>
+#include <memory>
 
 namespace {
 
@@ -67,8 +67,9 @@ struct LargeFolderFixture
                 t += " short_name=\"Application number " + QByteArray::number(i) + "\"";
             t += "/>\r\n";
             if (i % 2 == 0)
-                entries.append({QStringLiteral("0x%1.png").arg(0x20000000 + i, 8, 16, QLatin1Char('0')),
-                                benchsupport::pngOf(i)});
+                entries.append(
+                    {QStringLiteral("0x%1.png").arg(0x20000000 + i, 8, 16, QLatin1Char('0')),
+                     benchsupport::pngOf(i)});
         }
         t += "</menu:folder>\r\n";
         menuPath = dir.filePath(QStringLiteral("matrixmenudata.xml"));
@@ -104,10 +105,14 @@ struct LargeFolderFixture
     TForm1 *window = nullptr;
 };
 
+// Made on first use and gone before the application object.
+std::unique_ptr<LargeFolderFixture> g_largeFolder;
+
 LargeFolderFixture &largeFolder()
 {
-    static LargeFolderFixture fx;
-    return fx;
+    if (!g_largeFolder)
+        g_largeFolder = std::make_unique<LargeFolderFixture>();
+    return *g_largeFolder;
 }
 
 void BM_LoadFolderOf1000Tiles(benchmark::State &state)
@@ -183,5 +188,6 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    g_largeFolder.reset();
     return 0;
 }

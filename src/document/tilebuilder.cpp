@@ -25,12 +25,38 @@ QString pictureName(TilePicture picture)
     return {};
 }
 
+namespace {
+
+// The built-in pictures decoded once, with their grey copies: a folder of a
+// thousand tiles shows the same few pictures again and again.
+struct BuiltInPictures
+{
+    BuiltInPictures()
+    {
+        ensureQuillonResources();
+        for (TilePicture p : {TilePicture::FolderImg, TilePicture::AppImg, TilePicture::UrlIco,
+                              TilePicture::JmidletImg}) {
+            plain[int(p)] = QImage(QStringLiteral(":/pictures/") + pictureName(p));
+            grey[int(p)] = TileBuilder::BlackWhite(plain[int(p)]);
+        }
+    }
+    QImage plain[5];
+    QImage grey[5];
+};
+
+const BuiltInPictures &builtInPictures()
+{
+    static const BuiltInPictures pictures;
+    return pictures;
+}
+
+} // namespace
+
 QImage builtInPicture(TilePicture picture)
 {
     if (picture == TilePicture::Archive)
         return {};
-    ensureQuillonResources();
-    return QImage(QStringLiteral(":/pictures/") + pictureName(picture));
+    return builtInPictures().plain[int(picture)];
 }
 
 QString NameResolver::uidsearch(const QString &label, TileMarks *marks) const
@@ -244,7 +270,8 @@ void TileBuilder::BlackWhite(TileView &tile, bool pngPicture)
         tile.image = builtInPicture(TilePicture::AppImg);
         return;
     }
-    tile.image = BlackWhite(tile.image);
+    tile.image = tile.picture == TilePicture::Archive ? BlackWhite(tile.image)
+                                                      : builtInPictures().grey[int(tile.picture)];
 }
 
 int captionFontSize(int tileSize, int configuredSize)

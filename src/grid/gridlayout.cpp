@@ -3,7 +3,6 @@
 #include "document/textops.h"
 
 #include <QRegularExpression>
-
 #include <algorithm>
 
 namespace gridlayout {
@@ -11,7 +10,8 @@ namespace gridlayout {
 GridGeometry startOfScan(GridGeometry g, bool automaticSize, int clientWidth)
 {
     if (automaticSize && g.perRow > 0)
-        g.iconSize = int(text::roundHalfEven(double(clientWidth - g.gap * g.perRow - 30) / g.perRow));
+        g.iconSize =
+            int(text::roundHalfEven(double(clientWidth - g.gap * g.perRow - 30) / g.perRow));
     g.gap = std::clamp(g.iconSize / 10, 1, 10);
     return g;
 }
@@ -145,7 +145,11 @@ QStringList captionLines(const QString &caption, int width,
     };
     QStringList lines;
     QString line;
-    const QStringList paragraphs = caption.split(QRegularExpression(QStringLiteral("[\\r\\n]+")));
+    static const QRegularExpression lineBreaks(QStringLiteral("[\\r\\n]+"));
+    const QStringList paragraphs =
+        caption.contains(QLatin1Char('\r')) || caption.contains(QLatin1Char('\n'))
+            ? caption.split(lineBreaks)
+            : QStringList{caption};
     for (const QString &paragraph : paragraphs) {
         const QStringList words = paragraph.split(QLatin1Char(' '), Qt::SkipEmptyParts);
         for (const QString &word : words) {

@@ -7,7 +7,6 @@
 #include <QRect>
 #include <QString>
 #include <QVector>
-
 #include <functional>
 
 struct GridGeometry

@@ -79,7 +79,8 @@ TileGrid::TileGrid(QWidget *parent)
 
     m_band->setObjectName(QStringLiteral("Sh2"));
     m_band->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_band->setStyleSheet(QStringLiteral("QFrame { border: 1px dashed #303030; background: transparent; }"));
+    m_band->setStyleSheet(
+        QStringLiteral("QFrame { border: 1px dashed #303030; background: transparent; }"));
     m_band->hide();
 
     m_empty->setObjectName(QStringLiteral("Label13"));
@@ -117,7 +118,8 @@ MenuItemView *TileGrid::tile(int index) const
 
 int TileGrid::builtCount() const
 {
-    return int(std::count_if(m_tiles.cbegin(), m_tiles.cend(), [](auto *t) { return t != nullptr; }));
+    return int(
+        std::count_if(m_tiles.cbegin(), m_tiles.cend(), [](auto *t) { return t != nullptr; }));
 }
 
 namespace {
@@ -265,8 +267,9 @@ void TileGrid::showView(MenuItemView *t, const TileView &v) const
     t->resize(s + 6, s + 3 + captionHeight);
     t->m_shownStamp = m_stamp;
     QPalette p = t->palette();
-    p.setColor(QPalette::Window, m_tinted.value(index) ? QColor(kBandTint)
-                                                       : m_content->palette().color(QPalette::Window));
+    p.setColor(QPalette::Window, m_tinted.value(index)
+                                     ? QColor(kBandTint)
+                                     : m_content->palette().color(QPalette::Window));
     t->setPalette(p);
 }
 
@@ -337,8 +340,8 @@ void TileGrid::layoutTiles()
     const int columns = std::min(perRow, int(m_views.size()));
     const int right = columns > 0 ? 10 + columns * (g.gap + g.iconSize + 5) : 0;
     const int bottom = 30 + rows * m_rowStep;
-    const int width = std::max({viewport()->width(), right + 10,
-                                g.perRow * g.iconSize + (g.gap + 10) * g.perRow + 10});
+    const int width = std::max(
+        {viewport()->width(), right + 10, g.perRow * g.iconSize + (g.gap + 10) * g.perRow + 10});
     m_content->resize(width, std::max(viewport()->height(), bottom + 20));
     placeFrame();
     for (int k = 0; k < m_multi.size(); ++k)
@@ -440,7 +443,8 @@ void TileGrid::toggleMultiSelection(int index)
         auto *f = new QFrame(m_content);
         f->setObjectName(QStringLiteral("multiFrame"));
         f->setAttribute(Qt::WA_TransparentForMouseEvents);
-        f->setStyleSheet(QStringLiteral("QFrame { border: 3px solid blue; background: transparent; }"));
+        f->setStyleSheet(
+            QStringLiteral("QFrame { border: 3px solid blue; background: transparent; }"));
         f->setGeometry(QRect(tileRect(index).topLeft(), QSize(s + 6, s + 6)));
         f->show();
         f->raise();
@@ -454,8 +458,8 @@ void TileGrid::tilePress(MenuItemView *t, QMouseEvent *e)
 {
     // A right press on the caption asks for a new item, as on the empty
     // grid; the tile itself is not chosen by it.
-    if (e->button() == Qt::RightButton
-        && t->caption()->geometry().contains(e->position().toPoint())) {
+    if (e->button() == Qt::RightButton &&
+        t->caption()->geometry().contains(e->position().toPoint())) {
         m_swallowRelease = true;
         emit backgroundMenuRequested(e->globalPosition().toPoint() + QPoint(kMenuOffset, 0));
         return;
@@ -507,8 +511,8 @@ void TileGrid::tilePress(MenuItemView *t, QMouseEvent *e)
 
 void TileGrid::tileMove(MenuItemView *t, QMouseEvent *e)
 {
-    if (!m_mouseDown || !m_multi.isEmpty() || !(e->buttons() & Qt::LeftButton)
-        || t->index() != m_dragFrom)
+    if (!m_mouseDown || !m_multi.isEmpty() || !(e->buttons() & Qt::LeftButton) ||
+        t->index() != m_dragFrom)
         return;
     const QPoint global = e->globalPosition().toPoint();
     if (!m_dragging && (global - m_pressPos).manhattanLength() < QApplication::startDragDistance())
@@ -722,8 +726,8 @@ bool TileGrid::eventFilter(QObject *watched, QEvent *event)
         case QEvent::MouseButtonRelease: {
             auto *me = static_cast<QMouseEvent *>(event);
             if (me->button() == Qt::RightButton) {
-                emit backgroundMenuRequested(me->globalPosition().toPoint()
-                                             + QPoint(kMenuOffset, 0));
+                emit backgroundMenuRequested(me->globalPosition().toPoint() +
+                                             QPoint(kMenuOffset, 0));
                 return true;
             }
             if (m_banding) {
@@ -746,8 +750,8 @@ void TileGrid::setTint(int index, bool tinted)
     m_tinted[index] = tinted;
     if (MenuItemView *t = m_tiles[index]) {
         QPalette p = t->palette();
-        p.setColor(QPalette::Window, tinted ? QColor(kBandTint)
-                                            : m_content->palette().color(QPalette::Window));
+        p.setColor(QPalette::Window,
+                   tinted ? QColor(kBandTint) : m_content->palette().color(QPalette::Window));
         t->setPalette(p);
     }
 }

@@ -50,13 +50,13 @@ private:
 
 struct GridOptions
 {
-    GridGeometry geometry;     // icon size, spacing, icons per row
+    GridGeometry geometry; // icon size, spacing, icons per row
     bool automaticSize = false;
     bool automaticPerRow = false;
-    bool border = false;       // lowered bevel around tiles
+    bool border = false; // lowered bevel around tiles
     QString captionFont = QStringLiteral("Times New Roman");
     int captionFontSize = 8;
-    int scrollSpeed = 5;       // pixels per wheel step
+    int scrollSpeed = 5; // pixels per wheel step
 };
 
 class TileGrid : public QScrollArea
@@ -155,17 +155,17 @@ private:
     QVector<QStringList> m_captionLines;
     QVector<int> m_captionHeights;
     QVector<bool> m_tinted;
-    int m_rowStep = 0;      // the tallest tile's height + 5
+    int m_rowStep = 0; // the tallest tile's height + 5
     QFont m_captionFont;
-    int m_stamp = 0;        // grows whenever the tile size or caption font changes
+    int m_stamp = 0; // grows whenever the tile size or caption font changes
     QString m_stampKey;
     mutable QVector<MenuItemView *> m_tiles; // null until built
-    QFrame *m_frame;          // the single selection frame
+    QFrame *m_frame;                         // the single selection frame
     QVector<QFrame *> m_multiFrames;
     QVector<int> m_multi;
-    QFrame *m_band;           // Sh2
-    QLabel *m_empty;          // Label13
-    QTimer m_timer1;          // Timer1: turns two clicks into a double click
+    QFrame *m_band;  // Sh2
+    QLabel *m_empty; // Label13
+    QTimer m_timer1; // Timer1: turns two clicks into a double click
     int m_clicks = 0;
     int m_selected = -1;
     FrameStyle m_style = FrameStyle::Normal;
@@ -182,6 +182,6 @@ private:
     QPoint m_grip;
     int m_dragFrom = -1;
     int m_dropAt = -1;
-    QPoint m_lastGlobal;    // the pointer, for scrolling without a move
-    QTimer m_scrollTimer;   // scrolls while a drag or the band is near an edge
+    QPoint m_lastGlobal;  // the pointer, for scrolling without a move
+    QTimer m_scrollTimer; // scrolls while a drag or the band is near an edge
 };

@@ -69,23 +69,18 @@ TEST(GridLayout, NavigationKeysSelectOrMove)
         bool grab;
         NavResult expected;
     } cases[] = {
-        {NavKey::Left, 0, 5, 3, false, {0, false}},
-        {NavKey::Left, 2, 5, 3, false, {1, false}},
-        {NavKey::Left, 2, 5, 3, true, {1, true}},
-        {NavKey::Right, 4, 5, 3, false, {4, false}},
-        {NavKey::Right, 3, 5, 2, true, {4, true}},
-        {NavKey::Up, 2, 5, 3, false, {2, false}},
-        {NavKey::Up, 3, 5, 3, false, {0, false}},
-        {NavKey::Up, 4, 9, 4, true, {0, true}},
-        {NavKey::Down, 1, 5, 3, false, {4, false}},
-        {NavKey::Down, 2, 5, 3, false, {2, false}},
-        {NavKey::Down, 0, 5, 4, true, {4, true}},
-        {NavKey::Down, 1, 5, 4, false, {1, false}},
+        {NavKey::Left, 0, 5, 3, false, {0, false}}, {NavKey::Left, 2, 5, 3, false, {1, false}},
+        {NavKey::Left, 2, 5, 3, true, {1, true}},   {NavKey::Right, 4, 5, 3, false, {4, false}},
+        {NavKey::Right, 3, 5, 2, true, {4, true}},  {NavKey::Up, 2, 5, 3, false, {2, false}},
+        {NavKey::Up, 3, 5, 3, false, {0, false}},   {NavKey::Up, 4, 9, 4, true, {0, true}},
+        {NavKey::Down, 1, 5, 3, false, {4, false}}, {NavKey::Down, 2, 5, 3, false, {2, false}},
+        {NavKey::Down, 0, 5, 4, true, {4, true}},   {NavKey::Down, 1, 5, 4, false, {1, false}},
         {NavKey::Down, 0, 2, 2, false, {0, false}},
     };
     for (const Case &c : cases) {
         const NavResult r = navigate(c.key, c.index, c.count, c.perRow, c.grab);
-        EXPECT_EQ(r.index, c.expected.index) << int(c.key) << " from " << c.index << " C=" << c.perRow;
+        EXPECT_EQ(r.index, c.expected.index)
+            << int(c.key) << " from " << c.index << " C=" << c.perRow;
         EXPECT_EQ(r.move, c.expected.move) << int(c.key) << " from " << c.index;
     }
 }
@@ -109,10 +104,14 @@ TEST(PaneText, PositionsMapAcrossCrLf)
 
 TEST(GridLayout, RefreshKeepsTheIndexOrTakesTheNewLastTile)
 {
-    struct Case { int index, count, expected; };
+    struct Case
+    {
+        int index, count, expected;
+    };
     for (const Case c : {Case{3, 5, 3}, Case{4, 4, 3}, Case{0, 1, 0}, Case{1, 1, 0}, Case{7, 4, 0},
                          Case{-1, 4, 0}, Case{0, 0, -1}})
-        EXPECT_EQ(selectionAfterRefresh(c.index, c.count), c.expected) << c.index << " of " << c.count;
+        EXPECT_EQ(selectionAfterRefresh(c.index, c.count), c.expected)
+            << c.index << " of " << c.count;
 }
 
 TEST(GridLayout, SlotsUseOneRowStepAndDropsGoToTheNearestGap)
@@ -148,7 +147,8 @@ TEST(GridLayout, CaptionsBreakAtBlanksAndElideWordsWiderThanTheTile)
     EXPECT_EQ(captionLines(QStringLiteral("Go to averyveryverylongword now"), 72, byChars),
               (QStringList{QStringLiteral("Go to"), QStringLiteral("averyveryve…"),
                            QStringLiteral("now")}));
-    EXPECT_EQ(captionLines(QStringLiteral("Контакты"), 72, byChars), QStringList{QStringLiteral("Контакты")});
+    EXPECT_EQ(captionLines(QStringLiteral("Контакты"), 72, byChars),
+              QStringList{QStringLiteral("Контакты")});
     EXPECT_EQ(captionLines(QString(), 72, byChars), QStringList{QString()});
     EXPECT_EQ(captionLines(QStringLiteral("abc"), 5, byChars), QStringList{QStringLiteral("…")});
 }
