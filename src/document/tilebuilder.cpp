@@ -132,7 +132,8 @@ TileView TileBuilder::BuildTile(int index, const TileRecord &record) const
 
     TilePicture builtIn = TilePicture::AppImg;
     if (record.kind == ElementKind::Folder) {
-        tile.rawLabel = firstNonEmpty(tag, {u"short_name", u"applicationgroup_name", u"long_name"});
+        tile.rawLabel =
+            firstNonEmpty(tag, {u"short_name", u"applicationgroup_name", u"long_name"});
         tile.hiddenMark = text::has(tag, u"flags=\"hidden");
         builtIn = TilePicture::FolderImg;
     } else {
@@ -175,8 +176,8 @@ TileView TileBuilder::BuildTile(int index, const TileRecord &record) const
         tile.hiddenMark = true;
 
     const NameResolver resolver(m_names, dialect, m_entities);
-    tile.caption =
-        tile.rawLabel.isEmpty() ? kUntitledFolder : resolver.uidsearch(tile.rawLabel, &tile.marks);
+    tile.caption = tile.rawLabel.isEmpty() ? kUntitledFolder
+                                           : resolver.uidsearch(tile.rawLabel, &tile.marks);
     tile.hint = tile.caption;
     if (tile.caption.contains(QLatin1String("<dtd>")))
         tile.hint += kDtdHintLine;
@@ -197,8 +198,8 @@ TileView TileBuilder::BuildTile(int index, const TileRecord &record) const
     if (tile.picture != TilePicture::Archive)
         tile.image = builtInPicture(tile.picture);
 
-    tile.greyed =
-        tile.hiddenMark || text::has(m_scanner.hiddenTextLower(), eightAfterPrefix(tile.iconKey));
+    tile.greyed = tile.hiddenMark
+                  || text::has(m_scanner.hiddenTextLower(), eightAfterPrefix(tile.iconKey));
     if (tile.greyed)
         BlackWhite(tile, png);
     return tile;
@@ -221,8 +222,8 @@ QVector<TileView> TileBuilder::buildAll(const QVector<TileView> &previous) const
         if (!unchanged.isEmpty()) {
             const QString tag = startTagAt(m_doc, record.position);
             auto it = unchanged.find(tag);
-            while (it != unchanged.end() && it.key() == tag &&
-                   previous[it.value()].kind != record.kind)
+            while (it != unchanged.end() && it.key() == tag
+                   && previous[it.value()].kind != record.kind)
                 ++it;
             if (it != unchanged.end() && it.key() == tag) {
                 TileView view = previous[it.value()];

@@ -36,11 +36,8 @@ class NameResolver
 public:
     NameResolver(const AppNameDatabase &names, MenuDialect dialect,
                  const EntityResolver *entities = nullptr)
-        : m_names(names)
-        , m_dialect(dialect)
-        , m_entities(entities)
-    {
-    }
+        : m_names(names), m_dialect(dialect), m_entities(entities)
+    {}
     QString uidsearch(const QString &label, TileMarks *marks = nullptr) const;
 
 private:
@@ -76,13 +73,8 @@ public:
     // archive may be null or closed: every tile then shows a built-in picture.
     TileBuilder(const MenuDocument &doc, const AppNameDatabase &names, const MenuScanner &scanner,
                 IconArchive *archive = nullptr, const EntityResolver *entities = nullptr)
-        : m_doc(doc)
-        , m_names(names)
-        , m_scanner(scanner)
-        , m_archive(archive)
-        , m_entities(entities)
-    {
-    }
+        : m_doc(doc), m_names(names), m_scanner(scanner), m_archive(archive), m_entities(entities)
+    {}
 
     TileView BuildTile(int index, const TileRecord &record) const;
     // Every tile of the scanner's last scan. A tile whose start tag and kind

@@ -8,6 +8,7 @@
 #include <QBuffer>
 #include <QSet>
 #include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -23,8 +24,7 @@ struct Names
 QString wrapRoot(const QString &children, bool matrix = true)
 {
     const QString p = matrix ? QStringLiteral("menu") : QStringLiteral("appshell");
-    return QStringLiteral(
-               "<%1:folder short_name=\"&qtn_fldr_root_level;\">\r\n%2\r\n</%1:folder>\r\n")
+    return QStringLiteral("<%1:folder short_name=\"&qtn_fldr_root_level;\">\r\n%2\r\n</%1:folder>\r\n")
         .arg(p, children);
 }
 
@@ -82,9 +82,8 @@ TEST(TileCaptions, FollowTheNameRules)
     } cases[] = {
         {QStringLiteral("<menu:application uid=\"0x101F4CCE\"/>"), QStringLiteral("Контакты"),
          QStringLiteral("0x101F4CCE"), TilePicture::AppImg},
-        {QStringLiteral("<menu:application uid=\"0x20031234\"/>"),
-         QStringLiteral("maybe its Java(?)"), QStringLiteral("0x20031234"),
-         TilePicture::JmidletImg},
+        {QStringLiteral("<menu:application uid=\"0x20031234\"/>"), QStringLiteral("maybe its Java(?)"),
+         QStringLiteral("0x20031234"), TilePicture::JmidletImg},
         {QStringLiteral("<menu:application uid=\"0x1012ABCD\" mmc_id=\"1\"/>"),
          QStringLiteral("Java Midlet"), QStringLiteral("0x1012ABCD"), TilePicture::JmidletImg},
         {QStringLiteral("<menu:application uid=\"0x0A0B0C0D\"/>"), QStringLiteral("0x0A0B0C0D"),
@@ -95,8 +94,8 @@ TEST(TileCaptions, FollowTheNameRules)
          QStringLiteral("Music"), TilePicture::AppImg},
         {QStringLiteral("<menu:folder short_name=\"&qtn_folder_1_title;\"/>"),
          QStringLiteral("&qtn_folder_1"), QString(), TilePicture::FolderImg},
-        {QStringLiteral("<menu:folder applicationgroup_name=\"Office\"/>"),
-         QStringLiteral("Office"), QString(), TilePicture::FolderImg},
+        {QStringLiteral("<menu:folder applicationgroup_name=\"Office\"/>"), QStringLiteral("Office"),
+         QString(), TilePicture::FolderImg},
         {QStringLiteral("<menu:folder id=\"3\"/>"), QStringLiteral("<untitled folder>"), QString(),
          TilePicture::FolderImg},
         {QStringLiteral("<menu:url url=\"http://example.com/page\"/>"),
@@ -127,8 +126,7 @@ TEST(TileCaptions, FolderListGivesStandardFolderNames)
     f.close();
     AppNameDatabase db;
     db.load(dir.path());
-    const TileView t =
-        oneTile(QStringLiteral("<menu:folder short_name=\"&qtn_apps_office_grid;\"/>"), db);
+    const TileView t = oneTile(QStringLiteral("<menu:folder short_name=\"&qtn_apps_office_grid;\"/>"), db);
     EXPECT_EQ(t.caption, QStringLiteral("Office tools"));
 }
 
@@ -147,13 +145,12 @@ TEST(TileCaptions, DtdNameComesFirstAndExplainsItselfInTheHint)
 TEST(TileGreying, HiddenFlagsSystemAndHiddenListGreyTiles)
 {
     Names names;
-    const auto tiles =
-        tilesOf(QStringLiteral("<menu:folder flags=\"hidden\" short_name=\"A\"/>\r\n"
-                               "<menu:application uid=\"0x10207A28\"/>\r\n"
-                               "<menu:application uid=\"0x12345678\"/>\r\n"
-                               "<menu:application uid=\"0x0BADF00D\" flags=\"hiddenx\"/>\r\n"
-                               "<menu:application uid=\"0x11111111\"/>"),
-                names.db, true, nullptr, QStringLiteral("0x1 string \"12345678\""));
+    const auto tiles = tilesOf(QStringLiteral("<menu:folder flags=\"hidden\" short_name=\"A\"/>\r\n"
+                                              "<menu:application uid=\"0x10207A28\"/>\r\n"
+                                              "<menu:application uid=\"0x12345678\"/>\r\n"
+                                              "<menu:application uid=\"0x0BADF00D\" flags=\"hiddenx\"/>\r\n"
+                                              "<menu:application uid=\"0x11111111\"/>"),
+                               names.db, true, nullptr, QStringLiteral("0x1 string \"12345678\""));
     ASSERT_EQ(tiles.size(), 5);
     EXPECT_TRUE(tiles[0].greyed) << "hidden folders are shown greyed";
     EXPECT_TRUE(tiles[1].greyed) << "system UID";
@@ -172,7 +169,7 @@ TEST(TileGreying, BlackWhiteWeightsChannels)
     img.setPixel(0, 0, qRgb(255, 0, 0));
     img.setPixel(1, 0, qRgb(10, 200, 30));
     const QImage grey = TileBuilder::BlackWhite(img);
-    EXPECT_EQ(qRed(grey.pixel(0, 0)), 76);   // 76.5 rounds to even
+    EXPECT_EQ(qRed(grey.pixel(0, 0)), 76);  // 76.5 rounds to even
     EXPECT_EQ(qBlue(grey.pixel(1, 0)), 124); // 3 + 118 + 3.3 = 124.3
 }
 
@@ -202,19 +199,16 @@ TEST(TilePictures, ArchivePictureIsUsedAndPngCannotBeGreyed)
     Names names;
     const QString zpk = names.dir.filePath(QStringLiteral("icons.zpk"));
     ASSERT_TRUE(IconArchive::AddToZip(zpk, QStringLiteral("0x101f4cce.png"), pngBytes(Qt::red)).ok);
-    ASSERT_TRUE(
-        IconArchive::AddToZip(zpk, QStringLiteral("0x100058c5.jpg"), pngBytes(Qt::blue, "JPEG"))
-            .ok);
-    ASSERT_TRUE(
-        IconArchive::AddToZip(zpk, QStringLiteral("0x20000001.png"), QByteArray("broken")).ok);
+    ASSERT_TRUE(IconArchive::AddToZip(zpk, QStringLiteral("0x100058c5.jpg"),
+                                      pngBytes(Qt::blue, "JPEG")).ok);
+    ASSERT_TRUE(IconArchive::AddToZip(zpk, QStringLiteral("0x20000001.png"), QByteArray("broken")).ok);
     IconArchive archive;
     ASSERT_TRUE(archive.OpenMyArchive(names.dir.path()));
-    const auto tiles =
-        tilesOf(QStringLiteral("<menu:application uid=\"0x101F4CCE\"/>\r\n"
-                               "<menu:application uid=\"0x101F4CCE\" flags=\"hidden\"/>\r\n"
-                               "<menu:application uid=\"0x100058C5\" flags=\"hidden\"/>\r\n"
-                               "<menu:application uid=\"0x20000001\"/>"),
-                names.db, true, &archive);
+    const auto tiles = tilesOf(QStringLiteral("<menu:application uid=\"0x101F4CCE\"/>\r\n"
+                                              "<menu:application uid=\"0x101F4CCE\" flags=\"hidden\"/>\r\n"
+                                              "<menu:application uid=\"0x100058C5\" flags=\"hidden\"/>\r\n"
+                                              "<menu:application uid=\"0x20000001\"/>"),
+                               names.db, true, &archive);
     ASSERT_EQ(tiles.size(), 4);
     EXPECT_EQ(tiles[0].picture, TilePicture::Archive);
     EXPECT_EQ(QColor(tiles[0].image.pixel(1, 1)), QColor(Qt::red));
