@@ -162,6 +162,7 @@ void TileGrid::setTiles(const QVector<TileView> &views, const QString &emptyText
     if (stampKey != m_stampKey) {
         m_stampKey = stampKey;
         ++m_stamp;
+        m_captionCache.clear();
     }
 
     // Widgets of tiles that stay are kept and move to their new places.
@@ -206,7 +207,9 @@ void TileGrid::measureCaptions()
     const QFontMetrics fm(m_captionFont);
     const int s = m_options.geometry.iconSize;
     const auto measure = [&fm](const QString &text) { return fm.horizontalAdvance(text); };
-    QHash<QString, QStringList> known;
+    QHash<QString, QStringList> &known = m_captionCache;
+    if (known.size() > 4 * m_views.size() + 1000)
+        known.clear(); // only what recent folders showed is worth keeping
     m_captionLines.resize(m_views.size());
     m_captionHeights.resize(m_views.size());
     int tallest = 0;
@@ -278,15 +281,8 @@ void TileGrid::appendTile(const TileView &view)
     m_views.append(view);
     m_tiles.append(nullptr);
     m_tinted.append(false);
-    const int oldStep = m_rowStep;
     measureCaptions();
     m_empty->hide();
-    if (m_rowStep != oldStep) {
-        for (int i = 0; i < m_tiles.size() - 1; ++i) {
-            if (m_tiles[i])
-                showView(m_tiles[i], m_views[i]);
-        }
-    }
     layoutTiles();
     tile(int(m_views.size()) - 1);
     m_clicks = 0;
@@ -701,6 +697,8 @@ void TileGrid::wheelEvent(QWheelEvent *e)
     // on its place while the grid scrolls, and the band follows.
     if (m_banding)
         bandTo(m_lastGlobal);
+    else if (m_dragging)
+        dragTo(m_lastGlobal);
     e->accept();
 }
 

@@ -9,6 +9,7 @@
 #include "grid/gridlayout.h"
 
 #include <QFrame>
+#include <QHash>
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
@@ -153,6 +154,7 @@ private:
     QWidget *m_content;
     QVector<TileView> m_views;
     QVector<QStringList> m_captionLines;
+    QHash<QString, QStringList> m_captionCache; // lines of each caption at the current size
     QVector<int> m_captionHeights;
     QVector<bool> m_tinted;
     int m_rowStep = 0; // the tallest tile's height + 5
