@@ -82,8 +82,9 @@ struct LargeFolderFixture
         IconArchive::addEntries(data + QStringLiteral("/icons.zpk"), entries);
         window = new TForm1(app);
         window->resize(1000, 700);
-        // Hidden items stay in the folder, greyed.
+        // Hidden items stay in the folder, greyed; the text pane shows.
         window->CheckBox2->setChecked(false);
+        window->setExtendedMode(true);
         window->show();
         QApplication::processEvents();
     }

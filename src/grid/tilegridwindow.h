@@ -113,7 +113,8 @@ signals:
     void deleteRequested(int index);
     // An arrow key in grab style: move the element one place or one row.
     void reorderRequested(int index, int navKey);
-    // A tile was dragged onto another one.
+    // A dragged tile was let go where the others made room: index from
+    // goes to index to (the one text change of the drag).
     void dragReorderRequested(int from, int to);
     void renameRequested(int index);
     // Asked before a press acts; the handler sets *proceed to false to stop.
