@@ -22,6 +22,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
+
 #include <functional>
 
 class TForm1 : public QMainWindow
