@@ -1,5 +1,7 @@
 // Entering a folder of 300 tiles whose pictures come from an archive of
 // 5,000: the scan, the tile building and the creation of the tile widgets.
+// A root folder of 1,000 tiles in the real main window: loading the file,
+// moving the selection, a grab reorder and a delete.
 #include "benchsupport.h"
 #include "document/appnamedatabase.h"
 #include "document/iconarchive.h"
@@ -8,13 +10,17 @@
 #include "document/tilebuilder.h"
 #include "grid/foldernavigation.h"
 #include "grid/tilegridwindow.h"
+#include "persistence/appcontext.h"
+#include "persistence/mainwindow.h"
 
 #include <QApplication>
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
+#include <QKeyEvent>
 #include <QTemporaryDir>
-
 #include <benchmark/benchmark.h>
+#include <memory>
 
 namespace {
 
@@ -41,6 +47,138 @@ void BM_EnterFolderOf300Tiles(benchmark::State &state)
 }
 BENCHMARK(BM_EnterFolderOf300Tiles)->Unit(benchmark::kMillisecond);
 
+// A menu whose root holds 1,000 applications, every fourth hidden (shown
+// greyed) and every tenth named, with an icons.zpk in the data folder holding half their
+// pictures.
+struct LargeFolderFixture
+{
+    static constexpr int kTiles = 1000;
+    LargeFolderFixture()
+    {
+        QByteArray t = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
+                       "<menu:folder short_name=\"&qtn_fldr_root_level;\">\r\n";
+        QList<std::pair<QString, QByteArray>> entries;
+        for (int i = 0; i < kTiles; ++i) {
+            const QByteArray uid = QByteArray::number(0x20000000 + i, 16);
+            t += "<menu:application uid=\"0x" + uid + "\"";
+            if (i % 4 == 3)
+                t += " flags=\"hidden\"";
+            if (i % 10 == 0)
+                t += " short_name=\"Application number " + QByteArray::number(i) + "\"";
+            t += "/>\r\n";
+            if (i % 2 == 0)
+                entries.append(
+                    {QStringLiteral("0x%1.png").arg(0x20000000 + i, 8, 16, QLatin1Char('0')),
+                     benchsupport::pngOf(i)});
+        }
+        t += "</menu:folder>\r\n";
+        menuPath = dir.filePath(QStringLiteral("matrixmenudata.xml"));
+        QFile f(menuPath);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(t);
+        f.close();
+        const QString data = dir.filePath(QStringLiteral("data"));
+        app.load(data);
+        IconArchive::addEntries(data + QStringLiteral("/icons.zpk"), entries);
+        window = new TForm1(app);
+        window->resize(1000, 700);
+        // Hidden items stay in the folder, greyed; the text pane shows.
+        window->CheckBox2->setChecked(false);
+        window->setExtendedMode(true);
+        window->show();
+        QApplication::processEvents();
+    }
+    ~LargeFolderFixture() { delete window; }
+    void open()
+    {
+        window->OpenFile(menuPath, true);
+        QApplication::processEvents();
+    }
+    void key(int k)
+    {
+        QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
+        QApplication::sendEvent(window->grid(), &press);
+        QApplication::processEvents();
+    }
+    QTemporaryDir dir;
+    QString menuPath;
+    AppContext app;
+    TForm1 *window = nullptr;
+};
+
+// Made on first use and gone before the application object.
+std::unique_ptr<LargeFolderFixture> g_largeFolder;
+
+LargeFolderFixture &largeFolder()
+{
+    if (!g_largeFolder)
+        g_largeFolder = std::make_unique<LargeFolderFixture>();
+    return *g_largeFolder;
+}
+
+void BM_LoadFolderOf1000Tiles(benchmark::State &state)
+{
+    LargeFolderFixture &fx = largeFolder();
+    for (auto _ : state)
+        fx.open();
+    state.counters["tiles"] = fx.window->grid()->count();
+}
+BENCHMARK(BM_LoadFolderOf1000Tiles)->Unit(benchmark::kMillisecond);
+
+// One arrow key in the normal style, from the middle of the folder.
+void BM_MoveSelectionIn1000Tiles(benchmark::State &state)
+{
+    LargeFolderFixture &fx = largeFolder();
+    fx.open();
+    fx.window->selectTile(500, TileGrid::FrameStyle::Normal);
+    QApplication::processEvents();
+    bool right = true;
+    for (auto _ : state) {
+        fx.key(right ? Qt::Key_Right : Qt::Key_Left);
+        right = !right;
+    }
+    state.counters["tiles"] = fx.window->grid()->count();
+}
+BENCHMARK(BM_MoveSelectionIn1000Tiles)->Unit(benchmark::kMillisecond);
+
+// One arrow key in the grab style: the element moves one place.
+void BM_GrabReorderIn1000Tiles(benchmark::State &state)
+{
+    LargeFolderFixture &fx = largeFolder();
+    fx.open();
+    fx.window->selectTile(500, TileGrid::FrameStyle::Grab);
+    QApplication::processEvents();
+    bool right = true;
+    for (auto _ : state) {
+        fx.key(right ? Qt::Key_Right : Qt::Key_Left);
+        right = !right;
+    }
+    state.counters["tiles"] = fx.window->grid()->count();
+}
+BENCHMARK(BM_GrabReorderIn1000Tiles)->Unit(benchmark::kMillisecond);
+
+// Deleting the selected tile in the middle of the folder; the file is opened
+// afresh (not timed) before the folder shrinks by a tenth.
+void BM_DeleteIn1000Tiles(benchmark::State &state)
+{
+    LargeFolderFixture &fx = largeFolder();
+    fx.open();
+    for (auto _ : state) {
+        if (fx.window->grid()->count() < 900) {
+            state.PauseTiming();
+            fx.open();
+            state.ResumeTiming();
+        }
+        state.PauseTiming();
+        fx.window->selectTile(500, TileGrid::FrameStyle::Normal);
+        QApplication::processEvents();
+        state.ResumeTiming();
+        fx.key(Qt::Key_Delete);
+    }
+    state.counters["tiles"] = fx.window->grid()->count();
+}
+BENCHMARK(BM_DeleteIn1000Tiles)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -51,5 +189,6 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    g_largeFolder.reset();
     return 0;
 }

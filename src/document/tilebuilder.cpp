@@ -6,6 +6,7 @@
 #include "document/textops.h"
 
 #include <QColor>
+#include <QMultiHash>
 
 QString pictureName(TilePicture picture)
 {
@@ -24,12 +25,38 @@ QString pictureName(TilePicture picture)
     return {};
 }
 
+namespace {
+
+// The built-in pictures decoded once, with their grey copies: a folder of a
+// thousand tiles shows the same few pictures again and again.
+struct BuiltInPictures
+{
+    BuiltInPictures()
+    {
+        ensureQuillonResources();
+        for (TilePicture p : {TilePicture::FolderImg, TilePicture::AppImg, TilePicture::UrlIco,
+                              TilePicture::JmidletImg}) {
+            plain[int(p)] = QImage(QStringLiteral(":/pictures/") + pictureName(p));
+            grey[int(p)] = TileBuilder::BlackWhite(plain[int(p)]);
+        }
+    }
+    QImage plain[5];
+    QImage grey[5];
+};
+
+const BuiltInPictures &builtInPictures()
+{
+    static const BuiltInPictures pictures;
+    return pictures;
+}
+
+} // namespace
+
 QImage builtInPicture(TilePicture picture)
 {
     if (picture == TilePicture::Archive)
         return {};
-    ensureQuillonResources();
-    return QImage(QStringLiteral(":/pictures/") + pictureName(picture));
+    return builtInPictures().plain[int(picture)];
 }
 
 QString folderKeyOfLabel(const QString &label)
@@ -105,10 +132,8 @@ TileView TileBuilder::BuildTile(int index, const TileRecord &record) const
     tile.position = record.position;
     tile.kind = record.kind;
 
-    const QString &t = m_doc.text();
-    const int gt = text::find(t, u">", record.position);
-    const QString tag =
-        gt < 0 ? text::rest(t, record.position) : text::copy(t, record.position, gt + 1 - record.position);
+    const QString tag = startTagAt(m_doc, record.position);
+    tile.startTag = tag;
     const MenuDialect dialect = m_doc.dialect();
 
     TilePicture builtIn = TilePicture::AppImg;
@@ -186,29 +211,63 @@ TileView TileBuilder::BuildTile(int index, const TileRecord &record) const
     return tile;
 }
 
-QVector<TileView> TileBuilder::buildAll() const
+QVector<TileView> TileBuilder::buildAll(const QVector<TileView> &previous) const
 {
+    // What a tile shows follows from its start tag and kind alone while the
+    // name lists, languages and hidden list stay as they were.
+    QMultiHash<QString, int> unchanged;
+    for (int i = 0; i < previous.size(); ++i) {
+        if (!previous[i].startTag.isEmpty())
+            unchanged.insert(previous[i].startTag, i);
+    }
     QVector<TileView> views;
     const auto &tiles = m_scanner.tiles();
     views.reserve(tiles.size());
-    for (int i = 0; i < tiles.size(); ++i)
-        views.append(BuildTile(i, tiles[i]));
+    for (int i = 0; i < tiles.size(); ++i) {
+        const TileRecord &record = tiles[i];
+        if (!unchanged.isEmpty()) {
+            const QString tag = startTagAt(m_doc, record.position);
+            auto it = unchanged.find(tag);
+            while (it != unchanged.end() && it.key() == tag
+                   && previous[it.value()].kind != record.kind)
+                ++it;
+            if (it != unchanged.end() && it.key() == tag) {
+                TileView view = previous[it.value()];
+                view.index = i;
+                view.position = record.position;
+                unchanged.erase(it);
+                views.append(view);
+                continue;
+            }
+        }
+        views.append(BuildTile(i, record));
+    }
     return views;
+}
+
+QString startTagAt(const MenuDocument &doc, int position)
+{
+    const QString &t = doc.text();
+    const int gt = text::find(t, u">", position);
+    return gt < 0 ? text::rest(t, position) : text::copy(t, position, gt + 1 - position);
 }
 
 QImage TileBuilder::BlackWhite(const QImage &image)
 {
-    QImage rgb = image.convertToFormat(QImage::Format_RGB888);
-    for (int y = 0; y < rgb.height(); ++y) {
-        uchar *line = rgb.scanLine(y);
-        for (int x = 0; x < rgb.width(); ++x) {
-            uchar *px = line + 3 * x;
-            const auto grey =
-                uchar(qBound(0LL, text::roundHalfEven(0.3 * px[0] + 0.59 * px[1] + 0.11 * px[2]), 255LL));
-            px[0] = px[1] = px[2] = grey;
+    // The alpha channel stays: a transparent corner must show the grid's
+    // background, not the black of a dropped channel.
+    QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < argb.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(argb.scanLine(y));
+        for (int x = 0; x < argb.width(); ++x) {
+            const QRgb px = line[x];
+            const auto grey = int(qBound(
+                0LL, text::roundHalfEven(0.3 * qRed(px) + 0.59 * qGreen(px) + 0.11 * qBlue(px)),
+                255LL));
+            line[x] = qRgba(grey, grey, grey, qAlpha(px));
         }
     }
-    return rgb;
+    return argb;
 }
 
 void TileBuilder::BlackWhite(TileView &tile, bool pngPicture)
@@ -218,7 +277,8 @@ void TileBuilder::BlackWhite(TileView &tile, bool pngPicture)
         tile.image = builtInPicture(TilePicture::AppImg);
         return;
     }
-    tile.image = BlackWhite(tile.image);
+    tile.image = tile.picture == TilePicture::Archive ? BlackWhite(tile.image)
+                                                      : builtInPictures().grey[int(tile.picture)];
 }
 
 int captionFontSize(int tileSize, int configuredSize)

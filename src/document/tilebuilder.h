@@ -55,6 +55,7 @@ struct TileView
     int index = 0;
     int position = 0;
     ElementKind kind = ElementKind::Item;
+    QString startTag; // what the tile was built from
     QString rawLabel;
     QString iconKey;
     bool hiddenMark = false;
@@ -80,8 +81,10 @@ public:
     {}
 
     TileView BuildTile(int index, const TileRecord &record) const;
-    // Every tile of the scanner's last scan.
-    QVector<TileView> buildAll() const;
+    // Every tile of the scanner's last scan. A tile whose start tag and kind
+    // are those of a tile of previous takes that tile's view (the caller
+    // passes previous only while names, languages and hidden lists stand).
+    QVector<TileView> buildAll(const QVector<TileView> &previous = {}) const;
 
     // Grey copy: Y = round(0.3 R + 0.59 G + 0.11 B) in all three channels.
     static QImage BlackWhite(const QImage &image);
@@ -96,6 +99,9 @@ private:
     IconArchive *m_archive;
     const EntityResolver *m_entities;
 };
+
+// The start tag at an element position (through the first ">").
+QString startTagAt(const MenuDocument &doc, int position);
 
 // Caption font size for tile size S: 6 up to 50, 7 up to 60, else configured.
 int captionFontSize(int tileSize, int configuredSize);

@@ -9,7 +9,10 @@
 class FolderNavigation
 {
 public:
-    explicit FolderNavigation(MenuScanner &scanner) : m_scanner(scanner) {}
+    explicit FolderNavigation(MenuScanner &scanner)
+        : m_scanner(scanner)
+    {
+    }
     const MenuScanner &scanner() const { return m_scanner; }
 
     // Loads the root: a full reset, then the root search and its scan.

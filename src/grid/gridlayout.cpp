@@ -2,6 +2,7 @@
 
 #include "document/textops.h"
 
+#include <QRegularExpression>
 #include <algorithm>
 
 namespace gridlayout {
@@ -9,7 +10,8 @@ namespace gridlayout {
 GridGeometry startOfScan(GridGeometry g, bool automaticSize, int clientWidth)
 {
     if (automaticSize && g.perRow > 0)
-        g.iconSize = int(text::roundHalfEven(double(clientWidth - g.gap * g.perRow - 30) / g.perRow));
+        g.iconSize =
+            int(text::roundHalfEven(double(clientWidth - g.gap * g.perRow - 30) / g.perRow));
     g.gap = std::clamp(g.iconSize / 10, 1, 10);
     return g;
 }
@@ -93,6 +95,80 @@ GridGeometry splitterMoved(GridGeometry g, int w, bool automaticSize, bool autom
         g.iconSize = int(text::roundHalfEven(double(w - g.gap * g.perRow - 30) / g.perRow));
     }
     return g;
+}
+
+QPoint slotPoint(int slot, const GridGeometry &g, int rowStep)
+{
+    const int perRow = std::max(1, g.perRow);
+    return QPoint(10 + (slot % perRow) * (g.gap + g.iconSize + 5), 30 + (slot / perRow) * rowStep);
+}
+
+int dropIndex(QPoint centre, int from, int count, const GridGeometry &g, int rowStep)
+{
+    if (count <= 1)
+        return 0;
+    const int perRow = std::max(1, g.perRow);
+    const int pitch = std::max(1, g.gap + g.iconSize + 5);
+    const int x = centre.x() - 10;
+    const int column = std::clamp(x >= 0 ? x / pitch : -1, 0, perRow - 1);
+    // Left of a tile's middle the gap before it is nearer, right of it the one after.
+    const int gapColumn = x < column * pitch + (g.iconSize + 6) / 2 ? column : column + 1;
+    const int y = centre.y() - 30;
+    const int row = std::clamp(y >= 0 ? y / std::max(1, rowStep) : 0, 0, (count - 1) / perRow);
+    const int gap = std::clamp(row * perRow + gapColumn, 0, count);
+    return std::clamp(gap > from ? gap - 1 : gap, 0, count - 1);
+}
+
+int selectionAfterRefresh(int index, int count)
+{
+    if (count <= 0)
+        return -1;
+    if (index >= 0 && index < count)
+        return index;
+    return index == count ? count - 1 : 0;
+}
+
+QStringList captionLines(const QString &caption, int width,
+                         const std::function<int(const QString &)> &measure)
+{
+    static const QString kEllipsis(QChar(0x2026));
+    auto elided = [&](const QString &word) {
+        if (measure(word) <= width)
+            return word;
+        int n = int(word.size()) - 1;
+        while (n > 0 && measure(word.left(n) + kEllipsis) > width)
+            --n;
+        // Keep a surrogate pair whole.
+        if (n > 0 && word.at(n - 1).isHighSurrogate())
+            --n;
+        return word.left(n) + kEllipsis;
+    };
+    QStringList lines;
+    QString line;
+    static const QRegularExpression lineBreaks(QStringLiteral("[\\r\\n]+"));
+    const QStringList paragraphs =
+        caption.contains(QLatin1Char('\r')) || caption.contains(QLatin1Char('\n'))
+            ? caption.split(lineBreaks)
+            : QStringList{caption};
+    for (const QString &paragraph : paragraphs) {
+        const QStringList words = paragraph.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        for (const QString &word : words) {
+            const QString joined = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+            if (!line.isEmpty() && measure(joined) > width) {
+                lines << line;
+                line = elided(word);
+            } else {
+                line = line.isEmpty() ? elided(word) : joined;
+            }
+        }
+        if (!line.isEmpty()) {
+            lines << line;
+            line.clear();
+        }
+    }
+    if (lines.isEmpty())
+        lines << QString();
+    return lines;
 }
 
 NavResult navigate(NavKey key, int index, int count, int perRow, bool grab)

@@ -5,7 +5,9 @@
 
 #include <QPoint>
 #include <QRect>
+#include <QString>
 #include <QVector>
+#include <functional>
 
 struct GridGeometry
 {
@@ -45,6 +47,26 @@ bool ResizeIms(GridGeometry g, const QVector<int> &captionHeights, int selection
 // row for the automatic choices.
 GridGeometry splitterMoved(GridGeometry g, int clientWidth, bool automaticSize,
                            bool automaticPerRow);
+
+// The top-left corner of the tile in slot i when every row is rowStep
+// pixels below the one above (the tallest tile's height + 5).
+QPoint slotPoint(int slot, const GridGeometry &g, int rowStep);
+
+// Where a dragged tile lands: the gap nearest to centre (the middle of the
+// dragged picture, in grid coordinates) among count tiles, given as the
+// dragged tile's new index (from: its index now).
+int dropIndex(QPoint centre, int from, int count, const GridGeometry &g, int rowStep);
+
+// The selection after a re-scan: the same index while it exists, the last
+// tile when the index equals the new count, else the first (-1 without
+// tiles).
+int selectionAfterRefresh(int index, int count);
+
+// A caption broken into the lines a tile of the given width shows: words
+// go on a line while they fit; a word wider than the tile shows its start
+// and ends with "…". measure gives a text's width in pixels.
+QStringList captionLines(const QString &caption, int width,
+                         const std::function<int(const QString &)> &measure);
 
 // The navigation keys of the grid.
 enum class NavKey { Left, Right, Up, Down };

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QMultiHash>
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -78,7 +79,8 @@ TileGrid::TileGrid(QWidget *parent)
 
     m_band->setObjectName(QStringLiteral("Sh2"));
     m_band->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_band->setStyleSheet(QStringLiteral("QFrame { border: 1px dashed #303030; background: transparent; }"));
+    m_band->setStyleSheet(
+        QStringLiteral("QFrame { border: 1px dashed #303030; background: transparent; }"));
     m_band->hide();
 
     m_empty->setObjectName(QStringLiteral("Label13"));
@@ -92,97 +94,271 @@ TileGrid::TileGrid(QWidget *parent)
     m_timer1.setSingleShot(true);
     m_timer1.setInterval(kDoubleClickMs);
     connect(&m_timer1, &QTimer::timeout, this, &TileGrid::doubleClickTimeout);
+    m_scrollTimer.setObjectName(QStringLiteral("autoScrollTimer"));
+    m_scrollTimer.setInterval(30);
+    connect(&m_scrollTimer, &QTimer::timeout, this, &TileGrid::autoScroll);
+}
+
+void MenuItemView::setIndex(int index)
+{
+    if (index == m_index)
+        return;
+    m_index = index;
+    setObjectName(QStringLiteral("tile%1").arg(index));
 }
 
 MenuItemView *TileGrid::tile(int index) const
 {
-    return index >= 0 && index < m_tiles.size() ? m_tiles[index] : nullptr;
+    if (index < 0 || index >= m_views.size())
+        return nullptr;
+    if (!m_tiles[index])
+        m_tiles[index] = buildTile(index);
+    return m_tiles[index];
 }
+
+int TileGrid::builtCount() const
+{
+    return int(
+        std::count_if(m_tiles.cbegin(), m_tiles.cend(), [](auto *t) { return t != nullptr; }));
+}
+
+namespace {
+
+// Tiles of one folder are told apart by what they were built from.
+QString tileKey(const TileView &v)
+{
+    return QString::number(int(v.kind)) + v.startTag;
+}
+
+} // namespace
 
 void TileGrid::clearTiles()
 {
-    clearMultiSelection();
-    qDeleteAll(m_tiles);
-    m_tiles.clear();
-    m_selected = -1;
-    m_frame->hide();
-    m_empty->hide();
+    setTiles({}, QString());
 }
 
 void TileGrid::setTiles(const QVector<TileView> &views, const QString &emptyText)
 {
-    clearTiles();
+    // A re-scan ends every gesture and returns the frame to the normal style.
+    m_mouseDown = false;
+    m_dragging = false;
+    m_dragFrom = -1;
+    m_dropAt = -1;
+    m_scrollTimer.stop();
+    clearMultiSelection();
+    m_selected = -1;
+    m_style = FrameStyle::Normal;
+    m_frame->hide();
+    m_empty->hide();
+
     const int s = m_options.geometry.iconSize;
-    QFont font(m_options.captionFont);
-    font.setPointSize(captionFontSize(s, m_options.captionFontSize));
-    const QFontMetrics fm(font);
+    m_captionFont = QFont(m_options.captionFont);
+    m_captionFont.setPointSize(captionFontSize(s, m_options.captionFontSize));
+    const QString stampKey = QStringLiteral("%1|%2|%3|%4")
+                                 .arg(s)
+                                 .arg(m_captionFont.key())
+                                 .arg(m_options.border)
+                                 .arg(m_options.captionFontSize);
+    if (stampKey != m_stampKey) {
+        m_stampKey = stampKey;
+        ++m_stamp;
+        m_captionCache.clear();
+    }
+
+    // Widgets of tiles that stay are kept and move to their new places.
+    QMultiHash<QString, MenuItemView *> kept;
+    for (int i = 0; i < m_tiles.size(); ++i) {
+        if (m_tiles[i])
+            kept.insert(tileKey(m_views[i]), m_tiles[i]);
+    }
+    m_views = views;
+    m_tiles = QVector<MenuItemView *>(views.size(), nullptr);
+    m_tinted = QVector<bool>(views.size(), false);
+    measureCaptions();
+    for (int i = 0; i < views.size() && !kept.isEmpty(); ++i) {
+        auto it = kept.find(tileKey(views[i]));
+        if (it == kept.end())
+            continue;
+        MenuItemView *t = it.value();
+        kept.erase(it);
+        t->setIndex(i);
+        m_tiles[i] = t;
+        showView(t, views[i]);
+    }
+    // The pressed tile may be among these: it goes once its events are done.
+    for (MenuItemView *t : std::as_const(kept)) {
+        t->hide();
+        t->deleteLater();
+    }
 
     m_content->setUpdatesEnabled(false);
-    for (const TileView &v : views)
-        m_tiles.append(makeTile(v, font, fm));
     layoutTiles();
-    for (MenuItemView *t : std::as_const(m_tiles))
-        t->show();
     m_content->setUpdatesEnabled(true);
 
-    if (m_tiles.isEmpty() && !emptyText.isEmpty()) {
+    if (m_views.isEmpty() && !emptyText.isEmpty()) {
         m_empty->setText(emptyText);
         m_empty->show();
         m_empty->raise();
     }
 }
 
-MenuItemView *TileGrid::makeTile(const TileView &v, const QFont &font, const QFontMetrics &fm)
+void TileGrid::measureCaptions()
+{
+    const QFontMetrics fm(m_captionFont);
+    const int s = m_options.geometry.iconSize;
+    const auto measure = [&fm](const QString &text) { return fm.horizontalAdvance(text); };
+    QHash<QString, QStringList> &known = m_captionCache;
+    if (known.size() > 4 * m_views.size() + 1000)
+        known.clear(); // only what recent folders showed is worth keeping
+    m_captionLines.resize(m_views.size());
+    m_captionHeights.resize(m_views.size());
+    int tallest = 0;
+    for (int i = 0; i < m_views.size(); ++i) {
+        const QString &caption = m_views[i].caption;
+        auto it = known.constFind(caption);
+        if (it == known.constEnd())
+            it = known.insert(caption, gridlayout::captionLines(caption, s, measure));
+        m_captionLines[i] = it.value();
+        // Every line gets its full height, the last one too.
+        m_captionHeights[i] = int(it.value().size()) * fm.lineSpacing() + 1;
+        tallest = std::max(tallest, s + 3 + m_captionHeights[i]);
+    }
+    // Rows take the tallest tile so that no caption runs under the next row.
+    m_rowStep = tallest + 5;
+}
+
+MenuItemView *TileGrid::buildTile(int index) const
+{
+    auto *self = const_cast<TileGrid *>(this);
+    auto *t = new MenuItemView(self, m_content, index);
+    showView(t, m_views[index]);
+    t->move(tileRect(index).topLeft());
+    // Below the selection frames and the band.
+    t->lower();
+    t->show();
+    return t;
+}
+
+void TileGrid::showView(MenuItemView *t, const TileView &v) const
 {
     const int s = m_options.geometry.iconSize;
-    auto *t = new MenuItemView(this, m_content, int(m_tiles.size()));
+    const int index = t->index();
+    const bool restyle = t->m_shownStamp != m_stamp;
     t->position = v.position;
     t->kind = v.kind;
-    t->setFrameStyle(m_options.border ? QFrame::Panel | QFrame::Sunken : QFrame::NoFrame);
-    t->picture()->setPixmap(QPixmap::fromImage(v.image));
-    t->picture()->setGeometry(3, 3, s, s);
-    t->picture()->setToolTip(v.hint);
-    t->setToolTip(v.hint);
-    t->caption()->setFont(font);
-    t->caption()->setText(v.caption);
-    const int captionHeight =
-        fm.boundingRect(QRect(0, 0, s, 10000), Qt::AlignHCenter | Qt::TextWordWrap, v.caption)
-            .height();
+    if (restyle) {
+        t->setFrameStyle(m_options.border ? QFrame::Panel | QFrame::Sunken : QFrame::NoFrame);
+        t->picture()->setGeometry(3, 3, s, s);
+        t->caption()->setFont(m_captionFont);
+        t->caption()->setWordWrap(false);
+    }
+    if (restyle || t->m_shownImage != v.image.cacheKey()) {
+        t->picture()->setPixmap(QPixmap::fromImage(v.image));
+        t->m_shownImage = v.image.cacheKey();
+    }
+    if (t->m_shownHint != v.hint) {
+        t->picture()->setToolTip(v.hint);
+        t->setToolTip(v.hint);
+        t->m_shownHint = v.hint;
+    }
+    const int captionHeight = m_captionHeights.value(index);
+    if (restyle || t->m_shownCaption != v.caption) {
+        t->caption()->setText(m_captionLines.value(index).join(QLatin1Char('\n')));
+        t->m_shownCaption = v.caption;
+    }
     t->caption()->setGeometry(1, s + 3, s, captionHeight);
     t->resize(s + 6, s + 3 + captionHeight);
-    return t;
+    t->m_shownStamp = m_stamp;
+    QPalette p = t->palette();
+    p.setColor(QPalette::Window, m_tinted.value(index)
+                                     ? QColor(kBandTint)
+                                     : m_content->palette().color(QPalette::Window));
+    t->setPalette(p);
 }
 
 void TileGrid::appendTile(const TileView &view)
 {
-    QFont font(m_options.captionFont);
-    font.setPointSize(captionFontSize(m_options.geometry.iconSize, m_options.captionFontSize));
-    MenuItemView *t = makeTile(view, font, QFontMetrics(font));
-    m_tiles.append(t);
+    m_views.append(view);
+    m_tiles.append(nullptr);
+    m_tinted.append(false);
+    measureCaptions();
     m_empty->hide();
     layoutTiles();
-    t->show();
+    tile(int(m_views.size()) - 1);
     m_clicks = 0;
     m_timer1.stop();
     verticalScrollBar()->setValue(verticalScrollBar()->maximum());
 }
 
+int TileGrid::slotOf(int index) const
+{
+    if (m_dragFrom < 0 || m_dropAt < 0)
+        return index;
+    if (index == m_dragFrom)
+        return m_dropAt;
+    const int k = index - (index > m_dragFrom ? 1 : 0);
+    return k + (k >= m_dropAt ? 1 : 0);
+}
+
+int TileGrid::tileAtSlot(int slot) const
+{
+    if (m_dragFrom < 0 || m_dropAt < 0)
+        return slot;
+    if (slot == m_dropAt)
+        return m_dragFrom;
+    const int k = slot - (slot > m_dropAt ? 1 : 0);
+    return k + (k >= m_dragFrom ? 1 : 0);
+}
+
+QRect TileGrid::slotRect(int slot, int index) const
+{
+    const int s = m_options.geometry.iconSize;
+    return QRect(gridlayout::slotPoint(slot, m_options.geometry, m_rowStep),
+                 QSize(s + 6, s + 3 + m_captionHeights.value(index)));
+}
+
+QRect TileGrid::tileRect(int index) const
+{
+    if (index < 0 || index >= m_views.size())
+        return {};
+    return slotRect(slotOf(index), index);
+}
+
 void TileGrid::layoutTiles()
 {
     const GridGeometry &g = m_options.geometry;
-    const int firstHeight = m_tiles.isEmpty() ? 0 : m_tiles.first()->height();
-    const QVector<QPoint> points = gridlayout::placeTiles(int(m_tiles.size()), g, firstHeight);
-    int right = 0;
-    int bottom = 0;
+    const int perRow = std::max(1, g.perRow);
+    const int rows = (int(m_views.size()) + perRow - 1) / perRow;
     for (int i = 0; i < m_tiles.size(); ++i) {
-        m_tiles[i]->move(points[i]);
-        right = std::max(right, m_tiles[i]->geometry().right());
-        bottom = std::max(bottom, m_tiles[i]->geometry().bottom());
+        if (m_tiles[i] && !(m_dragging && i == m_dragFrom))
+            m_tiles[i]->move(tileRect(i).topLeft());
     }
-    const int width = std::max({viewport()->width(), right + 10,
-                                g.perRow * g.iconSize + (g.gap + 10) * g.perRow + 10});
+    const int columns = std::min(perRow, int(m_views.size()));
+    const int right = columns > 0 ? 10 + columns * (g.gap + g.iconSize + 5) : 0;
+    const int bottom = 30 + rows * m_rowStep;
+    const int width = std::max(
+        {viewport()->width(), right + 10, g.perRow * g.iconSize + (g.gap + 10) * g.perRow + 10});
     m_content->resize(width, std::max(viewport()->height(), bottom + 20));
     placeFrame();
+    for (int k = 0; k < m_multi.size(); ++k)
+        m_multiFrames[k]->move(tileRect(m_multi[k]).topLeft());
+    buildVisible();
+}
+
+void TileGrid::buildVisible()
+{
+    if (m_views.isEmpty() || m_rowStep <= 0)
+        return;
+    const int perRow = std::max(1, m_options.geometry.perRow);
+    const QRect seen(-m_content->pos(), viewport()->size());
+    const int firstRow = std::max(0, (seen.top() - 30) / m_rowStep - 1);
+    const int lastRow = std::max(0, (seen.bottom() - 30) / m_rowStep + 1);
+    const int last = std::min(int(m_views.size()), (lastRow + 1) * perRow);
+    for (int slot = firstRow * perRow; slot < last; ++slot) {
+        const int i = tileAtSlot(slot);
+        if (!m_tiles[i])
+            m_tiles[i] = buildTile(i);
+    }
 }
 
 void TileGrid::resizeEvent(QResizeEvent *e)
@@ -191,15 +367,20 @@ void TileGrid::resizeEvent(QResizeEvent *e)
     layoutTiles();
 }
 
+void TileGrid::scrollContentsBy(int dx, int dy)
+{
+    QScrollArea::scrollContentsBy(dx, dy);
+    buildVisible();
+}
+
 void TileGrid::placeFrame()
 {
-    MenuItemView *t = tile(m_selected);
-    if (!t || !m_multi.isEmpty()) {
+    if (m_selected < 0 || m_selected >= m_views.size() || !m_multi.isEmpty() || m_dragging) {
         m_frame->hide();
         return;
     }
     const int s = m_options.geometry.iconSize;
-    m_frame->setGeometry(t->x(), t->y(), s + 5, s + 5);
+    m_frame->setGeometry(QRect(tileRect(m_selected).topLeft(), QSize(s + 5, s + 5)));
     m_frame->setStyleSheet(frameSheet(m_style));
     m_frame->show();
     m_frame->raise();
@@ -212,7 +393,7 @@ bool TileGrid::frameVisible() const
 
 void TileGrid::select(int index, FrameStyle style)
 {
-    if (!tile(index))
+    if (index < 0 || index >= m_views.size())
         return;
     m_selected = index;
     m_style = style;
@@ -228,8 +409,10 @@ void TileGrid::setFrameStyle(FrameStyle style)
 
 void TileGrid::scrollIntoView(int index)
 {
-    if (MenuItemView *t = tile(index))
-        ensureWidgetVisible(t, 0, 10);
+    const QRect r = tileRect(index);
+    if (r.isNull())
+        return;
+    ensureVisible(r.center().x(), r.center().y(), r.width() / 2, r.height() / 2 + 10);
 }
 
 void TileGrid::clearMultiSelection()
@@ -241,8 +424,7 @@ void TileGrid::clearMultiSelection()
 
 void TileGrid::toggleMultiSelection(int index)
 {
-    MenuItemView *t = tile(index);
-    if (!t)
+    if (index < 0 || index >= m_views.size())
         return;
     const int at = int(m_multi.indexOf(index));
     if (at >= 0) {
@@ -257,8 +439,9 @@ void TileGrid::toggleMultiSelection(int index)
         auto *f = new QFrame(m_content);
         f->setObjectName(QStringLiteral("multiFrame"));
         f->setAttribute(Qt::WA_TransparentForMouseEvents);
-        f->setStyleSheet(QStringLiteral("QFrame { border: 3px solid blue; background: transparent; }"));
-        f->setGeometry(t->x(), t->y(), s + 6, s + 6);
+        f->setStyleSheet(
+            QStringLiteral("QFrame { border: 3px solid blue; background: transparent; }"));
+        f->setGeometry(QRect(tileRect(index).topLeft(), QSize(s + 6, s + 6)));
         f->show();
         f->raise();
         m_multi.append(index);
@@ -271,8 +454,8 @@ void TileGrid::tilePress(MenuItemView *t, QMouseEvent *e)
 {
     // A right press on the caption asks for a new item, as on the empty
     // grid; the tile itself is not chosen by it.
-    if (e->button() == Qt::RightButton
-        && t->caption()->geometry().contains(e->position().toPoint())) {
+    if (e->button() == Qt::RightButton &&
+        t->caption()->geometry().contains(e->position().toPoint())) {
         m_swallowRelease = true;
         emit backgroundMenuRequested(e->globalPosition().toPoint() + QPoint(kMenuOffset, 0));
         return;
@@ -312,7 +495,9 @@ void TileGrid::tilePress(MenuItemView *t, QMouseEvent *e)
     m_mouseDown = b == Qt::LeftButton && !ctrl;
     m_dragging = false;
     m_pressPos = e->globalPosition().toPoint();
-    m_home = t->pos();
+    m_grip = e->position().toPoint();
+    m_dragFrom = i;
+    m_dropAt = -1;
     if (b == Qt::LeftButton && !ctrl) {
         if (m_clicks == 0)
             m_timer1.start();
@@ -322,33 +507,82 @@ void TileGrid::tilePress(MenuItemView *t, QMouseEvent *e)
 
 void TileGrid::tileMove(MenuItemView *t, QMouseEvent *e)
 {
-    if (!m_mouseDown || !m_multi.isEmpty() || !(e->buttons() & Qt::LeftButton))
+    if (!m_mouseDown || !m_multi.isEmpty() || !(e->buttons() & Qt::LeftButton) ||
+        t->index() != m_dragFrom)
         return;
-    const QPoint delta = e->globalPosition().toPoint() - m_pressPos;
-    if (!m_dragging && delta.manhattanLength() < QApplication::startDragDistance())
+    const QPoint global = e->globalPosition().toPoint();
+    if (!m_dragging && (global - m_pressPos).manhattanLength() < QApplication::startDragDistance())
         return;
-    // The tile follows the pointer; the drop decides where it goes.
-    m_dragging = true;
-    m_clicks = 0;
-    t->move(m_home + delta);
-    t->raise();
-    m_frame->hide();
+    if (!m_dragging) {
+        m_dragging = true;
+        m_clicks = 0;
+        m_dropAt = m_dragFrom;
+        m_frame->hide();
+        t->raise();
+        m_scrollTimer.start();
+    }
+    dragTo(global);
 }
 
-int TileGrid::dragHit(const MenuItemView *dragged) const
+void TileGrid::dragTo(const QPoint &global)
 {
+    m_lastGlobal = global;
+    MenuItemView *dragged = tile(m_dragFrom);
+    if (!dragged)
+        return;
+    // The tile follows the pointer; the others make room where it would land.
+    const QPoint topLeft = m_content->mapFromGlobal(global) - m_grip;
+    dragged->move(topLeft);
     const int s = m_options.geometry.iconSize;
-    const int h = int(std::nearbyint(s / 2.0));
-    const QPoint p = dragged->pos();
-    for (const MenuItemView *t : m_tiles) {
-        if (t == dragged)
-            continue;
-        const QPoint q = t->pos();
-        if (p.x() + s >= q.x() + h && p.x() + h <= q.x() + s && p.y() + s >= q.y() + h
-            && p.y() + h <= q.y() + s)
-            return t->index();
+    const QPoint centre = topLeft + QPoint(3 + s / 2, 3 + s / 2);
+    const int to = gridlayout::dropIndex(centre, m_dragFrom, int(m_views.size()),
+                                         m_options.geometry, m_rowStep);
+    if (to == m_dropAt)
+        return;
+    m_dropAt = to;
+    for (int i = 0; i < m_tiles.size(); ++i) {
+        if (m_tiles[i] && i != m_dragFrom)
+            m_tiles[i]->move(tileRect(i).topLeft());
     }
-    return -1;
+    buildVisible();
+    dragged->raise();
+}
+
+void TileGrid::autoScroll()
+{
+    if (!m_dragging && !m_banding) {
+        m_scrollTimer.stop();
+        return;
+    }
+    // Near the top or bottom edge the grid scrolls, faster the further out.
+    constexpr int kEdge = 20;
+    const int y = viewport()->mapFromGlobal(m_lastGlobal).y();
+    const int h = viewport()->height();
+    int step = 0;
+    if (y < kEdge)
+        step = -(5 + (kEdge - y) / 4);
+    else if (y > h - kEdge)
+        step = 5 + (y - (h - kEdge)) / 4;
+    if (step == 0)
+        return;
+    QScrollBar *bar = verticalScrollBar();
+    const int before = bar->value();
+    bar->setValue(before + step);
+    if (bar->value() == before)
+        return;
+    if (m_dragging)
+        dragTo(m_lastGlobal);
+    else
+        bandTo(m_lastGlobal);
+}
+
+void TileGrid::endDrag()
+{
+    m_dragging = false;
+    m_dragFrom = -1;
+    m_dropAt = -1;
+    m_scrollTimer.stop();
+    layoutTiles();
 }
 
 void TileGrid::tileRelease(MenuItemView *t, QMouseEvent *e)
@@ -359,12 +593,18 @@ void TileGrid::tileRelease(MenuItemView *t, QMouseEvent *e)
     }
     if (m_mouseDown && m_dragging) {
         m_mouseDown = false;
-        m_dragging = false;
-        const int target = dragHit(t);
-        t->move(m_home);
+        const int from = m_dragFrom;
+        const int to = m_dropAt;
+        m_scrollTimer.stop();
+        if (to >= 0 && to != from) {
+            // The tile stays in the room made for it while the text changes;
+            // the new tiles then stand where the drag showed them.
+            t->move(slotRect(to, from).topLeft());
+            emit dragReorderRequested(from, to);
+        }
+        if (m_dragging)
+            endDrag(); // nothing was re-scanned: the tiles go back
         placeFrame();
-        if (target >= 0)
-            emit dragReorderRequested(t->index(), target);
         return;
     }
     m_mouseDown = false;
@@ -382,7 +622,7 @@ void TileGrid::doubleClickTimeout()
 
 void TileGrid::keyPressEvent(QKeyEvent *e)
 {
-    if (m_tiles.isEmpty()) {
+    if (m_views.isEmpty()) {
         QScrollArea::keyPressEvent(e);
         return;
     }
@@ -452,10 +692,13 @@ void TileGrid::wheelEvent(QWheelEvent *e)
         return;
     }
     QScrollBar *bar = verticalScrollBar();
-    const int before = bar->value();
-    bar->setValue(before - steps * m_options.scrollSpeed * m_wheelBoost);
+    bar->setValue(bar->value() - steps * m_options.scrollSpeed * m_wheelBoost);
+    // The band's origin is held in the grid's own coordinates: it stays
+    // on its place while the grid scrolls, and the band follows.
     if (m_banding)
-        m_bandOrigin.ry() -= bar->value() - before;
+        bandTo(m_lastGlobal);
+    else if (m_dragging)
+        dragTo(m_lastGlobal);
     e->accept();
 }
 
@@ -481,8 +724,8 @@ bool TileGrid::eventFilter(QObject *watched, QEvent *event)
         case QEvent::MouseButtonRelease: {
             auto *me = static_cast<QMouseEvent *>(event);
             if (me->button() == Qt::RightButton) {
-                emit backgroundMenuRequested(me->globalPosition().toPoint()
-                                             + QPoint(kMenuOffset, 0));
+                emit backgroundMenuRequested(me->globalPosition().toPoint() +
+                                             QPoint(kMenuOffset, 0));
                 return true;
             }
             if (m_banding) {
@@ -498,11 +741,17 @@ bool TileGrid::eventFilter(QObject *watched, QEvent *event)
     return QScrollArea::eventFilter(watched, event);
 }
 
-void TileGrid::setTint(MenuItemView *t, bool tinted)
+void TileGrid::setTint(int index, bool tinted)
 {
-    QPalette p = t->palette();
-    p.setColor(QPalette::Window, tinted ? QColor(kBandTint) : palette().color(QPalette::Base));
-    t->setPalette(p);
+    if (index < 0 || index >= m_tinted.size() || m_tinted[index] == tinted)
+        return;
+    m_tinted[index] = tinted;
+    if (MenuItemView *t = m_tiles[index]) {
+        QPalette p = t->palette();
+        p.setColor(QPalette::Window,
+                   tinted ? QColor(kBandTint) : m_content->palette().color(QPalette::Window));
+        t->setPalette(p);
+    }
 }
 
 void TileGrid::bandPress(QMouseEvent *e)
@@ -512,28 +761,39 @@ void TileGrid::bandPress(QMouseEvent *e)
     if (!proceed)
         return;
     m_banding = true;
+    m_bandCtrl = e->modifiers() & Qt::ControlModifier;
     m_bandOrigin = e->position().toPoint();
+    m_lastGlobal = e->globalPosition().toPoint();
     m_band->setGeometry(QRect(m_bandOrigin, QSize(1, 1)));
     m_band->show();
     m_band->raise();
+    m_scrollTimer.start();
 }
 
 void TileGrid::bandMove(QMouseEvent *e)
 {
-    const QRect band = QRect(m_bandOrigin, e->position().toPoint()).normalized();
+    m_bandCtrl = e->modifiers() & Qt::ControlModifier;
+    bandTo(e->globalPosition().toPoint());
+}
+
+void TileGrid::bandTo(const QPoint &global)
+{
+    m_lastGlobal = global;
+    const QRect band = QRect(m_bandOrigin, m_content->mapFromGlobal(global)).normalized();
     m_band->setGeometry(band);
-    const bool ctrl = e->modifiers() & Qt::ControlModifier;
-    for (MenuItemView *t : std::as_const(m_tiles)) {
-        const bool hit = t->geometry().intersects(band);
-        const bool chosen = m_multi.contains(t->index());
-        if (hit && !chosen) {
-            toggleMultiSelection(t->index());
-            setTint(t, true);
-            m_selected = t->index();
-            emit tileSelected(t->index());
-        } else if (!hit && chosen && !ctrl) {
-            toggleMultiSelection(t->index());
-            setTint(t, false);
+    QVector<bool> chosen(m_views.size(), false);
+    for (int i : std::as_const(m_multi))
+        chosen[i] = true;
+    for (int i = 0; i < m_views.size(); ++i) {
+        const bool hit = tileRect(i).intersects(band);
+        if (hit && !chosen[i]) {
+            toggleMultiSelection(i);
+            setTint(i, true);
+            m_selected = i;
+            emit tileSelected(i);
+        } else if (!hit && chosen[i] && !m_bandCtrl) {
+            toggleMultiSelection(i);
+            setTint(i, false);
         }
     }
     m_band->raise();
@@ -542,7 +802,8 @@ void TileGrid::bandMove(QMouseEvent *e)
 void TileGrid::bandRelease(QMouseEvent *)
 {
     m_banding = false;
+    m_scrollTimer.stop();
     m_band->hide();
-    for (MenuItemView *t : std::as_const(m_tiles))
-        setTint(t, false);
+    for (int i = 0; i < m_tinted.size(); ++i)
+        setTint(i, false);
 }

@@ -1,12 +1,15 @@
 // The icon grid ScrollBox2: one tile (MenuItemView) per child of the folder
 // shown, the selection frame in its normal and grab styles, the blue frames of
-// the multi-selection, the rubber band, the double click and the keys.
+// the multi-selection, the rubber band, the live drag, the double click and
+// the keys. Tile widgets are built when they come into view (or are asked
+// for), and a new set of tiles reuses the widgets of the tiles it keeps.
 #pragma once
 
 #include "document/tilebuilder.h"
 #include "grid/gridlayout.h"
 
 #include <QFrame>
+#include <QHash>
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
@@ -22,6 +25,7 @@ class MenuItemView : public QFrame
 public:
     MenuItemView(TileGrid *grid, QWidget *parent, int index);
     int index() const { return m_index; }
+    void setIndex(int index);
     QLabel *picture() const { return m_picture; }
     QLabel *caption() const { return m_caption; }
     int position = 0;
@@ -37,17 +41,23 @@ private:
     int m_index;
     QLabel *m_picture;
     QLabel *m_caption;
+    friend class TileGrid;
+    // What the widget shows, to tell whether a new view changes it.
+    QString m_shownCaption;
+    QString m_shownHint;
+    qint64 m_shownImage = 0;
+    int m_shownStamp = -1;
 };
 
 struct GridOptions
 {
-    GridGeometry geometry;     // icon size, spacing, icons per row
+    GridGeometry geometry; // icon size, spacing, icons per row
     bool automaticSize = false;
     bool automaticPerRow = false;
-    bool border = false;       // lowered bevel around tiles
+    bool border = false; // lowered bevel around tiles
     QString captionFont = QStringLiteral("Times New Roman");
     int captionFontSize = 8;
-    int scrollSpeed = 5;       // pixels per wheel step
+    int scrollSpeed = 5; // pixels per wheel step
 };
 
 class TileGrid : public QScrollArea
@@ -69,8 +79,13 @@ public:
     void clearTiles();
     // Adds one tile after the others (a new item), scrolled to the bottom.
     void appendTile(const TileView &view);
-    int count() const { return int(m_tiles.size()); }
+    int count() const { return int(m_views.size()); }
+    // The widget of a tile, built when it was not yet.
     MenuItemView *tile(int index) const;
+    // The tile's place in the grid (also for a tile whose widget is not built).
+    QRect tileRect(int index) const;
+    // Tiles whose widgets exist (the visible ones and those asked for).
+    int builtCount() const;
 
     // Selection.
     void select(int index, FrameStyle style);
@@ -98,7 +113,8 @@ signals:
     void deleteRequested(int index);
     // An arrow key in grab style: move the element one place or one row.
     void reorderRequested(int index, int navKey);
-    // A tile was dragged onto another one.
+    // A dragged tile was let go where the others made room: index from
+    // goes to index to (the one text change of the drag).
     void dragReorderRequested(int from, int to);
     void renameRequested(int index);
     // Asked before a press acts; the handler sets *proceed to false to stop.
@@ -109,41 +125,66 @@ protected:
     void wheelEvent(QWheelEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *e) override;
+    void scrollContentsBy(int dx, int dy) override;
 
 private:
     friend class MenuItemView;
     void tilePress(MenuItemView *tile, QMouseEvent *e);
     void tileRelease(MenuItemView *tile, QMouseEvent *e);
     void tileMove(MenuItemView *tile, QMouseEvent *e);
-    int dragHit(const MenuItemView *dragged) const;
-    MenuItemView *makeTile(const TileView &view, const QFont &font, const QFontMetrics &fm);
+    MenuItemView *buildTile(int index) const;
+    void showView(MenuItemView *t, const TileView &view) const;
     void layoutTiles();
+    void measureCaptions();
+    void buildVisible();
+    int slotOf(int index) const;
+    int tileAtSlot(int slot) const;
+    QRect slotRect(int slot, int index) const;
+    void dragTo(const QPoint &globalPos);
+    void autoScroll();
+    void endDrag();
     void placeFrame();
     void bandPress(QMouseEvent *e);
     void bandMove(QMouseEvent *e);
+    void bandTo(const QPoint &globalPos);
     void bandRelease(QMouseEvent *e);
     void doubleClickTimeout();
-    void setTint(MenuItemView *tile, bool tinted);
+    void setTint(int index, bool tinted);
 
     GridOptions m_options;
     QWidget *m_content;
-    QVector<MenuItemView *> m_tiles;
-    QFrame *m_frame;          // the single selection frame
+    QVector<TileView> m_views;
+    QVector<QStringList> m_captionLines;
+    QHash<QString, QStringList> m_captionCache; // lines of each caption at the current size
+    QVector<int> m_captionHeights;
+    QVector<bool> m_tinted;
+    int m_rowStep = 0; // the tallest tile's height + 5
+    QFont m_captionFont;
+    int m_stamp = 0; // grows whenever the tile size or caption font changes
+    QString m_stampKey;
+    mutable QVector<MenuItemView *> m_tiles; // null until built
+    QFrame *m_frame;                         // the single selection frame
     QVector<QFrame *> m_multiFrames;
     QVector<int> m_multi;
-    QFrame *m_band;           // Sh2
-    QLabel *m_empty;          // Label13
-    QTimer m_timer1;          // Timer1: turns two clicks into a double click
+    QFrame *m_band;  // Sh2
+    QLabel *m_empty; // Label13
+    QTimer m_timer1; // Timer1: turns two clicks into a double click
     int m_clicks = 0;
     int m_selected = -1;
     FrameStyle m_style = FrameStyle::Normal;
     bool m_banding = false;
+    bool m_bandCtrl = false;
     QPoint m_bandOrigin;
     bool m_swallowRelease = false;
     int m_wheelBoost = 1;
-    // Dragging a tile: where it was pressed and its home slot.
+    // Dragging a tile: where it was pressed, where in the tile, and the
+    // index it would land at now (the other tiles make room there).
     bool m_mouseDown = false;
     bool m_dragging = false;
     QPoint m_pressPos;
-    QPoint m_home;
+    QPoint m_grip;
+    int m_dragFrom = -1;
+    int m_dropAt = -1;
+    QPoint m_lastGlobal;  // the pointer, for scrolling without a move
+    QTimer m_scrollTimer; // scrolls while a drag or the band is near an edge
 };

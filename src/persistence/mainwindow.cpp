@@ -658,7 +658,7 @@ void TForm1::FilesDropped(const QList<QUrl> &urls)
     }
 }
 
-QVector<TileView> TForm1::buildTiles(int only)
+QVector<TileView> TForm1::buildTiles(int only, bool sameNames)
 {
     // All tiles of one scan share one open archive.
     IconArchive archive;
@@ -666,14 +666,15 @@ QVector<TileView> TForm1::buildTiles(int only)
     const TileBuilder builder(m_app.document, m_app.names, m_app.scanner, &archive, &m_app.dtd);
     if (only >= 0)
         return {builder.BuildTile(only, m_app.scanner.tiles().at(only))};
-    return builder.buildAll();
+    return builder.buildAll(sameNames ? m_views : QVector<TileView>());
 }
 
-void TForm1::showScan(const ScanOutcome &outcome, int select, const QString &emptyText)
+void TForm1::showScan(const ScanOutcome &outcome, int select, const QString &emptyText,
+                      bool sameNames)
 {
     GridOptions &o = ScrollBox2->options();
     o.geometry = gridlayout::startOfScan(o.geometry, o.automaticSize, ScrollBox2->viewport()->width());
-    m_views = buildTiles();
+    m_views = buildTiles(-1, sameNames);
     ScrollBox2->setTiles(m_views, emptyText);
     reportOverflow(outcome);
     if (m_views.isEmpty()) {
@@ -1038,21 +1039,12 @@ void TForm1::Button4Click()
         return;
     const int scroll = ScrollBox2->verticalScrollBar()->value();
     const int index = ScrollBox2->selectedIndex();
-    const auto style = ScrollBox2->frameStyle();
     m_app.scanner.options.hideSystem = CheckBox3->isChecked();
     m_app.scanner.options.hideHidden = CheckBox2->isChecked();
     const ScanOutcome outcome = m_nav.refresh(m_app.document);
     const int count = int(m_app.scanner.tiles().size());
-    // The same index when it still exists, the last tile when the index
-    // equals the count, else the first.
-    int select = 0;
-    if (index >= 0 && index < count)
-        select = index;
-    else if (index == count)
-        select = count - 1;
-    showScan(outcome, select, str(102));
-    if (count > 0)
-        ScrollBox2->setFrameStyle(style);
+    // The frame comes back in the normal style: a grab must not outlive the re-scan.
+    showScan(outcome, gridlayout::selectionAfterRefresh(index, count), str(102));
     ScrollBox2->verticalScrollBar()->setValue(scroll);
 }
 
@@ -1136,14 +1128,21 @@ QVector<SelectionEntry> TForm1::multiEntries() const
     return entries;
 }
 
-void TForm1::showEditResult(FolderState &state, int select, TileGrid::FrameStyle style)
+void TForm1::showEditResult(FolderState &state, int select, TileGrid::FrameStyle style,
+                            bool sameNames)
 {
+    const int scroll = ScrollBox2->verticalScrollBar()->value();
     const ScanOutcome outcome = changing::rescanFolder(m_app.document, m_app.scanner, state);
     Button12->setEnabled(m_nav.canGoUp());
     TextToRe();
-    showScan(outcome, select, str(102));
+    const int count = int(m_app.scanner.tiles().size());
+    showScan(outcome, gridlayout::selectionAfterRefresh(select, count), str(102),
+             sameNames && !outcome.overflow);
     if (ScrollBox2->count() > 0)
         ScrollBox2->setFrameStyle(style);
+    // The grid stays where it was; only a selection outside it scrolls.
+    ScrollBox2->verticalScrollBar()->setValue(scroll);
+    ScrollBox2->scrollIntoView(ScrollBox2->selectedIndex());
 }
 
 void TForm1::DeleteIco()
@@ -1158,7 +1157,7 @@ void TForm1::DeleteIco()
         return;
     }
     ScrollBox2->clearMultiSelection();
-    showEditResult(state, done.value().select, TileGrid::FrameStyle::Normal);
+    showEditResult(state, done.value().select, TileGrid::FrameStyle::Normal, true);
 }
 
 void TForm1::addNewItemEntries(QMenu *menu, bool withUrl)
@@ -1268,7 +1267,7 @@ void TForm1::MoveContnt(int index, int target)
         return;
     }
     ScrollBox2->clearMultiSelection();
-    showEditResult(state, done.value().select, TileGrid::FrameStyle::Normal);
+    showEditResult(state, done.value().select, TileGrid::FrameStyle::Normal, true);
 }
 
 void TForm1::DragReorder(int from, int to)
@@ -1279,14 +1278,10 @@ void TForm1::DragReorder(int from, int to)
         QMessageBox::warning(this, QStringLiteral("Quillon"), done.error());
         return;
     }
-    // Rebuilding the tiles must not happen inside the release handler of
-    // the tile that is being replaced.
-    if (done.value().moved) {
-        const int select = done.value().select;
-        QTimer::singleShot(0, this, [this, state, select]() mutable {
-            showEditResult(state, select, TileGrid::FrameStyle::Grab);
-        });
-    }
+    // The grid keeps the widgets of unchanged tiles (the dragged one too),
+    // so this may run inside the dragged tile's release.
+    if (done.value().moved)
+        showEditResult(state, done.value().select, TileGrid::FrameStyle::Grab, true);
 }
 
 void TForm1::reorderByKey(int index, int key)
@@ -1300,7 +1295,7 @@ void TForm1::reorderByKey(int index, int key)
         return;
     }
     if (done.value().moved)
-        showEditResult(state, done.value().select, TileGrid::FrameStyle::Grab);
+        showEditResult(state, done.value().select, TileGrid::FrameStyle::Grab, true);
 }
 
 void TForm1::setExtendedMode(bool on)

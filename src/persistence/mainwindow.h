@@ -151,7 +151,10 @@ protected:
 private:
     void buildUi();
     void applyCaptions();
-    void showScan(const ScanOutcome &outcome, int select, const QString &emptyText);
+    // sameNames: only the text changed since the last scan (names, languages
+    // and hidden lists stand), so unchanged tiles keep their views.
+    void showScan(const ScanOutcome &outcome, int select, const QString &emptyText,
+                  bool sameNames = false);
     // The root's empty-grid text: "(пусто)", or why the text shows no root
     // (then also in the folder title's place).
     QString rootEmptyText();
@@ -169,14 +172,15 @@ private:
     void showDocument();
     void addNewItemEntries(QMenu *menu, bool withUrl);
     QVector<SelectionEntry> multiEntries() const;
-    void showEditResult(FolderState &state, int select, TileGrid::FrameStyle style);
+    void showEditResult(FolderState &state, int select, TileGrid::FrameStyle style,
+                        bool sameNames = false);
     void refreshHistoryBox(const QString &pathBoxText);
     void dragEnterEvent(QDragEnterEvent *e) override;
     void dropEvent(QDropEvent *e) override;
     QString captionOf(int index) const;
     QString folderTitleAfterUp() const;
     // The tiles of the last scan, or only tile `only` of it.
-    QVector<TileView> buildTiles(int only = -1);
+    QVector<TileView> buildTiles(int only = -1, bool sameNames = false);
     QString str(int n) const { return m_app.strings.str(n); }
 
     AppContext &m_app;

@@ -6,6 +6,7 @@
 #include "testsupport.h"
 
 #include <QBuffer>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -172,6 +173,27 @@ TEST(TileGreying, BlackWhiteWeightsChannels)
     EXPECT_EQ(qBlue(grey.pixel(1, 0)), 124); // 3 + 118 + 3.3 = 124.3
 }
 
+TEST(TileGreying, TransparentPixelsStayTransparent)
+{
+    QImage img(3, 1, QImage::Format_ARGB32);
+    img.setPixel(0, 0, qRgba(0, 0, 0, 0));
+    img.setPixel(1, 0, qRgba(255, 0, 0, 128));
+    img.setPixel(2, 0, qRgba(10, 200, 30, 255));
+    const QImage grey = TileBuilder::BlackWhite(img);
+    ASSERT_TRUE(grey.hasAlphaChannel());
+    EXPECT_EQ(qAlpha(grey.pixel(0, 0)), 0);
+    EXPECT_EQ(qAlpha(grey.pixel(1, 0)), 128);
+    EXPECT_EQ(qRed(grey.pixel(1, 0)), 76) << "the grey of a half-transparent pixel is its own";
+    EXPECT_EQ(qAlpha(grey.pixel(2, 0)), 255);
+    EXPECT_EQ(qGreen(grey.pixel(2, 0)), 124);
+
+    // The built-in folder picture of a hidden folder keeps its transparent corners.
+    const QImage folder = builtInPicture(TilePicture::FolderImg);
+    ASSERT_TRUE(folder.hasAlphaChannel());
+    ASSERT_EQ(qAlpha(folder.pixel(0, 0)), 0);
+    EXPECT_EQ(qAlpha(TileBuilder::BlackWhite(folder).pixel(0, 0)), 0);
+}
+
 TEST(TilePictures, ArchivePictureIsUsedAndPngCannotBeGreyed)
 {
     Names names;
@@ -203,4 +225,41 @@ TEST(TileGeometry, CaptionFontSizeFollowsTileSize)
     EXPECT_EQ(captionFontSize(55, 8), 7);
     EXPECT_EQ(captionFontSize(60, 8), 7);
     EXPECT_EQ(captionFontSize(61, 8), 8);
+}
+
+TEST(TileReuse, UnchangedStartTagsKeepTheirViewsAndChangedOnesAreBuilt)
+{
+    Names names;
+    MenuDocument doc;
+    doc.loadText(wrapRoot(QStringLiteral("<menu:application uid=\"0x101F4CCE\"/>\r\n"
+                                         "<menu:folder short_name=\"Игры\">\r\n</menu:folder>\r\n"
+                                         "<menu:application uid=\"0x101F4CCE\"/>\r\n"
+                                         "<menu:application uid=\"0x100058C5\"/>")),
+                 QStringLiteral("m.xml"));
+    MenuScanner scanner;
+    scanner.GetMainBody(doc);
+    const QVector<TileView> before = TileBuilder(doc, names.db, scanner).buildAll();
+    ASSERT_EQ(before.size(), 4);
+    EXPECT_EQ(before[1].startTag, QStringLiteral("<menu:folder short_name=\"Игры\">"));
+
+    // The last item moves to the front, the folder is renamed.
+    QString t = doc.text();
+    const QString last = QStringLiteral("<menu:application uid=\"0x100058C5\"/>");
+    t.remove(t.indexOf(last), last.size());
+    t.insert(t.indexOf(QStringLiteral("<menu:application")), last);
+    t.replace(QStringLiteral("Игры"), QStringLiteral("Game"));
+    doc.setText(t);
+    scanner.GetMainBody(doc);
+    const QVector<TileView> after = TileBuilder(doc, names.db, scanner).buildAll(before);
+    ASSERT_EQ(after.size(), 4);
+    EXPECT_EQ(after[0].caption, before[3].caption);
+    EXPECT_EQ(after[0].image.cacheKey(), before[3].image.cacheKey()) << "taken, not built again";
+    EXPECT_EQ(after[2].caption, QStringLiteral("Game")) << "a changed tag is built afresh";
+    // Two equal tags each take one of the earlier views.
+    const QSet<qint64> equalTags{before[0].image.cacheKey(), before[2].image.cacheKey()};
+    EXPECT_EQ((QSet<qint64>{after[1].image.cacheKey(), after[3].image.cacheKey()}), equalTags);
+    for (int i = 0; i < after.size(); ++i) {
+        EXPECT_EQ(after[i].index, i);
+        EXPECT_EQ(after[i].position, scanner.tiles()[i].position);
+    }
 }

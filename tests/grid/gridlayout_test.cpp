@@ -69,23 +69,18 @@ TEST(GridLayout, NavigationKeysSelectOrMove)
         bool grab;
         NavResult expected;
     } cases[] = {
-        {NavKey::Left, 0, 5, 3, false, {0, false}},
-        {NavKey::Left, 2, 5, 3, false, {1, false}},
-        {NavKey::Left, 2, 5, 3, true, {1, true}},
-        {NavKey::Right, 4, 5, 3, false, {4, false}},
-        {NavKey::Right, 3, 5, 2, true, {4, true}},
-        {NavKey::Up, 2, 5, 3, false, {2, false}},
-        {NavKey::Up, 3, 5, 3, false, {0, false}},
-        {NavKey::Up, 4, 9, 4, true, {0, true}},
-        {NavKey::Down, 1, 5, 3, false, {4, false}},
-        {NavKey::Down, 2, 5, 3, false, {2, false}},
-        {NavKey::Down, 0, 5, 4, true, {4, true}},
-        {NavKey::Down, 1, 5, 4, false, {1, false}},
+        {NavKey::Left, 0, 5, 3, false, {0, false}}, {NavKey::Left, 2, 5, 3, false, {1, false}},
+        {NavKey::Left, 2, 5, 3, true, {1, true}},   {NavKey::Right, 4, 5, 3, false, {4, false}},
+        {NavKey::Right, 3, 5, 2, true, {4, true}},  {NavKey::Up, 2, 5, 3, false, {2, false}},
+        {NavKey::Up, 3, 5, 3, false, {0, false}},   {NavKey::Up, 4, 9, 4, true, {0, true}},
+        {NavKey::Down, 1, 5, 3, false, {4, false}}, {NavKey::Down, 2, 5, 3, false, {2, false}},
+        {NavKey::Down, 0, 5, 4, true, {4, true}},   {NavKey::Down, 1, 5, 4, false, {1, false}},
         {NavKey::Down, 0, 2, 2, false, {0, false}},
     };
     for (const Case &c : cases) {
         const NavResult r = navigate(c.key, c.index, c.count, c.perRow, c.grab);
-        EXPECT_EQ(r.index, c.expected.index) << int(c.key) << " from " << c.index << " C=" << c.perRow;
+        EXPECT_EQ(r.index, c.expected.index)
+            << int(c.key) << " from " << c.index << " C=" << c.perRow;
         EXPECT_EQ(r.move, c.expected.move) << int(c.key) << " from " << c.index;
     }
 }
@@ -116,4 +111,55 @@ TEST(PaneText, RawTextKeepsNoBreakSpaceAndLineSeparator)
     EXPECT_EQ(PaneTextMap::workingText(raw), text);
     EXPECT_EQ(PaneTextMap::rawPaneText(QStringLiteral("a\rb\nc")),
               QStringLiteral("a\u2029b\u2029c"));
+}
+
+TEST(GridLayout, RefreshKeepsTheIndexOrTakesTheNewLastTile)
+{
+    struct Case
+    {
+        int index, count, expected;
+    };
+    for (const Case c : {Case{3, 5, 3}, Case{4, 4, 3}, Case{0, 1, 0}, Case{1, 1, 0}, Case{7, 4, 0},
+                         Case{-1, 4, 0}, Case{0, 0, -1}})
+        EXPECT_EQ(selectionAfterRefresh(c.index, c.count), c.expected)
+            << c.index << " of " << c.count;
+}
+
+TEST(GridLayout, SlotsUseOneRowStepAndDropsGoToTheNearestGap)
+{
+    const GridGeometry g{72, 7, 3}; // pitch 84, tiles 78 wide
+    EXPECT_EQ(slotPoint(0, g, 110), QPoint(10, 30));
+    EXPECT_EQ(slotPoint(5, g, 110), QPoint(178, 140));
+    auto centreOf = [&](int slot, int dx = 0, int dy = 0) {
+        return slotPoint(slot, g, 110) + QPoint(39 + dx, 39 + dy);
+    };
+    // Onto a tile's right half: after it; left half: before it.
+    EXPECT_EQ(dropIndex(centreOf(2, 1), 0, 9, g, 110), 2);
+    EXPECT_EQ(dropIndex(centreOf(2, -1), 0, 9, g, 110), 1);
+    EXPECT_EQ(dropIndex(centreOf(1, -1), 5, 9, g, 110), 1);
+    EXPECT_EQ(dropIndex(centreOf(1, 1), 5, 9, g, 110), 2);
+    // In the gap between two tiles, and below the last row.
+    EXPECT_EQ(dropIndex(slotPoint(4, g, 110) + QPoint(-3, 40), 0, 9, g, 110), 3);
+    EXPECT_EQ(dropIndex(QPoint(400, 2000), 0, 9, g, 110), 8);
+    EXPECT_EQ(dropIndex(QPoint(-50, -50), 8, 9, g, 110), 0);
+    // Its own place leaves the tile where it is.
+    EXPECT_EQ(dropIndex(centreOf(4), 4, 9, g, 110), 4);
+    EXPECT_EQ(dropIndex(centreOf(4, -1), 4, 9, g, 110), 4);
+}
+
+TEST(GridLayout, CaptionsBreakAtBlanksAndElideWordsWiderThanTheTile)
+{
+    const auto byChars = [](const QString &s) { return int(s.size()) * 6; }; // 6 px a character
+    EXPECT_EQ(captionLines(QStringLiteral("<untitled folder>"), 72, byChars),
+              (QStringList{QStringLiteral("<untitled"), QStringLiteral("folder>")}));
+    EXPECT_EQ(captionLines(QStringLiteral("&qtn_apps_music_folder"), 72, byChars),
+              QStringList{QStringLiteral("&qtn_apps_m…")})
+        << "the start shows, the end is elided";
+    EXPECT_EQ(captionLines(QStringLiteral("Go to averyveryverylongword now"), 72, byChars),
+              (QStringList{QStringLiteral("Go to"), QStringLiteral("averyveryve…"),
+                           QStringLiteral("now")}));
+    EXPECT_EQ(captionLines(QStringLiteral("Контакты"), 72, byChars),
+              QStringList{QStringLiteral("Контакты")});
+    EXPECT_EQ(captionLines(QString(), 72, byChars), QStringList{QString()});
+    EXPECT_EQ(captionLines(QStringLiteral("abc"), 5, byChars), QStringList{QStringLiteral("…")});
 }
