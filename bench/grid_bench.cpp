@@ -8,6 +8,7 @@
 #include "document/menudocument.h"
 #include "document/scanner.h"
 #include "document/tilebuilder.h"
+#include "document/tilepictures.h"
 #include "grid/foldernavigation.h"
 #include "grid/tilegridwindow.h"
 #include "persistence/appcontext.h"
@@ -37,7 +38,8 @@ void BM_EnterFolderOf300Tiles(benchmark::State &state)
         nav.OpenFolder(fx.doc, 0);
         IconArchive archive;
         archive.OpenMyArchive(fx.dir.path());
-        const auto views = TileBuilder(fx.doc, fx.names, scanner, &archive).buildAll();
+        const auto views =
+            TileBuilder(fx.doc, fx.names, scanner, &archive, nullptr, &tilePictures()).buildAll();
         archive.close();
         grid.setTiles(views, QString());
         grid.select(0, TileGrid::FrameStyle::Normal);

@@ -6,6 +6,7 @@
 #include "document/menudocument.h"
 #include "document/scanner.h"
 #include "document/tilebuilder.h"
+#include "document/tilepictures.h"
 #include "grid/foldernavigation.h"
 
 #include <QBuffer>
@@ -13,7 +14,6 @@
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
-
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -30,7 +30,8 @@ QByteArray generateMenu()
     auto items = [&](int n) {
         for (int i = 0; i < n; ++i) {
             if (i % 10 == 0)
-                t += "  <!-- item " + QByteArray::number(i) + " <menu:application uid=\"0x0\"/> -->\n";
+                t += "  <!-- item " + QByteArray::number(i) +
+                     " <menu:application uid=\"0x0\"/> -->\n";
             t += "  <menu:application uid=\"0x" + QByteArray::number(uid++, 16) + "\"/>\n";
         }
     };
@@ -154,7 +155,8 @@ void BM_Build300TilesFrom5000Icons(benchmark::State &state)
         archive.OpenMyArchive(fx.dir.path());
         scanner.Destroyer(true);
         scanner.GetMainBody(fx.doc);
-        const auto views = TileBuilder(fx.doc, fx.names, scanner, &archive).buildAll();
+        const auto views =
+            TileBuilder(fx.doc, fx.names, scanner, &archive, nullptr, &tilePictures()).buildAll();
         archive.close();
         archived = int(std::count_if(views.begin(), views.end(), [](const TileView &v) {
             return v.picture == TilePicture::Archive;

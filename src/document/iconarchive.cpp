@@ -1,4 +1,5 @@
 #include "document/iconarchive.h"
+
 #include "document/zipsupport.h"
 
 #include <QFile>
@@ -123,7 +124,7 @@ void IconArchive::close()
     m_uidKeyIndex.clear();
 }
 
-bool IconArchive::IconInZip(const QString &key, Picture *picture)
+bool IconArchive::IconInZip(const QString &key, Entry *entry)
 {
     if (!m_zip || key.isEmpty())
         return false;
@@ -134,18 +135,12 @@ bool IconArchive::IconInZip(const QString &key, Picture *picture)
     const QString lowerKey = key.toLower();
     const int i = findEntry(lowerKey);
     if (i >= 0) {
-        if (!picture)
+        if (!entry)
             return true;
         // Only the first match counts, even when its picture is damaged.
-        QByteArray bytes;
-        if (!readEntry(zip_uint64_t(i), &bytes))
+        if (!readEntry(zip_uint64_t(i), &entry->bytes))
             return false;
-        const bool png = m_lowerNames.at(i).endsWith(QStringLiteral(".png"));
-        QImage image;
-        if (!image.loadFromData(bytes, png ? "PNG" : "JPEG") || image.isNull())
-            return false;
-        picture->image = image;
-        picture->png = png;
+        entry->png = m_lowerNames.at(i).endsWith(QStringLiteral(".png"));
         return true;
     }
     return false;

@@ -6,7 +6,6 @@
 
 #include <QByteArray>
 #include <QHash>
-#include <QImage>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -20,10 +19,13 @@ public:
     static const QString kFileName;   // "icons.zpk"
     static const QString kListingKey; // "edgebbgdzfe_tnun"
 
-    struct Picture
+    // An entry's bytes; pictures are decoded outside the core
+    // (document/tilepictures.h), so that programs that draw nothing need no
+    // QtGui.
+    struct Entry
     {
-        QImage image;
-        bool png = false; // decoded as PNG (".png" entry), else as JPEG
+        QByteArray bytes;
+        bool png = false; // a ".png" entry, else JPEG
     };
 
     IconArchive() = default;
@@ -39,11 +41,11 @@ public:
     void close();
 
     // Looks a key up: the first entry, in archive order, whose lower-cased
-    // name contains the lower-cased key. With picture != nullptr the entry is
-    // decoded (PNG for ".png", JPEG otherwise); a failed decode is a failed
-    // lookup. The listing key appends every entry name to the name list and
-    // returns false. Never throws; a corrupt archive is a failed lookup.
-    bool IconInZip(const QString &key, Picture *picture = nullptr);
+    // name contains the lower-cased key. With entry != nullptr the entry is
+    // read; an unreadable entry is a failed lookup. The listing key appends
+    // every entry name to the name list and returns false. Never throws; a
+    // corrupt archive is a failed lookup.
+    bool IconInZip(const QString &key, Entry *entry = nullptr);
 
     // Entry names gathered by the listing key.
     const QStringList &nameList() const { return m_nameList; }
@@ -67,6 +69,6 @@ private:
     // the first entry whose name holds the key, found without a walk.
     QHash<QString, int> m_uidKeyIndex;
     int findEntry(const QString &lowerKey) const;
-    QStringList m_names;      // entry names as stored
+    QStringList m_names; // entry names as stored
     QStringList m_nameList;
 };

@@ -2,10 +2,8 @@
 
 #include "document/appnamedatabase.h"
 #include "document/iconarchive.h"
-#include "document/resources.h"
 #include "document/textops.h"
 
-#include <QColor>
 #include <QMultiHash>
 
 QString pictureName(TilePicture picture)
@@ -25,38 +23,22 @@ QString pictureName(TilePicture picture)
     return {};
 }
 
-namespace {
-
-// The built-in pictures decoded once, with their grey copies: a folder of a
-// thousand tiles shows the same few pictures again and again.
-struct BuiltInPictures
+bool looksLikePicture(const IconArchive::Entry &entry)
 {
-    BuiltInPictures()
-    {
-        ensureQuillonResources();
-        for (TilePicture p : {TilePicture::FolderImg, TilePicture::AppImg, TilePicture::UrlIco,
-                              TilePicture::JmidletImg}) {
-            plain[int(p)] = QImage(QStringLiteral(":/pictures/") + pictureName(p));
-            grey[int(p)] = TileBuilder::BlackWhite(plain[int(p)]);
-        }
+    const QByteArray &b = entry.bytes;
+    if (entry.png) {
+        // Signature, then the IHDR chunk: length, type, width, height.
+        static const char signature[] = "\x89PNG\r\n\x1a\n";
+        if (b.size() < 24 || !b.startsWith(QByteArray::fromRawData(signature, 8)) ||
+            b.mid(12, 4) != "IHDR")
+            return false;
+        auto be32 = [&b](int at) {
+            return quint32(quint8(b[at])) << 24 | quint32(quint8(b[at + 1])) << 16 |
+                   quint32(quint8(b[at + 2])) << 8 | quint32(quint8(b[at + 3]));
+        };
+        return be32(16) > 0 && be32(20) > 0;
     }
-    QImage plain[5];
-    QImage grey[5];
-};
-
-const BuiltInPictures &builtInPictures()
-{
-    static const BuiltInPictures pictures;
-    return pictures;
-}
-
-} // namespace
-
-QImage builtInPicture(TilePicture picture)
-{
-    if (picture == TilePicture::Archive)
-        return {};
-    return builtInPictures().plain[int(picture)];
+    return b.size() > 3 && quint8(b[0]) == 0xFF && quint8(b[1]) == 0xD8 && quint8(b[2]) == 0xFF;
 }
 
 QString folderKeyOfLabel(const QString &label)
@@ -138,8 +120,7 @@ TileView TileBuilder::BuildTile(int index, const TileRecord &record) const
 
     TilePicture builtIn = TilePicture::AppImg;
     if (record.kind == ElementKind::Folder) {
-        tile.rawLabel =
-            firstNonEmpty(tag, {u"short_name", u"applicationgroup_name", u"long_name"});
+        tile.rawLabel = firstNonEmpty(tag, {u"short_name", u"applicationgroup_name", u"long_name"});
         tile.hiddenMark = text::has(tag, u"flags=\"hidden");
         builtIn = TilePicture::FolderImg;
     } else {
@@ -182,32 +163,29 @@ TileView TileBuilder::BuildTile(int index, const TileRecord &record) const
         tile.hiddenMark = true;
 
     const NameResolver resolver(m_names, dialect, m_entities);
-    tile.caption = tile.rawLabel.isEmpty() ? kUntitledFolder
-                                           : resolver.uidsearch(tile.rawLabel, &tile.marks);
+    tile.caption =
+        tile.rawLabel.isEmpty() ? kUntitledFolder : resolver.uidsearch(tile.rawLabel, &tile.marks);
     tile.hint = tile.caption;
     if (tile.caption.contains(QLatin1String("<dtd>")))
         tile.hint += kDtdHintLine;
 
     bool png = false;
-    IconArchive::Picture found;
-    if (m_archive && m_archive->IconInZip(tile.iconKey, &found)) {
-        if (!found.image.isNull() && found.image.height() > 0) {
-            tile.picture = TilePicture::Archive;
-            tile.image = found.image;
-            png = found.png;
-        } else {
-            tile.picture = builtIn;
-        }
+    IconArchive::Entry entry;
+    // An entry that is no picture is a failed lookup.
+    if (m_archive && m_archive->IconInZip(tile.iconKey, &entry) &&
+        (m_pictures ? m_pictures->setArchivePicture(tile, entry) : looksLikePicture(entry))) {
+        tile.picture = TilePicture::Archive;
+        png = entry.png;
     } else {
         tile.picture = tile.marks.javaLabel ? TilePicture::JmidletImg : builtIn;
     }
-    if (tile.picture != TilePicture::Archive)
-        tile.image = builtInPicture(tile.picture);
 
-    tile.greyed = tile.hiddenMark
-                  || text::has(m_scanner.hiddenTextLower(), eightAfterPrefix(tile.iconKey));
+    tile.greyed =
+        tile.hiddenMark || text::has(m_scanner.hiddenTextLower(), eightAfterPrefix(tile.iconKey));
     if (tile.greyed)
-        BlackWhite(tile, png);
+        BlackWhite(tile, png, m_pictures);
+    else if (m_pictures && tile.picture != TilePicture::Archive)
+        m_pictures->setBuiltInPicture(tile, false);
     return tile;
 }
 
@@ -228,8 +206,8 @@ QVector<TileView> TileBuilder::buildAll(const QVector<TileView> &previous) const
         if (!unchanged.isEmpty()) {
             const QString tag = startTagAt(m_doc, record.position);
             auto it = unchanged.find(tag);
-            while (it != unchanged.end() && it.key() == tag
-                   && previous[it.value()].kind != record.kind)
+            while (it != unchanged.end() && it.key() == tag &&
+                   previous[it.value()].kind != record.kind)
                 ++it;
             if (it != unchanged.end() && it.key() == tag) {
                 TileView view = previous[it.value()];
@@ -252,33 +230,20 @@ QString startTagAt(const MenuDocument &doc, int position)
     return gt < 0 ? text::rest(t, position) : text::copy(t, position, gt + 1 - position);
 }
 
-QImage TileBuilder::BlackWhite(const QImage &image)
-{
-    // The alpha channel stays: a transparent corner must show the grid's
-    // background, not the black of a dropped channel.
-    QImage argb = image.convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < argb.height(); ++y) {
-        auto *line = reinterpret_cast<QRgb *>(argb.scanLine(y));
-        for (int x = 0; x < argb.width(); ++x) {
-            const QRgb px = line[x];
-            const auto grey = int(qBound(
-                0LL, text::roundHalfEven(0.3 * qRed(px) + 0.59 * qGreen(px) + 0.11 * qBlue(px)),
-                255LL));
-            line[x] = qRgba(grey, grey, grey, qAlpha(px));
-        }
-    }
-    return argb;
-}
-
-void TileBuilder::BlackWhite(TileView &tile, bool pngPicture)
+void TileBuilder::BlackWhite(TileView &tile, bool pngPicture, const TilePictureSource *pictures)
 {
     if (tile.picture == TilePicture::Archive && pngPicture) {
         tile.picture = TilePicture::AppImg;
-        tile.image = builtInPicture(TilePicture::AppImg);
+        if (pictures)
+            pictures->setBuiltInPicture(tile, false);
         return;
     }
-    tile.image = tile.picture == TilePicture::Archive ? BlackWhite(tile.image)
-                                                      : builtInPictures().grey[int(tile.picture)];
+    if (!pictures)
+        return;
+    if (tile.picture == TilePicture::Archive)
+        pictures->greyArchivePicture(tile);
+    else
+        pictures->setBuiltInPicture(tile, true);
 }
 
 int captionFontSize(int tileSize, int configuredSize)

@@ -3,14 +3,16 @@
 // whether it is greyed. The grid window draws what this returns.
 #pragma once
 
+#include "document/iconarchive.h"
 #include "document/scanner.h"
 
-#include <QImage>
 #include <QString>
+#include <memory>
 #include <optional>
 
 class AppNameDatabase;
-class IconArchive;
+class QImage;
+struct TileView;
 
 // Looks localisation entities ("&qtn_...;") up in the DTD languages.
 class EntityResolver
@@ -22,7 +24,28 @@ public:
 
 enum class TilePicture { Archive, FolderImg, AppImg, UrlIco, JmidletImg };
 QString pictureName(TilePicture picture); // "archive", "folderimg", ...
-QImage builtInPicture(TilePicture picture);
+
+// A tile's picture, decoded once and shared by the copies of the tile.
+using TileImage = std::shared_ptr<const QImage>;
+
+// Decodes and greys tile pictures. The core describes tiles without QtGui:
+// the editor passes the decoder of quillon_pictures (tilePictures() in
+// document/tilepictures.h); without one, tiles carry no image and an archive
+// entry counts as a picture when its header is one (looksLikePicture).
+class TilePictureSource
+{
+public:
+    virtual ~TilePictureSource() = default;
+    // Sets the tile's image from the entry; false when it does not decode.
+    virtual bool setArchivePicture(TileView &tile, const IconArchive::Entry &entry) const = 0;
+    // Sets the tile's image to its built-in picture, plain or grey.
+    virtual void setBuiltInPicture(TileView &tile, bool grey) const = 0;
+    // Greys the tile's archive picture.
+    virtual void greyArchivePicture(TileView &tile) const = 0;
+};
+
+// A PNG signature with a header of non-zero size, or a JPEG start marker.
+bool looksLikePicture(const IconArchive::Entry &entry);
 
 struct TileMarks
 {
@@ -40,14 +63,18 @@ class NameResolver
 public:
     NameResolver(const AppNameDatabase &names, MenuDialect dialect,
                  const EntityResolver *entities = nullptr)
-        : m_names(names), m_dialect(dialect), m_entities(entities)
-    {}
+        : m_names(names)
+        , m_dialect(dialect)
+        , m_entities(entities)
+    {
+    }
     QString uidsearch(const QString &label, TileMarks *marks = nullptr) const;
 
 private:
     const AppNameDatabase &m_names;
     MenuDialect m_dialect;
     const EntityResolver *m_entities;
+    const TilePictureSource *m_pictures;
 };
 
 struct TileView
@@ -64,7 +91,7 @@ struct TileView
     QString caption;
     QString hint;
     TilePicture picture = TilePicture::AppImg;
-    QImage image; // what the tile shows (greyed when greyed)
+    TileImage image; // what the tile shows (greyed when greyed); null without a picture source
 };
 
 inline const QString kUntitledFolder = QStringLiteral("<untitled folder>");
@@ -75,10 +102,18 @@ class TileBuilder
 {
 public:
     // archive may be null or closed: every tile then shows a built-in picture.
+    // pictures may be null: the tiles then carry no image (a listing).
     TileBuilder(const MenuDocument &doc, const AppNameDatabase &names, const MenuScanner &scanner,
-                IconArchive *archive = nullptr, const EntityResolver *entities = nullptr)
-        : m_doc(doc), m_names(names), m_scanner(scanner), m_archive(archive), m_entities(entities)
-    {}
+                IconArchive *archive = nullptr, const EntityResolver *entities = nullptr,
+                const TilePictureSource *pictures = nullptr)
+        : m_doc(doc)
+        , m_names(names)
+        , m_scanner(scanner)
+        , m_archive(archive)
+        , m_entities(entities)
+        , m_pictures(pictures)
+    {
+    }
 
     TileView BuildTile(int index, const TileRecord &record) const;
     // Every tile of the scanner's last scan. A tile whose start tag and kind
@@ -86,11 +121,9 @@ public:
     // passes previous only while names, languages and hidden lists stand).
     QVector<TileView> buildAll(const QVector<TileView> &previous = {}) const;
 
-    // Grey copy: Y = round(0.3 R + 0.59 G + 0.11 B) in all three channels.
-    static QImage BlackWhite(const QImage &image);
     // Greys a tile's picture; a PNG archive picture cannot be greyed and is
     // replaced by the built-in application picture.
-    static void BlackWhite(TileView &tile, bool pngPicture);
+    static void BlackWhite(TileView &tile, bool pngPicture, const TilePictureSource *pictures);
 
 private:
     const MenuDocument &m_doc;
@@ -98,6 +131,7 @@ private:
     const MenuScanner &m_scanner;
     IconArchive *m_archive;
     const EntityResolver *m_entities;
+    const TilePictureSource *m_pictures;
 };
 
 // The start tag at an element position (through the first ">").

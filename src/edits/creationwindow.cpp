@@ -1,6 +1,7 @@
 #include "edits/creationwindow.h"
 
 #include "document/textops.h"
+#include "document/tilepictures.h"
 #include "edits/creationform.h"
 #include "persistence/appcontext.h"
 
@@ -283,13 +284,14 @@ void TForm5::buildDtdFace(QGridLayout *grid, int &row)
     // An identifier is the name the element holds, as an entity reference.
     // A cleared identifier clears its name: "&;" would name nothing.
     QList<std::pair<QLineEdit *, QLineEdit *>> refs{{Edit10, folder ? Edit1 : Edit2},
-                                                     {Edit11, folder ? Edit2 : Edit3}};
+                                                    {Edit11, folder ? Edit2 : Edit3}};
     if (folder)
         refs.append(std::pair<QLineEdit *, QLineEdit *>(Edit12, Edit3));
     for (const auto &[id, name] : refs) {
         QLineEdit *target = name;
         connect(id, &QLineEdit::textChanged, this, [target](const QString &t) {
-            target->setText(t.isEmpty() ? QString() : QStringLiteral("&") + t + QStringLiteral(";"));
+            target->setText(t.isEmpty() ? QString()
+                                        : QStringLiteral("&") + t + QStringLiteral(";"));
         });
     }
     connect(ButtonQtn, &QPushButton::clicked, this, &TForm5::fillQtnIdentifiers);
@@ -340,10 +342,9 @@ void TForm5::updateGroup3Caption()
 
 void TForm5::fillQtnIdentifiers()
 {
-    const EntityIdentifiers ids =
-        newEntityIdentifiers(m_app.dtd.NextEntityNumber(tileCaptions),
-                             folderMode() ? CreationMode::Folder : CreationMode::Application,
-                             m_app.templates);
+    const EntityIdentifiers ids = newEntityIdentifiers(
+        m_app.dtd.NextEntityNumber(tileCaptions),
+        folderMode() ? CreationMode::Folder : CreationMode::Application, m_app.templates);
     Edit10->setText(ids.shortId);
     Edit11->setText(ids.listId);
     Edit12->setText(ids.titleId);
@@ -372,9 +373,12 @@ void TForm5::chooseEntry(int row)
     m_selectedLine = line;
     if (!folderMode()) {
         Edit1->setText(uidOfLine(line, m_matrix));
-        IconArchive::Picture picture;
-        if (m_archive.isOpen() && m_archive.IconInZip(line.left(10), &picture))
-            Image1->setPixmap(QPixmap::fromImage(picture.image));
+        IconArchive::Entry entry;
+        QImage picture;
+        if (m_archive.isOpen() && m_archive.IconInZip(line.left(10), &entry))
+            picture = decodeArchivePicture(entry);
+        if (!picture.isNull())
+            Image1->setPixmap(QPixmap::fromImage(picture));
         else
             Image1->setPixmap(QPixmap(QStringLiteral(":/pictures/appimg")));
         return;
@@ -497,8 +501,8 @@ void TForm5::Button2Click()
     NewItemFields f = readFields();
     // A folder of the DTD face needs its grid and list identifiers: OK does
     // nothing until both are there.
-    if (m_dtdFace && folderMode()
-        && (text::trimmed(f.shortId).isEmpty() || text::trimmed(f.listId).isEmpty()))
+    if (m_dtdFace && folderMode() &&
+        (text::trimmed(f.shortId).isEmpty() || text::trimmed(f.listId).isEmpty()))
         return;
     if (m_dtdFace) {
         for (const QString &q : missingNameQuestions(f, m_app.dtd)) {

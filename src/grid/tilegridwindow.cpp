@@ -1,5 +1,7 @@
 #include "grid/tilegridwindow.h"
 
+#include "document/tilepictures.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -252,9 +254,10 @@ void TileGrid::showView(MenuItemView *t, const TileView &v) const
         t->caption()->setFont(m_captionFont);
         t->caption()->setWordWrap(false);
     }
-    if (restyle || t->m_shownImage != v.image.cacheKey()) {
-        t->picture()->setPixmap(QPixmap::fromImage(v.image));
-        t->m_shownImage = v.image.cacheKey();
+    const QImage image = tileImage(v);
+    if (restyle || t->m_shownImage != image.cacheKey()) {
+        t->picture()->setPixmap(QPixmap::fromImage(image));
+        t->m_shownImage = image.cacheKey();
     }
     if (t->m_shownHint != v.hint) {
         t->picture()->setToolTip(v.hint);

@@ -3,6 +3,7 @@
 #include "document/commentnameswindow.h"
 #include "document/iconarchive.h"
 #include "document/textops.h"
+#include "document/tilepictures.h"
 #include "edits/changing.h"
 #include "edits/creationwindow.h"
 #include "localisation/renamewindow.h"
@@ -461,8 +462,7 @@ bool TForm1::OpenFile(const QString &path, bool alreadyAsked)
     if (!r.status) {
         if (r.offerOpenWindow) {
             if (QMessageBox::information(this, QStringLiteral("Quillon"), r.status.error,
-                                         QMessageBox::Ok | QMessageBox::Cancel)
-                == QMessageBox::Ok)
+                                         QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok)
                 BitBtn4Click();
         } else {
             QMessageBox::warning(this, QStringLiteral("Quillon"), r.status.error);
@@ -480,7 +480,8 @@ bool TForm1::OpenFile(const QString &path, bool alreadyAsked)
         if (const Status s = m_app.dtd.LoadDtdCatalog(sources); !s)
             problems << s.error;
     } else if (r.hasMenu) {
-        if (const Status s = m_app.dtd.LoadDtdCatalog(m_app.document.path(), m_app.document.dialect());
+        if (const Status s =
+                m_app.dtd.LoadDtdCatalog(m_app.document.path(), m_app.document.dialect());
             !s)
             problems << s.error;
     }
@@ -494,8 +495,9 @@ bool TForm1::OpenFile(const QString &path, bool alreadyAsked)
         problems << QStringLiteral("Файл скрытых UID загружен (%1); окно его редактора появится "
                                    "в следующей версии.")
                         .arg(m_app.hidden.path());
-    if (target.route == opening::OpenRoute::MifFile || target.route == opening::OpenRoute::IconPicture
-        || target.route == opening::OpenRoute::IconFolder)
+    if (target.route == opening::OpenRoute::MifFile ||
+        target.route == opening::OpenRoute::IconPicture ||
+        target.route == opening::OpenRoute::IconFolder)
         problems << QStringLiteral("Менеджер MIF появится в следующей версии; пока MIF-файлы "
                                    "распаковывает и собирает quillon-cli mif.");
     if (!problems.isEmpty())
@@ -592,10 +594,9 @@ bool TForm1::saveTo(saving::SaveForm form, const QString &target)
         m_app.history.AddToHistory(report.path);
         refreshHistoryBox(report.path);
     }
-    if (report.askToSaveHiddenUids
-        && QMessageBox::question(this, QStringLiteral("Quillon"), saving::kHiddenUidQuestion,
-                                 QMessageBox::Ok | QMessageBox::Cancel)
-               == QMessageBox::Ok) {
+    if (report.askToSaveHiddenUids &&
+        QMessageBox::question(this, QStringLiteral("Quillon"), saving::kHiddenUidQuestion,
+                              QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok) {
         const QString where = QFileDialog::getSaveFileName(
             this, m_app.strings.own(LanguagePack::Own::SaveHiddenUidDialog),
             QFileInfo(report.path).absolutePath() + QLatin1Char('/') + HiddenUidList::kFileName,
@@ -607,7 +608,8 @@ bool TForm1::saveTo(saving::SaveForm form, const QString &target)
     }
     QString message = report.userMessage();
     // A lone CR would not break the line in a message box.
-    message.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    message.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+        .replace(QLatin1Char('\r'), QLatin1Char('\n'));
     if (!message.isEmpty())
         QMessageBox::information(this, QStringLiteral("Quillon"), message);
     return report.saved;
@@ -663,7 +665,8 @@ QVector<TileView> TForm1::buildTiles(int only, bool sameNames)
     // All tiles of one scan share one open archive.
     IconArchive archive;
     archive.OpenMyArchive(m_app.dataFolder);
-    const TileBuilder builder(m_app.document, m_app.names, m_app.scanner, &archive, &m_app.dtd);
+    const TileBuilder builder(m_app.document, m_app.names, m_app.scanner, &archive, &m_app.dtd,
+                              &tilePictures());
     if (only >= 0)
         return {builder.BuildTile(only, m_app.scanner.tiles().at(only))};
     return builder.buildAll(sameNames ? m_views : QVector<TileView>());
@@ -673,7 +676,8 @@ void TForm1::showScan(const ScanOutcome &outcome, int select, const QString &emp
                       bool sameNames)
 {
     GridOptions &o = ScrollBox2->options();
-    o.geometry = gridlayout::startOfScan(o.geometry, o.automaticSize, ScrollBox2->viewport()->width());
+    o.geometry =
+        gridlayout::startOfScan(o.geometry, o.automaticSize, ScrollBox2->viewport()->width());
     m_views = buildTiles(-1, sameNames);
     ScrollBox2->setTiles(m_views, emptyText);
     reportOverflow(outcome);
@@ -823,8 +827,8 @@ bool TForm1::SearchInText(QPlainTextEdit *pane)
         pane = Re1;
     const QString needle = Edit4->text();
     const QTextCursor sel = pane->textCursor();
-    if (!sel.hasSelection() || needle.isEmpty()
-        || sel.selectedText().compare(needle, Qt::CaseInsensitive) != 0)
+    if (!sel.hasSelection() || needle.isEmpty() ||
+        sel.selectedText().compare(needle, Qt::CaseInsensitive) != 0)
         return false;
     const int at = textpane::findNext(pane->toPlainText(), needle, sel.selectionEnd());
     if (at >= 0) {
@@ -865,10 +869,12 @@ void TForm1::RichPopupPopup(const QPoint &pos)
     menu.addAction(QStringLiteral("Копировать"), Re1, &QPlainTextEdit::copy)->setEnabled(selection);
     menu.addAction(QStringLiteral("Вставить"), Re1, &QPlainTextEdit::paste)
         ->setEnabled(!QGuiApplication::clipboard()->text().isEmpty());
-    menu.addAction(QStringLiteral("Удалить"), this, [this] {
-        Re1->textCursor().removeSelectedText();
-        noticeHandEdits();
-    })->setEnabled(selection);
+    menu.addAction(QStringLiteral("Удалить"), this,
+                   [this] {
+                       Re1->textCursor().removeSelectedText();
+                       noticeHandEdits();
+                   })
+        ->setEnabled(selection);
     menu.addSeparator();
     menu.addAction(QStringLiteral("Выделить всё"), Re1, &QPlainTextEdit::selectAll);
     menu.exec(Re1->viewport()->mapToGlobal(pos));
@@ -965,7 +971,8 @@ QString TForm1::folderTitleAfterUp() const
 {
     if (m_app.scanner.folderStack().isEmpty())
         return str(101);
-    const QString tag = FolderNavigation::parentStartTag(m_app.document, m_app.scanner.currentRange());
+    const QString tag =
+        FolderNavigation::parentStartTag(m_app.document, m_app.scanner.currentRange());
     QString raw = text::attributeValue(tag, u"short_name");
     if (raw.isEmpty())
         raw = text::attributeValue(tag, u"applicationgroup_name");
@@ -1150,8 +1157,9 @@ void TForm1::DeleteIco()
     if (m_app.scanner.tiles().isEmpty() || ConfirmManualEdits())
         return;
     FolderState state = FolderState::of(m_app.scanner);
-    const auto done = changing::DeleteIco(m_app.document, state, ScrollBox2->selectedIndex(),
-                                          multiEntries(), m_app.dtd.isEmpty() ? nullptr : &m_app.dtd);
+    const auto done =
+        changing::DeleteIco(m_app.document, state, ScrollBox2->selectedIndex(), multiEntries(),
+                            m_app.dtd.isEmpty() ? nullptr : &m_app.dtd);
     if (!done) {
         QMessageBox::warning(this, QStringLiteral("Quillon"), done.error());
         return;
@@ -1201,8 +1209,8 @@ void TForm1::createItem(int mode)
     }
     FolderState state = FolderState::of(m_app.scanner);
     const int index = created->tileIndex;
-    if (created->otherTilesChanged || index < 0 || index != m_views.size()
-        || index >= m_app.scanner.tiles().size()) {
+    if (created->otherTilesChanged || index < 0 || index != m_views.size() ||
+        index >= m_app.scanner.tiles().size()) {
         showEditResult(state, index >= 0 ? index : 0, TileGrid::FrameStyle::Grab);
         return;
     }
@@ -1240,7 +1248,8 @@ void TForm1::RenameIco()
         return lines;
     };
     const QList<QStringList> linesBefore = languageLines();
-    if (!form.execRename(changing::prepareRename(m_app.document, state, index, caption), &m_app.dtd)) {
+    if (!form.execRename(changing::prepareRename(m_app.document, state, index, caption),
+                         &m_app.dtd)) {
         // The names stay, but the window may have changed what they say.
         if (languageLines() != linesBefore)
             showEditResult(state, index, ScrollBox2->frameStyle());
@@ -1287,8 +1296,7 @@ void TForm1::DragReorder(int from, int to)
 void TForm1::reorderByKey(int index, int key)
 {
     FolderState state = FolderState::of(m_app.scanner);
-    const auto done = changing::reorderByKey(m_app.document, state, index,
-                                             gridlayout::NavKey(key),
+    const auto done = changing::reorderByKey(m_app.document, state, index, gridlayout::NavKey(key),
                                              ScrollBox2->options().geometry.perRow);
     if (!done) {
         QMessageBox::warning(this, QStringLiteral("Quillon"), done.error());
@@ -1338,21 +1346,20 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
         Edit4->selectAll();
         return false;
     }
-    if (event->type() == QEvent::KeyPress
-        && (watched == Re1 || m_searchMemos.contains(watched))) {
+    if (event->type() == QEvent::KeyPress && (watched == Re1 || m_searchMemos.contains(watched))) {
         const auto *ke = static_cast<QKeyEvent *>(event);
-        if ((ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter)
-            && SearchInText(static_cast<QPlainTextEdit *>(watched)))
+        if ((ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) &&
+            SearchInText(static_cast<QPlainTextEdit *>(watched)))
             return true; // find next swallows the line break
     }
     if (watched == Re1 && event->type() == QEvent::KeyRelease)
         noticeHandEdits();
-    if (watched == Re1->viewport() && event->type() == QEvent::MouseButtonPress
-        && ScrollBox2->frameVisible())
+    if (watched == Re1->viewport() && event->type() == QEvent::MouseButtonPress &&
+        ScrollBox2->frameVisible())
         ScrollBox2->setFrameStyle(TileGrid::FrameStyle::Grab);
     // Tab moves between the path box and the grid.
-    if (event->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Tab) {
+    if (event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Tab) {
         if (watched == Edit1) {
             ScrollBox2->setFocus(Qt::TabFocusReason);
             return true;
@@ -1363,11 +1370,11 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
         }
     }
     // The position label follows the caret when the user moves it in the pane.
-    if ((watched == Re1 || watched == Re1->viewport())
-        && (event->type() == QEvent::KeyRelease || event->type() == QEvent::MouseButtonRelease)
-        && !m_app.document.text().isEmpty()) {
-        Label6->setText(QStringLiteral("Позиция в тексте:")
-                        + QString::number(m_paneMap.fromPane(Re1->textCursor().position())));
+    if ((watched == Re1 || watched == Re1->viewport()) &&
+        (event->type() == QEvent::KeyRelease || event->type() == QEvent::MouseButtonRelease) &&
+        !m_app.document.text().isEmpty()) {
+        Label6->setText(QStringLiteral("Позиция в тексте:") +
+                        QString::number(m_paneMap.fromPane(Re1->textCursor().position())));
     }
     return QMainWindow::eventFilter(watched, event);
 }
@@ -1434,9 +1441,9 @@ bool TForm1::askToSaveChanges()
 {
     if (!saving::hasUnsavedWork(m_app.document, m_app.hidden))
         return true;
-    const auto answer = QMessageBox::question(this, QStringLiteral("Quillon"),
-                                              str(2) + QLatin1Char('\r') + str(3),
-                                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    const auto answer =
+        QMessageBox::question(this, QStringLiteral("Quillon"), str(2) + QLatin1Char('\r') + str(3),
+                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     if (answer == QMessageBox::Cancel || answer == QMessageBox::Escape)
         return false;
     if (answer == QMessageBox::Yes)
@@ -1446,9 +1453,9 @@ bool TForm1::askToSaveChanges()
 
 bool TForm1::askToSaveHiddenUids()
 {
-    const auto answer = QMessageBox::question(this, QStringLiteral("Quillon"),
-                                              saving::kHiddenUidUnsavedQuestion,
-                                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    const auto answer =
+        QMessageBox::question(this, QStringLiteral("Quillon"), saving::kHiddenUidUnsavedQuestion,
+                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     if (answer == QMessageBox::No)
         return true;
     if (answer != QMessageBox::Yes)
@@ -1512,10 +1519,10 @@ void TForm1::N1Click()
         ask->open();
         return;
     }
-    auto *box = new QMessageBox(QMessageBox::Information, QStringLiteral("Ы"),
-                                dialogue[step].arg(m_n1Name.isEmpty() ? QStringLiteral("незнакомец")
-                                                                      : m_n1Name),
-                                QMessageBox::Ok, this);
+    auto *box = new QMessageBox(
+        QMessageBox::Information, QStringLiteral("Ы"),
+        dialogue[step].arg(m_n1Name.isEmpty() ? QStringLiteral("незнакомец") : m_n1Name),
+        QMessageBox::Ok, this);
     box->setObjectName(QStringLiteral("N1Message"));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();

@@ -240,19 +240,6 @@ void setOrRemove(IniFile &ini, const QString &key, bool keep, const QString &val
 
 } // namespace
 
-QColor colorFromIni(int bgr)
-{
-    const quint32 v = quint32(bgr);
-    if ((v >> 24) != 0)
-        return {};
-    return QColor(int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF));
-}
-
-int colorToIni(const QColor &color)
-{
-    return color.red() | (color.green() << 8) | (color.blue() << 16);
-}
-
 std::optional<bool> parseBool(const QString &text)
 {
     bool ok = false;

@@ -5,7 +5,6 @@
 
 #include "document/result.h"
 
-#include <QColor>
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
@@ -65,11 +64,6 @@ namespace settingsfile {
 inline const QString kFileName = QStringLiteral("set.ini");
 // The minimum width of the main window; wider means extended mode.
 constexpr int kMainMinWidth = 345;
-
-// 0x00BBGGRR as set.ini stores colours. A value with a high byte (a system
-// colour of the original platform) has no fixed colour: invalid QColor.
-QColor colorFromIni(int bgr);
-int colorToIni(const QColor &color);
 
 // Whether a boolean text of set.ini is true: "0" false, any other integer
 // true, true/false in any case; nullopt for anything else.

@@ -64,10 +64,10 @@ Snapshot snapshot(const QString &root)
 struct Sandbox
 {
     QTemporaryDir root;
-    QString cli;      // the copy of quillon-cli
-    QString beside;   // data/ beside the copy
-    QString home;     // HOME and XDG_DATA_HOME live here
-    QString given;    // the data folder named on the command line
+    QString cli;    // the copy of quillon-cli
+    QString beside; // data/ beside the copy
+    QString home;   // HOME and XDG_DATA_HOME live here
+    QString given;  // the data folder named on the command line
 
     explicit Sandbox(bool besideExists)
     {
@@ -159,9 +159,9 @@ QString prepareWork(const QString &work)
     writeAll(work + QStringLiteral("/dtd/01/matrixmenudata.dtd"), "<!ENTITY qtn_x \"x\">\r\n");
     writeAll(work + QStringLiteral("/a.svg"), kSvg);
     // A one-record MIF: the record signature, 28 header bytes, the payload.
-    writeAll(work + QStringLiteral("/icons.mif"),
-             QByteArray("B##4") + QByteArray(12, '\0') + QByteArray("C##4\x01", 5)
-                 + QByteArray(27, '\0') + kSvg);
+    writeAll(work + QStringLiteral("/icons.mif"), QByteArray("B##4") + QByteArray(12, '\0') +
+                                                      QByteArray("C##4\x01", 5) +
+                                                      QByteArray(27, '\0') + kSvg);
     return menu;
 }
 
@@ -181,6 +181,7 @@ void runEveryCommand(const Sandbox &box, bool throughEnvironment)
 
         const Snapshot beside = snapshot(box.beside);
         const Snapshot home = snapshot(box.home);
+        const Snapshot given = snapshot(box.given);
         const auto r = box.run(args, throughEnvironment);
         EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
         EXPECT_FALSE(r.out.contains("WrongName")) << r.out.toStdString();
@@ -189,6 +190,11 @@ void runEveryCommand(const Sandbox &box, bool throughEnvironment)
         }
         EXPECT_EQ(snapshot(box.beside), beside);
         EXPECT_EQ(snapshot(box.home), home);
+        // Reading commands take missing defaults from memory.
+        static const QStringList readOnly{"ls", "settings", "dtd list", "hidden list", "mif list"};
+        if (readOnly.contains(QLatin1String(c.name))) {
+            EXPECT_EQ(snapshot(box.given), given);
+        }
     }
     // The name learned by rename went into the folder given.
     EXPECT_TRUE(readAll(box.given + QStringLiteral("/uids.txt")).contains("0x2000BBBB:Learned"));

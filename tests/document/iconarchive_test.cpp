@@ -1,4 +1,5 @@
 #include "document/iconarchive.h"
+#include "document/tilepictures.h"
 #include "testsupport.h"
 
 #include <QBuffer>
@@ -67,6 +68,27 @@ protected:
     IconArchive archive;
 };
 
+struct Picture
+{
+    QImage image;
+    bool png = false;
+};
+
+// The lookup as the grid makes it: the first matching entry read and
+// decoded; an entry that does not decode is a failed lookup.
+bool pictureInZip(IconArchive &archive, const QString &key, Picture *pic)
+{
+    IconArchive::Entry entry;
+    if (!archive.IconInZip(key, &entry))
+        return false;
+    QImage image = decodeArchivePicture(entry);
+    if (image.isNull())
+        return false;
+    pic->image = image;
+    pic->png = entry.png;
+    return true;
+}
+
 } // namespace
 
 TEST_F(IconArchiveTest, UpperCaseEntryIsFoundAndDecodedAsPng)
@@ -75,8 +97,8 @@ TEST_F(IconArchiveTest, UpperCaseEntryIsFoundAndDecodedAsPng)
     ASSERT_TRUE(archive.OpenMyArchive(dir.path()));
     EXPECT_TRUE(archive.isOpen());
 
-    IconArchive::Picture pic;
-    ASSERT_TRUE(archive.IconInZip("0x101f4cce", &pic));
+    Picture pic;
+    ASSERT_TRUE(pictureInZip(archive, "0x101f4cce", &pic));
     EXPECT_TRUE(pic.png);
     EXPECT_EQ(pic.image.size(), QSize(6, 4));
     EXPECT_TRUE(near(centre(pic.image), Qt::green));
@@ -110,8 +132,8 @@ TEST_F(IconArchiveTest, DecoderFollowsTheEntryExtension)
 
     for (const Case &c : cases) {
         const QString key = QString::fromLatin1(c.name.left(10));
-        IconArchive::Picture pic;
-        EXPECT_EQ(archive.IconInZip(key, &pic), c.found) << c.name.constData();
+        Picture pic;
+        EXPECT_EQ(pictureInZip(archive, key, &pic), c.found) << c.name.constData();
         if (c.found) {
             EXPECT_EQ(pic.png, c.png) << c.name.constData();
             EXPECT_FALSE(pic.image.isNull());
@@ -128,15 +150,15 @@ TEST_F(IconArchiveTest, FirstMatchInArchiveOrderWins)
                          {"0x10000001.jpg", jpeg(Qt::red)},
                          {"0x10000001.png", png(Qt::blue)}});
     ASSERT_TRUE(archive.openPath(zipPath()));
-    IconArchive::Picture pic;
-    ASSERT_TRUE(archive.IconInZip("0x10000001", &pic));
+    Picture pic;
+    ASSERT_TRUE(pictureInZip(archive, "0x10000001", &pic));
     EXPECT_TRUE(pic.png);
     EXPECT_TRUE(near(centre(pic.image), Qt::green)); // substring match, first entry
 
     archive.close();
     writeZip(zipPath(), {{"0x10000001.jpg", jpeg(Qt::red)}, {"0x10000001.png", png(Qt::blue)}});
     ASSERT_TRUE(archive.openPath(zipPath()));
-    ASSERT_TRUE(archive.IconInZip("0x10000001", &pic));
+    ASSERT_TRUE(pictureInZip(archive, "0x10000001", &pic));
     EXPECT_FALSE(pic.png);
     EXPECT_TRUE(near(centre(pic.image), Qt::red));
 }
@@ -149,11 +171,11 @@ TEST_F(IconArchiveTest, EveryOccurrenceOfAKeyInANameCounts)
                          {"0x10000002.png", png(Qt::red)},
                          {"music.png", png(Qt::blue)}});
     ASSERT_TRUE(archive.openPath(zipPath()));
-    IconArchive::Picture pic;
-    ASSERT_TRUE(archive.IconInZip("0x10000002", &pic));
+    Picture pic;
+    ASSERT_TRUE(pictureInZip(archive, "0x10000002", &pic));
     EXPECT_TRUE(near(centre(pic.image), Qt::green));
     ASSERT_TRUE(archive.IconInZip("0X1000000200"));
-    ASSERT_TRUE(archive.IconInZip("Music", &pic));
+    ASSERT_TRUE(pictureInZip(archive, "Music", &pic));
     EXPECT_TRUE(near(centre(pic.image), Qt::blue));
     EXPECT_FALSE(archive.IconInZip("0x10000003"));
     EXPECT_TRUE(archive.IconInZip("0x1000000")); // a shorter key is a plain substring
@@ -163,8 +185,8 @@ TEST_F(IconArchiveTest, DamagedFirstMatchFailsEvenWhenALaterEntryIsGood)
 {
     writeZip(zipPath(), {{"0x10000001.png", "garbage"}, {"0x10000001.jpg", jpeg()}});
     ASSERT_TRUE(archive.openPath(zipPath()));
-    IconArchive::Picture pic;
-    EXPECT_FALSE(archive.IconInZip("0x10000001", &pic));
+    Picture pic;
+    EXPECT_FALSE(pictureInZip(archive, "0x10000001", &pic));
     EXPECT_TRUE(pic.image.isNull());
 }
 
@@ -172,8 +194,8 @@ TEST_F(IconArchiveTest, EmptyKeyNeverMatches)
 {
     writeZip(zipPath(), {{"0x10000001.png", png()}});
     ASSERT_TRUE(archive.openPath(zipPath()));
-    IconArchive::Picture pic;
-    EXPECT_FALSE(archive.IconInZip(QString(), &pic));
+    Picture pic;
+    EXPECT_FALSE(pictureInZip(archive, QString(), &pic));
     EXPECT_FALSE(archive.IconInZip(QString()));
     EXPECT_TRUE(archive.IconInZip("0x"));
 }
@@ -228,9 +250,9 @@ TEST_F(IconArchiveTest, CorruptArchivesAreFailedLookups)
     };
     for (const auto &[what, bytes] : cases) {
         writeAll(zipPath(), bytes);
-        IconArchive::Picture pic;
+        Picture pic;
         const bool opened = archive.OpenMyArchive(dir.path());
-        EXPECT_FALSE(archive.IconInZip("0x10000001", &pic)) << what;
+        EXPECT_FALSE(pictureInZip(archive, "0x10000001", &pic)) << what;
         EXPECT_EQ(archive.isOpen(), opened) << what;
         archive.close();
     }
@@ -248,8 +270,8 @@ TEST_F(IconArchiveTest, DamagedEntryDataIsAFailedLoadButStillListed)
 
     ASSERT_TRUE(archive.openPath(zipPath()));
     EXPECT_TRUE(archive.IconInZip("0x10000001"));
-    IconArchive::Picture pic;
-    EXPECT_FALSE(archive.IconInZip("0x10000001", &pic));
+    Picture pic;
+    EXPECT_FALSE(pictureInZip(archive, "0x10000001", &pic));
 }
 
 TEST_F(IconArchiveTest, AddReplaceAndDeleteRoundTrip)
@@ -264,10 +286,10 @@ TEST_F(IconArchiveTest, AddReplaceAndDeleteRoundTrip)
     archive.IconInZip(IconArchive::kListingKey);
     EXPECT_EQ(archive.nameList(),
               QStringList({"0X10000001.PNG", "0x10000002.jpg", "0x10000003.png"}));
-    IconArchive::Picture pic;
-    ASSERT_TRUE(archive.IconInZip("0x10000001", &pic));
+    Picture pic;
+    ASSERT_TRUE(pictureInZip(archive, "0x10000001", &pic));
     EXPECT_TRUE(near(centre(pic.image), Qt::yellow));
-    ASSERT_TRUE(archive.IconInZip("0x10000002", &pic));
+    ASSERT_TRUE(pictureInZip(archive, "0x10000002", &pic));
     EXPECT_FALSE(pic.png);
     archive.close();
 
@@ -304,8 +326,8 @@ TEST_F(IconArchiveTest, BatchAddWritesEveryEntryInOrder)
     ASSERT_EQ(archive.nameList().size(), 50);
     EXPECT_EQ(archive.nameList().first(), QStringLiteral("0x20000000.png"));
     EXPECT_EQ(archive.nameList().last(), QStringLiteral("0x20000031.png"));
-    IconArchive::Picture pic;
-    ASSERT_TRUE(archive.IconInZip("0x20000000", &pic));
+    Picture pic;
+    ASSERT_TRUE(pictureInZip(archive, "0x20000000", &pic));
     EXPECT_TRUE(near(centre(pic.image), Qt::blue));
 }
 

@@ -2,6 +2,7 @@
 // form and the daily synchronisation decision.
 #include "document/textcodec.h"
 #include "persistence/inifile.h"
+#include "persistence/settingscolours.h"
 #include "persistence/settingsfile.h"
 #include "testsupport.h"
 
