@@ -1,10 +1,15 @@
 #include "testsupport.h"
 
+#include "cli/commands.h"
+#include "cli/output.h"
+
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
-#include <QImage>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
 
@@ -65,6 +70,55 @@ CliRun runCli(const QStringList &args, const QString &dataDir)
     r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     r.out = p.readAllStandardOutput();
     r.err = p.readAllStandardError();
+    return r;
+}
+
+CliRun runCliInProcess(const QStringList &args, const QString &dataDir)
+{
+    // The commands find the defaults beside the executable, as quillon-cli
+    // does: the test runner is built into the same folder.
+    static int argc = 1;
+    static char name[] = "quillon_core_tests";
+    static char *argv[] = {name, nullptr};
+    if (!QCoreApplication::instance())
+        new QCoreApplication(argc, argv);
+
+    using Command = int (*)(const QStringList &);
+    static const QHash<QString, Command> commands{
+        {QStringLiteral("ls"), runLs},
+        {QStringLiteral("hidden"), runHidden},
+        {QStringLiteral("mif"), runMif},
+        {QStringLiteral("settings"), runSettings},
+        {QStringLiteral("save"), runSave},
+        {QStringLiteral("dtd"), runDtd},
+        {QStringLiteral("new-folder"), runNewFolder},
+        {QStringLiteral("new-app"), runNewApp},
+        {QStringLiteral("new-url"), runNewUrl},
+        {QStringLiteral("delete"), runDelete},
+        {QStringLiteral("rename"), runRename},
+        {QStringLiteral("rename-entity"), runRenameEntity},
+        {QStringLiteral("move"), runMove},
+        {QStringLiteral("reorder"), runReorder},
+        {QStringLiteral("names"), runNames},
+    };
+    CliRun r;
+    const Command command = args.isEmpty() ? nullptr : commands.value(args.first());
+    if (!command) {
+        r.err = "not a command runCliInProcess knows";
+        return r;
+    }
+    const QByteArray previousData = qgetenv("QUILLON_DATA_DIR");
+    const bool hadData = qEnvironmentVariableIsSet("QUILLON_DATA_DIR");
+    if (!dataDir.isEmpty())
+        qputenv("QUILLON_DATA_DIR", QFile::encodeName(dataDir));
+    const cli::OutputSink previous = cli::setOutputSink(
+        [&r](const QByteArray &bytes, bool error) { (error ? r.err : r.out) += bytes; });
+    r.exitCode = command(args.mid(1));
+    cli::setOutputSink(previous);
+    if (hadData)
+        qputenv("QUILLON_DATA_DIR", previousData);
+    else
+        qunsetenv("QUILLON_DATA_DIR");
     return r;
 }
 

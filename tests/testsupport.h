@@ -33,5 +33,9 @@ struct CliRun
 };
 // Runs quillon-cli with args; env QUILLON_DATA_DIR is set to dataDir when given.
 CliRun runCli(const QStringList &args, const QString &dataDir = {});
+// The same command run by quillon-cli's own code inside the test process,
+// with its output captured: for tests that run hundreds of commands. Argument
+// parsing of main() (--help, unknown commands) is left to runCli.
+CliRun runCliInProcess(const QStringList &args, const QString &dataDir = {});
 
 } // namespace testsupport

@@ -1,9 +1,16 @@
 // Console output helpers: UTF-8 on stdout and stderr.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+#include <functional>
 
 namespace cli {
 void out(const QString &text);
 void err(const QString &text); // appends a line break when missing
+
+// Where out() and err() go instead of stdout and stderr while set (tests
+// run commands inside their own process through it); returns the previous.
+using OutputSink = std::function<void(const QByteArray &bytes, bool error)>;
+OutputSink setOutputSink(OutputSink sink);
 } // namespace cli
