@@ -6,8 +6,10 @@
 #include "persistence/tempfolders.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <optional>
 
 // The state an edit starts from. QString and QStringList share their data,
 // so taking one costs no copy of the menu text.
@@ -18,6 +20,18 @@ struct Session::Snapshot
     bool hiddenChanged = false;
     QList<DtdLanguage> languages;
     FolderState folder;
+};
+
+// One DTD language an edit changed, by number (indexes may shift when
+// languages are added or removed between edits).
+struct Session::LanguageChange
+{
+    QString number;
+    QStringList before, after;
+    // The edit wrote the language file at once: undo and redo write it too.
+    bool written = false;
+    // The file's bytes before that write; none when there was no file.
+    std::optional<QByteArray> diskBefore;
 };
 
 // What one edit replaced: the menu range, the hidden-UID text and the DTD
@@ -35,14 +49,7 @@ struct Session::EditRecord
     QString hiddenBefore, hiddenAfter;
     bool hiddenFlagBefore = false, hiddenFlagAfter = false;
 
-    struct Language
-    {
-        QString number;
-        QStringList before, after;
-        // The edit wrote the language file at once: undo and redo write it too.
-        bool written = false;
-    };
-    QList<Language> languages;
+    QList<LanguageChange> languages;
 
     FolderState folderBefore, folderAfter;
 
@@ -242,6 +249,14 @@ Result<ScanOutcome> Session::enterFolder(const QList<int> &path)
     return outcome;
 }
 
+Result<ScanOutcome> Session::openFolder(int index)
+{
+    auto entered = m_navigation.OpenFolder(m_document, index);
+    if (entered)
+        m_overflowed = entered.value().overflow;
+    return entered;
+}
+
 Result<ScanOutcome> Session::goUp()
 {
     auto up = m_navigation.goUp(m_document);
@@ -330,37 +345,44 @@ Session::EditRecord Session::recordSince(const Snapshot &before, const QString &
     return r;
 }
 
+Status Session::putLanguage(const LanguageChange &language, bool toBefore)
+{
+    const int index = m_dtd.indexOf(language.number);
+    if (index < 0)
+        return Status::failure(QStringLiteral("Язык %1 больше не загружен").arg(language.number));
+    m_dtd.replaceLines(index, toBefore ? language.before : language.after);
+    if (!language.written)
+        return Status::success();
+    if (!toBefore)
+        return m_dtd.SaveOnecDTD(index);
+    // The file goes back to the very bytes it had, which need not be the
+    // written form of the lines before (a byte-order mark, or changes that
+    // were still only in memory then).
+    const QString &path = m_dtd.language(index).path;
+    if (!language.diskBefore) {
+        if (QFile::exists(path) && !QFile::remove(path))
+            return Status::failure(QStringLiteral("\"%1\" не удалён").arg(path));
+        return Status::success();
+    }
+    return textcodec::writeFileAtomically(path, *language.diskBefore);
+}
+
 Status Session::applyRecord(const EditRecord &record, bool toBefore)
 {
     // Languages first: a write may fail, and then everything this call did
     // is taken back before the message returns.
-    QStringList problems;
     for (int k = 0; k < record.languages.size(); ++k) {
-        const EditRecord::Language &l = record.languages[k];
-        const int index = m_dtd.indexOf(l.number);
-        Status s = index < 0
-                       ? Status::failure(QStringLiteral("Язык %1 больше не загружен").arg(l.number))
-                       : Status::success();
-        if (s) {
-            m_dtd.replaceLines(index, toBefore ? l.before : l.after);
-            if (l.written)
-                s = m_dtd.SaveOnecDTD(index);
-        }
+        const Status s = putLanguage(record.languages[k], toBefore);
         if (s)
             continue;
-        problems << s.error;
+        QStringList problems = {s.error};
         for (int j = k; j >= 0; --j) {
-            const EditRecord::Language &back = record.languages[j];
-            const int i = m_dtd.indexOf(back.number);
-            if (i < 0)
-                continue;
-            m_dtd.replaceLines(i, toBefore ? back.after : back.before);
+            LanguageChange back = record.languages[j];
             // The failed language's file was left whole: only those written
             // before it need writing back.
-            if (back.written && j < k) {
-                if (Status again = m_dtd.SaveOnecDTD(i); !again)
-                    problems << again.error;
-            }
+            back.written = back.written && j < k;
+            if (Status again = putLanguage(back, !toBefore); !again && j < k)
+                problems << again.error;
         }
         return Status::failure(problems.join(QLatin1Char('\n')));
     }
@@ -381,8 +403,11 @@ Status Session::applyRecord(const EditRecord &record, bool toBefore)
 
 Status Session::writeChangedLanguages(EditRecord &record)
 {
-    for (EditRecord::Language &l : record.languages) {
+    for (LanguageChange &l : record.languages) {
         const int index = m_dtd.indexOf(l.number);
+        QFile file(m_dtd.language(index).path);
+        if (file.open(QIODevice::ReadOnly))
+            l.diskBefore = file.readAll();
         if (Status s = m_dtd.SaveOnecDTD(index); !s)
             return s;
         l.written = true;
@@ -576,7 +601,15 @@ Status Session::applyEntityNames(EntityRenameSnapshot &snapshot, const EntityNam
 
 Status Session::cancelEntityRename(const EntityRenameSnapshot &snapshot)
 {
+    // The Applies are undone (their files get their old bytes back); what
+    // the window changed besides them is written back from the snapshot.
     QStringList problems;
+    while (m_history.index() > snapshot.historyPosition) {
+        if (Status s = m_history.undo(); !s) {
+            problems << s.error;
+            break;
+        }
+    }
     for (const renaming::LanguageSnapshot &s : snapshot.languages) {
         const int index = m_dtd.indexOf(s.number);
         if (index < 0) {
@@ -594,11 +627,11 @@ Status Session::cancelEntityRename(const EntityRenameSnapshot &snapshot)
             problems << saved.error;
         }
     }
-    if (!problems.isEmpty())
-        return Status::failure(problems.join(QLatin1Char('\n')));
-    if (m_history.index() >= snapshot.historyPosition)
+    if (problems.isEmpty() && m_history.index() == snapshot.historyPosition)
         m_history.discardFrom(snapshot.historyPosition);
     syncModified();
+    if (!problems.isEmpty())
+        return Status::failure(problems.join(QLatin1Char('\n')));
     return Status::success();
 }
 

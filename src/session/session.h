@@ -157,6 +157,8 @@ public:
     // The root, then the folder tiles of path in turn; fails when the menu
     // has no root or an index is no folder.
     [[nodiscard]] Result<ScanOutcome> enterFolder(const QList<int> &path);
+    // Enters folder tile index of the shown folder.
+    [[nodiscard]] Result<ScanOutcome> openFolder(int index);
     [[nodiscard]] Result<ScanOutcome> goUp();
     FolderState shownFolder() const { return FolderState::of(m_scanner, m_overflowed); }
     // The position a move into the folder at path (tile indexes from the
@@ -193,10 +195,12 @@ public:
     // disk) and the message comes back; the snapshot keeps its identifiers.
     [[nodiscard]] Status applyEntityNames(EntityRenameSnapshot &snapshot,
                                           const EntityNamesRequest &request);
-    // Writes every language back to its snapshot text. A language that
-    // cannot be written keeps the applied text in memory as on disk, and
-    // the failure is reported; the others are restored all the same. When
-    // all are restored, the Applies leave the history.
+    // Undoes the Applies made since the snapshot (their files get their old
+    // bytes back), then writes back from the snapshot any language still
+    // differing. A language that cannot be written keeps the applied text
+    // in memory as on disk and the failure is reported; the others are
+    // restored all the same. When all are restored, the Applies leave the
+    // history (they cannot be redone).
     [[nodiscard]] Status cancelEntityRename(const EntityRenameSnapshot &snapshot);
 
     // ---- Undo and redo -------------------------------------------------
@@ -206,6 +210,7 @@ public:
 
 private:
     struct Snapshot;
+    struct LanguageChange;
     struct EditRecord;
     class RecordedEdit;
     friend class RecordedEdit;
@@ -215,6 +220,7 @@ private:
     // Puts the texts of one side of a record in place (languages first: they
     // may fail, and a failure takes back what this call changed).
     Status applyRecord(const EditRecord &record, bool toBefore);
+    Status putLanguage(const LanguageChange &language, bool toBefore);
     Status writeChangedLanguages(EditRecord &record);
     void showFolder(FolderState state);
     void syncModified();
