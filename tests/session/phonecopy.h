@@ -102,8 +102,9 @@ inline Texts textsOf(const Session &s, const PhoneCopy &phone)
     return t;
 }
 
-// Which texts differ, or empty when none does.
-inline QString difference(const Texts &a, const Texts &b)
+// Which texts differ, or empty when none does; withFolder: the shown
+// folder and its tiles count too.
+inline QString difference(const Texts &a, const Texts &b, bool withFolder = true)
 {
     QStringList d;
     if (a.menu != b.menu)
@@ -118,9 +119,9 @@ inline QString difference(const Texts &a, const Texts &b)
         if (a.disk.value(i) != b.disk.value(i))
             d << QStringLiteral("language file %1 on disk").arg(i);
     }
-    if (a.shown != b.shown || a.stack != b.stack)
+    if (withFolder && (a.shown != b.shown || a.stack != b.stack))
         d << QStringLiteral("shown folder");
-    if (a.tiles != b.tiles)
+    if (withFolder && a.tiles != b.tiles)
         d << QStringLiteral("tiles");
     return d.join(QStringLiteral(", "));
 }
