@@ -72,7 +72,7 @@ public:
     // Forgets the commands from position on without running them: their
     // effect was taken back by other means (a window's Cancel restoring its
     // snapshot). Refused (false) above the current position.
-    bool discardFrom(int position);
+    [[nodiscard]] bool discardFrom(int position);
 
 private:
     std::vector<std::unique_ptr<EditCommand>> m_commands;

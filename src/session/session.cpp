@@ -339,7 +339,7 @@ Session::EditRecord Session::recordSince(const Snapshot &before, const QString &
     for (int i = 0; i < m_dtd.size() && i < before.languages.size(); ++i) {
         const DtdLanguage &l = m_dtd.language(i);
         if (l.lines != before.languages[i].lines)
-            r.languages.append({l.number, before.languages[i].lines, l.lines, false});
+            r.languages.append({l.number, before.languages[i].lines, l.lines, false, std::nullopt});
     }
     r.folderBefore = before.folder;
     return r;
@@ -627,8 +627,9 @@ Status Session::cancelEntityRename(const EntityRenameSnapshot &snapshot)
             problems << saved.error;
         }
     }
-    if (problems.isEmpty() && m_history.index() == snapshot.historyPosition)
-        m_history.discardFrom(snapshot.historyPosition);
+    // Refused only when the history went below the window's start meanwhile.
+    if (problems.isEmpty() && !m_history.discardFrom(snapshot.historyPosition))
+        problems << QStringLiteral("История правок изменилась, пока окно было открыто");
     syncModified();
     if (!problems.isEmpty())
         return Status::failure(problems.join(QLatin1Char('\n')));

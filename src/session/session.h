@@ -219,14 +219,14 @@ private:
     EditRecord recordSince(const Snapshot &before, const QString &name) const;
     // Puts the texts of one side of a record in place (languages first: they
     // may fail, and a failure takes back what this call changed).
-    Status applyRecord(const EditRecord &record, bool toBefore);
-    Status putLanguage(const LanguageChange &language, bool toBefore);
-    Status writeChangedLanguages(EditRecord &record);
+    [[nodiscard]] Status applyRecord(const EditRecord &record, bool toBefore);
+    [[nodiscard]] Status putLanguage(const LanguageChange &language, bool toBefore);
+    [[nodiscard]] Status writeChangedLanguages(EditRecord &record);
     void showFolder(FolderState state);
     void syncModified();
 
     template<typename T, typename Edit>
-    Result<T> runEdit(const QString &name, bool writeLanguages, Edit &&edit);
+    [[nodiscard]] Result<T> runEdit(const QString &name, bool writeLanguages, Edit &&edit);
 
     MenuDocument m_document;
     HiddenUidList m_hidden;

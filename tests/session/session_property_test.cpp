@@ -77,19 +77,22 @@ TEST(SessionProperty, UndoingAllRandomEditsGivesTheOriginalTextsAndRedoingAllThe
                 continue;
             }
             if (op < 16 || n == 0) {
-                if (!s.scanner().folderStack().isEmpty())
+                if (!s.scanner().folderStack().isEmpty()) {
                     ASSERT_TRUE(s.goUp().ok()) << at;
+                }
                 continue;
             }
             if (op < 24) {
-                if (s.history().canUndo())
+                if (s.history().canUndo()) {
                     ASSERT_TRUE(s.undo().ok) << at;
+                }
                 ASSERT_EQ(stalePositions(s), QString()) << at;
                 continue;
             }
             if (op < 28) {
-                if (s.history().canRedo())
+                if (s.history().canRedo()) {
                     ASSERT_TRUE(s.redo().ok) << at;
+                }
                 ASSERT_EQ(stalePositions(s), QString()) << at;
                 continue;
             }

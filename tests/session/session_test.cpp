@@ -212,6 +212,21 @@ TEST(Session, OpeningReportsLanguagesAndStartsAFreshHistory)
     EXPECT_EQ(s.history().count(), 0);
     EXPECT_FALSE(s.document().modified());
 
+    // A hidden-UID file alone: the menu stays with its unsaved edit, the
+    // history starts afresh (its commands hold the old hidden-UID text).
+    ASSERT_TRUE(s.deleteTiles(0).ok());
+    const QString hiddenFile =
+        phone.dir.filePath(QStringLiteral("list/") + HiddenUidList::kFileName);
+    const QString hiddenText = HiddenUidList::appshellTemplate();
+    testsupport::writeAll(hiddenFile, HiddenUidList::toByteForm(hiddenText));
+    const OpenReport list = s.open(hiddenFile);
+    ASSERT_TRUE(list.status.ok) << list.status.error.toStdString();
+    EXPECT_FALSE(list.menuOpened);
+    EXPECT_TRUE(list.opened.showHiddenEditor);
+    EXPECT_EQ(s.hidden().text(), hiddenText);
+    EXPECT_EQ(s.history().count(), 0);
+    EXPECT_TRUE(s.document().modified());
+
     // A path that is nothing: failure, and the open document stays.
     const QString text = s.document().text();
     const OpenReport missing = s.open(phone.dir.filePath(QStringLiteral("nothing.xml")));
