@@ -123,6 +123,7 @@ OpenReport Session::open(const opening::OpenTarget &target)
     }
 
     const bool hadUnsavedMenu = m_document.modified();
+    const QString hiddenBefore = m_hidden.text();
     opening::ApplyOpenResult(report.opened, m_document, m_hidden);
     m_scanner.setHiddenText(m_hidden.text());
     report.menuOpened = report.opened.hasMenu;
@@ -147,9 +148,9 @@ OpenReport Session::open(const opening::OpenTarget &target)
         m_dtd.SelectDefaultLanguage();
         report.scan = showRoot();
         m_history.clear();
-    } else {
-        // Only the hidden-UID text was replaced: the commands no longer fit
-        // the texts, but the menu's unsaved edits stay unsaved.
+    } else if (m_hidden.text() != hiddenBefore || report.opened.replacesDtdList) {
+        // The menu stays with its unsaved edits, but the commands no longer
+        // fit the texts that were replaced.
         m_history.clear(!hadUnsavedMenu);
     }
     syncModified();
@@ -405,9 +406,15 @@ Status Session::writeChangedLanguages(EditRecord &record)
 {
     for (LanguageChange &l : record.languages) {
         const int index = m_dtd.indexOf(l.number);
+        // Undo puts these bytes back; a file that exists but cannot be read
+        // is not overwritten, since undo could not restore it.
         QFile file(m_dtd.language(index).path);
-        if (file.open(QIODevice::ReadOnly))
+        if (file.exists()) {
+            if (!file.open(QIODevice::ReadOnly))
+                return Status::failure(QStringLiteral("\"%1\" не прочитан: %2")
+                                           .arg(file.fileName(), file.errorString()));
             l.diskBefore = file.readAll();
+        }
         if (Status s = m_dtd.SaveOnecDTD(index); !s)
             return s;
         l.written = true;
