@@ -35,6 +35,7 @@ inline const QString kReorder = QStringLiteral("Изменение порядк�
 inline const QString kRename = QStringLiteral("Переименование");
 inline const QString kRenameWithEntities = QStringLiteral("Переименование с определителями");
 inline const QString kEntityTexts = QStringLiteral("Изменение имён в dtd");
+inline const QString kTextApply = QStringLiteral("Правка текста");
 } // namespace editnames
 
 class EditHistory

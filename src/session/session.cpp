@@ -4,6 +4,7 @@
 #include "document/textops.h"
 #include "document/tilebuilder.h"
 #include "persistence/tempfolders.h"
+#include "persistence/textpane.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,6 +17,7 @@
 struct Session::Snapshot
 {
     QString menu;
+    MenuDialect dialect = MenuDialect::Matrix;
     QString hidden;
     bool hiddenChanged = false;
     QList<DtdLanguage> languages;
@@ -44,6 +46,7 @@ struct Session::EditRecord
     int position = 0;
     QString removed;  // the text before the edit at position
     QString inserted; // the text after the edit at position
+    MenuDialect dialectBefore = MenuDialect::Matrix, dialectAfter = MenuDialect::Matrix;
 
     bool hiddenTextChanged = false;
     QString hiddenBefore, hiddenAfter;
@@ -55,8 +58,8 @@ struct Session::EditRecord
 
     bool changesSomething() const
     {
-        return menuChanged || hiddenTextChanged || hiddenFlagBefore != hiddenFlagAfter ||
-               !languages.isEmpty();
+        return menuChanged || dialectBefore != dialectAfter || hiddenTextChanged ||
+               hiddenFlagBefore != hiddenFlagAfter || !languages.isEmpty();
     }
 };
 
@@ -306,8 +309,8 @@ int Session::iconsPerRow() const
 
 Session::Snapshot Session::takeSnapshot() const
 {
-    return {m_document.text(), m_hidden.text(), m_hidden.isChanged(), m_dtd.languages(),
-            shownFolder()};
+    return {m_document.text(),    m_document.dialect(), m_hidden.text(),
+            m_hidden.isChanged(), m_dtd.languages(),    shownFolder()};
 }
 
 Session::EditRecord Session::recordSince(const Snapshot &before, const QString &name) const
@@ -331,6 +334,8 @@ Session::EditRecord Session::recordSince(const Snapshot &before, const QString &
         r.removed = before.menu.mid(head, before.menu.size() - head - tail);
         r.inserted = now.mid(head, now.size() - head - tail);
     }
+    r.dialectBefore = before.dialect;
+    r.dialectAfter = m_document.dialect();
     r.hiddenTextChanged = m_hidden.text() != before.hidden;
     r.hiddenBefore = before.hidden;
     r.hiddenAfter = m_hidden.text();
@@ -398,6 +403,8 @@ Status Session::applyRecord(const EditRecord &record, bool toBefore)
         m_document.replace(record.position, int(now.size()),
                            toBefore ? record.removed : record.inserted);
     }
+    const MenuDialect dialect = toBefore ? record.dialectBefore : record.dialectAfter;
+    m_document.SelectDialect(dialect == MenuDialect::Matrix);
     showFolder(toBefore ? record.folderBefore : record.folderAfter);
     return Status::success();
 }
@@ -549,6 +556,23 @@ Result<changing::RenameOutcome> Session::renameWithEntities(int index,
         editnames::kRenameWithEntities, true, [&](FolderState &state) {
             return changing::renameWithEntities(m_document, state, index, rename, m_dtd, &resolver);
         });
+}
+
+Result<bool> Session::applyText(const QString &workingText)
+{
+    const auto applied = textpane::applyText(workingText, m_fixedDialect);
+    if (!applied)
+        return false;
+    return runEdit<bool>(editnames::kTextApply, false, [&](FolderState &state) -> Result<bool> {
+        if (applied->dialect)
+            m_document.SelectDialect(*applied->dialect == MenuDialect::Matrix);
+        m_document.setText(applied->text);
+        // Every stored position may be wrong now: the root is shown afresh.
+        m_scanner.Destroyer(true);
+        const ScanOutcome outcome = m_navigation.showRoot(m_document);
+        state = FolderState::of(m_scanner, outcome.overflow);
+        return true;
+    });
 }
 
 EntityRenameSnapshot Session::beginEntityRename(const QStringList &identifiers) const

@@ -185,6 +185,11 @@ public:
     [[nodiscard]] Result<changing::RenameOutcome>
     renameWithEntities(int index, const changing::EntityRename &rename);
 
+    // The text pane's Apply: the hand-edited working text (CR LF) replaces
+    // the menu text, the dialect follows it unless fixed by hand, and the
+    // root is shown. False when the pane is empty: nothing changes.
+    [[nodiscard]] Result<bool> applyText(const QString &workingText);
+
     // The rename window's extended face: begin on opening, apply on each
     // Apply, cancel on Cancel. identifiers: the item's short, list and title
     // identifiers as it has them.

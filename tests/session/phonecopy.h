@@ -75,6 +75,7 @@ struct PhoneCopy
 struct Texts
 {
     QString menu;
+    bool matrix = true;
     QString hidden;
     bool hiddenChanged = false;
     QList<QStringList> languages;
@@ -88,6 +89,7 @@ inline Texts textsOf(const Session &s, const PhoneCopy &phone)
 {
     Texts t;
     t.menu = s.document().text();
+    t.matrix = s.document().isMatrix();
     t.hidden = s.hidden().text();
     t.hiddenChanged = s.hidden().isChanged();
     for (const DtdLanguage &l : s.dtd().languages())
@@ -109,6 +111,8 @@ inline QString difference(const Texts &a, const Texts &b, bool withFolder = true
     QStringList d;
     if (a.menu != b.menu)
         d << QStringLiteral("menu");
+    if (a.matrix != b.matrix)
+        d << QStringLiteral("dialect");
     if (a.hidden != b.hidden || a.hiddenChanged != b.hiddenChanged)
         d << QStringLiteral("hidden-UID text");
     for (int i = 0; i < std::max(a.languages.size(), b.languages.size()); ++i) {

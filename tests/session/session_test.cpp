@@ -146,6 +146,16 @@ QList<EditCase> editCases()
                       return s.applyEntityNames(snap,
                                                 namesRequest(s, folder, QStringLiteral("_2")));
                   }});
+    cases.append({"apply the text pane", editnames::kTextApply, false, false, [](Session &s) {
+                      // Without "<menu:folder" the text is taken as appshell.
+                      QString text = s.document().text();
+                      text.replace(QStringLiteral("<menu:folder"), QStringLiteral("<menu:Folder"));
+                      auto r = s.applyText(text);
+                      if (r && s.document().isMatrix())
+                          return Status::failure(QStringLiteral("the dialect did not follow"));
+                      return r && r.value() ? Status::success()
+                                            : Status::failure(QStringLiteral("nothing applied"));
+                  }});
     return cases;
 }
 
@@ -237,6 +247,20 @@ TEST(Session, OpeningReportsLanguagesAndStartsAFreshHistory)
     ASSERT_TRUE(s.close().ok);
     EXPECT_TRUE(s.document().text().isEmpty());
     EXPECT_TRUE(s.dtd().isEmpty());
+    EXPECT_EQ(s.history().count(), 0);
+}
+
+TEST(Session, AnEmptyTextPaneChangesNothing)
+{
+    PhoneCopy phone;
+    ASSERT_EQ(phone.make(), QString());
+    Session s;
+    ASSERT_EQ(phone.open(s), QString());
+    const Texts before = textsOf(s, phone);
+    const auto r = s.applyText(QStringLiteral(" \r\n\t"));
+    ASSERT_TRUE(r.ok());
+    EXPECT_FALSE(r.value());
+    EXPECT_EQ(difference(textsOf(s, phone), before), QString());
     EXPECT_EQ(s.history().count(), 0);
 }
 
