@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <cstring>
 #include <optional>
 
 // The state an edit starts from. QString and QStringList share their data,
@@ -23,6 +24,36 @@ struct Session::Snapshot
     QList<DtdLanguage> languages;
     FolderState folder;
 };
+
+namespace {
+
+// Block-wise first (memcmp finds the differing block), then character-wise:
+// an edit of a large menu is recorded in a fraction of a millisecond.
+constexpr qsizetype kCompareBlock = 512;
+
+qsizetype commonPrefix(const QChar *a, const QChar *b, qsizetype n)
+{
+    qsizetype i = 0;
+    while (i + kCompareBlock <= n && std::memcmp(a + i, b + i, kCompareBlock * sizeof(QChar)) == 0)
+        i += kCompareBlock;
+    while (i < n && a[i] == b[i])
+        ++i;
+    return i;
+}
+
+// aEnd and bEnd point just past the texts; at most n characters are compared.
+qsizetype commonSuffix(const QChar *aEnd, const QChar *bEnd, qsizetype n)
+{
+    qsizetype i = 0;
+    while (i + kCompareBlock <= n && std::memcmp(aEnd - i - kCompareBlock, bEnd - i - kCompareBlock,
+                                                 kCompareBlock * sizeof(QChar)) == 0)
+        i += kCompareBlock;
+    while (i < n && aEnd[-1 - i] == bEnd[-1 - i])
+        ++i;
+    return i;
+}
+
+} // namespace
 
 // One DTD language an edit changed, by number (indexes may shift when
 // languages are added or removed between edits).
@@ -318,17 +349,14 @@ Session::EditRecord Session::recordSince(const Snapshot &before, const QString &
     EditRecord r;
     r.name = name;
     const QString &now = m_document.text();
-    if (now != before.menu) {
-        // One range from the first to the last differing character: the
-        // rest of the text is shared by both sides.
-        const qsizetype shorter = std::min(now.size(), before.menu.size());
-        qsizetype head = 0;
-        while (head < shorter && now[head] == before.menu[head])
-            ++head;
-        qsizetype tail = 0;
-        while (tail < shorter - head &&
-               now[now.size() - 1 - tail] == before.menu[before.menu.size() - 1 - tail])
-            ++tail;
+    // One range from the first to the last differing character: the rest
+    // of the text is shared by both sides.
+    const qsizetype shorter = std::min(now.size(), before.menu.size());
+    const qsizetype head = commonPrefix(now.constData(), before.menu.constData(), shorter);
+    if (head < now.size() || head < before.menu.size()) {
+        const qsizetype tail =
+            commonSuffix(now.constData() + now.size(), before.menu.constData() + before.menu.size(),
+                         shorter - head);
         r.menuChanged = true;
         r.position = int(head);
         r.removed = before.menu.mid(head, before.menu.size() - head - tail);

@@ -264,6 +264,52 @@ TEST(Session, AnEmptyTextPaneChangesNothing)
     EXPECT_EQ(s.history().count(), 0);
 }
 
+TEST(Session, TheRecordedRangeGivesBackAnyChangeOfTheText)
+{
+    // Changes at the ends, at and around the recording's block edges, and
+    // inside runs of equal characters, where the range could be misplaced.
+    const auto at = [](int pos, const QString &with, int length = 0) {
+        return [=](QString t) { return t.replace(pos, length, with); };
+    };
+    const auto fromEnd = [](int back, const QString &with, int length = 0) {
+        return [=](QString t) { return t.replace(t.size() - back, length, with); };
+    };
+    const std::function<QString(QString)> changes[] = {
+        at(0, QStringLiteral("<!-- a -->\r\n")),
+        fromEnd(0, QStringLiteral("<!-- z -->\r\n")),
+        at(0, QString(), 1),
+        fromEnd(2, QString(), 2),
+        at(511, QStringLiteral("x"), 1),
+        at(512, QStringLiteral("x"), 1),
+        at(1023, QStringLiteral("xy"), 3),
+        fromEnd(512, QStringLiteral("x"), 1),
+        fromEnd(513, QStringLiteral("x"), 1),
+        fromEnd(1030, QString(), 700),
+        at(600, QStringLiteral("    ")), // among blanks: any of several places
+        [](QString t) { return t.repeated(2); },
+        [](QString t) { return t.left(t.size() / 3); },
+    };
+    PhoneCopy phone;
+    ASSERT_EQ(phone.make(), QString());
+    Session s;
+    ASSERT_EQ(phone.open(s), QString());
+    const QString original = s.document().text();
+    ASSERT_GT(original.size(), 3000);
+    for (size_t i = 0; i < std::size(changes); ++i) {
+        SCOPED_TRACE(i);
+        const QString changed = changes[i](original);
+        ASSERT_NE(changed, original);
+        const auto applied = s.applyText(changed);
+        ASSERT_TRUE(applied.ok() && applied.value());
+        ASSERT_EQ(s.document().text(), changed);
+        ASSERT_TRUE(s.undo().ok);
+        EXPECT_EQ(s.document().text(), original);
+        ASSERT_TRUE(s.redo().ok);
+        EXPECT_EQ(s.document().text(), changed);
+        ASSERT_TRUE(s.undo().ok);
+    }
+}
+
 TEST(Session, SavingMarksTheHistoryClean)
 {
     PhoneCopy phone;
