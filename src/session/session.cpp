@@ -284,6 +284,20 @@ Result<ScanOutcome> Session::enterFolder(const QList<int> &path)
     return outcome;
 }
 
+ScanOutcome Session::toRoot()
+{
+    const ScanOutcome outcome = m_navigation.toRoot(m_document);
+    m_overflowed = outcome.overflow;
+    return outcome;
+}
+
+ScanOutcome Session::refresh()
+{
+    const ScanOutcome outcome = m_navigation.refresh(m_document);
+    m_overflowed = outcome.overflow;
+    return outcome;
+}
+
 Result<ScanOutcome> Session::openFolder(int index)
 {
     auto entered = m_navigation.OpenFolder(m_document, index);

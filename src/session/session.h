@@ -157,6 +157,10 @@ public:
     // The root, then the folder tiles of path in turn; fails when the menu
     // has no root or an index is no folder.
     [[nodiscard]] Result<ScanOutcome> enterFolder(const QList<int> &path);
+    // "В корень": the root from the stored ranges, the stack cleared.
+    ScanOutcome toRoot();
+    // The shown folder scanned again (after the scan options changed).
+    ScanOutcome refresh();
     // Enters folder tile index of the shown folder.
     [[nodiscard]] Result<ScanOutcome> openFolder(int index);
     [[nodiscard]] Result<ScanOutcome> goUp();

@@ -244,6 +244,23 @@ TEST(Session, OpeningReportsLanguagesAndStartsAFreshHistory)
     EXPECT_FALSE(missing.messages.isEmpty());
     EXPECT_EQ(s.document().text(), text);
 
+    // Navigation: in and out of a folder, the scan options and a refresh.
+    const int rootTiles = int(s.scanner().tiles().size());
+    const int folder = firstTile(s, ElementKind::Folder);
+    ASSERT_TRUE(s.openFolder(folder).ok());
+    EXPECT_EQ(s.scanner().folderStack().size(), 1);
+    EXPECT_FALSE(s.openFolder(int(s.scanner().tiles().size())).ok());
+    s.toRoot();
+    EXPECT_TRUE(s.scanner().folderStack().isEmpty());
+    EXPECT_EQ(s.scanner().tiles().size(), rootTiles);
+    s.scanOptions().hideSystem = false;
+    s.scanOptions().hideHidden = false;
+    s.refresh();
+    EXPECT_GE(s.scanner().tiles().size(), rootTiles);
+    ASSERT_TRUE(s.enterFolder({folder}).ok());
+    ASSERT_TRUE(s.goUp().ok());
+    EXPECT_FALSE(s.enterFolder({int(s.scanner().tiles().size()) + 5}).ok());
+
     ASSERT_TRUE(s.close().ok);
     EXPECT_TRUE(s.document().text().isEmpty());
     EXPECT_TRUE(s.dtd().isEmpty());
