@@ -294,7 +294,7 @@ TEST(Session, TheRecordedRangeGivesBackAnyChangeOfTheText)
     const std::function<QString(QString)> changes[] = {
         at(0, QStringLiteral("<!-- a -->\r\n")),
         fromEnd(0, QStringLiteral("<!-- z -->\r\n")),
-        at(0, QString(), 1),
+        at(0, QStringLiteral(" "), 1), // (a leading "?" would be dropped as a converted mark)
         fromEnd(2, QString(), 2),
         at(511, QStringLiteral("x"), 1),
         at(512, QStringLiteral("x"), 1),
