@@ -64,10 +64,10 @@ Snapshot snapshot(const QString &root)
 struct Sandbox
 {
     QTemporaryDir root;
-    QString cli;      // the copy of quillon-cli
-    QString beside;   // data/ beside the copy
-    QString home;     // HOME and XDG_DATA_HOME live here
-    QString given;    // the data folder named on the command line
+    QString cli;    // the copy of quillon-cli
+    QString beside; // data/ beside the copy
+    QString home;   // HOME and XDG_DATA_HOME live here
+    QString given;  // the data folder named on the command line
 
     explicit Sandbox(bool besideExists)
     {
@@ -89,7 +89,6 @@ struct Sandbox
 
     testsupport::CliRun run(const QStringList &args, bool throughEnvironment) const
     {
-        QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.remove(QStringLiteral("QUILLON_DATA_DIR"));
         env.insert(QStringLiteral("HOME"), home);
@@ -100,18 +99,7 @@ struct Sandbox
             env.insert(QStringLiteral("QUILLON_DATA_DIR"), given);
         else
             all << QStringLiteral("--data") << given;
-        p.setProcessEnvironment(env);
-        p.start(cli, all);
-        testsupport::CliRun r;
-        if (!p.waitForFinished(60000)) {
-            p.kill();
-            p.waitForFinished();
-            return r;
-        }
-        r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-        r.out = p.readAllStandardOutput();
-        r.err = p.readAllStandardError();
-        return r;
+        return testsupport::runProgram(cli, all, env);
     }
 };
 
@@ -159,9 +147,9 @@ QString prepareWork(const QString &work)
     writeAll(work + QStringLiteral("/dtd/01/matrixmenudata.dtd"), "<!ENTITY qtn_x \"x\">\r\n");
     writeAll(work + QStringLiteral("/a.svg"), kSvg);
     // A one-record MIF: the record signature, 28 header bytes, the payload.
-    writeAll(work + QStringLiteral("/icons.mif"),
-             QByteArray("B##4") + QByteArray(12, '\0') + QByteArray("C##4\x01", 5)
-                 + QByteArray(27, '\0') + kSvg);
+    writeAll(work + QStringLiteral("/icons.mif"), QByteArray("B##4") + QByteArray(12, '\0') +
+                                                      QByteArray("C##4\x01", 5) +
+                                                      QByteArray(27, '\0') + kSvg);
     return menu;
 }
 
