@@ -1,6 +1,7 @@
 # Fails when a logic file of the core includes a widgets header.
 file(GLOB_RECURSE files ${SRC}/document/* ${SRC}/grid/* ${SRC}/edits/* ${SRC}/persistence/*
-     ${SRC}/localisation/* ${SRC}/options/* ${SRC}/mif/* ${SRC}/online/* ${SRC}/platform/*)
+     ${SRC}/localisation/* ${SRC}/options/* ${SRC}/mif/* ${SRC}/online/* ${SRC}/platform/*
+     ${SRC}/session/*)
 set(bad "")
 foreach(f ${files})
   get_filename_component(name ${f} NAME)

@@ -52,15 +52,11 @@ void writeAll(const QString &path, const QByteArray &bytes)
         f.write(bytes);
 }
 
-CliRun runCli(const QStringList &args, const QString &dataDir)
+CliRun runProgram(const QString &program, const QStringList &args, const QProcessEnvironment &env)
 {
     QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    if (!dataDir.isEmpty())
-        env.insert(QStringLiteral("QUILLON_DATA_DIR"), dataDir);
     p.setProcessEnvironment(env);
-    p.start(QStringLiteral(QUILLON_CLI_PATH), args);
+    p.start(program, args);
     CliRun r;
     if (!p.waitForFinished(120000)) {
         p.kill();
@@ -71,6 +67,15 @@ CliRun runCli(const QStringList &args, const QString &dataDir)
     r.out = p.readAllStandardOutput();
     r.err = p.readAllStandardError();
     return r;
+}
+
+CliRun runCli(const QStringList &args, const QString &dataDir)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    if (!dataDir.isEmpty())
+        env.insert(QStringLiteral("QUILLON_DATA_DIR"), dataDir);
+    return runProgram(QStringLiteral(QUILLON_CLI_PATH), args, env);
 }
 
 CliRun runCliInProcess(const QStringList &args, const QString &dataDir)

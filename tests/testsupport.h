@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <ostream>
@@ -31,6 +32,8 @@ struct CliRun
     QByteArray out;
     QByteArray err;
 };
+// Runs a program to its end (a hung one is killed: exit code -1).
+CliRun runProgram(const QString &program, const QStringList &args, const QProcessEnvironment &env);
 // Runs quillon-cli with args; env QUILLON_DATA_DIR is set to dataDir when given.
 CliRun runCli(const QStringList &args, const QString &dataDir = {});
 // The same command run by quillon-cli's own code inside the test process,

@@ -86,6 +86,8 @@ public:
     QRect tileRect(int index) const;
     // Tiles whose widgets exist (the visible ones and those asked for).
     int builtCount() const;
+    // The tile's whole caption, as its lines on screen may show it elided.
+    QString captionText(int index) const { return m_views.value(index).caption; }
 
     // Selection.
     void select(int index, FrameStyle style);

@@ -89,7 +89,6 @@ struct Sandbox
 
     testsupport::CliRun run(const QStringList &args, bool throughEnvironment) const
     {
-        QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.remove(QStringLiteral("QUILLON_DATA_DIR"));
         env.insert(QStringLiteral("HOME"), home);
@@ -100,18 +99,7 @@ struct Sandbox
             env.insert(QStringLiteral("QUILLON_DATA_DIR"), given);
         else
             all << QStringLiteral("--data") << given;
-        p.setProcessEnvironment(env);
-        p.start(cli, all);
-        testsupport::CliRun r;
-        if (!p.waitForFinished(60000)) {
-            p.kill();
-            p.waitForFinished();
-            return r;
-        }
-        r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-        r.out = p.readAllStandardOutput();
-        r.err = p.readAllStandardError();
-        return r;
+        return testsupport::runProgram(cli, all, env);
     }
 };
 

@@ -66,7 +66,7 @@ private:
 
     QString caption(int i)
     {
-        return m_w->findChild<TileGrid *>(QStringLiteral("ScrollBox2"))->tile(i)->caption()->text();
+        return m_w->findChild<TileGrid *>(QStringLiteral("ScrollBox2"))->captionText(i);
     }
 
 private slots:
@@ -177,7 +177,7 @@ private slots:
             auto *grid = w.findChild<TileGrid *>(QStringLiteral("ScrollBox2"));
             QVERIFY(grid->count() > 5);
             for (int i = 0; i < grid->count(); ++i) {
-                const QString c = grid->tile(i)->caption()->text();
+                const QString c = grid->captionText(i);
                 QVERIFY2(!c.startsWith(QLatin1String("0x")) && !c.startsWith(u'&'),
                          qPrintable(file + QStringLiteral(": ") + c));
             }

@@ -282,7 +282,7 @@ private slots:
         QVERIFY(m_w->OpenXMLFile(path));
         QStringList captions;
         for (int i = 0; i < m_w->grid()->count(); ++i)
-            captions << m_w->grid()->tile(i)->caption()->text();
+            captions << m_w->grid()->captionText(i);
         const QString music = captions.value(3);
         QVERIFY2(music.contains(QStringLiteral("&qtn_apps_music")), qPrintable(captions.join('|')));
         const QString rock = captions.value(4);

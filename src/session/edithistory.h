@@ -1,0 +1,83 @@
+// The session's history of undoable edits: a stack of commands that were
+// done, a position in it, and the position at which the document was last
+// saved (the clean state the modified flag follows). QtCore only, so the
+// command line can keep a history without QtGui; the windows show it.
+#pragma once
+
+#include "document/result.h"
+
+#include <QString>
+#include <memory>
+#include <vector>
+
+// One edit that has been done and can be undone and redone. Undo and redo
+// may fail (a file written at once cannot be written back): a failed step
+// leaves what it touched as it was before the step.
+class EditCommand
+{
+public:
+    virtual ~EditCommand() = default;
+    // The edit's name as the Edit menu shows it ("Удаление", ...).
+    virtual QString name() const = 0;
+    [[nodiscard]] virtual Status undo() = 0;
+    [[nodiscard]] virtual Status redo() = 0;
+};
+
+// The names of the edits, as the windows show them after "Отменить" and
+// "Повторить".
+namespace editnames {
+inline const QString kCreateFolder = QStringLiteral("Создание папки");
+inline const QString kCreateShortcut = QStringLiteral("Создание ярлыка");
+inline const QString kCreateUrl = QStringLiteral("Создание ссылки");
+inline const QString kDelete = QStringLiteral("Удаление");
+inline const QString kMove = QStringLiteral("Перемещение");
+inline const QString kReorder = QStringLiteral("Изменение порядка");
+inline const QString kRename = QStringLiteral("Переименование");
+inline const QString kRenameWithEntities = QStringLiteral("Переименование с определителями");
+inline const QString kEntityTexts = QStringLiteral("Изменение имён в dtd");
+inline const QString kTextApply = QStringLiteral("Правка текста");
+} // namespace editnames
+
+class EditHistory
+{
+public:
+    EditHistory() = default;
+    EditHistory(const EditHistory &) = delete;
+    EditHistory &operator=(const EditHistory &) = delete;
+
+    // Takes a command that has just been done. Commands undone before it
+    // can no longer be redone; a clean state among them becomes unreachable.
+    void push(std::unique_ptr<EditCommand> command);
+
+    bool canUndo() const { return m_index > 0; }
+    bool canRedo() const { return m_index < count(); }
+    // Names of the commands the next undo and redo would run; empty when none.
+    QString undoName() const;
+    QString redoName() const;
+
+    // Runs the command below the position and steps back; on failure the
+    // position stays and the message comes back.
+    [[nodiscard]] Status undo();
+    [[nodiscard]] Status redo();
+
+    // Open, close and a new file start a fresh, empty history; saved: the
+    // texts are as last saved (else no position of the new history is clean).
+    void clear(bool saved = true);
+    // The document was saved here.
+    void setClean() { m_cleanIndex = m_index; }
+    bool isClean() const { return m_cleanIndex == m_index; }
+
+    int count() const { return int(m_commands.size()); }
+    // How many commands are done (the next undo runs command index() - 1).
+    int index() const { return m_index; }
+    // Forgets the commands from position on without running them: their
+    // effect was taken back by other means (a window's Cancel restoring its
+    // snapshot). Refused (false) above the current position.
+    [[nodiscard]] bool discardFrom(int position);
+
+private:
+    std::vector<std::unique_ptr<EditCommand>> m_commands;
+    int m_index = 0;
+    // -1: the saved state is no longer in the history.
+    int m_cleanIndex = 0;
+};

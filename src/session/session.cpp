@@ -1,0 +1,726 @@
+#include "session/session.h"
+
+#include "document/textcodec.h"
+#include "document/textops.h"
+#include "document/tilebuilder.h"
+#include "persistence/tempfolders.h"
+#include "persistence/textpane.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <cstring>
+#include <optional>
+
+// The state an edit starts from. QString and QStringList share their data,
+// so taking one costs no copy of the menu text.
+struct Session::Snapshot
+{
+    QString menu;
+    MenuDialect dialect = MenuDialect::Matrix;
+    QString hidden;
+    bool hiddenChanged = false;
+    QList<DtdLanguage> languages;
+    FolderState folder;
+};
+
+namespace {
+
+// Block-wise first (memcmp finds the differing block), then character-wise:
+// an edit of a large menu is recorded in a fraction of a millisecond.
+constexpr qsizetype kCompareBlock = 512;
+
+qsizetype commonPrefix(const QChar *a, const QChar *b, qsizetype n)
+{
+    qsizetype i = 0;
+    while (i + kCompareBlock <= n && std::memcmp(a + i, b + i, kCompareBlock * sizeof(QChar)) == 0)
+        i += kCompareBlock;
+    while (i < n && a[i] == b[i])
+        ++i;
+    return i;
+}
+
+// aEnd and bEnd point just past the texts; at most n characters are compared.
+qsizetype commonSuffix(const QChar *aEnd, const QChar *bEnd, qsizetype n)
+{
+    qsizetype i = 0;
+    while (i + kCompareBlock <= n && std::memcmp(aEnd - i - kCompareBlock, bEnd - i - kCompareBlock,
+                                                 kCompareBlock * sizeof(QChar)) == 0)
+        i += kCompareBlock;
+    while (i < n && aEnd[-1 - i] == bEnd[-1 - i])
+        ++i;
+    return i;
+}
+
+} // namespace
+
+// One DTD language an edit changed, by number (indexes may shift when
+// languages are added or removed between edits).
+struct Session::LanguageChange
+{
+    QString number;
+    QStringList before, after;
+    // The edit wrote the language file at once: undo and redo write it too.
+    bool written = false;
+    // The file's bytes before that write; none when there was no file.
+    std::optional<QByteArray> diskBefore;
+};
+
+// What one edit replaced: the menu range, the hidden-UID text and the DTD
+// languages it changed, with both sides, and the folder shown before and
+// after (its ranges are true again once the texts are put back).
+struct Session::EditRecord
+{
+    QString name;
+    bool menuChanged = false;
+    int position = 0;
+    QString removed;  // the text before the edit at position
+    QString inserted; // the text after the edit at position
+    MenuDialect dialectBefore = MenuDialect::Matrix, dialectAfter = MenuDialect::Matrix;
+
+    bool hiddenTextChanged = false;
+    QString hiddenBefore, hiddenAfter;
+    bool hiddenFlagBefore = false, hiddenFlagAfter = false;
+
+    QList<LanguageChange> languages;
+
+    FolderState folderBefore, folderAfter;
+
+    bool changesSomething() const
+    {
+        return menuChanged || dialectBefore != dialectAfter || hiddenTextChanged ||
+               hiddenFlagBefore != hiddenFlagAfter || !languages.isEmpty();
+    }
+};
+
+class Session::RecordedEdit : public EditCommand
+{
+public:
+    RecordedEdit(Session &session, EditRecord record)
+        : m_session(session)
+        , m_record(std::move(record))
+    {
+    }
+    QString name() const override { return m_record.name; }
+    Status undo() override { return m_session.applyRecord(m_record, true); }
+    Status redo() override { return m_session.applyRecord(m_record, false); }
+
+private:
+    Session &m_session;
+    EditRecord m_record;
+};
+
+Session::Session() = default;
+Session::~Session() = default;
+
+// ---- Set-up -------------------------------------------------------------------
+
+void Session::applySettings(const Settings &settings)
+{
+    m_settings = settings;
+    m_dtd.setLookupOptions(DtdLookupOptions::fromSettings(settings));
+}
+
+void Session::loadNames(const QString &dataFolder, const QString &starterFolder, bool writeMissing)
+{
+    m_names.load(dataFolder, starterFolder, writeMissing);
+    m_scanner.setSystemUids(m_names.systemUids());
+}
+
+void Session::setTempFolder(InstanceTempFolder *temp)
+{
+    m_temp = temp;
+    m_dtd.setScratchFolder(temp ? temp->path() : QString());
+}
+
+// ---- Open, save, close ----------------------------------------------------------
+
+OpenReport Session::open(const QString &path)
+{
+    return open(opening::ResolveOpenPath(path));
+}
+
+OpenReport Session::open(const opening::OpenTarget &target)
+{
+    OpenReport report;
+    opening::OpenOptions options;
+    options.tempFolder = m_temp ? m_temp->path() : QString();
+    options.fixedDialect = m_fixedDialect;
+    options.dialect = m_document.dialect();
+    options.strings = m_strings;
+    report.opened = opening::LoadTarget(target, options);
+    report.status = report.opened.status;
+    if (!report.status) {
+        report.messages << report.status.error;
+        return report;
+    }
+
+    const bool hadUnsavedMenu = m_document.modified();
+    const QString hiddenBefore = m_hidden.text();
+    opening::ApplyOpenResult(report.opened, m_document, m_hidden);
+    m_scanner.setHiddenText(m_hidden.text());
+    report.menuOpened = report.opened.hasMenu;
+    if (report.menuOpened)
+        m_hiddenCompanion = report.opened.hidden;
+
+    if (report.opened.replacesDtdList) {
+        QList<DtdSource> sources;
+        for (int i = 0; i < report.opened.dtdPaths.size() && i < report.opened.dtdCodes.size(); ++i)
+            sources.append({report.opened.dtdCodes[i], report.opened.dtdPaths[i]});
+        report.languages = m_dtd.LoadDtdCatalog(sources);
+    } else if (report.menuOpened) {
+        report.languages = m_dtd.LoadDtdCatalog(m_document.path(), m_document.dialect());
+    }
+    report.messages = report.opened.messages;
+    if (!report.languages)
+        report.messages << report.languages.error;
+    for (const DtdLanguage &l : m_dtd.languages())
+        report.languageNumbers << l.number;
+
+    if (report.menuOpened) {
+        m_dtd.SelectDefaultLanguage();
+        report.scan = showRoot();
+        m_history.clear();
+    } else if (m_hidden.text() != hiddenBefore || report.opened.replacesDtdList) {
+        // The menu stays with its unsaved edits, but the commands no longer
+        // fit the texts that were replaced.
+        m_history.clear(!hadUnsavedMenu);
+    }
+    syncModified();
+    return report;
+}
+
+saving::SaveReport Session::save(saving::SaveForm form, const QString &target,
+                                 const QString &hiddenUidPath)
+{
+    saving::SaveCompanions companions;
+    for (const DtdLanguage &l : m_dtd.languages())
+        companions.dtds.append({l.number, l.lines});
+    companions.stagingFolder = m_temp ? m_temp->path() : QString();
+    saving::SaveReport report =
+        saving::saveDocument(form, m_document, m_hidden, companions, target, hiddenUidPath);
+    if (report.saved)
+        m_history.setClean();
+    return report;
+}
+
+saving::SaveReport Session::save(const QString &target, const QString &hiddenUidPath)
+{
+    return save(saving::chooseSaveForm(m_settings), target, hiddenUidPath);
+}
+
+QString Session::hiddenUidTarget() const
+{
+    if (m_hiddenCompanion.origin == opening::HiddenCompanion::Origin::File &&
+        !m_hiddenCompanion.foundPath.isEmpty())
+        return m_hiddenCompanion.foundPath;
+    return QFileInfo(m_document.path()).absoluteDir().filePath(HiddenUidList::kFileName);
+}
+
+Status Session::saveInPlace()
+{
+    if (m_document.path().isEmpty())
+        return Status::failure(saving::kNothingToSave);
+    const Status written =
+        textcodec::writeFileAtomically(m_document.path(), saving::menuFileBytes(m_document.text()));
+    if (!written)
+        return Status::failure(
+            QStringLiteral("\"%1\" не записан: %2").arg(m_document.path(), written.error));
+    m_document.setModified(false);
+    m_history.setClean();
+    for (int i = 0; i < m_dtd.size(); ++i) {
+        if (!m_dtd.language(i).modified)
+            continue;
+        if (Status saved = m_dtd.SaveOnecDTD(i); !saved)
+            return saved;
+    }
+    if (m_hidden.isChanged()) {
+        if (Status saved = m_hidden.SaveToUnicode(hiddenUidTarget()); !saved)
+            return saved;
+        m_hidden.setChanged(false);
+    }
+    return Status::success();
+}
+
+Status Session::close()
+{
+    Status status;
+    if (m_temp)
+        status = saving::closeDocument(m_document, *m_temp);
+    else
+        m_document.clear();
+    m_dtd.clear();
+    m_scanner.Destroyer(true);
+    m_overflowed = false;
+    m_hiddenCompanion = {};
+    m_history.clear();
+    return status;
+}
+
+// ---- The shown folder --------------------------------------------------------------
+
+ScanOutcome Session::showRoot()
+{
+    const ScanOutcome outcome = m_navigation.showRoot(m_document);
+    m_overflowed = outcome.overflow;
+    return outcome;
+}
+
+Result<ScanOutcome> Session::enterFolder(const QList<int> &path)
+{
+    ScanOutcome outcome = showRoot();
+    if (!m_scanner.currentRange().valid)
+        return Result<ScanOutcome>::failure(
+            QStringLiteral("в файле \"%1\" не найдена корневая папка (метка root_level;\">)")
+                .arg(m_document.path()));
+    for (int index : path) {
+        auto entered = m_navigation.OpenFolder(m_document, index);
+        if (!entered)
+            return entered;
+        outcome = entered.value();
+        m_overflowed = outcome.overflow;
+    }
+    return outcome;
+}
+
+ScanOutcome Session::toRoot()
+{
+    const ScanOutcome outcome = m_navigation.toRoot(m_document);
+    m_overflowed = outcome.overflow;
+    return outcome;
+}
+
+ScanOutcome Session::refresh()
+{
+    const ScanOutcome outcome = m_navigation.refresh(m_document);
+    m_overflowed = outcome.overflow;
+    return outcome;
+}
+
+Result<ScanOutcome> Session::openFolder(int index)
+{
+    auto entered = m_navigation.OpenFolder(m_document, index);
+    if (entered)
+        m_overflowed = entered.value().overflow;
+    return entered;
+}
+
+Result<ScanOutcome> Session::goUp()
+{
+    auto up = m_navigation.goUp(m_document);
+    if (up)
+        m_overflowed = up.value().overflow;
+    return up;
+}
+
+Result<int> Session::moveTargetOf(const QList<int> &path) const
+{
+    MenuScanner scanner;
+    scanner.options = m_scanner.options;
+    scanner.setSystemUids(m_names.systemUids());
+    scanner.setHiddenText(m_hidden.text());
+    FolderNavigation nav(scanner);
+    nav.showRoot(m_document);
+    if (!scanner.currentRange().valid)
+        return Result<int>::failure(changing::kNotAFolderTargetMessage);
+    QList<int> parent = path;
+    const int last = parent.isEmpty() ? -1 : parent.takeLast();
+    for (int index : parent) {
+        if (auto entered = nav.OpenFolder(m_document, index); !entered)
+            return Result<int>::failure(entered.error());
+    }
+    if (last < 0)
+        return scanner.rootRange().end + int(m_document.tags().folderClose.size());
+    if (last >= scanner.tiles().size() || scanner.tiles()[last].kind != ElementKind::Folder ||
+        scanner.tiles()[last].folderEnd < 0)
+        return Result<int>::failure(changing::kNotAFolderTargetMessage);
+    return scanner.tiles()[last].folderEnd;
+}
+
+int Session::iconsPerRow() const
+{
+    switch (m_settings.iconsPerRow) {
+    case IconsPerRowChoice::Four:
+        return 4;
+    case IconsPerRowChoice::Custom:
+        return std::max(1, m_settings.customIconsPerRow);
+    default:
+        return 3;
+    }
+}
+
+// ---- Recording edits ---------------------------------------------------------------
+
+Session::Snapshot Session::takeSnapshot() const
+{
+    return {m_document.text(),    m_document.dialect(), m_hidden.text(),
+            m_hidden.isChanged(), m_dtd.languages(),    shownFolder()};
+}
+
+Session::EditRecord Session::recordSince(const Snapshot &before, const QString &name) const
+{
+    EditRecord r;
+    r.name = name;
+    const QString &now = m_document.text();
+    // One range from the first to the last differing character: the rest
+    // of the text is shared by both sides.
+    const qsizetype shorter = std::min(now.size(), before.menu.size());
+    const qsizetype head = commonPrefix(now.constData(), before.menu.constData(), shorter);
+    if (head < now.size() || head < before.menu.size()) {
+        const qsizetype tail =
+            commonSuffix(now.constData() + now.size(), before.menu.constData() + before.menu.size(),
+                         shorter - head);
+        r.menuChanged = true;
+        r.position = int(head);
+        r.removed = before.menu.mid(head, before.menu.size() - head - tail);
+        r.inserted = now.mid(head, now.size() - head - tail);
+    }
+    r.dialectBefore = before.dialect;
+    r.dialectAfter = m_document.dialect();
+    r.hiddenTextChanged = m_hidden.text() != before.hidden;
+    r.hiddenBefore = before.hidden;
+    r.hiddenAfter = m_hidden.text();
+    r.hiddenFlagBefore = before.hiddenChanged;
+    r.hiddenFlagAfter = m_hidden.isChanged();
+    // The edits change the lines of languages, never which languages exist.
+    for (int i = 0; i < m_dtd.size() && i < before.languages.size(); ++i) {
+        const DtdLanguage &l = m_dtd.language(i);
+        if (l.lines != before.languages[i].lines)
+            r.languages.append({l.number, before.languages[i].lines, l.lines, false, std::nullopt});
+    }
+    r.folderBefore = before.folder;
+    return r;
+}
+
+Status Session::putLanguage(const LanguageChange &language, bool toBefore)
+{
+    const int index = m_dtd.indexOf(language.number);
+    if (index < 0)
+        return Status::failure(QStringLiteral("Язык %1 больше не загружен").arg(language.number));
+    m_dtd.replaceLines(index, toBefore ? language.before : language.after);
+    if (!language.written)
+        return Status::success();
+    if (!toBefore)
+        return m_dtd.SaveOnecDTD(index);
+    // The file goes back to the very bytes it had, which need not be the
+    // written form of the lines before (a byte-order mark, or changes that
+    // were still only in memory then).
+    const QString &path = m_dtd.language(index).path;
+    if (!language.diskBefore) {
+        if (QFile::exists(path) && !QFile::remove(path))
+            return Status::failure(QStringLiteral("\"%1\" не удалён").arg(path));
+        return Status::success();
+    }
+    return textcodec::writeFileAtomically(path, *language.diskBefore);
+}
+
+Status Session::applyRecord(const EditRecord &record, bool toBefore)
+{
+    // Languages first: a write may fail, and then everything this call did
+    // is taken back before the message returns.
+    for (int k = 0; k < record.languages.size(); ++k) {
+        const Status s = putLanguage(record.languages[k], toBefore);
+        if (s)
+            continue;
+        QStringList problems = {s.error};
+        for (int j = k; j >= 0; --j) {
+            LanguageChange back = record.languages[j];
+            // The failed language's file was left whole: only those written
+            // before it need writing back.
+            back.written = back.written && j < k;
+            if (Status again = putLanguage(back, !toBefore); !again && j < k)
+                problems << again.error;
+        }
+        return Status::failure(problems.join(QLatin1Char('\n')));
+    }
+
+    if (record.hiddenTextChanged)
+        m_hidden.setText(toBefore ? record.hiddenBefore : record.hiddenAfter);
+    m_hidden.setChanged(toBefore ? record.hiddenFlagBefore : record.hiddenFlagAfter);
+    m_scanner.setHiddenText(m_hidden.text());
+
+    if (record.menuChanged) {
+        const QString &now = toBefore ? record.inserted : record.removed;
+        m_document.replace(record.position, int(now.size()),
+                           toBefore ? record.removed : record.inserted);
+    }
+    const MenuDialect dialect = toBefore ? record.dialectBefore : record.dialectAfter;
+    m_document.SelectDialect(dialect == MenuDialect::Matrix);
+    showFolder(toBefore ? record.folderBefore : record.folderAfter);
+    return Status::success();
+}
+
+Status Session::writeChangedLanguages(EditRecord &record)
+{
+    for (LanguageChange &l : record.languages) {
+        const int index = m_dtd.indexOf(l.number);
+        // Undo puts these bytes back; a file that exists but cannot be read
+        // is not overwritten, since undo could not restore it.
+        QFile file(m_dtd.language(index).path);
+        if (file.exists()) {
+            if (!file.open(QIODevice::ReadOnly))
+                return Status::failure(QStringLiteral("\"%1\" не прочитан: %2")
+                                           .arg(file.fileName(), file.errorString()));
+            l.diskBefore = file.readAll();
+        }
+        if (Status s = m_dtd.SaveOnecDTD(index); !s)
+            return s;
+        l.written = true;
+    }
+    return Status::success();
+}
+
+void Session::showFolder(FolderState state)
+{
+    const ScanOutcome outcome = changing::rescanFolder(m_document, m_scanner, state);
+    m_overflowed = outcome.overflow;
+}
+
+void Session::syncModified()
+{
+    m_document.setModified(!m_history.isClean());
+}
+
+template<typename T, typename Edit>
+Result<T> Session::runEdit(const QString &name, bool writeLanguages, Edit &&edit)
+{
+    const Snapshot before = takeSnapshot();
+    FolderState state = before.folder;
+    Result<T> done = edit(state);
+    EditRecord record = recordSince(before, name);
+    if (!done) {
+        // The core edits check before they change anything; a sequence of
+        // several steps may have changed some: they go back.
+        if (!record.changesSomething()) {
+            showFolder(before.folder);
+            return done;
+        }
+        if (Status back = applyRecord(record, true); !back)
+            return Result<T>::failure(done.error() + QLatin1Char('\n') + back.error);
+        syncModified();
+        return done;
+    }
+    if (writeLanguages) {
+        if (Status written = writeChangedLanguages(record); !written) {
+            if (Status back = applyRecord(record, true); !back)
+                return Result<T>::failure(written.error + QLatin1Char('\n') + back.error);
+            syncModified();
+            return Result<T>::failure(written.error);
+        }
+    }
+    showFolder(state);
+    record.folderAfter = shownFolder();
+    if (record.changesSomething())
+        m_history.push(std::make_unique<RecordedEdit>(*this, std::move(record)));
+    syncModified();
+    return done;
+}
+
+// ---- Edits -------------------------------------------------------------------------
+
+Result<creation::CreatedItem> Session::create(const creation::NewItemFields &fields)
+{
+    const bool folder = fields.mode == creation::CreationMode::Folder;
+    const QString name = folder                             ? editnames::kCreateFolder
+                         : creation::isUrl(fields.uidOrUrl) ? editnames::kCreateUrl
+                                                            : editnames::kCreateShortcut;
+    return runEdit<creation::CreatedItem>(name, false, [&](FolderState &state) {
+        creation::CreationContext context{m_document, state, m_scanner, m_hidden,
+                                          m_dtd.isEmpty() ? nullptr : &m_dtd};
+        return folder ? creation::CreateFolder(context, fields)
+                      : creation::CreateApps(context, fields);
+    });
+}
+
+Result<changing::EditOutcome> Session::deleteTiles(int index, const QVector<SelectionEntry> &multi)
+{
+    return runEdit<changing::EditOutcome>(editnames::kDelete, false, [&](FolderState &state) {
+        return changing::DeleteIco(m_document, state, index, multi,
+                                   m_dtd.isEmpty() ? nullptr : &m_dtd);
+    });
+}
+
+Result<changing::EditOutcome> Session::move(int index, int target,
+                                            const QVector<SelectionEntry> &multi)
+{
+    return runEdit<changing::EditOutcome>(editnames::kMove, false, [&](FolderState &state) {
+        return changing::MoveContnt(m_document, state, index, target, multi);
+    });
+}
+
+Result<changing::ReorderOutcome> Session::reorderByKey(int index, gridlayout::NavKey key,
+                                                       int perRow)
+{
+    return runEdit<changing::ReorderOutcome>(editnames::kReorder, false, [&](FolderState &state) {
+        return changing::reorderByKey(m_document, state, index, key, perRow);
+    });
+}
+
+Result<changing::ReorderOutcome> Session::dragReorder(int from, int to)
+{
+    return runEdit<changing::ReorderOutcome>(editnames::kReorder, false, [&](FolderState &state) {
+        return changing::DragReorder(m_document, state, from, to);
+    });
+}
+
+Result<RenamedTile> Session::rename(int index, const changing::RenameRequest &request,
+                                    const QString &caption)
+{
+    const FolderState shown = shownFolder();
+    if (index < 0 || index >= shown.tiles.size())
+        return Result<RenamedTile>::failure(changing::kNoTileMessage);
+    QString shownCaption = caption;
+    if (shownCaption.isEmpty()) {
+        const TileBuilder builder(m_document, m_names, m_scanner, nullptr, &m_dtd);
+        shownCaption = builder.BuildTile(index, shown.tiles[index]).caption;
+    }
+    const NameResolver resolver(m_names, m_document.dialect(), &m_dtd);
+    auto renamed =
+        runEdit<changing::RenameOutcome>(editnames::kRename, false, [&](FolderState &state) {
+            return changing::RenameIco(m_document, state, index, request, shownCaption, &resolver,
+                                       &m_names);
+        });
+    if (!renamed)
+        return Result<RenamedTile>::failure(renamed.error());
+    RenamedTile result{renamed.value(), Status::success()};
+    // Learned names are not part of the edit: undo leaves uids.txt as it is.
+    if (result.outcome.learnedUid)
+        result.namesSaved = m_names.saveUidLines();
+    return result;
+}
+
+Result<changing::RenameOutcome> Session::renameWithEntities(int index,
+                                                            const changing::EntityRename &rename)
+{
+    const NameResolver resolver(m_names, m_document.dialect(), &m_dtd);
+    return runEdit<changing::RenameOutcome>(
+        editnames::kRenameWithEntities, true, [&](FolderState &state) {
+            return changing::renameWithEntities(m_document, state, index, rename, m_dtd, &resolver);
+        });
+}
+
+Result<bool> Session::applyText(const QString &workingText)
+{
+    const auto applied = textpane::applyText(workingText, m_fixedDialect);
+    if (!applied)
+        return false;
+    return runEdit<bool>(editnames::kTextApply, false, [&](FolderState &state) -> Result<bool> {
+        if (applied->dialect)
+            m_document.SelectDialect(*applied->dialect == MenuDialect::Matrix);
+        m_document.setText(applied->text);
+        // Every stored position may be wrong now: the root is shown afresh.
+        m_scanner.Destroyer(true);
+        const ScanOutcome outcome = m_navigation.showRoot(m_document);
+        state = FolderState::of(m_scanner, outcome.overflow);
+        return true;
+    });
+}
+
+EntityRenameSnapshot Session::beginEntityRename(const QStringList &identifiers) const
+{
+    EntityRenameSnapshot snapshot;
+    snapshot.languages = renaming::takeSnapshot(m_dtd);
+    for (int k = 0; k < 3; ++k)
+        snapshot.identifiers << text::trimmed(identifiers.value(k));
+    snapshot.historyPosition = m_history.index();
+    return snapshot;
+}
+
+Status Session::applyEntityNames(EntityRenameSnapshot &snapshot, const EntityNamesRequest &request)
+{
+    if (m_dtd.isEmpty())
+        return Status::failure(changing::kNoLanguagesMessage);
+    QStringList ids;
+    for (int k = 0; k < 3; ++k)
+        ids << text::trimmed(request.identifiers.value(k));
+    renaming::GroupFields groups[3];
+    for (int g = 0; g < 3 && g < request.groups.size(); ++g) {
+        const EntityNamesRequest::Group &group = request.groups[g];
+        groups[g] = {group.language >= 0, group.shortText, group.listText, group.titleText};
+    }
+    if (Status s = renaming::checkEntityFields(ids, groups, request.isFolder); !s)
+        return s;
+
+    QStringList applied = snapshot.identifiers;
+    auto done = runEdit<bool>(editnames::kEntityTexts, true, [&](FolderState &) -> Result<bool> {
+        for (int k = 0; k < 3; ++k) {
+            const QString old = applied.value(k);
+            // A blank field renames nothing and keeps the entity the item has.
+            if (ids[k].isEmpty() || ids[k] == old)
+                continue;
+            if (!old.isEmpty()) {
+                if (Status s = m_dtd.RenameEntity(old, ids[k]); !s)
+                    return Result<bool>::failure(s.error);
+            }
+            applied[k] = ids[k];
+        }
+        for (const EntityNamesRequest::Group &group : request.groups) {
+            if (!group.changed || group.language < 0 || group.language >= m_dtd.size())
+                continue;
+            const QString texts[3] = {group.shortText, group.listText, group.titleText};
+            for (int k = 0; k < (request.isFolder ? 3 : 2); ++k) {
+                if (Status s = m_dtd.SetEntity(group.language, ids[k], texts[k]); !s)
+                    return Result<bool>::failure(s.error);
+            }
+        }
+        return true;
+    });
+    if (!done)
+        return Status::failure(done.error());
+    snapshot.identifiers = applied;
+    return Status::success();
+}
+
+Status Session::cancelEntityRename(const EntityRenameSnapshot &snapshot)
+{
+    // The Applies are undone (their files get their old bytes back); what
+    // the window changed besides them is written back from the snapshot.
+    QStringList problems;
+    while (m_history.index() > snapshot.historyPosition) {
+        if (Status s = m_history.undo(); !s) {
+            problems << s.error;
+            break;
+        }
+    }
+    for (const renaming::LanguageSnapshot &s : snapshot.languages) {
+        const int index = m_dtd.indexOf(s.number);
+        if (index < 0) {
+            problems << QStringLiteral("Язык %1 больше не загружен: его текст не восстановлен")
+                            .arg(s.number);
+            continue;
+        }
+        const QStringList applied = m_dtd.language(index).lines;
+        if (applied == s.lines)
+            continue;
+        m_dtd.replaceLines(index, s.lines);
+        if (Status saved = m_dtd.SaveOnecDTD(index); !saved) {
+            // The file still holds the applied text; memory says the same.
+            m_dtd.replaceLines(index, applied);
+            problems << saved.error;
+        }
+    }
+    // Refused only when the history went below the window's start meanwhile.
+    if (problems.isEmpty() && !m_history.discardFrom(snapshot.historyPosition))
+        problems << QStringLiteral("История правок изменилась, пока окно было открыто");
+    syncModified();
+    if (!problems.isEmpty())
+        return Status::failure(problems.join(QLatin1Char('\n')));
+    return Status::success();
+}
+
+// ---- Undo and redo ----------------------------------------------------------------
+
+Status Session::undo()
+{
+    const Status s = m_history.undo();
+    syncModified();
+    return s;
+}
+
+Status Session::redo()
+{
+    const Status s = m_history.redo();
+    syncModified();
+    return s;
+}

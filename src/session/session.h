@@ -1,0 +1,253 @@
+// The open menu document and everything tied to it (dialect, name lists,
+// hidden-UID text, DTD languages, scanner and shown folder, settings), and
+// the one place where opening, saving and every edit are sequenced. Each
+// edit is an undoable command that records what it replaced, so undo puts
+// the menu text, the hidden-UID text and the DTD languages back together
+// (on disk too where the edit wrote a language file at once). The editor's
+// windows and quillon-cli both drive a Session.
+#pragma once
+
+#include "document/appnamedatabase.h"
+#include "document/menudocument.h"
+#include "document/result.h"
+#include "document/scanner.h"
+#include "edits/changing.h"
+#include "edits/creation.h"
+#include "edits/rangeupdate.h"
+#include "grid/foldernavigation.h"
+#include "grid/gridlayout.h"
+#include "localisation/dtdcatalog.h"
+#include "localisation/renaming.h"
+#include "persistence/hiddenuidlist.h"
+#include "persistence/opening.h"
+#include "persistence/saving.h"
+#include "persistence/settingsfile.h"
+#include "session/edithistory.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+class InstanceTempFolder;
+class LanguagePack;
+
+// What an opening did, for the window and the command line alike.
+struct OpenReport
+{
+    // Failure: nothing was replaced; status.error is the message.
+    Status status;
+    // The opening's own findings: target and route, history paths, the path
+    // box text, the open-window offer, the hidden-UID editor request.
+    opening::OpenResult opened;
+    // A menu document was loaded (and its root scanned).
+    bool menuOpened = false;
+    // The DTD languages: a failed load keeps the menu open but is reported
+    // here (the languages read before the failure stay).
+    Status languages;
+    QStringList languageNumbers;
+    // The root scan of the opened menu.
+    ScanOutcome scan;
+    // Everything to show the user, in order (the opening's messages, then a
+    // failed language load).
+    QStringList messages;
+};
+
+// What a plain rename did, with the outcome of teaching uids.txt a name
+// (the list is optional: a failed write does not undo the rename).
+struct RenamedTile
+{
+    changing::RenameOutcome outcome;
+    Status namesSaved;
+};
+
+// The rename window's extended face between opening and closing: every
+// language as it was when the window opened (what Cancel writes back), the
+// identifiers applied so far, and where the history stood.
+struct EntityRenameSnapshot
+{
+    QList<renaming::LanguageSnapshot> languages;
+    // Short, list and title identifier as last applied (the item's own at first).
+    QStringList identifiers;
+    int historyPosition = 0;
+};
+
+// One Apply of the extended face.
+struct EntityNamesRequest
+{
+    struct Group
+    {
+        int language = -1; // catalogue index; -1: the group shows no language
+        bool changed = false;
+        QString shortText, listText, titleText;
+    };
+    // Wanted short, list and title identifiers (title empty for items).
+    QStringList identifiers;
+    // Up to three groups, in the window's order.
+    QList<Group> groups;
+    bool isFolder = false;
+};
+
+class Session
+{
+public:
+    Session();
+    ~Session();
+    Session(const Session &) = delete;
+    Session &operator=(const Session &) = delete;
+
+    // ---- What the session holds ------------------------------------------
+    const MenuDocument &document() const { return m_document; }
+    const HiddenUidList &hidden() const { return m_hidden; }
+    const DtdCatalog &dtd() const { return m_dtd; }
+    // The rename window reads and selects languages directly.
+    DtdCatalog &dtd() { return m_dtd; }
+    const MenuScanner &scanner() const { return m_scanner; }
+    // Scan filters (the grid's check boxes) are set through options.
+    ScanOptions &scanOptions() { return m_scanner.options; }
+    const AppNameDatabase &names() const { return m_names; }
+    AppNameDatabase &names() { return m_names; }
+    const Settings &settings() const { return m_settings; }
+    const EditHistory &history() const { return m_history; }
+
+    // ---- Set-up ---------------------------------------------------------
+    // The settings (DTD lookup options follow them).
+    void applySettings(const Settings &settings);
+    // Loads the name lists of a data folder (see AppNameDatabase::load);
+    // the scanner takes the system UIDs from them.
+    void loadNames(const QString &dataFolder, const QString &starterFolder = {},
+                   bool writeMissing = true);
+    // The editor's temporary folder: zip imports and new languages go there,
+    // and closing empties it. Not owned; null for none.
+    void setTempFolder(InstanceTempFolder *temp);
+    // Interface strings of the opening's messages; the built-in ones when null.
+    void setStrings(const LanguagePack *strings) { m_strings = strings; }
+    // "Переопределить вручную": the dialect is kept, not detected.
+    void setFixedDialect(bool fixed) { m_fixedDialect = fixed; }
+    void selectDialect(bool matrix) { m_document.SelectDialect(matrix); }
+
+    // ---- Open, save, close ---------------------------------------------
+    // Opening replaces the menu (or the hidden-UID text) without asking:
+    // the caller asks about hasUnsavedWork() first when the target's
+    // replacesMenu() or replacesHiddenText() says so. Clears the history.
+    [[nodiscard]] OpenReport open(const QString &path);
+    [[nodiscard]] OpenReport open(const opening::OpenTarget &target);
+
+    bool hasUnsavedWork() const { return saving::hasUnsavedWork(m_document, m_hidden); }
+
+    // The three forms, with every DTD language and the staged MIF packs.
+    // A successful save marks the history clean.
+    [[nodiscard]] saving::SaveReport save(saving::SaveForm form, const QString &target,
+                                          const QString &hiddenUidPath = {});
+    // The form the settings choose.
+    [[nodiscard]] saving::SaveReport save(const QString &target, const QString &hiddenUidPath = {});
+    // The menu written back to its own file, with the changed DTD languages
+    // and a changed hidden-UID file (where it was found, else beside the
+    // menu): what the command line's edit commands do.
+    [[nodiscard]] Status saveInPlace();
+    // Where saveInPlace writes the hidden-UID file.
+    QString hiddenUidTarget() const;
+
+    // Empties the document, the languages and the temporary folder's
+    // contents; clears the history.
+    [[nodiscard]] Status close();
+
+    // ---- The shown folder ----------------------------------------------
+    ScanOutcome showRoot();
+    // The root, then the folder tiles of path in turn; fails when the menu
+    // has no root or an index is no folder.
+    [[nodiscard]] Result<ScanOutcome> enterFolder(const QList<int> &path);
+    // "В корень": the root from the stored ranges, the stack cleared.
+    ScanOutcome toRoot();
+    // The shown folder scanned again (after the scan options changed).
+    ScanOutcome refresh();
+    // Enters folder tile index of the shown folder.
+    [[nodiscard]] Result<ScanOutcome> openFolder(int index);
+    [[nodiscard]] Result<ScanOutcome> goUp();
+    FolderState shownFolder() const { return FolderState::of(m_scanner, m_overflowed); }
+    // The position a move into the folder at path (tile indexes from the
+    // root; empty for the root) targets: just after its closing tag. The
+    // shown folder stays.
+    [[nodiscard]] Result<int> moveTargetOf(const QList<int> &path) const;
+    // Tiles per grid row as the settings choose them.
+    int iconsPerRow() const;
+
+    // ---- Edits on the shown folder (each one undoable command) -----------
+    [[nodiscard]] Result<creation::CreatedItem> create(const creation::NewItemFields &fields);
+    [[nodiscard]] Result<changing::EditOutcome>
+    deleteTiles(int index, const QVector<SelectionEntry> &multi = {});
+    [[nodiscard]] Result<changing::EditOutcome> move(int index, int target,
+                                                     const QVector<SelectionEntry> &multi = {});
+    [[nodiscard]] Result<changing::ReorderOutcome> reorderByKey(int index, gridlayout::NavKey key,
+                                                                int perRow);
+    [[nodiscard]] Result<changing::ReorderOutcome> dragReorder(int from, int to);
+    // Plain names. caption: the tile's caption as shown (built when empty).
+    [[nodiscard]] Result<RenamedTile> rename(int index, const changing::RenameRequest &request,
+                                             const QString &caption = {});
+    // Entity names in one language; the changed languages are written at
+    // once. A failed write takes the whole rename back and reports it.
+    [[nodiscard]] Result<changing::RenameOutcome>
+    renameWithEntities(int index, const changing::EntityRename &rename);
+
+    // The text pane's Apply: the hand-edited working text (CR LF) replaces
+    // the menu text, the dialect follows it unless fixed by hand, and the
+    // root is shown. False when the pane is empty: nothing changes.
+    [[nodiscard]] Result<bool> applyText(const QString &workingText);
+
+    // The rename window's extended face: begin on opening, apply on each
+    // Apply, cancel on Cancel. identifiers: the item's short, list and title
+    // identifiers as it has them.
+    EntityRenameSnapshot beginEntityRename(const QStringList &identifiers) const;
+    // Checks the fields, renames the changed identifiers in every language,
+    // sets the changed groups' texts and writes every changed language. The
+    // first failure stops it: nothing of this Apply stays (in memory or on
+    // disk) and the message comes back; the snapshot keeps its identifiers.
+    [[nodiscard]] Status applyEntityNames(EntityRenameSnapshot &snapshot,
+                                          const EntityNamesRequest &request);
+    // Undoes the Applies made since the snapshot (their files get their old
+    // bytes back), then writes back from the snapshot any language still
+    // differing. A language that cannot be written keeps the applied text
+    // in memory as on disk and the failure is reported; the others are
+    // restored all the same. When all are restored, the Applies leave the
+    // history (they cannot be redone).
+    [[nodiscard]] Status cancelEntityRename(const EntityRenameSnapshot &snapshot);
+
+    // ---- Undo and redo -------------------------------------------------
+    // The shown folder becomes the one the edit was made in.
+    [[nodiscard]] Status undo();
+    [[nodiscard]] Status redo();
+
+private:
+    struct Snapshot;
+    struct LanguageChange;
+    struct EditRecord;
+    class RecordedEdit;
+    friend class RecordedEdit;
+
+    Snapshot takeSnapshot() const;
+    EditRecord recordSince(const Snapshot &before, const QString &name) const;
+    // Puts the texts of one side of a record in place (languages first: they
+    // may fail, and a failure takes back what this call changed).
+    [[nodiscard]] Status applyRecord(const EditRecord &record, bool toBefore);
+    [[nodiscard]] Status putLanguage(const LanguageChange &language, bool toBefore);
+    [[nodiscard]] Status writeChangedLanguages(EditRecord &record);
+    void showFolder(FolderState state);
+    void syncModified();
+
+    template<typename T, typename Edit>
+    [[nodiscard]] Result<T> runEdit(const QString &name, bool writeLanguages, Edit &&edit);
+
+    MenuDocument m_document;
+    HiddenUidList m_hidden;
+    DtdCatalog m_dtd;
+    MenuScanner m_scanner;
+    FolderNavigation m_navigation{m_scanner};
+    bool m_overflowed = false;
+    AppNameDatabase m_names;
+    Settings m_settings;
+    EditHistory m_history;
+    opening::HiddenCompanion m_hiddenCompanion;
+    InstanceTempFolder *m_temp = nullptr;
+    const LanguagePack *m_strings = nullptr;
+    bool m_fixedDialect = false;
+};

@@ -1,0 +1,110 @@
+// The history's own rules: positions, names, the clean state a save marks,
+// a failing step that keeps the position, and forgetting commands.
+#include "session/edithistory.h"
+
+#include <QStringList>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Appends its letter to a shared text; undo takes it off again unless the
+// text was locked (a file that can no longer be written).
+class AppendLetter : public EditCommand
+{
+public:
+    AppendLetter(QString &text, const bool &locked, QChar letter)
+        : m_text(text)
+        , m_locked(locked)
+        , m_letter(letter)
+    {
+        m_text.append(m_letter);
+    }
+    QString name() const override { return QString(m_letter); }
+    Status undo() override
+    {
+        if (m_locked)
+            return Status::failure(QStringLiteral("locked"));
+        m_text.chop(1);
+        return Status::success();
+    }
+    Status redo() override
+    {
+        if (m_locked)
+            return Status::failure(QStringLiteral("locked"));
+        m_text.append(m_letter);
+        return Status::success();
+    }
+
+private:
+    QString &m_text;
+    const bool &m_locked;
+    QChar m_letter;
+};
+
+} // namespace
+
+TEST(EditHistory, UndoRedoNamesAndTheCleanState)
+{
+    QString text;
+    bool locked = false;
+    EditHistory h;
+    EXPECT_TRUE(h.isClean());
+    EXPECT_FALSE(h.canUndo());
+    EXPECT_FALSE(h.undo().ok);
+    EXPECT_FALSE(h.redo().ok);
+
+    h.push(std::make_unique<AppendLetter>(text, locked, u'a'));
+    h.push(std::make_unique<AppendLetter>(text, locked, u'b'));
+    EXPECT_FALSE(h.isClean());
+    h.setClean(); // saved after "ab"
+    h.push(std::make_unique<AppendLetter>(text, locked, u'c'));
+    EXPECT_EQ(h.undoName(), QStringLiteral("c"));
+    EXPECT_EQ(h.redoName(), QString());
+
+    ASSERT_TRUE(h.undo().ok);
+    EXPECT_EQ(text, QStringLiteral("ab"));
+    EXPECT_TRUE(h.isClean());
+    EXPECT_EQ(h.redoName(), QStringLiteral("c"));
+    ASSERT_TRUE(h.undo().ok);
+    ASSERT_TRUE(h.undo().ok);
+    EXPECT_EQ(text, QString());
+    EXPECT_FALSE(h.isClean());
+    EXPECT_FALSE(h.canUndo());
+    ASSERT_TRUE(h.redo().ok);
+    ASSERT_TRUE(h.redo().ok);
+    EXPECT_EQ(text, QStringLiteral("ab"));
+    EXPECT_TRUE(h.isClean());
+
+    // A failing step reports and keeps the position.
+    locked = true;
+    EXPECT_EQ(h.redo().error, QStringLiteral("locked"));
+    EXPECT_EQ(h.index(), 2);
+    EXPECT_EQ(h.undo().error, QStringLiteral("locked"));
+    EXPECT_EQ(h.index(), 2);
+    locked = false;
+
+    // A new command after an undo drops the redo side; the saved state
+    // cannot be reached again once it was among the dropped.
+    ASSERT_TRUE(h.undo().ok);
+    h.push(std::make_unique<AppendLetter>(text, locked, u'x'));
+    EXPECT_EQ(text, QStringLiteral("ax"));
+    EXPECT_EQ(h.count(), 2);
+    EXPECT_FALSE(h.canRedo());
+    EXPECT_FALSE(h.isClean());
+    ASSERT_TRUE(h.undo().ok);
+    EXPECT_FALSE(h.isClean()); // "a" was never saved
+
+    // Forgetting commands: never above the position.
+    EXPECT_FALSE(h.discardFrom(2));
+    EXPECT_TRUE(h.discardFrom(0));
+    EXPECT_EQ(h.count(), 0);
+    EXPECT_FALSE(h.canUndo());
+
+    h.clear();
+    EXPECT_TRUE(h.isClean());
+    h.clear(false); // unsaved work outlives the history
+    EXPECT_FALSE(h.isClean());
+    h.push(std::make_unique<AppendLetter>(text, locked, u'y'));
+    ASSERT_TRUE(h.undo().ok);
+    EXPECT_FALSE(h.isClean());
+}
