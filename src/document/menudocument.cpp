@@ -5,16 +5,20 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 
 QString MenuDocument::decodeMenuBytes(const QByteArray &bytes)
 {
     // One leading mark goes: a real one, or else the "?" that an 8-bit
     // conversion left of it.
-    const bool utf8 = textcodec::isValidUtf8(bytes);
-    if (utf8 && bytes.startsWith("\xEF\xBB\xBF"))
-        return text::joinCrLf(QString::fromUtf8(bytes.mid(3)));
-    const QString decoded = utf8 ? QString::fromUtf8(bytes) : textcodec::decodeCp1251(bytes);
-    return text::joinCrLf(textcodec::withoutLeadingMark(decoded));
+    // One decoding both checks and converts (the decoder drops a real mark).
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString decoded = utf8(bytes);
+    if (utf8.hasError())
+        decoded = textcodec::decodeCp1251(bytes);
+    else if (bytes.startsWith("\xEF\xBB\xBF"))
+        return text::joinCrLfKeeping(std::move(decoded));
+    return text::joinCrLfKeeping(textcodec::withoutLeadingMark(std::move(decoded)));
 }
 
 Status MenuDocument::loadFile(const QString &path, bool detect)
@@ -24,7 +28,8 @@ Status MenuDocument::loadFile(const QString &path, bool detect)
         return Status::failure(QStringLiteral("Файл не найден: \"%1\"").arg(path));
     if (fi.size() > kMaxFileBytes)
         return Status::failure(
-            QStringLiteral("Файл \"%1\" слишком велик для файла меню (%2 МБ, допустимо не больше 32 МБ).")
+            QStringLiteral(
+                "Файл \"%1\" слишком велик для файла меню (%2 МБ, допустимо не больше 32 МБ).")
                 .arg(path)
                 .arg(fi.size() / (1024 * 1024)));
     QFile f(path);

@@ -13,7 +13,28 @@ int search(QStringView hay, QStringView needle, qsizetype from, Qt::CaseSensitiv
         from = 0;
     if (from >= hay.size())
         return -1;
-    return int(hay.indexOf(needle, from, cs));
+    if (cs == Qt::CaseInsensitive)
+        return int(hay.indexOf(needle, from, cs));
+    // The scans look for short tags and attribute names in start tags, a
+    // hundred thousand times per menu: the general search's set-up costs
+    // more than the search. The first character is found by the vectorised
+    // character scan, the rest compared in place.
+    const qsizetype m = needle.size();
+    if (m == 1)
+        return int(hay.indexOf(needle.front(), from));
+    const qsizetype last = hay.size() - m; // the last start that fits
+    const QChar first = needle.front();
+    const QStringView rest = needle.mid(1);
+    for (qsizetype i = from; i <= last;) {
+        const qsizetype at = hay.mid(i, last - i + 1).indexOf(first);
+        if (at < 0)
+            return -1;
+        i += at;
+        if (hay.mid(i + 1, m - 1) == rest)
+            return int(i);
+        ++i;
+    }
+    return -1;
 }
 } // namespace
 
@@ -111,6 +132,21 @@ bool hasAttributeValue(QStringView tag, QStringView name)
 long long roundHalfEven(double v)
 {
     return static_cast<long long>(std::nearbyint(v));
+}
+
+QString joinCrLfKeeping(QString s)
+{
+    const QStringView v(s);
+    bool onlyCrLf = v.endsWith(u"\r\n");
+    qsizetype lineFeeds = 0;
+    for (qsizetype i = v.indexOf(u'\n'); onlyCrLf && i >= 0; i = v.indexOf(u'\n', i + 1)) {
+        onlyCrLf = i > 0 && v[i - 1] == u'\r';
+        ++lineFeeds;
+    }
+    // Every LF follows its own CR; as many CRs as LFs leaves no CR alone.
+    if (onlyCrLf && v.count(u'\r') == lineFeeds)
+        return s;
+    return joinCrLf(v);
 }
 
 QString joinCrLf(QStringView s)

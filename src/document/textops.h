@@ -38,6 +38,9 @@ long long roundHalfEven(double v);
 
 // Joins lines (split at CR LF, CR or LF) with CR LF, adding one after the last.
 QString joinCrLf(QStringView s);
+// joinCrLf's result; s itself, not a copy, when every line already ends in
+// CR LF (menus written by the phone tools and by us).
+QString joinCrLfKeeping(QString s);
 
 // A text of the document or of a name list as a menu entry, button or group
 // box caption: every "&" doubled, so that Qt shows it instead of taking it as

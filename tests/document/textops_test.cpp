@@ -2,6 +2,7 @@
 #include "document/textops.h"
 #include "testsupport.h"
 
+#include <QRandomGenerator>
 #include <gtest/gtest.h>
 
 TEST(TextOps, EmptyNeedleIsNeverFound)
@@ -16,6 +17,39 @@ TEST(TextOps, SearchFromOutsideTheTextIsSafe)
     EXPECT_EQ(text::find(u"abcabc", u"a", -5), 0);
     EXPECT_EQ(text::find(u"abcabc", u"a", 1), 3);
     EXPECT_EQ(text::find(u"abc", u"a", 10), -1);
+}
+
+TEST(TextOps, FindAgreesWithQtOnEveryStartAndNeedle)
+{
+    // Texts over a small alphabet hold many near-matches: partial matches
+    // at the end, overlapping ones, the needle as the whole text.
+    QRandomGenerator rng(19);
+    const QString alphabet = QStringLiteral("ab<>\r\nя");
+    for (int round = 0; round < 300; ++round) {
+        QString hay, needle;
+        for (int i = int(rng.bounded(12)); i > 0; --i)
+            hay += alphabet.at(int(rng.bounded(alphabet.size())));
+        for (int i = 1 + int(rng.bounded(4)); i > 0; --i)
+            needle += alphabet.at(int(rng.bounded(alphabet.size())));
+        for (qsizetype from = -1; from <= hay.size() + 1; ++from) {
+            const qsizetype expected =
+                from >= hay.size() ? -1
+                                   : QStringView(hay).indexOf(needle, qMax<qsizetype>(from, 0));
+            ASSERT_EQ(text::find(hay, needle, from), expected)
+                << hay.toStdString() << " / " << needle.toStdString() << " from " << from;
+        }
+    }
+}
+
+TEST(TextOps, JoinCrLfKeepingGivesJoinCrLfsText)
+{
+    for (const char16_t *t :
+         {u"", u"a", u"a\r\n", u"a\r\nb", u"a\r\nb\r\n", u"a\nb\r\n", u"a\rb\r\n", u"a\r\r\n",
+          u"a\n\r\n", u"\r\n", u"\n", u"\r", u"a\r\n\r", u"\r\n\r\n"}) {
+        const QString s = QString::fromUtf16(t);
+        EXPECT_EQ(text::joinCrLfKeeping(s), text::joinCrLf(s))
+            << QString(s).toHtmlEscaped().toStdString();
+    }
 }
 
 TEST(TextOps, CopyNeverThrowsAndNegativeCountIsEmpty)
@@ -63,7 +97,8 @@ TEST(TextOps, JoinCrLfHandlesEveryLineEnd)
 // (0x98, which the mapping leaves out, stands for U+0098).
 TEST(TextCodec, Cp1251DecodesEveryByteByThePublishedMapping)
 {
-    const QByteArray bytes = testsupport::readAll(testsupport::dataPath("codepage/cp1251_all_bytes.bin"));
+    const QByteArray bytes =
+        testsupport::readAll(testsupport::dataPath("codepage/cp1251_all_bytes.bin"));
     ASSERT_EQ(bytes.size(), 256);
     const QString expected = QString::fromUtf8(
         testsupport::readAll(testsupport::dataPath("codepage/cp1251_all_bytes.utf8.txt")));
@@ -76,7 +111,8 @@ TEST(TextCodec, Cp1251DecodesEveryByteByThePublishedMapping)
     // Invalid UTF-8 as a whole takes the same road.
     EXPECT_EQ(textcodec::decodeUtf8OrCp1251(bytes), expected);
     // Outside the code page: "?", one per character.
-    EXPECT_EQ(textcodec::encodeCp1251(QStringLiteral("a\u4E2D\u00E9\u0416")), QByteArray("a??\xC6"));
+    EXPECT_EQ(textcodec::encodeCp1251(QStringLiteral("a\u4E2D\u00E9\u0416")),
+              QByteArray("a??\xC6"));
 }
 
 TEST(TextCodec, InvalidUtf8FallsBackToCp1251)
