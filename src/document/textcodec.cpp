@@ -2,8 +2,8 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QHash>
+#include <QSaveFile>
 #include <QStringDecoder>
 
 namespace textcodec {
@@ -87,13 +87,10 @@ QByteArray encodeCp1251(const QString &text)
 
 QString decodeUtf8OrCp1251(const QByteArray &bytes)
 {
-    if (isValidUtf8(bytes)) {
-        QString s = QString::fromUtf8(bytes);
-        if (s.startsWith(QChar(0xFEFF)))
-            s.remove(0, 1);
-        return s;
-    }
-    return decodeCp1251(bytes);
+    // One decoding both checks and converts; the decoder drops a leading mark.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString s = utf8(bytes);
+    return utf8.hasError() ? decodeCp1251(bytes) : s;
 }
 
 Result<QStringList> readTextLines(const QString &path)
@@ -128,7 +125,8 @@ Status writeFileAtomically(const QString &path, const QByteArray &bytes)
 {
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly))
-        return Status::failure(QStringLiteral("Cannot write \"%1\": %2").arg(path, f.errorString()));
+        return Status::failure(
+            QStringLiteral("Cannot write \"%1\": %2").arg(path, f.errorString()));
     // commit() does not notice a buffered write that failed short (full
     // disk), so flush and check first.
     if (f.write(bytes) != bytes.size() || !f.flush()) {
@@ -137,7 +135,8 @@ Status writeFileAtomically(const QString &path, const QByteArray &bytes)
         return Status::failure(QStringLiteral("Cannot write \"%1\": %2").arg(path, err));
     }
     if (!f.commit())
-        return Status::failure(QStringLiteral("Cannot write \"%1\": %2").arg(path, f.errorString()));
+        return Status::failure(
+            QStringLiteral("Cannot write \"%1\": %2").arg(path, f.errorString()));
     return Status::success();
 }
 

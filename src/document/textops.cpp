@@ -136,6 +136,8 @@ long long roundHalfEven(double v)
 
 QString joinCrLfKeeping(QString s)
 {
+    // Every LF follows its own CR, and as many CRs as LFs leaves no CR
+    // alone. The vectorised character scan runs from line to line.
     const QStringView v(s);
     bool onlyCrLf = v.endsWith(u"\r\n");
     qsizetype lineFeeds = 0;
@@ -143,8 +145,10 @@ QString joinCrLfKeeping(QString s)
         onlyCrLf = i > 0 && v[i - 1] == u'\r';
         ++lineFeeds;
     }
-    // Every LF follows its own CR; as many CRs as LFs leaves no CR alone.
-    if (onlyCrLf && v.count(u'\r') == lineFeeds)
+    qsizetype returns = 0;
+    for (qsizetype i = v.indexOf(u'\r'); onlyCrLf && i >= 0; i = v.indexOf(u'\r', i + 1))
+        ++returns;
+    if (onlyCrLf && returns == lineFeeds)
         return s;
     return joinCrLf(v);
 }

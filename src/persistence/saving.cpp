@@ -1,8 +1,8 @@
 #include "persistence/saving.h"
-#include "document/zipsupport.h"
 
 #include "document/textcodec.h"
 #include "document/textops.h"
+#include "document/zipsupport.h"
 #include "persistence/hiddenuidlist.h"
 #include "persistence/settingsfile.h"
 #include "persistence/tempfolders.h"
@@ -291,7 +291,13 @@ bool hasContent(const MenuDocument &document)
 
 QByteArray menuFileBytes(QStringView menuText)
 {
-    QString out = text::joinCrLf(menuText);
+    return menuFileBytes(menuText.toString());
+}
+
+QByteArray menuFileBytes(const QString &menuText)
+{
+    // A loaded menu already has CR LF lines: no copy is made for them.
+    QString out = text::joinCrLfKeeping(menuText);
     if (!text::hasCi(menuText, u"quillon")) {
         const QString line = kModifiedComment + QStringLiteral("\r\n");
         // Before an XML declaration the comment would make the file
@@ -491,8 +497,8 @@ SaveReport savePlainXml(MenuDocument &document, HiddenUidList &hidden,
             report.askToSaveHiddenUids = true;
         } else {
             const QFileInfo place(hiddenUidPath);
-            if (const Status s = saveHiddenUidFile(
-                    hidden, childPath(place.absolutePath(), place.fileName()));
+            if (const Status s =
+                    saveHiddenUidFile(hidden, childPath(place.absolutePath(), place.fileName()));
                 !s)
                 report.failures << s.error;
         }
@@ -502,8 +508,8 @@ SaveReport savePlainXml(MenuDocument &document, HiddenUidList &hidden,
 
 QString proposeHiddenUidPath(const HiddenUidList &hidden, const MenuDocument &document)
 {
-    if (hidden.path().contains(HiddenUidList::kFileName, Qt::CaseInsensitive)
-        && QFileInfo(hidden.path()).isFile())
+    if (hidden.path().contains(HiddenUidList::kFileName, Qt::CaseInsensitive) &&
+        QFileInfo(hidden.path()).isFile())
         return hidden.path();
     if (!document.path().isEmpty())
         return childPath(QFileInfo(document.path()).absolutePath(), HiddenUidList::kFileName);

@@ -95,6 +95,7 @@ bool hasContent(const MenuDocument &document);
 // the program (as the second line after an XML declaration, else the first),
 // every line ended by CR LF, UTF-8 without byte-order mark.
 QByteArray menuFileBytes(QStringView text);
+QByteArray menuFileBytes(const QString &text);
 // A DTD file's bytes: the lines, each followed by CR LF, UTF-8 without mark.
 QByteArray dtdFileBytes(const QStringList &lines);
 
