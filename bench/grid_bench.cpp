@@ -127,6 +127,72 @@ void BM_LoadFolderOf1000Tiles(benchmark::State &state)
 }
 BENCHMARK(BM_LoadFolderOf1000Tiles)->Unit(benchmark::kMillisecond);
 
+// The 3.4 MB menu of bench/compare: 400 folders of 100 applications with
+// Cyrillic names and a self-closing folder each, 200 applications in the
+// root. Opened in the editor up to its first grid (600 tiles) drawn.
+struct BigMenuFixture
+{
+    BigMenuFixture()
+    {
+        const QString letters = QStringLiteral("абвгдежзиклмнопрстуфхцчшщэюя");
+        auto name = [&](int n) {
+            QString s;
+            for (int i = 0; i < 8 + n % 5; ++i)
+                s += letters.at((n * 7 + i * 3) % letters.size());
+            return s;
+        };
+        QString t = QStringLiteral(
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+            "<menu:data id=\"0\" xmlns:menu=\"http:://www.s60.com/xml/applicationshell/1\">\r\n"
+            "<menu:folder id=\"1\" short_name=\"&qtn_fldr_root_level;\">\r\n");
+        int uid = 0x20010000;
+        for (int f = 0; f < 400; ++f) {
+            t += QStringLiteral("<menu:folder short_name=\"Папка %1\">\r\n").arg(f);
+            for (int a = 0; a < 100; ++a, ++uid)
+                t += QStringLiteral("<menu:application uid=\"0x%1\" short_name=\"%2\"/>\r\n")
+                         .arg(uid, 8, 16, QLatin1Char('0'))
+                         .arg(name(uid));
+            t += QStringLiteral("<menu:folder short_name=\"Пустая %1\"/>\r\n</menu:folder>\r\n")
+                     .arg(f);
+        }
+        for (int a = 0; a < 200; ++a, ++uid)
+            t += QStringLiteral("<menu:application uid=\"0x%1\" short_name=\"%2\"/>\r\n")
+                     .arg(uid, 8, 16, QLatin1Char('0'))
+                     .arg(name(uid));
+        t += QStringLiteral("</menu:folder>\r\n</menu:data>\r\n");
+        menuPath = dir.filePath(QStringLiteral("matrixmenudata.xml"));
+        QFile f(menuPath);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(t.toUtf8());
+        f.close();
+        app.load(dir.filePath(QStringLiteral("data")));
+        window = new TForm1(app);
+        window->resize(1000, 700);
+        window->show();
+        QApplication::processEvents();
+    }
+    ~BigMenuFixture() { delete window; }
+    QTemporaryDir dir;
+    QString menuPath;
+    AppContext app;
+    TForm1 *window = nullptr;
+};
+
+std::unique_ptr<BigMenuFixture> g_bigMenu;
+
+void BM_OpenBigMenuToFirstGrid(benchmark::State &state)
+{
+    if (!g_bigMenu)
+        g_bigMenu = std::make_unique<BigMenuFixture>();
+    for (auto _ : state) {
+        g_bigMenu->window->OpenFile(g_bigMenu->menuPath, true);
+        g_bigMenu->window->grid()->repaint();
+        QApplication::processEvents();
+    }
+    state.counters["tiles"] = g_bigMenu->window->grid()->count();
+}
+BENCHMARK(BM_OpenBigMenuToFirstGrid)->Unit(benchmark::kMillisecond);
+
 // One arrow key in the normal style, from the middle of the folder.
 void BM_MoveSelectionIn1000Tiles(benchmark::State &state)
 {
@@ -192,5 +258,6 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     g_largeFolder.reset();
+    g_bigMenu.reset();
     return 0;
 }
