@@ -85,6 +85,6 @@ void MenuDocument::SelectDialect(bool matrix)
 int MenuDocument::tagCount() const
 {
     if (m_tagCount < 0)
-        m_tagCount = int(m_text.count(QLatin1Char('<')));
+        m_tagCount = int(text::countChar(m_text, u'<'));
     return m_tagCount;
 }

@@ -1,5 +1,6 @@
 #include "document/textops.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace text {
@@ -25,6 +26,16 @@ int search(QStringView hay, QStringView needle, qsizetype from, Qt::CaseSensitiv
     const qsizetype last = hay.size() - m; // the last start that fits
     const QChar first = needle.front();
     const QStringView rest = needle.mid(1);
+    if (last - from < 256) {
+        // A start tag: a plain walk costs less than the calls of a scan.
+        const char16_t *h = hay.utf16();
+        const char16_t *r = rest.utf16();
+        for (qsizetype i = from; i <= last; ++i) {
+            if (h[i] == first && std::equal(r, r + m - 1, h + i + 1))
+                return int(i);
+        }
+        return -1;
+    }
     for (qsizetype i = from; i <= last;) {
         const qsizetype at = hay.mid(i, last - i + 1).indexOf(first);
         if (at < 0)
@@ -134,6 +145,14 @@ long long roundHalfEven(double v)
     return static_cast<long long>(std::nearbyint(v));
 }
 
+qsizetype countChar(QStringView s, QChar c)
+{
+    qsizetype n = 0;
+    for (qsizetype i = s.indexOf(c); i >= 0; i = s.indexOf(c, i + 1))
+        ++n;
+    return n;
+}
+
 QString joinCrLfKeeping(QString s)
 {
     // Every LF follows its own CR, and as many CRs as LFs leaves no CR
@@ -145,10 +164,7 @@ QString joinCrLfKeeping(QString s)
         onlyCrLf = i > 0 && v[i - 1] == u'\r';
         ++lineFeeds;
     }
-    qsizetype returns = 0;
-    for (qsizetype i = v.indexOf(u'\r'); onlyCrLf && i >= 0; i = v.indexOf(u'\r', i + 1))
-        ++returns;
-    if (onlyCrLf && returns == lineFeeds)
+    if (onlyCrLf && countChar(v, u'\r') == lineFeeds)
         return s;
     return joinCrLf(v);
 }

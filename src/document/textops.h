@@ -38,6 +38,9 @@ long long roundHalfEven(double v);
 
 // Joins lines (split at CR LF, CR or LF) with CR LF, adding one after the last.
 QString joinCrLf(QStringView s);
+// How often c occurs: by the vectorised character scan (QStringView::count
+// walks character by character).
+qsizetype countChar(QStringView s, QChar c);
 // joinCrLf's result; s itself, not a copy, when every line already ends in
 // CR LF (menus written by the phone tools and by us).
 QString joinCrLfKeeping(QString s);
