@@ -31,6 +31,10 @@ TEST(TextOps, FindAgreesWithQtOnEveryStartAndNeedle)
             hay += alphabet.at(int(rng.bounded(alphabet.size())));
         for (int i = 1 + int(rng.bounded(4)); i > 0; --i)
             needle += alphabet.at(int(rng.bounded(alphabet.size())));
+        // Long texts take the scanning search, short ones the plain walk.
+        if (round % 2)
+            hay.prepend(QString(300, u'b'));
+        ASSERT_EQ(text::countChar(hay, u'<'), QStringView(hay).count(u'<'));
         for (qsizetype from = -1; from <= hay.size() + 1; ++from) {
             const qsizetype expected =
                 from >= hay.size() ? -1
