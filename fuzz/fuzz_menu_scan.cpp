@@ -49,8 +49,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size > 2 * 1024 * 1024)
         return 0;
-    const QString text = MenuDocument::decodeMenuBytes(
-        QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
+    // Loaded from a file, as opening does.
+    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    MenuDocument loaded;
+    FUZZ_ASSERT(loaded.loadFile(fuzzsupport::writeScratch(QStringLiteral("menu.xml"), bytes)).ok,
+                QStringLiteral("a menu file under the cap loads"));
+    const QString text = MenuDocument::decodeMenuBytes(bytes);
+    FUZZ_ASSERT(loaded.text() == text, QStringLiteral("the file loads as its bytes decode"));
     for (int pass = 0; pass < 2; ++pass) {
         MenuDocument doc;
         doc.loadText(text, QStringLiteral("fuzz.xml"), true);

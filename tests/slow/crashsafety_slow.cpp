@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <random>
 #include <zip.h>
@@ -170,6 +171,8 @@ TEST(CrashSafety, KilledSavesAndEditsLeaveTheOldOrTheNewFile)
 
     std::mt19937 rng(20261215u);
     int kills = 0;
+    // How the kills fell, for the log: before, after or between the files of a save.
+    int keptOld = 0, wroteNew = 0, mixed = 0;
     for (int s = 0; s < scenarios.size(); ++s) {
         const Scenario &sc = scenarios[s];
         const QString oldFolder = work.filePath(QStringLiteral("old%1").arg(s));
@@ -200,6 +203,7 @@ TEST(CrashSafety, KilledSavesAndEditsLeaveTheOldOrTheNewFile)
             p.waitForFinished(60000);
             ++kills;
             const Snapshot after = snapshot(target, targets);
+            (after == oldState ? keptOld : after == newState ? wroteNew : mixed) += 1;
             for (const QString &rel : targets) {
                 const bool same = after.value(rel) == oldState.value(rel) ||
                                   after.value(rel) == newState.value(rel);
@@ -211,4 +215,6 @@ TEST(CrashSafety, KilledSavesAndEditsLeaveTheOldOrTheNewFile)
         }
     }
     EXPECT_EQ(kills, rounds() * int(scenarios.size()));
+    std::printf("%d kills: %d left the old files, %d the new ones, %d a mix of whole files\n",
+                kills, keptOld, wroteNew, mixed);
 }
