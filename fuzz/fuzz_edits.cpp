@@ -8,6 +8,7 @@
 #include "edits/creation.h"
 #include "fuzzsupport.h"
 #include "grid/foldernavigation.h"
+#include "localisation/dtdcatalog.h"
 #include "persistence/hiddenuidlist.h"
 
 #include <cstdio>
@@ -59,6 +60,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FuzzedDataProvider p(plan.data(), plan.size());
     const int steps = p.ConsumeIntegralInRange<int>(1, 12);
 
+    // Two languages that name the real menus' usual folders, so that deleting
+    // and renaming through entities find declarations to change.
+    static const QByteArray kDtd =
+        "<!ENTITY qtn_apps_games_grid \"Games\">\r\n<!ENTITY qtn_apps_games_list \"Games\">\r\n"
+        "<!ENTITY qtn_apps_games_title \"Games\">\r\n<!ENTITY qtn_apps_1 \"One\">\r\n";
+    DtdCatalog catalog;
+    catalog.LoadDtdCatalog(QList<DtdSource>{
+        {QStringLiteral("01"), fuzzsupport::writeScratch(QStringLiteral("dtd/01/m.dtd"), kDtd)},
+        {QStringLiteral("16"), fuzzsupport::writeScratch(QStringLiteral("dtd/16/m.dtd"), kDtd)}});
+
     Walk w;
     w.doc.loadText(MenuDocument::decodeMenuBytes(parts[0]), QStringLiteral("fuzz.xml"));
     w.showPath();
@@ -66,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     for (int step = 0; step < steps; ++step) {
         const int n = int(w.state.tiles.size());
-        const int op = p.ConsumeIntegralInRange<int>(0, 9);
+        const int op = p.ConsumeIntegralInRange<int>(0, 10);
         // Mostly a tile of the folder, now and then one past either end.
         const auto tileIndex = [&] { return p.ConsumeIntegralInRange<int>(-1, n); };
         if (op == 0) { // enter a folder or go up
@@ -81,6 +92,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             continue;
         }
         const QString before = w.doc.text();
+        QList<QStringList> languagesBefore;
+        for (const DtdLanguage &l : catalog.languages())
+            languagesBefore << l.lines;
         bool ok = false;
         QString what;
         const int a = tileIndex();
@@ -88,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         switch (op) {
         case 1: {
             what = QStringLiteral("delete %1").arg(a);
-            ok = DeleteIco(w.doc, w.state, a).ok();
+            ok = DeleteIco(w.doc, w.state, a, {}, &catalog).ok();
             break;
         }
         case 2: {
@@ -159,6 +173,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             ok = DragReorder(w.doc, w.state, a, b).ok();
             break;
         }
+        case 10: {
+            EntityRename rename;
+            rename.shortId = nameFrom(p);
+            rename.longId = nameFrom(p);
+            rename.titleId = nameFrom(p);
+            rename.shortText = nameFrom(p);
+            rename.longText = nameFrom(p);
+            rename.titleText = nameFrom(p);
+            rename.language = p.ConsumeIntegralInRange<int>(-1, catalog.size());
+            what = QStringLiteral("rename %1 through the DTD").arg(a);
+            ok = renameWithEntities(w.doc, w.state, a, rename, catalog).ok();
+            break;
+        }
         default: {
             creation::NewItemFields fields;
             fields.mode =
@@ -176,7 +203,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             HiddenUidList hidden;
             hidden.loadTemplate(w.doc.isMatrix() ? HiddenUidList::Kind::Matrix
                                                  : HiddenUidList::Kind::Appshell);
-            creation::CreationContext context{w.doc, w.state, scanner, hidden, nullptr};
+            creation::CreationContext context{w.doc, w.state, scanner, hidden, &catalog};
             ok = (op == 8 ? creation::CreateFolder(context, fields)
                           : creation::CreateApps(context, fields))
                      .ok();
@@ -194,6 +221,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (!ok) {
             FUZZ_ASSERT(w.doc.text() == before,
                         QStringLiteral("refused %1 changed the text").arg(what));
+            for (int i = 0; i < catalog.size(); ++i)
+                FUZZ_ASSERT(catalog.language(i).lines == languagesBefore[i],
+                            QStringLiteral("refused %1 changed DTD language %2").arg(what).arg(i));
         } else if (balanced) {
             const QString problem = fuzzsupport::folderBalanceProblem(w.doc.text(), w.doc.tags());
             if (!problem.isEmpty()) {
