@@ -272,8 +272,9 @@ int runChange(Change c, const QString &name, const QStringList &rawArgs)
         if (args.values.contains(QStringLiteral("--per-row"))) {
             bool ok = false;
             perRow = arg("--per-row").toInt(&ok);
-            if (!ok || perRow < 1)
-                return fail(QStringLiteral("--per-row: expected a number from 1"));
+            if (!ok || perRow < 1 || perRow > settingsfile::kMaxIconsPerRow)
+                return fail(QStringLiteral("--per-row: expected a number from 1 to %1")
+                                .arg(settingsfile::kMaxIconsPerRow));
         }
         auto r = changing::reorderByKey(doc, state, tile, keys.value(key), perRow);
         if (!r)

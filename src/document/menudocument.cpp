@@ -1,5 +1,6 @@
 #include "document/menudocument.h"
 
+#include "document/cappedfile.h"
 #include "document/textcodec.h"
 #include "document/textops.h"
 
@@ -9,9 +10,9 @@
 
 QString MenuDocument::decodeMenuBytes(const QByteArray &bytes)
 {
-    // One leading mark goes: a real one, or else the "?" that an 8-bit
-    // conversion left of it.
-    // One decoding both checks and converts (the decoder drops a real mark).
+    // One leading mark goes: a real one (the decoder drops it), or else the
+    // "?" that an 8-bit conversion left of it. One decoding both checks and
+    // converts.
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString decoded = utf8(bytes);
     if (utf8.hasError())
@@ -32,16 +33,15 @@ Status MenuDocument::loadFile(const QString &path, bool detect)
                 "Файл \"%1\" слишком велик для файла меню (%2 МБ, допустимо не больше 32 МБ).")
                 .arg(path)
                 .arg(fi.size() / (1024 * 1024)));
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return Status::failure(
-            QStringLiteral("Не удалось прочитать файл \"%1\": %2").arg(path, f.errorString()));
-    const QByteArray bytes = f.read(kMaxFileBytes + 1);
-    if (bytes.size() > kMaxFileBytes)
+    const cappedfile::CappedRead read = cappedfile::readFile(path, kMaxFileBytes);
+    if (read.problem == cappedfile::Problem::TooLarge)
         return Status::failure(
             QStringLiteral("Файл \"%1\" слишком велик для файла меню (допустимо не больше 32 МБ).")
                 .arg(path));
-    loadText(decodeMenuBytes(bytes), path, detect);
+    if (!read)
+        return Status::failure(
+            QStringLiteral("Не удалось прочитать файл \"%1\": %2").arg(path, read.message));
+    loadText(decodeMenuBytes(read.bytes), path, detect);
     return Status::success();
 }
 

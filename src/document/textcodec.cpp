@@ -1,5 +1,7 @@
 #include "document/textcodec.h"
 
+#include "document/cappedfile.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -95,11 +97,10 @@ QString decodeUtf8OrCp1251(const QByteArray &bytes)
 
 Result<QStringList> readTextLines(const QString &path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return Result<QStringList>::failure(
-            QStringLiteral("Cannot read \"%1\": %2").arg(path, f.errorString()));
-    return splitLines(decodeUtf8OrCp1251(f.readAll()));
+    const cappedfile::CappedRead read = cappedfile::readFile(path, kMaxTextFileBytes);
+    if (!read)
+        return Result<QStringList>::failure(read.message);
+    return splitLines(decodeUtf8OrCp1251(read.bytes));
 }
 
 QStringList splitLines(const QString &text)

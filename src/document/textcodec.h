@@ -31,6 +31,8 @@ QStringList splitLines(const QString &text);
 
 // Reads one of the program's own 8-bit text files as a list of lines
 // (CR LF, CR and LF all end a line; no trailing empty line).
+// Name lists, histories and MIF lists are small; a bigger file is refused.
+constexpr qint64 kMaxTextFileBytes = 16LL * 1024 * 1024;
 Result<QStringList> readTextLines(const QString &path);
 // Writes lines as UTF-8 without byte-order mark, CR LF after every line,
 // atomically.

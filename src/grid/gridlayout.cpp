@@ -4,6 +4,7 @@
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <limits>
 
 namespace gridlayout {
 
@@ -11,7 +12,7 @@ GridGeometry startOfScan(GridGeometry g, bool automaticSize, int clientWidth)
 {
     if (automaticSize && g.perRow > 0)
         g.iconSize =
-            int(text::roundHalfEven(double(clientWidth - g.gap * g.perRow - 30) / g.perRow));
+            int(text::roundHalfEven((clientWidth - double(g.gap) * g.perRow - 30) / g.perRow));
     g.gap = std::clamp(g.iconSize / 10, 1, 10);
     return g;
 }
@@ -39,8 +40,10 @@ QVector<QPoint> placeTiles(int count, const GridGeometry &g, int firstTileHeight
 
 int widthNeeded(const GridGeometry &g, int clientWidth)
 {
-    const int needed = g.perRow * g.iconSize + (g.gap + 10) * g.perRow;
-    return clientWidth < needed ? needed + 10 : 0;
+    // In 64 bits and saturated: the product of two settings must not wrap.
+    const qint64 needed = qint64(g.perRow) * g.iconSize + qint64(g.gap + 10) * g.perRow + 10;
+    const qint64 widest = std::numeric_limits<int>::max();
+    return clientWidth < needed - 10 ? int(std::min(needed, widest)) : 0;
 }
 
 bool ResizeIms(GridGeometry g, const QVector<int> &captionHeights, int selectionFrameWidth,
@@ -92,7 +95,7 @@ GridGeometry splitterMoved(GridGeometry g, int w, bool automaticSize, bool autom
             g.perRow -= 1;
         g.perRow = std::max(1, g.perRow);
     } else if (automaticSize && g.perRow > 0) {
-        g.iconSize = int(text::roundHalfEven(double(w - g.gap * g.perRow - 30) / g.perRow));
+        g.iconSize = int(text::roundHalfEven((w - double(g.gap) * g.perRow - 30) / g.perRow));
     }
     return g;
 }
@@ -187,11 +190,12 @@ NavResult navigate(NavKey key, int index, int count, int perRow, bool grab)
             r = {index + 1, grab};
         break;
     case NavKey::Up:
-        if (index >= perRow)
+        if (perRow > 0 && index >= perRow)
             r = {index - perRow, grab};
         break;
     case NavKey::Down:
-        if (index + perRow <= last)
+        // Written as a difference: index + perRow overflows for a huge perRow.
+        if (perRow > 0 && index <= last - perRow)
             r = {index + perRow, grab};
         break;
     }

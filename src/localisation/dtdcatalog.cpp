@@ -6,6 +6,8 @@
 #include "platform/pathresolver.h"
 
 #include <QDir>
+#include "document/cappedfile.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -88,23 +90,13 @@ QString entityLine(const QString &identifier, const QString &text)
 
 Result<QByteArray> readCapped(const QString &path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return Result<QByteArray>::failure(
-            QStringLiteral("Cannot read \"%1\": %2").arg(path, f.errorString()));
-    if (f.size() > DtdCatalog::kMaxFileBytes)
+    cappedfile::CappedRead read = cappedfile::readFile(path, DtdCatalog::kMaxFileBytes);
+    if (read.problem == cappedfile::Problem::TooLarge)
         return Result<QByteArray>::failure(
             QStringLiteral("\"%1\" is too large for a language file").arg(path));
-    // Read one byte more than allowed: a file that grows or lies about its
-    // size (a pipe, /proc) is still refused.
-    QByteArray bytes = f.read(DtdCatalog::kMaxFileBytes + 1);
-    if (bytes.size() > DtdCatalog::kMaxFileBytes)
-        return Result<QByteArray>::failure(
-            QStringLiteral("\"%1\" is too large for a language file").arg(path));
-    if (f.error() != QFileDevice::NoError)
-        return Result<QByteArray>::failure(
-            QStringLiteral("Cannot read \"%1\": %2").arg(path, f.errorString()));
-    return bytes;
+    if (!read)
+        return Result<QByteArray>::failure(read.message);
+    return std::move(read.bytes);
 }
 
 // XML 1.0 (fifth edition) name characters; the colon is left out because

@@ -166,6 +166,8 @@ bool MifUnpacker::run(const QString &mifPath, const QString *outputFolder, int o
     m_failure = Failure::None;
     m_error.clear();
     m_readError = false;
+    m_filesWritten = 0;
+    m_bytesWritten = 0;
     m_onlyEntry = onlyEntry;
     m_writeFiles = outputFolder != nullptr;
     m_file.close();
@@ -301,6 +303,16 @@ bool MifUnpacker::writeEntry(MifEntry &entry, qint64 headerOffset)
         return true;
     }
 
+    // Checked before the file exists, so the folder keeps only whole entries.
+    if (m_filesWritten >= kMaxEntries || entry.length > maxUnpackBytes(m_size) - m_bytesWritten)
+        return fail(
+            Failure::OverLimit,
+            QStringLiteral("The MIF unpacks to more than %1 files or %2 bytes (20 times its "
+                           "size); %3 entries were written, the rest were not. Real MIF "
+                           "files stay far below this: the file is probably damaged.")
+                .arg(kMaxEntries)
+                .arg(maxUnpackBytes(m_size))
+                .arg(m_filesWritten));
     QByteArray piece(std::min(entry.length, kCopyPiece), Qt::Uninitialized);
     if (!m_file.seek(entry.offset) || m_file.read(piece.data(), piece.size()) != piece.size())
         return fail(Failure::ReadFailed,
@@ -339,5 +351,7 @@ bool MifUnpacker::writeEntry(MifEntry &entry, qint64 headerOffset)
     if (out.error() != QFileDevice::NoError)
         return abandon(Failure::WriteFailed, out.errorString());
     entry.fileName = name;
+    ++m_filesWritten;
+    m_bytesWritten += entry.length;
     return true;
 }

@@ -32,6 +32,7 @@ public:
         CannotCreateFolder, // the output folder cannot be made
         ReadFailed,         // reading failed in the middle of the file
         WriteFailed,        // an entry file could not be written whole
+        OverLimit,          // the unpack would pass kMaxEntries or maxUnpackBytes
     };
 
     // Writes every entry (or only entry onlyEntry when it is 0 or more) of
@@ -40,6 +41,12 @@ public:
     // empty or record-less file is a failure that leaves the output folder
     // as it was. On false, failure() says why; entries written before a
     // failure stay in the folder, a partly written one is removed.
+    // Real MIFs hold far fewer icons and unpack to about their own size; a
+    // file of back-to-back tiny records would otherwise fill a disk with files.
+    static constexpr int kMaxEntries = 20000;
+    static constexpr qint64 kMaxGrowth = 20;
+    static qint64 maxUnpackBytes(qint64 mifSize) { return kMaxGrowth * mifSize; }
+
     bool UnpackMif(const QString &mifPath, const QString &outputFolder, int onlyEntry = -1);
 
     // Walks the records exactly as UnpackMif does but writes nothing; the
@@ -92,6 +99,8 @@ private:
     int m_onlyEntry = -1;
     bool m_writeFiles = false;
     bool m_readError = false;
+    int m_filesWritten = 0;
+    qint64 m_bytesWritten = 0;
     QString m_outputFolder;
     QList<MifEntry> m_entries;
     Failure m_failure = Failure::None;

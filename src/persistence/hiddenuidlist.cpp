@@ -1,5 +1,6 @@
 #include "persistence/hiddenuidlist.h"
 
+#include "document/cappedfile.h"
 #include "document/textcodec.h"
 
 #include "document/textops.h"
@@ -258,25 +259,37 @@ void HiddenUidList::setLoaded(const QString &text, SourceState state, const QStr
 Status HiddenUidList::OpenUnicode(const QString &path)
 {
     const QString shown = QDir::toNativeSeparators(path);
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return Status::failure(
-            QStringLiteral("Cannot read \"%1\": %2").arg(shown, f.errorString()));
-    if (f.size() > maxFileBytes)
+    const cappedfile::CappedRead read = cappedfile::readFile(path, maxFileBytes);
+    if (read.problem == cappedfile::Problem::TooLarge)
         return Status::failure(
             QStringLiteral("Cannot read \"%1\": larger than 1 MB, not a 101F8847.txt file")
                 .arg(shown));
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        return Status::failure(
-            QStringLiteral("Cannot read \"%1\": %2").arg(shown, f.errorString()));
-    setLoaded(fromByteForm(bytes), SourceState::Loaded, path);
+    if (!read)
+        return Status::failure(read.message);
+    if (const Status s = checkByteForm(read.bytes, shown); !s)
+        return s;
+    setLoaded(fromByteForm(read.bytes), SourceState::Loaded, path);
     return Status::success();
 }
 
-void HiddenUidList::loadByteForm(const QByteArray &bytes, const QString &label)
+Status HiddenUidList::checkByteForm(const QByteArray &bytes, const QString &shownName)
 {
+    // A trailing odd byte is half a UTF-16 code unit: dropping it would lose
+    // it for good at the next save.
+    if (bytes.size() % 2 != 0)
+        return Status::failure(
+            QStringLiteral("Cannot read \"%1\": an odd number of bytes (%2), not UTF-16 text")
+                .arg(shownName)
+                .arg(bytes.size()));
+    return Status::success();
+}
+
+Status HiddenUidList::loadByteForm(const QByteArray &bytes, const QString &label)
+{
+    if (const Status s = checkByteForm(bytes, label); !s)
+        return s;
     setLoaded(fromByteForm(bytes), SourceState::Loaded, label);
+    return Status::success();
 }
 
 void HiddenUidList::loadTemplate(Kind kind)

@@ -60,7 +60,9 @@ public:
     // as they were and the result carries the message.
     Status OpenUnicode(const QString &path);
     // Takes the byte form from memory (an archive entry); label names its origin.
-    void loadByteForm(const QByteArray &bytes, const QString &label);
+    Status loadByteForm(const QByteArray &bytes, const QString &label);
+    // Refuses bytes that cannot be UTF-16 text (an odd count).
+    static Status checkByteForm(const QByteArray &bytes, const QString &shownName);
     void loadTemplate(Kind kind);
     // Writes the byte form atomically, creating missing folders. A failed save
     // leaves any old file whole.

@@ -3,6 +3,8 @@
 #include "document/textcodec.h"
 #include "document/textops.h"
 
+#include "document/cappedfile.h"
+
 #include <QFile>
 #include <algorithm>
 
@@ -74,15 +76,10 @@ IniFile IniFile::fromText(const QString &text)
 
 Result<IniFile> IniFile::load(const QString &path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return Result<IniFile>::failure(
-            QStringLiteral("Cannot read \"%1\": %2").arg(path, f.errorString()));
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        return Result<IniFile>::failure(
-            QStringLiteral("Cannot read \"%1\": %2").arg(path, f.errorString()));
-    return fromBytes(bytes);
+    const cappedfile::CappedRead read = cappedfile::readFile(path, kMaxFileBytes);
+    if (!read)
+        return Result<IniFile>::failure(read.message);
+    return fromBytes(read.bytes);
 }
 
 QList<IniFile::Span> IniFile::spansOf(const QString &section) const

@@ -22,6 +22,8 @@ public:
     static IniFile fromText(const QString &text);
     // A missing or unreadable file is a failure; the caller decides whether
     // that means "start empty".
+    // set.ini and language packs are a few kilobytes; a bigger file is refused.
+    static constexpr qint64 kMaxFileBytes = 4LL * 1024 * 1024;
     static Result<IniFile> load(const QString &path);
 
     std::optional<QString> value(const QString &section, const QString &key) const;

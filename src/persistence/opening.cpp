@@ -1,6 +1,7 @@
 #include "persistence/opening.h"
 #include "document/zipsupport.h"
 
+#include "document/cappedfile.h"
 #include "document/textcodec.h"
 #include "document/textops.h"
 #include "options/languagepack.h"
@@ -209,24 +210,16 @@ Result<QByteArray> readEntry(zip_t *zip, zip_uint64_t index, const zip_stat_t &s
     if (!file)
         return R::failure(QStringLiteral("Не удалось прочитать \"%1\" из архива: %2")
                               .arg(name, QString::fromUtf8(zip_strerror(zip))));
-    QByteArray bytes;
-    char chunk[64 * 1024];
+    // The declared size may lie: stop inflating at the cap all the same.
+    cappedfile::CappedRead read = cappedfile::readStream(
+        [&](char *buffer, qint64 size) { return qint64(zip_fread(file, buffer, zip_uint64_t(size))); },
+        cap, [&] { return QString::fromUtf8(zip_file_strerror(file)); });
     QString error;
-    for (;;) {
-        const zip_int64_t n = zip_fread(file, chunk, sizeof chunk);
-        if (n < 0) {
-            error = QString::fromUtf8(zip_file_strerror(file));
-            break;
-        }
-        if (n == 0)
-            break;
-        // The declared size may lie: stop inflating at the cap all the same.
-        if (bytes.size() + n > cap) {
-            error = QStringLiteral("распаковывается больше %1 байт").arg(cap);
-            break;
-        }
-        bytes.append(chunk, qsizetype(n));
-    }
+    if (read.problem == cappedfile::Problem::TooLarge)
+        error = QStringLiteral("распаковывается больше %1 байт").arg(cap);
+    else if (!read)
+        error = read.message;
+    QByteArray bytes = std::move(read.bytes);
     const int closed = zip_fclose(file);
     if (error.isEmpty() && closed != 0)
         error = zipErrorText(closed);
@@ -579,7 +572,10 @@ OpenResult LoadTarget(const OpenTarget &target, const OpenOptions &options)
         }
         if (z.hasHidden) {
             r.hidden.origin = HiddenCompanion::Origin::Archive;
-            r.hidden.list.loadByteForm(z.hiddenBytes, target.path);
+            if (const Status s = r.hidden.list.loadByteForm(z.hiddenBytes, target.path); !s) {
+                r.status = s;
+                break;
+            }
             r.hiddenChanged = true;
         } else if (z.hasMenu) {
             // Without this the previous document's list would ride along

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
+#include <limits>
 
 int Settings::numRow() const
 {
@@ -86,7 +87,7 @@ public:
         bool ok = false;
         const int v = text(section, key, def).toInt(&ok, 10);
         if (ok)
-            out = v;
+            out = clampToRange(section, key, v);
         else
             m_errorKey = key;
     }
@@ -239,6 +240,82 @@ void setOrRemove(IniFile &ini, const QString &key, bool keep, const QString &val
 }
 
 } // namespace
+
+const QList<IntRange> &rangeTable()
+{
+    constexpr int kAnyInt = std::numeric_limits<int>::max();
+    constexpr int kScreen = 32767; // beyond any desktop, still safe to add and double
+    static const QList<IntRange> table = {
+        {kSettings, QStringLiteral("SelectionSize"), 1, 500},
+        // Colours are bit patterns (high byte: a system colour), never arithmetic.
+        {kSettings, QStringLiteral("SelectionColor"), -kAnyInt - 1, kAnyInt},
+        {kSettings, QStringLiteral("SelectionHeaderColor"), -kAnyInt - 1, kAnyInt},
+        {kSettings, QStringLiteral("ScrollSpeed"), 1, 1000},
+        {kSettings, QStringLiteral("IconLabelFontSize"), 1, 500},
+        {kSettings, QStringLiteral("IconSize"), 10, kMaxIconSize},
+        {kSettings, QStringLiteral("NumRow"), 1, kMaxIconsPerRow},
+        {kMainForm, QStringLiteral("Width"), 0, kScreen},
+        {kMainForm, QStringLiteral("Height"), 0, kScreen},
+        {kMainForm, QStringLiteral("Top"), -kScreen, kScreen},
+        {kMainForm, QStringLiteral("Left"), -kScreen, kScreen},
+        {kSvgForm, QStringLiteral("Width"), 0, kScreen},
+        {kSvgForm, QStringLiteral("Height"), 0, kScreen},
+    };
+    return table;
+}
+
+std::optional<IntRange> rangeOf(const QString &section, const QString &key)
+{
+    for (const IntRange &r : rangeTable()) {
+        if (r.section.compare(section, Qt::CaseInsensitive) == 0 &&
+            r.key.compare(key, Qt::CaseInsensitive) == 0)
+            return r;
+    }
+    return std::nullopt;
+}
+
+int clampToRange(const QString &section, const QString &key, int value)
+{
+    const std::optional<IntRange> r = rangeOf(section, key);
+    if (!r)
+        return value;
+    if (value == kAutomaticPerRow && r->key == QLatin1String("NumRow"))
+        return value;
+    return std::clamp(value, r->minimum, r->maximum);
+}
+
+QString rangeProblem(const Settings &s)
+{
+    const struct
+    {
+        const QString &section;
+        const char *key;
+        int value;
+    } values[] = {
+        {kSettings, "SelectionSize", s.selectionSize},
+        {kSettings, "ScrollSpeed", s.scrollSpeed},
+        {kSettings, "IconLabelFontSize", s.iconLabelFontSize},
+        {kSettings, "IconSize", s.iconSize},
+        {kSettings, "NumRow", s.customIconsPerRow},
+        {kMainForm, "Width", s.mainWidth},
+        {kMainForm, "Height", s.mainHeight},
+        {kMainForm, "Top", s.mainTop},
+        {kMainForm, "Left", s.mainLeft},
+        {kSvgForm, "Width", s.svgWidth},
+        {kSvgForm, "Height", s.svgHeight},
+    };
+    for (const auto &v : values) {
+        const QString key = QString::fromLatin1(v.key);
+        if (!rangeOf(v.section, key)->contains(v.value))
+            return QStringLiteral("%1/%2 = %3 is outside its range")
+                .arg(v.section, key)
+                .arg(v.value);
+    }
+    if (s.numRow() != kAutomaticPerRow &&
+        !rangeOf(kSettings, QStringLiteral("NumRow"))->contains(s.numRow()))
+        return QStringLiteral("NumRow = %1 is outside its range").arg(s.numRow());
+    return {};
+}
 
 std::optional<bool> parseBool(const QString &text)
 {

@@ -65,6 +65,29 @@ inline const QString kFileName = QStringLiteral("set.ini");
 // The minimum width of the main window; wider means extended mode.
 constexpr int kMainMinWidth = 345;
 
+// The range of every number set.ini holds: a value outside is clamped into
+// it when read, so no hand-edited file can reach the grid's arithmetic with
+// an absurd count or size. Minimums are the settings window's; maximums are
+// far above any screen. NumRow also takes -1 (automatic) below its range.
+struct IntRange
+{
+    QString section;
+    QString key;
+    int minimum = 0;
+    int maximum = 0;
+    bool contains(int v) const { return v >= minimum && v <= maximum; }
+};
+constexpr int kMaxIconSize = 1024;
+constexpr int kMaxIconsPerRow = 100;
+constexpr int kAutomaticPerRow = -1;
+const QList<IntRange> &rangeTable();
+// The range of a key (letter case ignored); nullopt for keys that are no numbers.
+std::optional<IntRange> rangeOf(const QString &section, const QString &key);
+// value clamped into the key's range (NumRow keeps -1).
+int clampToRange(const QString &section, const QString &key, int value);
+// Empty when every number of settings lies in its range; else the first key outside.
+QString rangeProblem(const Settings &settings);
+
 // Whether a boolean text of set.ini is true: "0" false, any other integer
 // true, true/false in any case; nullopt for anything else.
 std::optional<bool> parseBool(const QString &text);

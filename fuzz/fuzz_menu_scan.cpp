@@ -1,0 +1,79 @@
+// Menu text of any bytes: decoding, dialect detection, the root scan in both
+// dialects, the menu-mode scan, and entering every folder (and back up).
+#include "document/menudocument.h"
+#include "document/scanner.h"
+#include "fuzzsupport.h"
+#include "grid/foldernavigation.h"
+
+namespace {
+
+int g_entered = 0;
+
+void checkTiles(const MenuDocument &doc, const MenuScanner &scanner)
+{
+    const QString &t = doc.text();
+    for (int i = 0; i < scanner.tiles().size(); ++i) {
+        const TileRecord &r = scanner.tiles()[i];
+        FUZZ_ASSERT(r.position >= 0 && r.position < t.size() && t[r.position] == u'<',
+                    QStringLiteral("tile %1 at %2").arg(i).arg(r.position));
+        const ElementText e = scanner.ElementExtent(doc, i);
+        FUZZ_ASSERT(e.position >= 0 && e.position + e.text.size() <= t.size(),
+                    QStringLiteral("extent of tile %1").arg(i));
+        scanner.folderContentRange(doc, i);
+    }
+}
+
+void enterAll(const MenuDocument &doc, FolderNavigation &nav, MenuScanner &scanner, int depth)
+{
+    checkTiles(doc, scanner);
+    if (depth > 40)
+        return;
+    const QVector<TileRecord> tiles = scanner.tiles();
+    for (int i = 0; i < tiles.size() && g_entered < 400; ++i) {
+        if (tiles[i].kind != ElementKind::Folder)
+            continue;
+        ++g_entered;
+        if (!nav.OpenFolder(doc, i))
+            continue;
+        enterAll(doc, nav, scanner, depth + 1);
+        int select = -1;
+        FUZZ_ASSERT(nav.goUp(doc, &select).ok(),
+                    QStringLiteral("going up after entering %1").arg(i));
+        FUZZ_ASSERT(scanner.tiles() == tiles, QStringLiteral("tiles differ after going up"));
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (size > 2 * 1024 * 1024)
+        return 0;
+    // Loaded from a file, as opening does.
+    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    MenuDocument loaded;
+    FUZZ_ASSERT(loaded.loadFile(fuzzsupport::writeScratch(QStringLiteral("menu.xml"), bytes)).ok,
+                QStringLiteral("a menu file under the cap loads"));
+    const QString text = MenuDocument::decodeMenuBytes(bytes);
+    FUZZ_ASSERT(loaded.text() == text, QStringLiteral("the file loads as its bytes decode"));
+    for (int pass = 0; pass < 2; ++pass) {
+        MenuDocument doc;
+        doc.loadText(text, QStringLiteral("fuzz.xml"), true);
+        if (pass == 1)
+            doc.SelectDialect(!doc.isMatrix());
+        MenuScanner scanner;
+        scanner.options.hideSystem = pass == 0;
+        scanner.options.hideHidden = pass == 0;
+        scanner.setSystemUids(QStringLiteral("10207a28,0xe48a4509,0x2001ae70"));
+        FolderNavigation nav(scanner);
+        nav.showRoot(doc);
+        g_entered = 0;
+        enterAll(doc, nav, scanner, 0);
+        MenuScanner menuMode;
+        menuMode.GetMainBody(doc);
+        menuMode.menuScan(doc, menuMode.rootRange());
+        nav.toRoot(doc);
+        nav.refresh(doc);
+    }
+    return 0;
+}

@@ -1,0 +1,130 @@
+#include "document/cappedfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace cappedfile {
+
+namespace {
+
+constexpr qint64 kChunk = 64 * 1024;
+
+QString shown(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+CappedRead refused(Problem problem, const QString &message)
+{
+    CappedRead r;
+    r.problem = problem;
+    r.message = message;
+    return r;
+}
+
+CappedRead tooLarge(const QString &path, qint64 cap)
+{
+    return refused(
+        Problem::TooLarge,
+        QStringLiteral("Cannot read \"%1\": larger than %2 bytes").arg(shown(path)).arg(cap));
+}
+
+} // namespace
+
+CappedRead readStream(const std::function<qint64(char *, qint64)> &readChunk, qint64 cap,
+                      const std::function<QString()> &errorText)
+{
+    CappedRead r;
+    for (;;) {
+        // One byte past the cap is enough to know the stream is too long.
+        const qint64 want = std::min(kChunk, cap + 1 - r.bytes.size());
+        const qsizetype at = r.bytes.size();
+        r.bytes.resize(at + want);
+        const qint64 n = readChunk(r.bytes.data() + at, want);
+        r.bytes.resize(at + std::max<qint64>(n, 0));
+        if (n < 0) {
+            return refused(Problem::ReadFailed,
+                           errorText ? errorText() : QStringLiteral("read error"));
+        }
+        if (n == 0)
+            return r;
+        if (r.bytes.size() > cap)
+            return refused(Problem::TooLarge, QStringLiteral("more than %1 bytes").arg(cap));
+    }
+}
+
+CappedRead readFile(const QString &path, qint64 cap)
+{
+#ifdef Q_OS_UNIX
+    const QByteArray native = QFile::encodeName(path);
+    // O_NONBLOCK: opening a FIFO without a writer would otherwise wait forever.
+    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        return refused(Problem::CannotOpen,
+                       QStringLiteral("Cannot read \"%1\": %2")
+                           .arg(shown(path), QString::fromLocal8Bit(std::strerror(errno))));
+    }
+    struct stat st = {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return refused(Problem::NotARegularFile,
+                       QStringLiteral("Cannot read \"%1\": not a regular file").arg(shown(path)));
+    }
+    if (st.st_size > cap) {
+        ::close(fd);
+        return tooLarge(path, cap);
+    }
+    int error = 0;
+    CappedRead r = readStream(
+        [&](char *buffer, qint64 size) -> qint64 {
+            for (;;) {
+                const ssize_t n = ::read(fd, buffer, size_t(size));
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n < 0)
+                    error = errno;
+                return n;
+            }
+        },
+        cap, [&] { return QString::fromLocal8Bit(std::strerror(error)); });
+    ::close(fd);
+#else
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile())
+        return refused(Problem::NotARegularFile,
+                       QStringLiteral("Cannot read \"%1\": not a regular file").arg(shown(path)));
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return refused(Problem::CannotOpen,
+                       QStringLiteral("Cannot read \"%1\": %2").arg(shown(path), f.errorString()));
+    if (f.size() > cap)
+        return tooLarge(path, cap);
+    CappedRead r = readStream([&](char *buffer, qint64 size) { return f.read(buffer, size); }, cap,
+                              [&] { return f.errorString(); });
+#endif
+    if (r.problem == Problem::TooLarge)
+        return tooLarge(path, cap);
+    if (r.problem == Problem::ReadFailed)
+        return refused(Problem::ReadFailed,
+                       QStringLiteral("Cannot read \"%1\": %2").arg(shown(path), r.message));
+    return r;
+}
+
+Result<QByteArray> readFileResult(const QString &path, qint64 cap)
+{
+    CappedRead r = readFile(path, cap);
+    if (!r)
+        return Result<QByteArray>::failure(r.message);
+    return std::move(r.bytes);
+}
+
+} // namespace cappedfile

@@ -1,0 +1,39 @@
+// The one way outside files are read: only regular files (a device or a FIFO
+// would read without end or block), and never more than a cap, counted while
+// reading rather than trusted from the size a file declares.
+#pragma once
+
+#include "document/result.h"
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+
+namespace cappedfile {
+
+enum class Problem { None, CannotOpen, NotARegularFile, TooLarge, ReadFailed };
+
+struct CappedRead
+{
+    QByteArray bytes;
+    Problem problem = Problem::None;
+    QString message; // for the user; empty when the read succeeded
+
+    bool ok() const { return problem == Problem::None; }
+    explicit operator bool() const { return ok(); }
+};
+
+// The whole of a regular file of at most cap bytes. A FIFO is opened without
+// blocking and refused; so is anything else that is not a regular file.
+CappedRead readFile(const QString &path, qint64 cap);
+
+// Reads chunks until readChunk returns 0 (the end) or less than 0 (an error,
+// described by errorText), refusing the stream once it passes cap bytes. For
+// streams that are not files, such as zip entries as they are inflated.
+CappedRead readStream(const std::function<qint64(char *buffer, qint64 size)> &readChunk, qint64 cap,
+                      const std::function<QString()> &errorText = {});
+
+// The same as a Result, for readers that only pass the message on.
+Result<QByteArray> readFileResult(const QString &path, qint64 cap);
+
+} // namespace cappedfile
