@@ -74,7 +74,6 @@ private:
     const AppNameDatabase &m_names;
     MenuDialect m_dialect;
     const EntityResolver *m_entities;
-    const TilePictureSource *m_pictures;
 };
 
 struct TileView
