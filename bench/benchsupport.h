@@ -37,7 +37,8 @@ struct IconFolderFixture
             entries.append({QStringLiteral("0x%1.png").arg(0x20000000 + i, 8, 16, QLatin1Char('0')),
                             pngOf(i)});
         for (int i = 0; i < 300; ++i)
-            t += "<menu:application uid=\"0x" + QByteArray::number(0x20000000 + 4700 + i, 16) + "\"/>\n";
+            t += "<menu:application uid=\"0x" + QByteArray::number(0x20000000 + 4700 + i, 16) +
+                 "\"/>\n";
         if (nested)
             t += "</menu:folder>\n";
         t += "</menu:folder>\n";

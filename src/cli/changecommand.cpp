@@ -3,8 +3,8 @@
 // uids.txt when they changed) and list the folder as ls does.
 #include "cli/commands.h"
 #include "cli/listing.h"
-#include "cli/output.h"
 #include "cli/namelists.h"
+#include "cli/output.h"
 #include "document/appnamedatabase.h"
 #include "document/iconarchive.h"
 #include "document/scanner.h"
@@ -41,25 +41,35 @@ QString usage(Change c)
     const QString common = QStringLiteral(" [--show-hidden] [--show-system] [--data DIR] [--json]");
     switch (c) {
     case Change::Delete:
-        return QStringLiteral("usage: quillon-cli delete FILE [--folder P] --tile K[,K2,...]") + common;
+        return QStringLiteral("usage: quillon-cli delete FILE [--folder P] --tile K[,K2,...]") +
+               common;
     case Change::Rename:
-        return QStringLiteral("usage: quillon-cli rename FILE [--folder P] --tile K [--short T] [--long T] "
-                              "[--title T] [--remove-names]") + common;
+        return QStringLiteral(
+                   "usage: quillon-cli rename FILE [--folder P] --tile K [--short T] [--long T] "
+                   "[--title T] [--remove-names]") +
+               common;
     case Change::RenameEntity:
-        return QStringLiteral("usage: quillon-cli rename-entity FILE [--folder P] --tile K --short-id ID "
-                              "--long-id ID [--title-id ID] --lang CODE --short T --long T [--title T]") + common;
+        return QStringLiteral(
+                   "usage: quillon-cli rename-entity FILE [--folder P] --tile K --short-id ID "
+                   "--long-id ID [--title-id ID] --lang CODE --short T --long T [--title T]") +
+               common;
     case Change::Move:
-        return QStringLiteral("usage: quillon-cli move FILE [--folder P] --tile K[,K2,...] --to P2") + common;
+        return QStringLiteral(
+                   "usage: quillon-cli move FILE [--folder P] --tile K[,K2,...] --to P2") +
+               common;
     case Change::Reorder:
-        return QStringLiteral("usage: quillon-cli reorder FILE [--folder P] --tile K --key left|right|up|down "
-                              "[--per-row C]") + common;
+        return QStringLiteral(
+                   "usage: quillon-cli reorder FILE [--folder P] --tile K --key left|right|up|down "
+                   "[--per-row C]") +
+               common;
     }
     return {};
 }
 
 QStringList valueOptions(Change c)
 {
-    QStringList o = {QStringLiteral("--folder"), QStringLiteral("--tile"), QStringLiteral("--data")};
+    QStringList o = {QStringLiteral("--folder"), QStringLiteral("--tile"),
+                     QStringLiteral("--data")};
     switch (c) {
     case Change::Delete:
         break;
@@ -68,8 +78,8 @@ QStringList valueOptions(Change c)
         break;
     case Change::RenameEntity:
         o << QStringLiteral("--short") << QStringLiteral("--long") << QStringLiteral("--title")
-          << QStringLiteral("--short-id") << QStringLiteral("--long-id") << QStringLiteral("--title-id")
-          << QStringLiteral("--lang");
+          << QStringLiteral("--short-id") << QStringLiteral("--long-id")
+          << QStringLiteral("--title-id") << QStringLiteral("--lang");
         break;
     case Change::Move:
         o << QStringLiteral("--to");
@@ -128,17 +138,18 @@ Result<ChangeArgs> parseArgs(Change c, QStringList args)
     if (!many && a.tiles.size() != 1)
         return R::failure(QStringLiteral("--tile takes one index here"));
     auto need = [&](const char *name) { return a.values.contains(QString::fromLatin1(name)); };
-    if (c == Change::RenameEntity
-        && !(need("--short-id") && need("--long-id") && need("--lang") && need("--short") && need("--long")))
+    if (c == Change::RenameEntity && !(need("--short-id") && need("--long-id") && need("--lang") &&
+                                       need("--short") && need("--long")))
         return R::failure(usage(c));
     if (c == Change::Move && !need("--to"))
         return R::failure(usage(c));
     if (c == Change::Reorder && !need("--key"))
         return R::failure(usage(c));
-    if (c == Change::Rename && a.removeNames
-        && (need("--short") || need("--long") || need("--title")))
+    if (c == Change::Rename && a.removeNames &&
+        (need("--short") || need("--long") || need("--title")))
         return R::failure(QStringLiteral("--remove-names takes no names"));
-    if (c == Change::Rename && !a.removeNames && !need("--short") && !need("--long") && !need("--title"))
+    if (c == Change::Rename && !a.removeNames && !need("--short") && !need("--long") &&
+        !need("--title"))
         return R::failure(usage(c));
     return a;
 }
@@ -191,8 +202,9 @@ int runChange(Change c, const QString &name, const QStringList &rawArgs)
         if (last < 0) {
             moveTarget = scanner.rootRange().end + int(doc.tags().folderClose.size());
         } else {
-            if (last >= scanner.tiles().size() || scanner.tiles()[last].kind != ElementKind::Folder
-                || scanner.tiles()[last].folderEnd < 0)
+            if (last >= scanner.tiles().size() ||
+                scanner.tiles()[last].kind != ElementKind::Folder ||
+                scanner.tiles()[last].folderEnd < 0)
                 return fail(changing::kNotAFolderTargetMessage);
             moveTarget = scanner.tiles()[last].folderEnd;
         }
@@ -237,7 +249,8 @@ int runChange(Change c, const QString &name, const QStringList &rawArgs)
     case Change::Rename: {
         const TileBuilder builder(doc, names, scanner, nullptr, &dtd);
         const QString caption = builder.BuildTile(tile, state.tiles[tile]).caption;
-        changing::RenameRequest request{arg("--short"), arg("--long"), arg("--title"), args.removeNames};
+        changing::RenameRequest request{arg("--short"), arg("--long"), arg("--title"),
+                                        args.removeNames};
         auto r = changing::RenameIco(doc, state, tile, request, caption, &resolver, &names);
         if (!r)
             return fail(r.error());
@@ -250,7 +263,8 @@ int runChange(Change c, const QString &name, const QStringList &rawArgs)
         if (language < 0)
             return fail(QStringLiteral("нет языка %1 рядом с файлом меню").arg(arg("--lang")));
         changing::EntityRename er{arg("--short-id"), arg("--long-id"), arg("--title-id"),
-                                  arg("--short"),    arg("--long"),    arg("--title"), language};
+                                  arg("--short"),    arg("--long"),    arg("--title"),
+                                  language};
         auto r = changing::renameWithEntities(doc, state, tile, er, dtd, &resolver);
         if (!r)
             return fail(r.error());
@@ -266,9 +280,10 @@ int runChange(Change c, const QString &name, const QStringList &rawArgs)
         const QString key = arg("--key").toLower();
         if (!keys.contains(key))
             return fail(usage(c));
-        int perRow = settings.iconsPerRow == IconsPerRowChoice::Four     ? 4
-                     : settings.iconsPerRow == IconsPerRowChoice::Custom ? settings.customIconsPerRow
-                                                                         : 3;
+        int perRow = settings.iconsPerRow == IconsPerRowChoice::Four ? 4
+                     : settings.iconsPerRow == IconsPerRowChoice::Custom
+                         ? settings.customIconsPerRow
+                         : 3;
         if (args.values.contains(QStringLiteral("--per-row"))) {
             bool ok = false;
             perRow = arg("--per-row").toInt(&ok);

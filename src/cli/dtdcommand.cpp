@@ -147,8 +147,8 @@ int runDtd(const QStringList &rawArgs)
     const bool archive = target.route == opening::OpenRoute::ZipArchive;
     if (target.route == opening::OpenRoute::Missing)
         return fail(QStringLiteral("Файл не найден: \"%1\"").arg(args.file));
-    if (target.route != opening::OpenRoute::MenuFile
-        && target.route != opening::OpenRoute::FolderMenu && !archive)
+    if (target.route != opening::OpenRoute::MenuFile &&
+        target.route != opening::OpenRoute::FolderMenu && !archive)
         return fail(QStringLiteral("\"%1\" не файл меню и не содержит его").arg(args.file));
     if (archive && args.action != QLatin1String("list") && args.action != QLatin1String("get"))
         return fail(QStringLiteral("languages inside the archive \"%1\" cannot be changed in "
@@ -176,8 +176,8 @@ int runDtd(const QStringList &rawArgs)
     // Text without any menu folder (an empty or binary file) is no menu
     // whose languages could be listed; a damaged menu still has them.
     const RootDiagnosis root = MenuScanner::diagnoseRoot(doc);
-    if (root.problem == RootDiagnosis::Problem::EmptyText
-        || root.problem == RootDiagnosis::Problem::NoRoot)
+    if (root.problem == RootDiagnosis::Problem::EmptyText ||
+        root.problem == RootDiagnosis::Problem::NoRoot)
         return fail(QStringLiteral("\"%1\": ").arg(args.file) + root.message(), 1);
 
     DtdCatalog catalog;

@@ -1,5 +1,6 @@
 #include "cli/listing.h"
 
+#include "cli/output.h"
 #include "document/appnamedatabase.h"
 #include "document/iconarchive.h"
 #include "document/textcodec.h"
@@ -7,8 +8,6 @@
 #include "localisation/dtdcatalog.h"
 #include "persistence/saving.h"
 #include "platform/datafolder.h"
-
-#include "cli/output.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -27,7 +26,8 @@ Result<QList<int>> parseIndexPath(const QString &path)
         const int i = part.toInt(&ok);
         if (!ok || i < 0)
             return Result<QList<int>>::failure(
-                QStringLiteral("неверный путь папки \"%1\": ожидаются номера иконок через /").arg(path));
+                QStringLiteral("неверный путь папки \"%1\": ожидаются номера иконок через /")
+                    .arg(path));
         indexes << i;
     }
     return indexes;
@@ -97,7 +97,8 @@ Status writeMenu(const MenuDocument &doc)
     const Status written =
         textcodec::writeFileAtomically(doc.path(), saving::menuFileBytes(doc.text()));
     if (!written)
-        return Status::failure(QStringLiteral("\"%1\" не записан: %2").arg(doc.path(), written.error));
+        return Status::failure(
+            QStringLiteral("\"%1\" не записан: %2").arg(doc.path(), written.error));
     return written;
 }
 
@@ -133,8 +134,8 @@ Result<ScanOutcome> enterFolder(FolderNavigation &nav, const MenuDocument &doc,
 {
     ScanOutcome outcome = nav.showRoot(doc);
     if (!nav.scanner().currentRange().valid)
-        return Result<ScanOutcome>::failure(QStringLiteral("\"%1\": ").arg(file)
-                                            + MenuScanner::diagnoseRoot(doc).message());
+        return Result<ScanOutcome>::failure(QStringLiteral("\"%1\": ").arg(file) +
+                                            MenuScanner::diagnoseRoot(doc).message());
     for (int index : path) {
         auto entered = nav.OpenFolder(doc, index);
         if (!entered)

@@ -15,7 +15,6 @@
 #include "persistence/tempfolders.h"
 #include "platform/datafolder.h"
 
-
 namespace {
 
 struct LsArgs
@@ -66,15 +65,18 @@ Result<LsArgs> parseArgs(QStringList args)
         }
     }
     if (a.file.isEmpty())
-        return Result<LsArgs>::failure(QStringLiteral("usage: quillon-cli ls FILE|FOLDER|ZIP [--folder I/J/...] "
-                                                      "[--show-hidden] [--show-system] [--data DIR] [--json]"));
+        return Result<LsArgs>::failure(
+            QStringLiteral("usage: quillon-cli ls FILE|FOLDER|ZIP [--folder I/J/...] "
+                           "[--show-hidden] [--show-system] [--data DIR] [--json]"));
     return a;
 }
 
 void reportOverflow(const ScanOutcome &outcome)
 {
     if (outcome.overflow)
-        cli::err(QStringLiteral("Error! %1\n%2").arg(outcome.overflowSteps).arg(MenuScanner::kOverflowMessage));
+        cli::err(QStringLiteral("Error! %1\n%2")
+                     .arg(outcome.overflowSteps)
+                     .arg(MenuScanner::kOverflowMessage));
 }
 
 } // namespace
@@ -115,7 +117,8 @@ int runLs(const QStringList &rawArgs)
     cli::loadNameLists(names, dataFolder, false);
     // Entity names resolve through the DTD languages as in the editor, with
     // the editor's settings (dtdtake, dtdlabel, deflngid).
-    const Settings settings = settingsfile::LoadSettings(dataFolder, settingsfile::Machine()).settings;
+    const Settings settings =
+        settingsfile::LoadSettings(dataFolder, settingsfile::Machine()).settings;
     DtdCatalog dtd;
     dtd.setLookupOptions(DtdLookupOptions::fromSettings(settings));
     if (opened.replacesDtdList) {
@@ -140,8 +143,8 @@ int runLs(const QStringList &rawArgs)
     if (!scanner.currentRange().valid) {
         reportOverflow(outcome);
         // A damaged menu file is a result to look at, not a wrong argument.
-        cli::err(QStringLiteral("ls: \"%1\": ").arg(args.file)
-                 + cli::oneLine(MenuScanner::diagnoseRoot(doc).message()));
+        cli::err(QStringLiteral("ls: \"%1\": ").arg(args.file) +
+                 cli::oneLine(MenuScanner::diagnoseRoot(doc).message()));
         return 1;
     }
     for (int index : args.folderPath) {

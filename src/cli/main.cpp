@@ -19,7 +19,8 @@ const char *kUsage =
     "  settings --data DIR --write [--screen W:H:WORKAREA_H]\n"
     "  dtd FILE list [--json] | get ID [--lang CODE] | set ID TEXT --lang CODE | add-lang CODE\n"
     "  new-folder FILE [--folder P] [--short T] [--long T] [--title T] [--group T] [--default]\n"
-    "             [--hidden] [--icon-file F --icon-id N --mask-id N] [--skin-minor H --skin-major H]\n"
+    "             [--hidden] [--icon-file F --icon-id N --mask-id N] [--skin-minor H --skin-major "
+    "H]\n"
     "  new-app FILE [--folder P] --uid UID [--short T] [--long T] [icon options]\n"
     "  new-url FILE [--folder P] --url URL [--short T] [--long T]\n"
     "  delete FILE [--folder P] --tile K[,K2,...]\n"
@@ -45,7 +46,7 @@ QStringList withoutDataOption(QStringList args)
     }
     return args;
 }
-}
+} // namespace
 
 int main(int argc, char **argv)
 {

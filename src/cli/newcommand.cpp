@@ -53,9 +53,10 @@ QString usage(NewKind kind)
     const QString icon = QStringLiteral("[--icon-file F --icon-id N --mask-id N]");
     switch (kind) {
     case NewKind::Folder:
-        return QStringLiteral("usage: quillon-cli new-folder FILE [--folder P] [--short T] [--long T] "
-                              "[--title T] [--group T] [--default] [--hidden] %1 "
-                              "[--skin-minor H --skin-major H] [--data DIR] [--json]")
+        return QStringLiteral(
+                   "usage: quillon-cli new-folder FILE [--folder P] [--short T] [--long T] "
+                   "[--title T] [--group T] [--default] [--hidden] %1 "
+                   "[--skin-minor H --skin-major H] [--data DIR] [--json]")
             .arg(icon);
     case NewKind::App:
         return QStringLiteral("usage: quillon-cli new-app FILE [--folder P] --uid UID [--short T] "
@@ -129,13 +130,14 @@ Result<NewArgs> parseArgs(NewKind kind, QStringList args)
         if (known)
             continue;
         if (arg.startsWith(QLatin1String("--")))
-            return Result<NewArgs>::failure(QStringLiteral("unknown option %1; %2").arg(arg, usage(kind)));
+            return Result<NewArgs>::failure(
+                QStringLiteral("unknown option %1; %2").arg(arg, usage(kind)));
         if (!a.file.isEmpty())
             return Result<NewArgs>::failure(QStringLiteral("unexpected argument %1").arg(arg));
         a.file = arg;
     }
-    if (a.file.isEmpty() || (kind == NewKind::App && !a.haveUid)
-        || (kind == NewKind::Url && !a.haveUrl))
+    if (a.file.isEmpty() || (kind == NewKind::App && !a.haveUid) ||
+        (kind == NewKind::Url && !a.haveUrl))
         return Result<NewArgs>::failure(usage(kind));
     if (kind == NewKind::Url && !creation::isUrl(creation::mendUrl(f.uidOrUrl.trimmed())))
         return Result<NewArgs>::failure(
@@ -149,7 +151,8 @@ Result<NewArgs> parseArgs(NewKind kind, QStringList args)
 // in) beside the menu file, where the next opening looks for it.
 QString hiddenTarget(const opening::HiddenCompanion &companion, const MenuDocument &doc)
 {
-    if (companion.origin == opening::HiddenCompanion::Origin::File && !companion.foundPath.isEmpty())
+    if (companion.origin == opening::HiddenCompanion::Origin::File &&
+        !companion.foundPath.isEmpty())
         return companion.foundPath;
     return QFileInfo(doc.path()).absoluteDir().filePath(HiddenUidList::kFileName);
 }

@@ -45,8 +45,8 @@ Result<SaveArgs> parseArgs(QStringList args)
     SaveArgs a;
     while (!args.isEmpty()) {
         const QString arg = args.takeFirst();
-        if (arg == QLatin1String("--form") || arg == QLatin1String("--to")
-            || arg == QLatin1String("--data")) {
+        if (arg == QLatin1String("--form") || arg == QLatin1String("--to") ||
+            arg == QLatin1String("--data")) {
             if (args.isEmpty())
                 return Result<SaveArgs>::failure(QStringLiteral("%1 needs a value").arg(arg));
             const QString value = args.takeFirst();

@@ -4,7 +4,8 @@
 
 const DialectTags &DialectTags::of(MenuDialect dialect)
 {
-    static const DialectTags matrix{QStringLiteral("<menu:folder"), QStringLiteral("</menu:folder>"),
+    static const DialectTags matrix{QStringLiteral("<menu:folder"),
+                                    QStringLiteral("</menu:folder>"),
                                     QStringLiteral("<menu:application"),
                                     QStringLiteral("<menu:url"), QStringLiteral("<menu:id_seed")};
     static const DialectTags appshell{

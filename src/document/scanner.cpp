@@ -32,8 +32,8 @@ int MenuScanner::stepLimit(const MenuDocument &doc, int base)
 
 bool MenuScanner::IsItemElement(QStringView tag, const DialectTags &tags)
 {
-    return text::has(tag, tags.appTag) || text::has(tag, kShortcutTag) || text::has(tag, kSuiteTag)
-           || text::has(tag, tags.urlTag);
+    return text::has(tag, tags.appTag) || text::has(tag, kShortcutTag) ||
+           text::has(tag, kSuiteTag) || text::has(tag, tags.urlTag);
 }
 
 bool MenuScanner::sysuid(QStringView tag, MenuDialect dialect) const
@@ -59,8 +59,8 @@ bool MenuScanner::IsInHiddenList(QStringView tag, MenuDialect dialect) const
 
 bool MenuScanner::admits(QStringView tag, const MenuDocument &doc) const
 {
-    return IsItemElement(tag, doc.tags()) && !sysuid(tag, doc.dialect()) && IsShownByFlags(tag)
-           && !IsInHiddenList(tag, doc.dialect());
+    return IsItemElement(tag, doc.tags()) && !sysuid(tag, doc.dialect()) && IsShownByFlags(tag) &&
+           !IsInHiddenList(tag, doc.dialect());
 }
 
 namespace {
@@ -214,7 +214,8 @@ ScanOutcome MenuScanner::GetMainBody(const MenuDocument &doc)
 {
     m_rootRange = {};
     ScanOutcome outcome;
-    const RootWalk w = walkRoot(doc.text(), doc.tags(), stepLimit(doc, kRootStepLimit), m_scanSteps);
+    const RootWalk w =
+        walkRoot(doc.text(), doc.tags(), stepLimit(doc, kRootStepLimit), m_scanSteps);
     if (w.start < 0) {
         m_currentRange = {};
         m_tiles.clear();
@@ -339,8 +340,7 @@ ScanOutcome MenuScanner::scan(const MenuDocument &doc, const FolderRange &range,
                         ++depth;
                         report(FolderReport::NestedStart, inner, 0);
                     }
-                    if (text::has(inner, tags.folderClose)
-                        || (opens && text::has(inner, u"/>"))) {
+                    if (text::has(inner, tags.folderClose) || (opens && text::has(inner, u"/>"))) {
                         --depth;
                         if (depth > 0)
                             report(FolderReport::NestedEnd, {}, start + q);

@@ -77,8 +77,8 @@ struct RootDiagnosis
         UnclosedRoot,    // the root folder has no closing tag
     };
     Problem problem = Problem::None;
-    int line = 0;          // 1-based line of the comment, tag or root start tag
-    QString closingTag;    // UnclosedRoot: the tag that is missing
+    int line = 0;       // 1-based line of the comment, tag or root start tag
+    QString closingTag; // UnclosedRoot: the tag that is missing
 
     bool ok() const { return problem == Problem::None; }
     // One line for the folder title's place.

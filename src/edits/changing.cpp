@@ -187,12 +187,13 @@ Result<EditOutcome> DeleteIco(MenuDocument &doc, FolderState &state, int index,
     }
     const FolderRange &r = state.currentRange;
     for (const SelectionEntry &e : entries) {
-        if (e.length <= 0 || e.position < r.start || e.position + e.length > r.end
-            || doc.text().at(e.position) != u'<')
+        if (e.length <= 0 || e.position < r.start || e.position + e.length > r.end ||
+            doc.text().at(e.position) != u'<')
             return Result<EditOutcome>::failure(kNoTileMessage);
     }
-    std::sort(entries.begin(), entries.end(),
-              [](const SelectionEntry &a, const SelectionEntry &b) { return a.position > b.position; });
+    std::sort(entries.begin(), entries.end(), [](const SelectionEntry &a, const SelectionEntry &b) {
+        return a.position > b.position;
+    });
     for (int i = 1; i < entries.size(); ++i) {
         if (entries[i].position + entries[i].length > entries[i - 1].position)
             return Result<EditOutcome>::failure(kNoTileMessage); // overlapping entries
@@ -229,8 +230,9 @@ RenameSetup prepareRename(const MenuDocument &doc, const FolderState &state, int
         s.windowTitle = QStringLiteral("Renaming Folder");
     else if (s.isApplication)
         s.windowTitle = QStringLiteral("Renaming Application");
-    s.showRemoveTags = text::has(s.startTag, u"short_name=\"") || text::has(s.startTag, u"long_name=\"")
-                       || text::has(s.startTag, u"title_name=\"");
+    s.showRemoveTags = text::has(s.startTag, u"short_name=\"") ||
+                       text::has(s.startTag, u"long_name=\"") ||
+                       text::has(s.startTag, u"title_name=\"");
     s.shortName = text::attributeValue(s.startTag, u"short_name");
     s.longName = text::attributeValue(s.startTag, u"long_name");
     if (s.isFolder)
@@ -263,7 +265,8 @@ QString renamedStartTag(const QString &startTag, const RenameRequest &request, b
     // Each name attribute goes with the white space before it, so that one on
     // its own line is replaced rather than left beside the new one.
     for (const char *attr : {"long_name", "short_name", "title_name", "applicationgroup_name"}) {
-        const QRegularExpression re(QStringLiteral("[ \\t\\r\\n]+%1=\"[^\"]*\"").arg(QLatin1String(attr)));
+        const QRegularExpression re(
+            QStringLiteral("[ \\t\\r\\n]+%1=\"[^\"]*\"").arg(QLatin1String(attr)));
         s.remove(re);
     }
     QString a;
@@ -363,9 +366,9 @@ Result<RenameOutcome> renameWithEntities(MenuDocument &doc, FolderState &state, 
             if (Status s = catalog.RenameEntity(oldId, newId); !s)
                 return R::failure(s.error);
     }
-    for (const auto &[id, value] : {std::pair{shortId, rename.shortText},
-                                    std::pair{longId, rename.longText},
-                                    std::pair{titleId, rename.titleText}}) {
+    for (const auto &[id, value] :
+         {std::pair{shortId, rename.shortText}, std::pair{longId, rename.longText},
+          std::pair{titleId, rename.titleText}}) {
         if (id.isEmpty())
             continue;
         if (Status s = catalog.SetEntity(rename.language, id, value); !s)
@@ -376,8 +379,8 @@ Result<RenameOutcome> renameWithEntities(MenuDocument &doc, FolderState &state, 
     request.longName = u'&' + longId + u';';
     if (setup.isFolder)
         request.title = u'&' + titleId + u';';
-    if (request.shortName == setup.shortName && request.longName == setup.longName
-        && request.title == setup.title) {
+    if (request.shortName == setup.shortName && request.longName == setup.longName &&
+        request.title == setup.title) {
         // Only the texts changed: the element keeps its names.
         RenameOutcome out;
         out.newStartTag = setup.startTag;
@@ -468,7 +471,8 @@ QVector<MoveTarget> moveTargets(const MenuDocument &doc, const FolderState &stat
             // folder is being moved.
             bool inside = false;
             for (const SelectionEntry &e : moving)
-                inside = inside || (top.position > e.position && top.position <= e.position + e.length);
+                inside =
+                    inside || (top.position > e.position && top.position <= e.position + e.length);
             top.enabled = !inside;
         } else {
             top.enabled = targetAllowed(state, moving, top.position, k);
@@ -494,8 +498,8 @@ Result<EditOutcome> MoveContnt(MenuDocument &doc, FolderState &state, int index,
     const QString &t = doc.text();
     const FolderRange &r = state.currentRange;
     for (const SelectionEntry &e : entries) {
-        if (e.length <= 0 || e.position < r.start || e.position + e.length > r.end
-            || t.at(e.position) != u'<')
+        if (e.length <= 0 || e.position < r.start || e.position + e.length > r.end ||
+            t.at(e.position) != u'<')
             return R::failure(kNoTileMessage);
     }
     const DialectTags &tags = doc.tags();
@@ -520,8 +524,9 @@ Result<EditOutcome> MoveContnt(MenuDocument &doc, FolderState &state, int index,
     for (const SelectionEntry &e : entries)
         moved += t.mid(e.position, e.length);
 
-    std::sort(entries.begin(), entries.end(),
-              [](const SelectionEntry &a, const SelectionEntry &b) { return a.position > b.position; });
+    std::sort(entries.begin(), entries.end(), [](const SelectionEntry &a, const SelectionEntry &b) {
+        return a.position > b.position;
+    });
     for (int i = 1; i < entries.size(); ++i) {
         if (entries[i].position + entries[i].length > entries[i - 1].position)
             return R::failure(kNoTileMessage);
@@ -602,7 +607,8 @@ Result<ReorderOutcome> DragReorder(MenuDocument &doc, FolderState &state, int fr
     if (from == to)
         return out;
     const auto [start, end] = itemOrFolderBlock(doc, state, from);
-    const int dest = to < from ? state.tiles[to].position : itemOrFolderBlock(doc, state, to).second;
+    const int dest =
+        to < from ? state.tiles[to].position : itemOrFolderBlock(doc, state, to).second;
     moveSpan(doc, state, start, end - start, dest, from, to);
     out.moved = true;
     out.first = std::min(from, to);

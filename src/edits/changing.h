@@ -31,8 +31,10 @@ namespace changing {
 inline const QString kNoTileMessage = QStringLiteral("Не выбрана иконка");
 inline const QString kTargetInsideMessage =
     QStringLiteral("Папку нельзя переместить в саму себя или в её вложенную папку");
-inline const QString kNotAFolderTargetMessage = QStringLiteral("Цель перемещения не является папкой");
-inline const QString kNoLanguagesMessage = QStringLiteral("Ошибка!\rЯзыковые dtd файлы не выбраны!");
+inline const QString kNotAFolderTargetMessage =
+    QStringLiteral("Цель перемещения не является папкой");
+inline const QString kNoLanguagesMessage =
+    QStringLiteral("Ошибка!\rЯзыковые dtd файлы не выбраны!");
 inline const QString kEmptyIdentifiersMessage =
     QStringLiteral("Ошибка! Не все поля заполнены для определителей!\r"
                    "Определители не могут быть пустыми или состоять из пробела");
@@ -83,7 +85,7 @@ struct RenameSetup
     QString windowTitle; // "Renaming Folder", "Renaming Application" or empty (keep)
     bool isFolder = false;
     bool isApplication = false;
-    bool showRemoveTags = false; // "Удалить теги"
+    bool showRemoveTags = false;        // "Удалить теги"
     QString shortName, longName, title; // Edit1..Edit3
     QString shortId, longId, titleId;   // Edit4..Edit6
 };

@@ -40,11 +40,11 @@ QString iconPart(const IconFields &icon, bool matrix)
     const QString prefix = matrix ? QStringLiteral("0x") : QString();
     QString part;
     if (!icon.skinMinor.isEmpty())
-        part += QStringLiteral("icon_skin_minor_id=\"") + prefix + withoutHexPrefix(icon.skinMinor)
-                + QStringLiteral("\" ");
+        part += QStringLiteral("icon_skin_minor_id=\"") + prefix +
+                withoutHexPrefix(icon.skinMinor) + QStringLiteral("\" ");
     if (!icon.skinMajor.isEmpty())
-        part += QStringLiteral("icon_skin_major_id=\"") + prefix + withoutHexPrefix(icon.skinMajor)
-                + QStringLiteral("\" ");
+        part += QStringLiteral("icon_skin_major_id=\"") + prefix +
+                withoutHexPrefix(icon.skinMajor) + QStringLiteral("\" ");
     if (!icon.maskId.isEmpty())
         part += QStringLiteral("mask_id=\"") + icon.maskId + QStringLiteral("\" ");
     if (!icon.iconId.isEmpty())
@@ -105,8 +105,8 @@ QList<std::pair<QString, QString>> groupDeclarations(const NewItemFields &f, con
     lines.append({shortId, g.shortText});
     if (listId != shortId)
         lines.append({listId, g.listText});
-    if (f.mode == CreationMode::Folder && !g.titleText.isEmpty() && !titleId.isEmpty()
-        && titleId != shortId)
+    if (f.mode == CreationMode::Folder && !g.titleText.isEmpty() && !titleId.isEmpty() &&
+        titleId != shortId)
         lines.append({titleId, g.titleText});
     return lines;
 }
@@ -177,8 +177,8 @@ Result<Checked> check(const NewItemFields &input, bool matrix, const DtdCatalog 
     f.skinMajor = icon.skinMajor;
     const bool folder = f.mode == CreationMode::Folder;
 
-    if (f.dtdFace && folder
-        && (text::trimmed(f.shortId).isEmpty() || text::trimmed(f.listId).isEmpty()))
+    if (f.dtdFace && folder &&
+        (text::trimmed(f.shortId).isEmpty() || text::trimmed(f.listId).isEmpty()))
         return Result<Checked>::failure(kMissingIdentifiersMessage);
     // Every identifier given becomes a name, so each must be an XML name,
     // also when no language receives it.
@@ -209,8 +209,7 @@ Result<Checked> check(const NewItemFields &input, bool matrix, const DtdCatalog 
         }
     }
 
-    if (folder && f.shortName.isEmpty() && f.longName.isEmpty() && f.titleName.isEmpty()
-        && notices)
+    if (folder && f.shortName.isEmpty() && f.longName.isEmpty() && f.titleName.isEmpty() && notices)
         notices->append(kEmptyFolderNameNotice);
 
     // Each field by itself, so that the message can say which one to mend.
@@ -384,8 +383,8 @@ IconFields consistentIconFields(const NewItemFields &f)
     // file never stays without its ids, nor an id without the other.
     for (bool changed = true; changed;) {
         const IconFields before = i;
-        if (i.iconId.isEmpty() && i.maskId.isEmpty()
-            && !text::has(f.selectedListLine.toLower(), i.iconFile.toLower()))
+        if (i.iconId.isEmpty() && i.maskId.isEmpty() &&
+            !text::has(f.selectedListLine.toLower(), i.iconFile.toLower()))
             i.iconFile.clear();
         if (i.iconId.isEmpty()) {
             i.maskId.clear();
@@ -401,9 +400,9 @@ IconFields consistentIconFields(const NewItemFields &f)
             i.skinMajor.clear();
         if (i.skinMajor.isEmpty())
             i.skinMinor.clear();
-        changed = before.iconFile != i.iconFile || before.iconId != i.iconId
-                  || before.maskId != i.maskId || before.skinMinor != i.skinMinor
-                  || before.skinMajor != i.skinMajor;
+        changed = before.iconFile != i.iconFile || before.iconId != i.iconId ||
+                  before.maskId != i.maskId || before.skinMinor != i.skinMinor ||
+                  before.skinMajor != i.skinMajor;
     }
     return i;
 }
@@ -412,8 +411,9 @@ QString composeFolderElement(const NewItemFields &f, const DialectTags &tags, bo
 {
     const IconFields icon = consistentIconFields(f);
     const QString flags = matrix && f.hidden ? QStringLiteral(" flags=\"hidden\"") : QString();
-    QString tail = QStringLiteral(" ") + text::trimmed(flags + QStringLiteral(" ") + iconPart(icon, matrix))
-                   + QStringLiteral("/>");
+    QString tail = QStringLiteral(" ") +
+                   text::trimmed(flags + QStringLiteral(" ") + iconPart(icon, matrix)) +
+                   QStringLiteral("/>");
     if (f.makeDefault)
         tail = QStringLiteral(" default=\"1\"") + tail;
     const QString group = text::trimmed(f.groupName);
@@ -434,16 +434,16 @@ QString composeAppElement(const NewItemFields &f, const DialectTags &tags, bool 
 {
     const IconFields icon = consistentIconFields(f);
     const bool isUrlItem = uid.isEmpty();
-    const QString head0 = isUrlItem ? tags.urlTag + QStringLiteral(" ")
-                                    : tags.appTag + QStringLiteral(" ");
+    const QString head0 =
+        isUrlItem ? tags.urlTag + QStringLiteral(" ") : tags.appTag + QStringLiteral(" ");
     const QString u = isUrlItem ? QStringLiteral(" url=\"") + url : QStringLiteral("uid=\"") + uid;
     const QString head = text::trimmed(head0 + iconPart(icon, matrix)) + QStringLiteral(" ");
     const QString l = f.longName.isEmpty()
                           ? QString()
                           : QStringLiteral(" long_name=\"") + f.longName + QStringLiteral("\"");
     if (!f.shortName.isEmpty())
-        return head + l + QStringLiteral(" short_name=\"") + f.shortName + QStringLiteral("\" ") + u
-               + QStringLiteral("\"/>");
+        return head + l + QStringLiteral(" short_name=\"") + f.shortName + QStringLiteral("\" ") +
+               u + QStringLiteral("\"/>");
     return head + l + QStringLiteral(" ") + u + QStringLiteral("\"/>");
 }
 
@@ -454,8 +454,8 @@ Result<QString> normaliseTypedUid(const QString &typed, bool matrix)
         return Result<QString>::failure(kBadUidMessage);
     if (matrix && uid.size() == 8)
         uid.prepend(QStringLiteral("0x"));
-    const bool ok = matrix ? uid.size() == 10 && uid.startsWith(QLatin1String("0x"))
-                                 && !uid.mid(2).contains(u'x')
+    const bool ok = matrix ? uid.size() == 10 && uid.startsWith(QLatin1String("0x")) &&
+                                 !uid.mid(2).contains(u'x')
                            : uid.size() == 8 && !uid.contains(u'x');
     if (!ok)
         return Result<QString>::failure(kBadUidMessage);
@@ -464,8 +464,9 @@ Result<QString> normaliseTypedUid(const QString &typed, bool matrix)
 
 QString mendUrl(const QString &typed)
 {
-    for (const auto &[bad, good] : {std::pair{QStringLiteral("http:\\\\"), QStringLiteral("http://")},
-                                    std::pair{QStringLiteral("https:\\\\"), QStringLiteral("https://")}}) {
+    for (const auto &[bad, good] :
+         {std::pair{QStringLiteral("http:\\\\"), QStringLiteral("http://")},
+          std::pair{QStringLiteral("https:\\\\"), QStringLiteral("https://")}}) {
         if (typed.startsWith(bad, Qt::CaseInsensitive))
             return good + typed.mid(bad.size());
     }
@@ -474,8 +475,8 @@ QString mendUrl(const QString &typed)
 
 bool isUrl(const QString &typed)
 {
-    return typed.startsWith(QLatin1String("http://"), Qt::CaseInsensitive)
-           || typed.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
+    return typed.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
+           typed.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
 }
 
 QStringList missingNameQuestions(const NewItemFields &input, const DtdCatalog &catalog)
@@ -511,13 +512,14 @@ SimpleNames quickEntityNames(int n, const QString &currentShortName, const NameT
         const QString name = QString(t.shortName).replace(QLatin1String("%N%"), QString::number(n));
         names.shortName = QStringLiteral("&") + name + QStringLiteral(";");
         names.shortName.replace(QLatin1String("apps"), QLatin1String("fldr"));
-        names.longName = QString(names.shortName).replace(QLatin1String("short"), QLatin1String("list"));
+        names.longName =
+            QString(names.shortName).replace(QLatin1String("short"), QLatin1String("list"));
         names.titleName =
             QString(names.shortName).replace(QLatin1String("short"), QLatin1String("title"));
         return names;
     }
-    const QString base = currentShortName.isEmpty() || currentShortName.startsWith(u'&')
-                                 || currentShortName == QStringLiteral("Новая папка")
+    const QString base = currentShortName.isEmpty() || currentShortName.startsWith(u'&') ||
+                                 currentShortName == QStringLiteral("Новая папка")
                              ? QStringLiteral("NAME")
                              : currentShortName;
     names.shortName = QStringLiteral("&qtn_fldr_") + base + QStringLiteral("_short;");

@@ -36,7 +36,8 @@ inline QString refusedInField(const QString &message, const QString &field)
 {
     return message + QStringLiteral("\r\nПоле: ") + field;
 }
-inline const QString kBadUidMessage = QStringLiteral("Ошибка!\r\nПроверьте правильность ввода юида");
+inline const QString kBadUidMessage =
+    QStringLiteral("Ошибка!\r\nПроверьте правильность ввода юида");
 // %1 is the group's caption (the language's display name).
 inline const QString kMissingNamesQuestion = QStringLiteral("Имя для %1 не заполнено! Продолжить?");
 inline const QString kMissingIdentifiersMessage =
@@ -65,8 +66,8 @@ struct NewItemFields
     QString shortName;
     QString longName;
     QString titleName;
-    QString groupName;  // Edit4, folders
-    QString uidOrUrl;   // Edit1, application mode
+    QString groupName;        // Edit4, folders
+    QString uidOrUrl;         // Edit1, application mode
     bool makeDefault = false; // CheckBox1, folders
     bool hidden = false;      // CheckBox2, folders in matrix documents
 
@@ -152,7 +153,7 @@ struct CreatedItem
     // Index of the new tile in state.tiles (the last one); -1 when the
     // folder's scan does not admit it (a system UID while those are hidden).
     int tileIndex = -1;
-    int growth = 0; // characters the text grew by at the insertion
+    int growth = 0;                 // characters the text grew by at the insertion
     bool openedSelfClosing = false; // the shown folder was "<folder .../>"
     bool removedDefault = false;    // an old default="1" went
     bool hiddenUidRemoved = false;  // the UID left the hidden-UID lists

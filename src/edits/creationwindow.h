@@ -27,8 +27,7 @@ public:
     enum class Mode { Folder, Application, Url };
 
     // captions: those of the shown tiles; new entity numbers avoid theirs.
-    TForm5(AppContext &app, Mode mode, QWidget *parent = nullptr,
-           const QStringList &captions = {});
+    TForm5(AppContext &app, Mode mode, QWidget *parent = nullptr, const QStringList &captions = {});
 
     // Shows the window modally for the shown folder (the scanner's last
     // grid scan) and creates the item on OK; nothing on cancel. The caller

@@ -43,7 +43,11 @@ struct FolderState
 class RangeTracker
 {
 public:
-    RangeTracker(MenuDocument &doc, FolderState &state) : m_doc(doc), m_state(state) {}
+    RangeTracker(MenuDocument &doc, FolderState &state)
+        : m_doc(doc)
+        , m_state(state)
+    {
+    }
 
     // Extra positions to keep true (for example a move's target), each
     // either the start of something or the end of something.

@@ -1,13 +1,12 @@
 #include "localisation/dtdcatalog.h"
 
+#include "document/cappedfile.h"
 #include "document/textcodec.h"
 #include "document/textops.h"
 #include "persistence/settingsfile.h"
 #include "platform/pathresolver.h"
 
 #include <QDir>
-#include "document/cappedfile.h"
-
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>

@@ -162,6 +162,6 @@ private:
     QPoint m_wantedAt;
     QPointer<QScreen> m_placeScreen;
     QMargins m_frameGuess;
-    bool m_frameAwaited = false; // placed before the window system told the frame
+    bool m_frameAwaited = false;    // placed before the window system told the frame
     QScrollArea *m_faces = nullptr; // FaceScroll: holds Panel2 and Panel1
 };

@@ -3,9 +3,8 @@
 // "&qtn" names and identifiers, and the snapshot that Cancel writes back.
 #pragma once
 
-#include "localisation/nametemplates.h"
-
 #include "document/result.h"
+#include "localisation/nametemplates.h"
 
 #include <QList>
 #include <QString>

@@ -2,7 +2,6 @@
 
 #include "document/cappedfile.h"
 #include "document/textcodec.h"
-
 #include "document/textops.h"
 
 #include <QDir>

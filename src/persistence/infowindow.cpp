@@ -10,13 +10,12 @@ namespace InfoWindow {
 
 QString aboutText()
 {
-    return QStringLiteral(
-               "Quillon %version%\n"
-               "Редактор главного меню телефонов Nokia S60 / Symbian: файлов "
-               "matrixmenudata.xml и appshelldata.xml, списков скрытых приложений "
-               "101F8847.txt, файлов локализации *.dtd и пакетов иконок *.mif.\n\n"
-               "Программа не разбирает меню в дерево: ваше форматирование и комментарии "
-               "сохраняются как есть.")
+    return QStringLiteral("Quillon %version%\n"
+                          "Редактор главного меню телефонов Nokia S60 / Symbian: файлов "
+                          "matrixmenudata.xml и appshelldata.xml, списков скрытых приложений "
+                          "101F8847.txt, файлов локализации *.dtd и пакетов иконок *.mif.\n\n"
+                          "Программа не разбирает меню в дерево: ваше форматирование и комментарии "
+                          "сохраняются как есть.")
         .replace(QStringLiteral("%version%"), QStringLiteral("1.23b"));
 }
 
@@ -27,7 +26,8 @@ QString helpText()
         "Меню-матрица (S60 5th edition, Symbian^3, Anna, Belle): "
         "C:\\Private\\200113dd\\content\\matrixmenudata.xml, в прошивке - "
         "Z:\\Private\\200113dd\\content\\.\n"
-        "Старое меню appshell (S60 3rd edition): C:\\private\\101F4CD2\\Content\\appshelldata.xml.\n"
+        "Старое меню appshell (S60 3rd edition): "
+        "C:\\private\\101F4CD2\\Content\\appshelldata.xml.\n"
         "Список скрытых приложений: \\Private\\10202be9\\101F8847.txt.\n"
         "Названия папок на разных языках: файлы matrixmenudata.dtd (appshelldata.dtd) в папках "
         "с номерами языков (01 - English, 16 - Русский ...).\n\n"

@@ -1,9 +1,8 @@
 #include "persistence/inifile.h"
 
+#include "document/cappedfile.h"
 #include "document/textcodec.h"
 #include "document/textops.h"
-
-#include "document/cappedfile.h"
 
 #include <QFile>
 #include <algorithm>

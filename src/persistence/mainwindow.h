@@ -22,7 +22,6 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
-
 #include <functional>
 
 class TForm1 : public QMainWindow

@@ -1,9 +1,9 @@
 #include "persistence/opening.h"
-#include "document/zipsupport.h"
 
 #include "document/cappedfile.h"
 #include "document/textcodec.h"
 #include "document/textops.h"
+#include "document/zipsupport.h"
 #include "options/languagepack.h"
 #include "platform/pathresolver.h"
 #include "platform/removedir.h"
@@ -212,7 +212,9 @@ Result<QByteArray> readEntry(zip_t *zip, zip_uint64_t index, const zip_stat_t &s
                               .arg(name, QString::fromUtf8(zip_strerror(zip))));
     // The declared size may lie: stop inflating at the cap all the same.
     cappedfile::CappedRead read = cappedfile::readStream(
-        [&](char *buffer, qint64 size) { return qint64(zip_fread(file, buffer, zip_uint64_t(size))); },
+        [&](char *buffer, qint64 size) {
+            return qint64(zip_fread(file, buffer, zip_uint64_t(size)));
+        },
         cap, [&] { return QString::fromUtf8(zip_file_strerror(file)); });
     QString error;
     if (read.problem == cappedfile::Problem::TooLarge)
@@ -270,7 +272,7 @@ UnsavedQuestion unsavedQuestionBefore(const OpenTarget &target, const MenuDocume
 {
     if (target.replacesMenu())
         return document.modified() || hidden.hasUnsavedEdits() ? UnsavedQuestion::Menu
-                                                                : UnsavedQuestion::None;
+                                                               : UnsavedQuestion::None;
     if (target.replacesHiddenText() && hidden.hasUnsavedEdits())
         return UnsavedQuestion::HiddenUids;
     return UnsavedQuestion::None;

@@ -42,7 +42,8 @@ std::optional<Applied> applyText(const QString &workingText, bool dialectFixedBy
     Applied a;
     a.text = textcodec::withoutLeadingMark(workingText);
     if (!dialectFixedByHand)
-        a.dialect = text::has(a.text, u"<menu:folder") ? MenuDialect::Matrix : MenuDialect::Appshell;
+        a.dialect =
+            text::has(a.text, u"<menu:folder") ? MenuDialect::Matrix : MenuDialect::Appshell;
     return a;
 }
 

@@ -81,10 +81,12 @@ TEST(CliChange, DeleteWritesCrLfWithTheModifiedByComment)
 TEST(CliChange, RenameAndItsListing)
 {
     Scratch s;
-    const auto r = s.run(QStringLiteral("rename"), {"--tile", "1", "--short", "Игры", "--title", "T", "--json"});
+    const auto r = s.run(QStringLiteral("rename"),
+                         {"--tile", "1", "--short", "Игры", "--title", "T", "--json"});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(captions(r)[1], QStringLiteral("Игры"));
-    EXPECT_TRUE(s.text().contains(QStringLiteral("<menu:folder short_name=\"Игры\" title_name=\"T\">")));
+    EXPECT_TRUE(
+        s.text().contains(QStringLiteral("<menu:folder short_name=\"Игры\" title_name=\"T\">")));
 
     const auto gone = s.run(QStringLiteral("rename"), {"--tile", "1", "--remove-names"});
     ASSERT_EQ(gone.exitCode, 0) << gone.err.toStdString();
@@ -96,7 +98,8 @@ TEST(CliChange, RenameTeachesUidsTxtOnce)
     Scratch s;
     ASSERT_EQ(s.run(QStringLiteral("rename"), {"--tile", "4", "--short", "Notes"}).exitCode, 0);
     ASSERT_EQ(s.run(QStringLiteral("rename"), {"--tile", "4", "--short", "Notes 2"}).exitCode, 0);
-    const QString uids = QString::fromUtf8(readAll(QDir(s.data.path()).filePath(QStringLiteral("uids.txt"))));
+    const QString uids =
+        QString::fromUtf8(readAll(QDir(s.data.path()).filePath(QStringLiteral("uids.txt"))));
     EXPECT_EQ(uids.count(QLatin1String("0x2000AAAA")), 1);
     EXPECT_TRUE(uids.contains(QLatin1String("0x2000AAAA:Notes\r\n")));
 }
@@ -106,22 +109,26 @@ TEST(CliChange, RenameEntityWritesTheLanguageAndTheNames)
     Scratch s;
     writeAll(s.dtd(QStringLiteral("16")), "<!ENTITY qtn_other \"x\">\r\n");
     const auto r = s.run(QStringLiteral("rename-entity"),
-                         {"--tile", "1", "--short-id", "qtn_a_short", "--long-id", "qtn_a_list", "--title-id",
-                          "qtn_a_title", "--lang", "16", "--short", "Папка", "--long", "Папка А", "--title", "А"});
+                         {"--tile", "1", "--short-id", "qtn_a_short", "--long-id", "qtn_a_list",
+                          "--title-id", "qtn_a_title", "--lang", "16", "--short", "Папка", "--long",
+                          "Папка А", "--title", "А"});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_TRUE(s.text().contains(QLatin1String(
-        "<menu:folder long_name=\"&qtn_a_list;\" short_name=\"&qtn_a_short;\" title_name=\"&qtn_a_title;\">")));
+    EXPECT_TRUE(s.text().contains(
+        QLatin1String("<menu:folder long_name=\"&qtn_a_list;\" short_name=\"&qtn_a_short;\" "
+                      "title_name=\"&qtn_a_title;\">")));
     const QString dtd = QString::fromUtf8(readAll(s.dtd(QStringLiteral("16"))));
-    EXPECT_EQ(dtd, QStringLiteral("<!ENTITY qtn_other \"x\">\r\n<!ENTITY qtn_a_short \"Папка\">\r\n"
-                                  "<!ENTITY qtn_a_list \"Папка А\">\r\n<!ENTITY qtn_a_title \"А\">\r\n"));
+    EXPECT_EQ(
+        dtd, QStringLiteral("<!ENTITY qtn_other \"x\">\r\n<!ENTITY qtn_a_short \"Папка\">\r\n"
+                            "<!ENTITY qtn_a_list \"Папка А\">\r\n<!ENTITY qtn_a_title \"А\">\r\n"));
 
     const QByteArray before = readAll(s.menu);
-    const auto noLang = s.run(QStringLiteral("rename-entity"), {"--tile", "1", "--short-id", "a", "--long-id", "b",
-                                                               "--title-id", "c", "--lang", "01", "--short", "x",
-                                                               "--long", "y"});
+    const auto noLang = s.run(QStringLiteral("rename-entity"),
+                              {"--tile", "1", "--short-id", "a", "--long-id", "b", "--title-id",
+                               "c", "--lang", "01", "--short", "x", "--long", "y"});
     EXPECT_EQ(noLang.exitCode, 2);
-    const auto noTitle = s.run(QStringLiteral("rename-entity"), {"--tile", "1", "--short-id", "a", "--long-id", "b",
-                                                                "--lang", "16", "--short", "x", "--long", "y"});
+    const auto noTitle =
+        s.run(QStringLiteral("rename-entity"), {"--tile", "1", "--short-id", "a", "--long-id", "b",
+                                                "--lang", "16", "--short", "x", "--long", "y"});
     EXPECT_EQ(noTitle.exitCode, 2);
     EXPECT_EQ(readAll(s.menu), before);
 }
@@ -149,15 +156,18 @@ TEST(CliChange, MoveRefusals)
 {
     Scratch s;
     const QByteArray before = readAll(s.menu);
-    struct Case { QStringList args; };
+    struct Case
+    {
+        QStringList args;
+    };
     const Case cases[] = {
-        {{"--tile", "1", "--to", "1"}},     // into itself
-        {{"--tile", "1", "--to", "1/0"}},   // into its own subfolder
-        {{"--tile", "0", "--to", "0"}},     // not a folder
-        {{"--tile", "0", "--to", "9"}},     // no such tile
-        {{"--tile", "9", "--to", "2"}},     // no such tile to move
-        {{"--tile", "0,0", "--to", "2"}},   // twice
-        {{"--tile", "0"}},                  // no target
+        {{"--tile", "1", "--to", "1"}},   // into itself
+        {{"--tile", "1", "--to", "1/0"}}, // into its own subfolder
+        {{"--tile", "0", "--to", "0"}},   // not a folder
+        {{"--tile", "0", "--to", "9"}},   // no such tile
+        {{"--tile", "9", "--to", "2"}},   // no such tile to move
+        {{"--tile", "0,0", "--to", "2"}}, // twice
+        {{"--tile", "0"}},                // no target
     };
     for (const Case &c : cases) {
         const auto r = s.run(QStringLiteral("move"), c.args);
@@ -173,7 +183,8 @@ TEST(CliChange, ReorderByKey)
     auto r = s.run(QStringLiteral("reorder"), {"--tile", "1", "--key", "left", "--json"});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(captions(r), (QStringList{"A", "One", "Empty", "Site", "0x2000AAAA"}));
-    r = s.run(QStringLiteral("reorder"), {"--tile", "0", "--key", "down", "--per-row", "2", "--json"});
+    r = s.run(QStringLiteral("reorder"),
+              {"--tile", "0", "--key", "down", "--per-row", "2", "--json"});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(captions(r), (QStringList{"One", "Empty", "A", "Site", "0x2000AAAA"}));
     // Right on the last tile changes nothing, not even the file's bytes.
@@ -188,8 +199,8 @@ TEST(CliChange, ReorderByKey)
 
 TEST(CliChange, RealMenuMoveKeepsTheComments)
 {
-    const QString fixture =
-        testsupport::phonePath(QStringLiteral("menu/sf.app.homescreen@c764ae4__matrixmenudata.xml"));
+    const QString fixture = testsupport::phonePath(
+        QStringLiteral("menu/sf.app.homescreen@c764ae4__matrixmenudata.xml"));
     Scratch s(readAll(fixture));
     const QString before = s.text();
     auto ls = runCli({QStringLiteral("ls"), s.menu, "--json"}, s.data.path());
@@ -204,12 +215,14 @@ TEST(CliChange, RealMenuMoveKeepsTheComments)
     }
     ASSERT_GE(folder, 0);
     ASSERT_GE(item, 0);
-    const auto r = s.run(QStringLiteral("move"),
-                         {"--tile", QString::number(item), "--to", QString::number(folder), "--json"});
+    const auto r = s.run(QStringLiteral("move"), {"--tile", QString::number(item), "--to",
+                                                  QString::number(folder), "--json"});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(QJsonDocument::fromJson(r.out).array().size(), tiles.size() - 1);
     const QString after = s.text();
-    EXPECT_EQ(after.count(QLatin1String("<!--")), before.count(QLatin1String("<!--")) + 1); // + modified-by
+    EXPECT_EQ(after.count(QLatin1String("<!--")),
+              before.count(QLatin1String("<!--")) + 1); // + modified-by
     EXPECT_EQ(after.count(QLatin1String("-->")), before.count(QLatin1String("-->")) + 1);
-    EXPECT_EQ(after.count(QLatin1String("</menu:folder>")), before.count(QLatin1String("</menu:folder>")));
+    EXPECT_EQ(after.count(QLatin1String("</menu:folder>")),
+              before.count(QLatin1String("</menu:folder>")));
 }

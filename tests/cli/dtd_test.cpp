@@ -265,7 +265,8 @@ TEST(CliDtd, FoldersAndZipsAreReadAsLsReadsThem)
 
     const auto folder = dtd({root, QStringLiteral("list")});
     ASSERT_EQ(folder.exitCode, 0) << folder.err.toStdString();
-    EXPECT_TRUE(out(folder).startsWith(QStringLiteral("16\t(16)Русский\t"))) << out(folder).toStdString();
+    EXPECT_TRUE(out(folder).startsWith(QStringLiteral("16\t(16)Русский\t")))
+        << out(folder).toStdString();
     EXPECT_EQ(out(folder).count(u'\n'), 1);
 
     const auto listed = dtd({zip, QStringLiteral("list")});
@@ -291,8 +292,8 @@ TEST(CliDtd, FoldersAndZipsAreReadAsLsReadsThem)
     const QString noMenu = dir.filePath(QStringLiteral("nomenu.zip"));
     ASSERT_TRUE(phonetree::writeZip(noMenu, {{QStringLiteral("readme.txt"), "x"}}));
     const QString hiddenFile = phonetree::put(dir.path(), QStringLiteral("101F8847.txt"), "x");
-    const QString binary =
-        phonetree::put(dir.path(), QStringLiteral("bin/matrixmenudata.xml"), QByteArray("\x00\x01\xff", 3));
+    const QString binary = phonetree::put(dir.path(), QStringLiteral("bin/matrixmenudata.xml"),
+                                          QByteArray("\x00\x01\xff", 3));
     phonetree::copyInto(dir.path(), QStringLiteral("bin/16/matrixmenudata.dtd"), t.path("16"));
     for (const QString &file :
          {junk, noMenu, hiddenFile, binary, dir.filePath(QStringLiteral("empty"))}) {

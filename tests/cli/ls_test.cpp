@@ -5,19 +5,19 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 using testsupport::runCli;
 
 namespace {
 
-const QString kExample = QStringLiteral(QUILLON_TEST_DATA "/../../examples/phone/Private/200113dd/content/matrixmenudata.xml");
+const QString kExample = QStringLiteral(
+    QUILLON_TEST_DATA "/../../examples/phone/Private/200113dd/content/matrixmenudata.xml");
 
 QJsonArray lsJson(const QStringList &args, const QString &dataDir)
 {
-    const auto run = runCli(QStringList{QStringLiteral("ls")} + args + QStringList{QStringLiteral("--json")},
-                            dataDir);
+    const auto run = runCli(
+        QStringList{QStringLiteral("ls")} + args + QStringList{QStringLiteral("--json")}, dataDir);
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(run.out, &error);
@@ -32,8 +32,9 @@ TEST(CliLs, JsonRowsCarryExactlyTheDocumentedKeys)
     QTemporaryDir data;
     const QJsonArray rows = lsJson({kExample}, data.path());
     ASSERT_EQ(rows.size(), 6);
-    const QStringList keys = {QStringLiteral("caption"), QStringLiteral("greyed"), QStringLiteral("hint"),
-                              QStringLiteral("iconKey"), QStringLiteral("index"), QStringLiteral("kind"),
+    const QStringList keys = {QStringLiteral("caption"), QStringLiteral("greyed"),
+                              QStringLiteral("hint"),    QStringLiteral("iconKey"),
+                              QStringLiteral("index"),   QStringLiteral("kind"),
                               QStringLiteral("picture"), QStringLiteral("position")};
     for (const auto &row : rows)
         EXPECT_EQ(row.toObject().keys(), keys);
@@ -51,24 +52,29 @@ TEST(CliLs, JsonRowsCarryExactlyTheDocumentedKeys)
               QStringLiteral("<menu:application uid=\"0x101F4CCE\""));
     EXPECT_EQ(rows[2].toObject()[QStringLiteral("kind")].toInt(), 1);
     EXPECT_EQ(rows[3].toObject()[QStringLiteral("kind")].toInt(), 2);
-    EXPECT_EQ(rows[5].toObject()[QStringLiteral("caption")].toString(), QStringLiteral("Java Midlet"));
+    EXPECT_EQ(rows[5].toObject()[QStringLiteral("caption")].toString(),
+              QStringLiteral("Java Midlet"));
 }
 
 TEST(CliLs, FolderPathAndScanSwitches)
 {
     QTemporaryDir data;
     // The example's own 101F8847.txt hides 0x10005907 of the office folder.
-    const QJsonArray office = lsJson({kExample, QStringLiteral("--folder"), QStringLiteral("2")}, data.path());
+    const QJsonArray office =
+        lsJson({kExample, QStringLiteral("--folder"), QStringLiteral("2")}, data.path());
     ASSERT_EQ(office.size(), 2);
     EXPECT_EQ(office[1].toObject()[QStringLiteral("kind")].toInt(), 1);
-    const QJsonArray tools = lsJson({kExample, QStringLiteral("--folder"), QStringLiteral("2/1")}, data.path());
+    const QJsonArray tools =
+        lsJson({kExample, QStringLiteral("--folder"), QStringLiteral("2/1")}, data.path());
     ASSERT_EQ(tools.size(), 1);
-    EXPECT_EQ(tools[0].toObject()[QStringLiteral("iconKey")].toString(), QStringLiteral("0x10005903"));
-    EXPECT_TRUE(lsJson({kExample, QStringLiteral("--folder"), QStringLiteral("4")}, data.path()).isEmpty());
+    EXPECT_EQ(tools[0].toObject()[QStringLiteral("iconKey")].toString(),
+              QStringLiteral("0x10005903"));
+    EXPECT_TRUE(
+        lsJson({kExample, QStringLiteral("--folder"), QStringLiteral("4")}, data.path()).isEmpty());
 
     // The system and hidden items of the root show only when asked for.
-    const QJsonArray all = lsJson({kExample, QStringLiteral("--show-hidden"), QStringLiteral("--show-system")},
-                                  data.path());
+    const QJsonArray all = lsJson(
+        {kExample, QStringLiteral("--show-hidden"), QStringLiteral("--show-system")}, data.path());
     ASSERT_EQ(all.size(), 7);
     EXPECT_TRUE(all[5].toObject()[QStringLiteral("greyed")].toBool());
 }

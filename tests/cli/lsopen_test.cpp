@@ -34,7 +34,8 @@ TEST(CliLsOpen, FolderAndZipListTheSameTilesAsTheFile)
     phonetree::copyInto(tree, QStringLiteral("Private/10202BE9/101f8847.TXT"), kExampleHidden);
     // Entity names come from the default language (16) on every route.
     phonetree::copyInto(tree, QStringLiteral("Private/200113DD/Content/dtd/16/matrixmenudata.dtd"),
-                        kExampleRoot + QStringLiteral("/200113dd/content/dtd/16/matrixmenudata.dtd"));
+                        kExampleRoot +
+                            QStringLiteral("/200113dd/content/dtd/16/matrixmenudata.dtd"));
     const QString zip = dir.filePath(QStringLiteral("phone.zip"));
     ASSERT_TRUE(phonetree::writeZip(
         zip,

@@ -2,9 +2,8 @@
 // phone menus and of a small appshell menu of our own (no real appshelldata.xml
 // is public): the file written back in place, the hidden-UID companion, the
 // listing printed afterwards and the refusals.
-#include "testsupport.h"
-
 #include "persistence/hiddenuidlist.h"
+#include "testsupport.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -29,7 +28,8 @@ struct Scratch
     QTemporaryDir data;
     QString menu;
 
-    explicit Scratch(const QByteArray &bytes, const QString &name = QStringLiteral("matrixmenudata.xml"))
+    explicit Scratch(const QByteArray &bytes,
+                     const QString &name = QStringLiteral("matrixmenudata.xml"))
     {
         menu = dir.filePath(name);
         writeAll(menu, bytes);
@@ -54,12 +54,12 @@ TEST(CliNew, FolderInRealMenuIsWrittenInPlaceAndListed)
     const auto before = s.run(QStringLiteral("ls"), {});
     ASSERT_EQ(before.exitCode, 0) << before.err.toStdString();
 
-    const auto r = s.run(QStringLiteral("new-folder"),
-                         {QStringLiteral("--short"), QStringLiteral("游戏"), QStringLiteral("--long"),
-                          QStringLiteral("Ελληνικά"), QStringLiteral("--group"), QStringLiteral("Games"),
-                          QStringLiteral("--icon-file"), QStringLiteral("menu.mif"),
-                          QStringLiteral("--icon-id"), QStringLiteral("16384"),
-                          QStringLiteral("--mask-id"), QStringLiteral("16385")});
+    const auto r = s.run(
+        QStringLiteral("new-folder"),
+        {QStringLiteral("--short"), QStringLiteral("游戏"), QStringLiteral("--long"),
+         QStringLiteral("Ελληνικά"), QStringLiteral("--group"), QStringLiteral("Games"),
+         QStringLiteral("--icon-file"), QStringLiteral("menu.mif"), QStringLiteral("--icon-id"),
+         QStringLiteral("16384"), QStringLiteral("--mask-id"), QStringLiteral("16385")});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     const QByteArray bytes = readAll(s.menu);
     EXPECT_TRUE(bytes.contains("<menu:folder short_name=\"\xE6\xB8\xB8\xE6\x88\x8F\" long_name=\""))
@@ -72,7 +72,8 @@ TEST(CliNew, FolderInRealMenuIsWrittenInPlaceAndListed)
 
     const QStringList listed = rows(r);
     ASSERT_EQ(listed.size(), rows(before).size() + 1);
-    EXPECT_TRUE(listed.last().contains(QStringLiteral("\tfolder\t"))) << listed.last().toStdString();
+    EXPECT_TRUE(listed.last().contains(QStringLiteral("\tfolder\t")))
+        << listed.last().toStdString();
     EXPECT_TRUE(listed.last().contains(QStringLiteral("游戏")));
     const auto after = s.run(QStringLiteral("ls"), {});
     EXPECT_EQ(after.out, r.out) << "the printed listing is what ls reads back";
@@ -98,10 +99,11 @@ TEST(CliNew, AppInAFolderLeavesTheHiddenCompanion)
         }
     }
     ASSERT_GE(folder, 0);
-    const auto r = s.run(QStringLiteral("new-app"),
-                         {QStringLiteral("--folder"), QString::number(folder), QStringLiteral("--uid"),
-                          QStringLiteral("2001a94c"), QStringLiteral("--short"), QStringLiteral("ภาษาไทย"),
-                          QStringLiteral("--json")});
+    const auto r =
+        s.run(QStringLiteral("new-app"),
+              {QStringLiteral("--folder"), QString::number(folder), QStringLiteral("--uid"),
+               QStringLiteral("2001a94c"), QStringLiteral("--short"), QStringLiteral("ภาษาไทย"),
+               QStringLiteral("--json")});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(s.text().contains(
         QStringLiteral("<menu:application  short_name=\"ภาษาไทย\" uid=\"0x2001A94C\"/>")));
@@ -115,9 +117,10 @@ TEST(CliNew, AppInAFolderLeavesTheHiddenCompanion)
 TEST(CliNew, UrlAndRefusals)
 {
     Scratch s(readAll(kRealMenu));
-    const auto url = s.run(QStringLiteral("new-url"),
-                           {QStringLiteral("--url"), QStringLiteral("http:\\\\example.org/?a=1&b=2"),
-                            QStringLiteral("--short"), QStringLiteral("عربي")});
+    const auto url =
+        s.run(QStringLiteral("new-url"),
+              {QStringLiteral("--url"), QStringLiteral("http:\\\\example.org/?a=1&b=2"),
+               QStringLiteral("--short"), QStringLiteral("عربي")});
     ASSERT_EQ(url.exitCode, 0) << url.err.toStdString();
     EXPECT_TRUE(s.text().contains(
         QStringLiteral("<menu:url  short_name=\"عربي\"  url=\"http://example.org/?a=1&b=2\"/>")));
@@ -133,13 +136,25 @@ TEST(CliNew, UrlAndRefusals)
     const Case cases[] = {
         {"bad UID", QStringLiteral("new-app"), {QStringLiteral("--uid"), QStringLiteral("12345")}},
         {"no UID", QStringLiteral("new-app"), {}},
-        {"forbidden grid name", QStringLiteral("new-folder"), {QStringLiteral("--short"), QStringLiteral("a:b")}},
-        {"quote in list name", QStringLiteral("new-folder"), {QStringLiteral("--long"), QStringLiteral("a\"b")}},
-        {"address without scheme", QStringLiteral("new-url"), {QStringLiteral("--url"), QStringLiteral("example.org")}},
-        {"folder path to an item", QStringLiteral("new-folder"), {QStringLiteral("--folder"), QStringLiteral("0")}},
-        {"folder path not numbers", QStringLiteral("new-folder"), {QStringLiteral("--folder"), QStringLiteral("a/b")}},
-        {"title for a shortcut", QStringLiteral("new-app"),
-         {QStringLiteral("--uid"), QStringLiteral("12345678"), QStringLiteral("--title"), QStringLiteral("x")}},
+        {"forbidden grid name",
+         QStringLiteral("new-folder"),
+         {QStringLiteral("--short"), QStringLiteral("a:b")}},
+        {"quote in list name",
+         QStringLiteral("new-folder"),
+         {QStringLiteral("--long"), QStringLiteral("a\"b")}},
+        {"address without scheme",
+         QStringLiteral("new-url"),
+         {QStringLiteral("--url"), QStringLiteral("example.org")}},
+        {"folder path to an item",
+         QStringLiteral("new-folder"),
+         {QStringLiteral("--folder"), QStringLiteral("0")}},
+        {"folder path not numbers",
+         QStringLiteral("new-folder"),
+         {QStringLiteral("--folder"), QStringLiteral("a/b")}},
+        {"title for a shortcut",
+         QStringLiteral("new-app"),
+         {QStringLiteral("--uid"), QStringLiteral("12345678"), QStringLiteral("--title"),
+          QStringLiteral("x")}},
     };
     for (const Case &c : cases) {
         const auto r = s.run(c.command, c.args);
@@ -147,25 +162,33 @@ TEST(CliNew, UrlAndRefusals)
         EXPECT_FALSE(r.err.isEmpty()) << c.what;
         EXPECT_EQ(readAll(s.menu), unchanged) << c.what;
     }
-    const auto bad = s.run(QStringLiteral("new-app"), {QStringLiteral("--uid"), QStringLiteral("12345")});
-    EXPECT_TRUE(QString::fromUtf8(bad.err).contains(QStringLiteral("Проверьте правильность ввода юида")));
+    const auto bad =
+        s.run(QStringLiteral("new-app"), {QStringLiteral("--uid"), QStringLiteral("12345")});
+    EXPECT_TRUE(
+        QString::fromUtf8(bad.err).contains(QStringLiteral("Проверьте правильность ввода юида")));
 }
 
 TEST(CliNew, AppshellUidHasNoPrefixAndFolderOpens)
 {
     const QByteArray menu =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
-        "<appshell:data xmlns:appshell=\"http:://www.s60.com/xml/applicationshell/1\" version=\"3.1\">\r\n"
+        "<appshell:data xmlns:appshell=\"http:://www.s60.com/xml/applicationshell/1\" "
+        "version=\"3.1\">\r\n"
         "<appshell:folder short_name=\"&qtn_fldr_root_level;\">\r\n"
         "  <appshell:folder short_name=\"S\"/>\r\n"
         "</appshell:folder>\r\n</appshell:data>\r\n";
     Scratch s(menu, QStringLiteral("appshelldata.xml"));
-    EXPECT_EQ(s.run(QStringLiteral("new-app"), {QStringLiteral("--uid"), QStringLiteral("0x1234abcd")}).exitCode, 2);
+    EXPECT_EQ(
+        s.run(QStringLiteral("new-app"), {QStringLiteral("--uid"), QStringLiteral("0x1234abcd")})
+            .exitCode,
+        2);
     EXPECT_EQ(s.run(QStringLiteral("new-folder"), {QStringLiteral("--hidden")}).exitCode, 2);
-    const auto r = s.run(QStringLiteral("new-app"), {QStringLiteral("--folder"), QStringLiteral("0"),
-                                                     QStringLiteral("--uid"), QStringLiteral("1234ABCD")});
+    const auto r =
+        s.run(QStringLiteral("new-app"), {QStringLiteral("--folder"), QStringLiteral("0"),
+                                          QStringLiteral("--uid"), QStringLiteral("1234ABCD")});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_TRUE(s.text().contains(QStringLiteral(
-        "<appshell:folder short_name=\"S\"><appshell:application  uid=\"1234abcd\"/></appshell:folder>")));
+    EXPECT_TRUE(
+        s.text().contains(QStringLiteral("<appshell:folder short_name=\"S\"><appshell:application  "
+                                         "uid=\"1234abcd\"/></appshell:folder>")));
     EXPECT_EQ(rows(r).size(), 1);
 }

@@ -5,7 +5,6 @@
 
 #include <QDir>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 using testsupport::dataPath;
@@ -61,7 +60,8 @@ TEST(MenuDocumentLoad, OneLeadingMarkGoesWhetherRealOrConverted)
 
 TEST(MenuDocumentLoad, NonUtf8FileIsReadAsWindows1251)
 {
-    const MenuDocument doc = docFromUtf8(QByteArray("<menu:folder short_name=\"\xC8\xE3\xF0\xFB\"/>"));
+    const MenuDocument doc =
+        docFromUtf8(QByteArray("<menu:folder short_name=\"\xC8\xE3\xF0\xFB\"/>"));
     EXPECT_TRUE(doc.text().contains(QStringLiteral("Игры")));
 }
 
@@ -87,7 +87,8 @@ TEST(MenuDocumentLoad, RefusesMissingAndOversizedFiles)
     const Status s = doc.loadFile(big);
     EXPECT_FALSE(s.ok);
     EXPECT_TRUE(s.error.contains(QStringLiteral("32")));
-    EXPECT_EQ(doc.text(), QStringLiteral("<kept/>")) << "a refused file must leave the document alone";
+    EXPECT_EQ(doc.text(), QStringLiteral("<kept/>"))
+        << "a refused file must leave the document alone";
 }
 
 TEST(MenuDialectDetection, FollowsTheText)
@@ -114,7 +115,8 @@ TEST(MenuDialect, UidDigitsFollowTheNotation)
     EXPECT_EQ(uidDigits(u"<appshell:application uid=\"101F4CCE\"/>", MenuDialect::Appshell),
               QStringLiteral("101F4CCE"));
     EXPECT_EQ(uidDigits(u"<menu:folder short_name=\"x\">", MenuDialect::Matrix), QString());
-    EXPECT_EQ(uidDigits(u"uid=\"0x12", MenuDialect::Matrix), QStringLiteral("12")) << "near the end: shorter";
+    EXPECT_EQ(uidDigits(u"uid=\"0x12", MenuDialect::Matrix), QStringLiteral("12"))
+        << "near the end: shorter";
 }
 
 class ScanBasics : public ::testing::Test
@@ -176,7 +178,8 @@ TEST_F(ScanBasics, FolderExtentsEndAtTheirOwnClosingTag)
     const ElementText games = scanner.ElementExtent(doc, 1);
     EXPECT_TRUE(games.isFolder);
     EXPECT_TRUE(games.text.startsWith(QStringLiteral("<menu:folder short_name=\"Games\">")));
-    EXPECT_TRUE(games.text.endsWith(QStringLiteral("<menu:folder short_name=\"Inner\"/>\r\n  </menu:folder>")));
+    EXPECT_TRUE(games.text.endsWith(
+        QStringLiteral("<menu:folder short_name=\"Inner\"/>\r\n  </menu:folder>")));
 
     const ElementText empty = scanner.ElementExtent(doc, 2);
     EXPECT_EQ(empty.text, QStringLiteral("<menu:folder short_name=\"Empty\"/>"));
@@ -235,10 +238,10 @@ TEST_F(ScanBasics, MenuModeReportsFolderBoundaries)
     QVector<FolderReport::Kind> kinds;
     for (const FolderReport &r : reports)
         kinds << r.kind;
-    EXPECT_EQ(kinds, (QVector<FolderReport::Kind>{
-                         FolderReport::TopStart, FolderReport::NestedStart, FolderReport::NestedEnd,
-                         FolderReport::TopEnd, FolderReport::TopStart, FolderReport::TopEnd,
-                         FolderReport::TopStart, FolderReport::TopEnd}));
+    EXPECT_EQ(kinds, (QVector<FolderReport::Kind>{FolderReport::TopStart, FolderReport::NestedStart,
+                                                  FolderReport::NestedEnd, FolderReport::TopEnd,
+                                                  FolderReport::TopStart, FolderReport::TopEnd,
+                                                  FolderReport::TopStart, FolderReport::TopEnd}));
     EXPECT_TRUE(reports[1].tag.contains(QStringLiteral("Inner")));
     EXPECT_EQ(doc.text().mid(reports[2].position - 2, 2), QStringLiteral("/>"));
     EXPECT_EQ(doc.text().mid(reports[3].position - 14, 14), QStringLiteral("</menu:folder>"));
@@ -268,14 +271,16 @@ TEST(ScanRoot, TextsWithoutAReadableRootSayWhy)
         {"unclosed root", "<?xml?>\n<menu:data>\n" + root + "\n<menu:application uid=\"0x1\"/>\n",
          P::UnclosedRoot, 3},
         {"unterminated comment inside the root",
-         "<menu:data>\n" + root + "\n<menu:application uid=\"0x1\"/>\n\n<!-- <menu:application/>\n"
-         "</menu:folder>\n</menu:data>\n",
+         "<menu:data>\n" + root +
+             "\n<menu:application uid=\"0x1\"/>\n\n<!-- <menu:application/>\n"
+             "</menu:folder>\n</menu:data>\n",
          P::UnclosedComment, 5},
         {"unterminated comment without any \">\"", root + "\n<!-- cut", P::UnclosedComment, 2},
         {"tag cut in the middle", root + "\r\n<menu:application uid=\"0x1\"/>\r\n<menu:appl",
          P::UnclosedTag, 3},
         {"nested folder never closed",
-         root + "\n<menu:folder short_name=\"a\">\n<menu:application uid=\"0x1\"/>\n</menu:folder>\n",
+         root +
+             "\n<menu:folder short_name=\"a\">\n<menu:application uid=\"0x1\"/>\n</menu:folder>\n",
          P::UnclosedRoot, 1},
         {"empty", "", P::EmptyText, 0},
         {"blanks only", " \r\n\t\r\n", P::EmptyText, 0},
@@ -298,8 +303,8 @@ TEST(ScanRoot, TextsWithoutAReadableRootSayWhy)
         // The message says what is missing, where, and that the pane can mend it.
         EXPECT_TRUE(d.message().contains(QStringLiteral("исправить"))) << d.message().toStdString();
         if (c.line > 0) {
-            EXPECT_TRUE(d.message().contains(QStringLiteral("строке %1").arg(c.line))
-                        || d.message().contains(QStringLiteral("строка %1").arg(c.line)))
+            EXPECT_TRUE(d.message().contains(QStringLiteral("строке %1").arg(c.line)) ||
+                        d.message().contains(QStringLiteral("строка %1").arg(c.line)))
                 << d.message().toStdString();
         }
         if (c.problem == P::UnclosedRoot) {
@@ -310,7 +315,8 @@ TEST(ScanRoot, TextsWithoutAReadableRootSayWhy)
 
 TEST(ScanRoot, TruncatedFileFailsWithoutHangingAndRealMenusPass)
 {
-    const QString real = testsupport::phonePath(QStringLiteral("menu/sf.app.homescreen@c764ae4__matrixmenudata.xml"));
+    const QString real = testsupport::phonePath(
+        QStringLiteral("menu/sf.app.homescreen@c764ae4__matrixmenudata.xml"));
     QByteArray bytes = testsupport::readAll(real);
     ASSERT_FALSE(bytes.isEmpty());
     EXPECT_TRUE(MenuScanner::diagnoseRoot(docFromUtf8(bytes)).ok());
@@ -320,8 +326,10 @@ TEST(ScanRoot, TruncatedFileFailsWithoutHangingAndRealMenusPass)
     scanner.GetMainBody(doc);
     EXPECT_FALSE(scanner.currentRange().valid);
     EXPECT_FALSE(MenuScanner::diagnoseRoot(doc).ok());
-    for (const QString &name : QDir(testsupport::phonePath(QStringLiteral("menu"))).entryList(QDir::Files)) {
-        const MenuDocument menu = loadOrFail(testsupport::phonePath(QStringLiteral("menu/") + name));
+    for (const QString &name :
+         QDir(testsupport::phonePath(QStringLiteral("menu"))).entryList(QDir::Files)) {
+        const MenuDocument menu =
+            loadOrFail(testsupport::phonePath(QStringLiteral("menu/") + name));
         EXPECT_TRUE(MenuScanner::diagnoseRoot(menu).ok()) << name.toStdString();
     }
 }
@@ -350,7 +358,8 @@ TEST(ScanLimits, LargeMenuIsNotReportedAsHung)
     for (int f = 0; f < 40; ++f) {
         text += "<menu:folder short_name=\"F" + QByteArray::number(f) + "\">\n<!-- c -->\n";
         for (int i = 0; i < 100; ++i)
-            text += "<menu:application uid=\"0x2" + QByteArray::number(1000000 + f * 100 + i) + "\"/>\n";
+            text += "<menu:application uid=\"0x2" + QByteArray::number(1000000 + f * 100 + i) +
+                    "\"/>\n";
         text += "</menu:folder>\n";
     }
     for (int i = 0; i < 1200; ++i)
@@ -407,7 +416,8 @@ TEST(RealMenus, EveryFixtureLoadsAndEveryFolderEnters)
         // Every folder extent is a whole element: it ends with its own closing tag.
         for (int i = 0; i < scanner.tiles().size(); ++i) {
             const ElementText e = scanner.ElementExtent(doc, i);
-            if (e.isFolder && !e.text.left(e.text.indexOf(QLatin1Char('>')) + 1).contains(QStringLiteral("/>"))) {
+            if (e.isFolder &&
+                !e.text.left(e.text.indexOf(QLatin1Char('>')) + 1).contains(QStringLiteral("/>"))) {
                 EXPECT_TRUE(e.text.endsWith(QStringLiteral("</menu:folder>"))) << i;
             }
         }

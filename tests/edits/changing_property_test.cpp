@@ -10,7 +10,6 @@
 #include "testsupport.h"
 
 #include <QDir>
-
 #include <gtest/gtest.h>
 #include <random>
 
@@ -73,8 +72,10 @@ struct Walk
         const MenuScanner s = freshScan();
         if (s.currentRange() != state.currentRange)
             return QStringLiteral("currentRange %1,%2, fresh %3,%4")
-                .arg(state.currentRange.start).arg(state.currentRange.end)
-                .arg(s.currentRange().start).arg(s.currentRange().end);
+                .arg(state.currentRange.start)
+                .arg(state.currentRange.end)
+                .arg(s.currentRange().start)
+                .arg(s.currentRange().end);
         if (s.folderStack() != state.folderStack)
             return QStringLiteral("folder stack");
         if (s.tiles() != state.tiles)
@@ -90,11 +91,12 @@ struct Walk
 bool sameOutside(const QString &before, const QString &after, int lo, int hi)
 {
     const int tail = int(before.size()) - hi;
-    return after.size() >= lo + tail && before.left(lo) == after.left(lo)
-           && before.right(tail) == after.right(tail);
+    return after.size() >= lo + tail && before.left(lo) == after.left(lo) &&
+           before.right(tail) == after.right(tail);
 }
 
-const QStringList kNames = {"Игры", "Office", "&qtn_apps_1_short;", "TV&Video", "Ελληνικά", "中文", "x"};
+const QStringList kNames = {"Игры", "Office", "&qtn_apps_1_short;", "TV&Video", "Ελληνικά",
+                            "中文", "x"};
 
 } // namespace
 
@@ -149,9 +151,11 @@ TEST(ChangingProperty, RandomEditsKeepRealMenusWellFormedAndPositionsTrue)
                 changed = rescan = true;
             } else if (op < 30 && n >= 4 && a != b) {
                 what = QStringLiteral("delete %1,%2").arg(a).arg(b);
-                const ElementText ea = elementExtent(w.doc, w.state, a), eb = elementExtent(w.doc, w.state, b);
+                const ElementText ea = elementExtent(w.doc, w.state, a),
+                                  eb = elementExtent(w.doc, w.state, b);
                 ASSERT_TRUE(DeleteIco(w.doc, w.state, a,
-                                      {{ea.position, int(ea.text.size())}, {eb.position, int(eb.text.size())}})
+                                      {{ea.position, int(ea.text.size())},
+                                       {eb.position, int(eb.text.size())}})
                                 .ok());
                 changed = rescan = true;
             } else if (op < 46) {
@@ -188,10 +192,12 @@ TEST(ChangingProperty, RandomEditsKeepRealMenusWellFormedAndPositionsTrue)
                 if (allowed.isEmpty())
                     continue;
                 const int target = allowed[pick(int(allowed.size()))];
-                what = QStringLiteral("move %1 (of %2) to %3").arg(a).arg(moving.size()).arg(target);
+                what =
+                    QStringLiteral("move %1 (of %2) to %3").arg(a).arg(moving.size()).arg(target);
                 lo = std::min(lo, target - 14);
                 hi = std::max(hi, target);
-                auto r = MoveContnt(w.doc, w.state, a, target, moving.size() > 1 ? moving : QVector<SelectionEntry>{});
+                auto r = MoveContnt(w.doc, w.state, a, target,
+                                    moving.size() > 1 ? moving : QVector<SelectionEntry>{});
                 ASSERT_TRUE(r.ok()) << what.toStdString() << " " << r.error().toStdString();
                 changed = rescan = true;
             } else if (op < 84) {
@@ -202,17 +208,21 @@ TEST(ChangingProperty, RandomEditsKeepRealMenusWellFormedAndPositionsTrue)
                 changed = r.value().moved;
             } else if (op < 90) {
                 creation::NewItemFields fields;
-                fields.mode = pick(2) ? creation::CreationMode::Folder : creation::CreationMode::Application;
+                fields.mode =
+                    pick(2) ? creation::CreationMode::Folder : creation::CreationMode::Application;
                 fields.shortName = kNames[pick(int(kNames.size()))];
-                fields.uidOrUrl = QStringLiteral("0x2%1").arg(pick(0x1000000), 7, 16, QLatin1Char('0'));
-                what = QStringLiteral("create %1").arg(fields.mode == creation::CreationMode::Folder ? "folder" : "app");
+                fields.uidOrUrl =
+                    QStringLiteral("0x2%1").arg(pick(0x1000000), 7, 16, QLatin1Char('0'));
+                what = QStringLiteral("create %1")
+                           .arg(fields.mode == creation::CreationMode::Folder ? "folder" : "app");
                 lo = std::min(lo, hi) - 2;
                 hi = std::max(w.state.currentRange.start, w.state.currentRange.end) + 2;
                 MenuScanner scanner = w.freshScan();
                 HiddenUidList hidden;
                 creation::CreationContext context{w.doc, w.state, scanner, hidden, nullptr};
-                auto r = fields.mode == creation::CreationMode::Folder ? creation::CreateFolder(context, fields)
-                                                                       : creation::CreateApps(context, fields);
+                auto r = fields.mode == creation::CreationMode::Folder
+                             ? creation::CreateFolder(context, fields)
+                             : creation::CreateApps(context, fields);
                 ASSERT_TRUE(r.ok()) << what.toStdString() << " " << r.error().toStdString();
                 changed = true;
             } else {
@@ -222,8 +232,8 @@ TEST(ChangingProperty, RandomEditsKeepRealMenusWellFormedAndPositionsTrue)
                 changed = r.value().moved;
             }
             ++edits;
-            const std::string context =
-                files[f].toStdString() + " step " + std::to_string(step) + ": " + what.toStdString();
+            const std::string context = files[f].toStdString() + " step " + std::to_string(step) +
+                                        ": " + what.toStdString();
             if (!changed) {
                 ASSERT_EQ(w.doc.text(), before) << context;
                 continue;
@@ -233,7 +243,8 @@ TEST(ChangingProperty, RandomEditsKeepRealMenusWellFormedAndPositionsTrue)
                 rescanFolder(w.doc, scanner, w.state);
             }
             QStringList comments;
-            ASSERT_EQ(wellFormedProblem(w.doc.text(), w.doc.tags(), &comments), QString()) << context;
+            ASSERT_EQ(wellFormedProblem(w.doc.text(), w.doc.tags(), &comments), QString())
+                << context;
             for (const QString &c : comments)
                 ASSERT_LE(comments.count(c), originalComments.count(c)) << context;
             ASSERT_TRUE(sameOutside(before, w.doc.text(), lo, hi)) << context;

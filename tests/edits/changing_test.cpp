@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 using namespace changing;
@@ -89,9 +88,9 @@ struct Menu
         EXPECT_EQ(fresh.currentRange(), state.currentRange);
         EXPECT_EQ(fresh.folderStack(), state.folderStack);
         EXPECT_EQ(fresh.tiles(), state.tiles);
-        const bool hasFolder = std::any_of(state.tiles.begin(), state.tiles.end(), [](const TileRecord &t) {
-            return t.kind == ElementKind::Folder;
-        });
+        const bool hasFolder =
+            std::any_of(state.tiles.begin(), state.tiles.end(),
+                        [](const TileRecord &t) { return t.kind == ElementKind::Folder; });
         if (compareLastFolderEnd && hasFolder) {
             EXPECT_EQ(fresh.lastFolderEnd(), state.lastFolderEnd);
         }
@@ -123,7 +122,12 @@ SelectionEntry entryOf(const Menu &m, int i)
 
 TEST(ChangingRanges, ShiftFollowsThePositionRule)
 {
-    struct Case { int x, pos, len, newLen; bool isStart; int want; };
+    struct Case
+    {
+        int x, pos, len, newLen;
+        bool isStart;
+        int want;
+    };
     const Case cases[] = {
         {5, 10, 3, 0, false, 5},   // before the edit
         {20, 10, 3, 0, false, 17}, // after a removal
@@ -162,7 +166,8 @@ TEST(Deleting, FolderGoesWithoutTheHiddenItemAfterIt)
     EXPECT_TRUE(m.doc.modified());
     EXPECT_FALSE(m.doc.text().contains(QLatin1String("A1")));
     EXPECT_TRUE(m.doc.text().contains(QLatin1String("uid=\"0x10000004\" flags=\"hidden\"")));
-    EXPECT_TRUE(m.doc.text().contains(QLatin1String("  \r\n  <menu:application uid=\"0x10000004\"")));
+    EXPECT_TRUE(
+        m.doc.text().contains(QLatin1String("  \r\n  <menu:application uid=\"0x10000004\"")));
     m.rescan();
     EXPECT_EQ(m.state.tiles.size(), 4);
     m.expectFresh();
@@ -211,7 +216,11 @@ TEST(Deleting, RefusesWhileTheScanOverflowed)
 
 TEST(Deleting, EntityIdentifiersOnlyFromEntityValues)
 {
-    struct Case { QString tag; QStringList ids; };
+    struct Case
+    {
+        QString tag;
+        QStringList ids;
+    };
     const Case cases[] = {
         {"<menu:folder short_name=\"Mail\" long_name=\"&qtn_mail_list;\">", {"qtn_mail_list"}},
         {"<menu:folder short_name=\"&a;\" long_name=\"&b;\" title_name=\"&a;\"/>", {"a", "b"}},
@@ -246,13 +255,15 @@ TEST(Deleting, EntityLinesGoOnlyWhenNothingRefersToThem)
     DtdCatalog catalog = catalogWith(dir, {{"01", lines}, {"16", lines}});
     QString text = kMenu;
     // A second reference to qtn_a_list stays after the folder goes.
-    text.replace(QLatin1String("short_name=\"Empty\""), QLatin1String("short_name=\"&qtn_a_list;\""));
+    text.replace(QLatin1String("short_name=\"Empty\""),
+                 QLatin1String("short_name=\"&qtn_a_list;\""));
     Menu m(text);
     ASSERT_TRUE(DeleteIco(m.doc, m.state, 0, {}, &catalog).ok());
     m.rescan();
     ASSERT_TRUE(DeleteIco(m.doc, m.state, 0, {}, &catalog).ok()); // folder A
     for (const DtdLanguage &l : catalog.languages()) {
-        EXPECT_EQ(l.lines, (QStringList{"<!ENTITY qtn_a_list \"A list\">", "<!ENTITY qtn_one_more \"kept\">"}));
+        EXPECT_EQ(l.lines, (QStringList{"<!ENTITY qtn_a_list \"A list\">",
+                                        "<!ENTITY qtn_one_more \"kept\">"}));
         EXPECT_TRUE(l.modified);
     }
 }
@@ -261,21 +272,40 @@ TEST(Deleting, EntityLinesGoOnlyWhenNothingRefersToThem)
 
 TEST(Renaming, StartTagCases)
 {
-    struct Case { QString tag; RenameRequest request; bool app; QString want; };
+    struct Case
+    {
+        QString tag;
+        RenameRequest request;
+        bool app;
+        QString want;
+    };
     const Case cases[] = {
-        {"<menu:application uid=\"0x1\"/>", {"Foo", "Long", "T"}, true,
+        {"<menu:application uid=\"0x1\"/>",
+         {"Foo", "Long", "T"},
+         true,
          "<menu:application uid=\"0x1\" long_name=\"Long\" short_name=\"Foo\"/>"},
-        {"<menu:application uid=\"0x1\"/>", {"Foo", "", ""}, true,
+        {"<menu:application uid=\"0x1\"/>",
+         {"Foo", "", ""},
+         true,
          "<menu:application uid=\"0x1\" short_name=\"Foo\"/>"},
-        {"<menu:folder short_name=\"a\" title_name=\"t\">", {"B", "", "T"}, false,
+        {"<menu:folder short_name=\"a\" title_name=\"t\">",
+         {"B", "", "T"},
+         false,
          "<menu:folder short_name=\"B\" title_name=\"T\">"},
         // A name on its own line is replaced, never left beside the new one.
-        {"<menu:application uid=\"0x1\"\r\n      short_name=\"Five\"/>", {"Six", "", ""}, true,
+        {"<menu:application uid=\"0x1\"\r\n      short_name=\"Five\"/>",
+         {"Six", "", ""},
+         true,
          "<menu:application uid=\"0x1\" short_name=\"Six\"/>"},
-        {"<menu:folder\tlong_name=\"l\" applicationgroup_name=\"G\" short_name=\"s\" title_name=\"t\" id=\"3\">",
-         {"", "", "", true}, false, "<menu:folder id=\"3\">"},
+        {"<menu:folder\tlong_name=\"l\" applicationgroup_name=\"G\" short_name=\"s\" "
+         "title_name=\"t\" id=\"3\">",
+         {"", "", "", true},
+         false,
+         "<menu:folder id=\"3\">"},
         // A longer attribute that ends with a name is not a name.
-        {"<menu:folder xshort_name=\"k\"/>", {"N", "", ""}, false,
+        {"<menu:folder xshort_name=\"k\"/>",
+         {"N", "", ""},
+         false,
          "<menu:folder xshort_name=\"k\" short_name=\"N\"/>"},
         {"<menu:folder short_name=\"a\" >", {"   ", "", ""}, false, "<menu:folder >"},
     };
@@ -300,8 +330,9 @@ TEST(Renaming, InPlaceKeepsEveryPositionTrue)
     const QString before = m.doc.text();
     auto r = RenameIco(m.doc, m.state, 1, {"Games and more", "Game list", "Title"});
     ASSERT_TRUE(r.ok()) << r.error().toStdString();
-    EXPECT_EQ(r.value().newStartTag,
-              "<menu:folder long_name=\"Game list\" short_name=\"Games and more\" title_name=\"Title\">");
+    EXPECT_EQ(
+        r.value().newStartTag,
+        "<menu:folder long_name=\"Game list\" short_name=\"Games and more\" title_name=\"Title\">");
     EXPECT_TRUE(r.value().elementText.startsWith(r.value().newStartTag));
     EXPECT_TRUE(r.value().elementText.endsWith(QLatin1String("</menu:folder>")));
     EXPECT_EQ(r.value().caption, QStringLiteral("Games and more"));
@@ -346,7 +377,8 @@ TEST(Renaming, SetupOfTheWindow)
     EXPECT_TRUE(a.shortId.isEmpty());
 
     QString text = kMenu;
-    text.replace(QLatin1String("uid=\"0x10000001\" short_name=\"&qtn_one;\""), QLatin1String("uid=\"0x10000001\""));
+    text.replace(QLatin1String("uid=\"0x10000001\" short_name=\"&qtn_one;\""),
+                 QLatin1String("uid=\"0x10000001\""));
     Menu j(text);
     RenameSetup b = prepareRename(j.doc, j.state, 0, QStringLiteral("maybe its Java(?)"));
     EXPECT_EQ(b.caption, QStringLiteral("0x10000001"));
@@ -360,13 +392,16 @@ TEST(Renaming, LearnsAUidNameOnce)
     AppNameDatabase names;
     names.setUidLines({"0x10000009:Other"});
     QString text = kMenu;
-    text.replace(QLatin1String("uid=\"0x10000001\" short_name=\"&qtn_one;\""), QLatin1String("uid=\"0x10000001\""));
+    text.replace(QLatin1String("uid=\"0x10000001\" short_name=\"&qtn_one;\""),
+                 QLatin1String("uid=\"0x10000001\""));
     Menu m(text);
-    auto r = RenameIco(m.doc, m.state, 0, {"Notes", "", ""}, QStringLiteral("0x10000001"), nullptr, &names);
+    auto r = RenameIco(m.doc, m.state, 0, {"Notes", "", ""}, QStringLiteral("0x10000001"), nullptr,
+                       &names);
     ASSERT_TRUE(r.ok());
     EXPECT_TRUE(r.value().learnedUid);
     EXPECT_EQ(names.uidLines(), (QStringList{"0x10000009:Other", "0x10000001:Notes"}));
-    auto again = RenameIco(m.doc, m.state, 0, {"Notes 2", "", ""}, QStringLiteral("0x10000001"), nullptr, &names);
+    auto again = RenameIco(m.doc, m.state, 0, {"Notes 2", "", ""}, QStringLiteral("0x10000001"),
+                           nullptr, &names);
     ASSERT_TRUE(again.ok());
     EXPECT_FALSE(again.value().learnedUid);
     EXPECT_EQ(names.uidLines().size(), 2);
@@ -380,14 +415,15 @@ TEST(Renaming, LearnsAUidNameOnce)
 TEST(Renaming, EntityFaceForOneLanguage)
 {
     QTemporaryDir dir;
-    DtdCatalog catalog = catalogWith(
-        dir, {{"01", {"<!ENTITY qtn_a_list \"A list\">"}}, {"16", {"<!ENTITY qtn_a_list \"Список\">"}}});
+    DtdCatalog catalog = catalogWith(dir, {{"01", {"<!ENTITY qtn_a_list \"A list\">"}},
+                                           {"16", {"<!ENTITY qtn_a_list \"Список\">"}}});
     Menu m;
     EntityRename er{"qtn_a_short", "qtn_a_list2", "qtn_a_title", "Short", "List", "Title", 1};
     auto r = renameWithEntities(m.doc, m.state, 1, er, catalog);
     ASSERT_TRUE(r.ok()) << r.error().toStdString();
-    EXPECT_EQ(m.tag(1), QStringLiteral("<menu:folder long_name=\"&qtn_a_list2;\" short_name=\"&qtn_a_short;\" "
-                                       "title_name=\"&qtn_a_title;\">"));
+    EXPECT_EQ(m.tag(1), QStringLiteral(
+                            "<menu:folder long_name=\"&qtn_a_list2;\" short_name=\"&qtn_a_short;\" "
+                            "title_name=\"&qtn_a_title;\">"));
     // The old list identifier is renamed in every language, then set in 16.
     EXPECT_EQ(catalog.FindEntityValue("qtn_a_list2", 0), QStringLiteral("A list"));
     EXPECT_EQ(catalog.FindEntityValue("qtn_a_list2", 1), QStringLiteral("List"));
@@ -395,7 +431,11 @@ TEST(Renaming, EntityFaceForOneLanguage)
     EXPECT_TRUE(catalog.FindEntityValue("qtn_a_short", 0).isEmpty());
     m.expectFresh();
 
-    struct Bad { EntityRename er; QString message; };
+    struct Bad
+    {
+        EntityRename er;
+        QString message;
+    };
     const Bad bads[] = {
         {{" ", "l", "t", "a", "b", "c", 0}, kEmptyIdentifiersMessage},
         {{"s", "l", "", "a", "b", "c", 0}, kEmptyIdentifiersMessage}, // folders need a title id
@@ -431,7 +471,8 @@ TEST(Moving, TargetsAndTheirDisabling)
     EXPECT_FALSE(t[0].children[1].enabled);
     EXPECT_TRUE(t[1].enabled);
     EXPECT_EQ(m.doc.text().mid(t[1].position - 2, 2), QStringLiteral("/>"));
-    EXPECT_EQ(m.doc.text().mid(t[0].children[1].position - 14, 14), QStringLiteral("</menu:folder>"));
+    EXPECT_EQ(m.doc.text().mid(t[0].children[1].position - 14, 14),
+              QStringLiteral("</menu:folder>"));
 
     const QVector<MoveTarget> item = moveTargets(m.doc, m.state, {entryOf(m, 0)});
     EXPECT_TRUE(item[0].enabled);
@@ -472,8 +513,8 @@ TEST(Moving, IntoASelfClosingFolderOpensIt)
     const int target = moveTargets(m.doc, m.state, {})[1].position;
     auto r = MoveContnt(m.doc, m.state, 3, target);
     ASSERT_TRUE(r.ok()) << r.error().toStdString();
-    EXPECT_TRUE(m.doc.text().contains(QLatin1String("<menu:folder short_name=\"Empty\">") + item
-                                      + QLatin1String("</menu:folder>")));
+    EXPECT_TRUE(m.doc.text().contains(QLatin1String("<menu:folder short_name=\"Empty\">") + item +
+                                      QLatin1String("</menu:folder>")));
     m.rescan();
     EXPECT_EQ(shortNames(m), (QStringList{"&qtn_one;", "A", "Empty", "Five"}));
     m.expectFresh();
@@ -508,8 +549,8 @@ TEST(Moving, OutOfANestedFolderIntoTheRoot)
     m.rescan();
     EXPECT_TRUE(m.state.tiles.isEmpty());
     m.expectFresh();
-    EXPECT_TRUE(m.doc.text().contains(
-        QLatin1String("short_name=\"Five\"/>\r\n<menu:application uid=\"0x10000003\"/></menu:folder>")));
+    EXPECT_TRUE(m.doc.text().contains(QLatin1String(
+        "short_name=\"Five\"/>\r\n<menu:application uid=\"0x10000003\"/></menu:folder>")));
 }
 
 TEST(Moving, RefusesUnsafeTargets)
@@ -517,7 +558,12 @@ TEST(Moving, RefusesUnsafeTargets)
     Menu m;
     const QString before = m.doc.text();
     const QVector<MoveTarget> t = moveTargets(m.doc, m.state, {});
-    struct Case { int index; int target; QString message; };
+    struct Case
+    {
+        int index;
+        int target;
+        QString message;
+    };
     const Case cases[] = {
         {1, t[0].position, kTargetInsideMessage},             // A into itself
         {1, t[0].children[1].position, kTargetInsideMessage}, // A into A1
@@ -546,7 +592,8 @@ TEST(Reordering, LeftSwapsNeighboursInTextAndTiles)
     EXPECT_EQ(r.value().select, 0);
     EXPECT_EQ(shortNames(m), (QStringList{"A", "&qtn_one;", "Empty", "Site", "Five"}));
     // The hidden item travels with A's block.
-    EXPECT_LT(m.doc.text().indexOf(QLatin1String("0x10000004")), m.doc.text().indexOf(QLatin1String("0x10000001")));
+    EXPECT_LT(m.doc.text().indexOf(QLatin1String("0x10000004")),
+              m.doc.text().indexOf(QLatin1String("0x10000001")));
     m.expectFresh();
 }
 
@@ -564,7 +611,14 @@ TEST(Reordering, RightOnTheLastTileDoesNothing)
 
 TEST(Reordering, KeysTable)
 {
-    struct Case { int index; NavKey key; int perRow; int select; QStringList order; };
+    struct Case
+    {
+        int index;
+        NavKey key;
+        int perRow;
+        int select;
+        QStringList order;
+    };
     const Case cases[] = {
         {3, NavKey::Right, 3, 4, {"&qtn_one;", "A", "Empty", "Five", "Site"}},
         {4, NavKey::Left, 3, 3, {"&qtn_one;", "A", "Empty", "Five", "Site"}},
@@ -587,7 +641,11 @@ TEST(Reordering, KeysTable)
 
 TEST(Reordering, DragBothWays)
 {
-    struct Case { int from, to; QStringList order; };
+    struct Case
+    {
+        int from, to;
+        QStringList order;
+    };
     const Case cases[] = {
         {4, 0, {"Five", "&qtn_one;", "A", "Empty", "Site"}},
         {0, 4, {"A", "Empty", "Site", "Five", "&qtn_one;"}},

@@ -4,13 +4,12 @@
 // default folder, the hidden-UID lists and the entity names in small
 // languages of our own (Chinese, Greek, Thai, Arabic). After every creation
 // a fresh scan of the new text must give what the in-place update holds.
-#include "testsupport.h"
-
 #include "document/scanner.h"
 #include "edits/creation.h"
 #include "grid/foldernavigation.h"
 #include "localisation/dtdcatalog.h"
 #include "persistence/hiddenuidlist.h"
+#include "testsupport.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -29,28 +28,28 @@ const QString kMatrixTail = QStringLiteral("</menu:folder>\r\n</menu:data>\r\n")
 // Root: an app, an open folder with one app, an empty open folder, a
 // self-closing folder, a comment, the default folder holding a self-closing
 // folder.
-const QString kSmallMenu =
-    kMatrixHead
-    + QStringLiteral("  <menu:application uid=\"0x10005901\"/>\r\n"
-                     "  <menu:folder short_name=\"A\">\r\n"
-                     "    <menu:application uid=\"0x101F4CCE\"/>\r\n"
-                     "  </menu:folder>\r\n"
-                     "  <menu:folder short_name=\"Empty\"></menu:folder>\r\n"
-                     "  <menu:folder short_name=\"Closed\" />\r\n"
-                     "  <!-- <menu:folder default=\"1\"> -->\r\n"
-                     "  <menu:folder short_name=\"Inst\"\r\n"
-                     "      default=\"1\" long_name=\"L\">\r\n"
-                     "    <menu:folder short_name=\"Deep\"/>\r\n"
-                     "  </menu:folder>\r\n")
-    + kMatrixTail;
+const QString kSmallMenu = kMatrixHead +
+                           QStringLiteral("  <menu:application uid=\"0x10005901\"/>\r\n"
+                                          "  <menu:folder short_name=\"A\">\r\n"
+                                          "    <menu:application uid=\"0x101F4CCE\"/>\r\n"
+                                          "  </menu:folder>\r\n"
+                                          "  <menu:folder short_name=\"Empty\"></menu:folder>\r\n"
+                                          "  <menu:folder short_name=\"Closed\" />\r\n"
+                                          "  <!-- <menu:folder default=\"1\"> -->\r\n"
+                                          "  <menu:folder short_name=\"Inst\"\r\n"
+                                          "      default=\"1\" long_name=\"L\">\r\n"
+                                          "    <menu:folder short_name=\"Deep\"/>\r\n"
+                                          "  </menu:folder>\r\n") +
+                           kMatrixTail;
 
-const QString kAppshellMenu = QStringLiteral(
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
-    "<appshell:data xmlns:appshell=\"http:://www.s60.com/xml/applicationshell/1\" version=\"3.1\">\r\n"
-    "<appshell:folder short_name=\"&qtn_fldr_root_level;\">\r\n"
-    "  <appshell:application uid=\"10005901\"/>\r\n"
-    "  <appshell:folder short_name=\"S\"/>\r\n"
-    "</appshell:folder>\r\n</appshell:data>\r\n");
+const QString kAppshellMenu =
+    QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+                   "<appshell:data xmlns:appshell=\"http:://www.s60.com/xml/applicationshell/1\" "
+                   "version=\"3.1\">\r\n"
+                   "<appshell:folder short_name=\"&qtn_fldr_root_level;\">\r\n"
+                   "  <appshell:application uid=\"10005901\"/>\r\n"
+                   "  <appshell:folder short_name=\"S\"/>\r\n"
+                   "</appshell:folder>\r\n</appshell:data>\r\n");
 
 const QString kRealMenu = QStringLiteral("menu/sf.app.homescreen@843ec0b__matrixmenudata.xml");
 
@@ -110,10 +109,9 @@ struct Menu
         EXPECT_EQ(fresh.tiles(), state.tiles);
         EXPECT_EQ(scanner.tiles(), state.tiles);
         EXPECT_EQ(scanner.currentRange(), state.currentRange);
-        const bool hasFolderTile = std::any_of(fresh.tiles().begin(), fresh.tiles().end(),
-                                               [](const TileRecord &t) {
-                                                   return t.kind == ElementKind::Folder;
-                                               });
+        const bool hasFolderTile =
+            std::any_of(fresh.tiles().begin(), fresh.tiles().end(),
+                        [](const TileRecord &t) { return t.kind == ElementKind::Folder; });
         if (hasFolderTile) {
             EXPECT_EQ(fresh.lastFolderEnd(), state.lastFolderEnd);
         }
@@ -195,14 +193,20 @@ TEST(CreationElements, ExactTextsOfBothDialects)
                         " applicationgroup_name=\"Games\" default=\"1\""
                         " icon_skin_minor_id=\"1234\" icon_skin_major_id=\"101F86E3\""
                         " mask_id=\"16385\" icon_id=\"16384\" icon_file=\"menu.mif\"/>")},
-        {"shortcut, grid name: two blanks", composeAppElement(app, m, true, QStringLiteral("0x1234ABCD"), {}),
+        {"shortcut, grid name: two blanks",
+         composeAppElement(app, m, true, QStringLiteral("0x1234ABCD"), {}),
          QStringLiteral("<menu:application  short_name=\"S\" uid=\"0x1234ABCD\"/>")},
-        {"shortcut with list name", composeAppElement(appLong, a, false, QStringLiteral("1234abcd"), {}),
-         QStringLiteral("<appshell:application  long_name=\"L\" short_name=\"S\" uid=\"1234abcd\"/>")},
-        {"shortcut with icon", composeAppElement(appIcon, m, true, QStringLiteral("0x1234ABCD"), {}),
-         QStringLiteral("<menu:application icon_skin_minor_id=\"0x1234\" icon_skin_major_id=\"0x101F86E3\""
-                        " mask_id=\"16385\" icon_id=\"16384\" icon_file=\"menu.mif\"  uid=\"0x1234ABCD\"/>")},
-        {"URL without names: three blanks", composeAppElement(nameless, m, true, {}, QStringLiteral("http://a.b/?x=1&y=2")),
+        {"shortcut with list name",
+         composeAppElement(appLong, a, false, QStringLiteral("1234abcd"), {}),
+         QStringLiteral(
+             "<appshell:application  long_name=\"L\" short_name=\"S\" uid=\"1234abcd\"/>")},
+        {"shortcut with icon",
+         composeAppElement(appIcon, m, true, QStringLiteral("0x1234ABCD"), {}),
+         QStringLiteral(
+             "<menu:application icon_skin_minor_id=\"0x1234\" icon_skin_major_id=\"0x101F86E3\""
+             " mask_id=\"16385\" icon_id=\"16384\" icon_file=\"menu.mif\"  uid=\"0x1234ABCD\"/>")},
+        {"URL without names: three blanks",
+         composeAppElement(nameless, m, true, {}, QStringLiteral("http://a.b/?x=1&y=2")),
          QStringLiteral("<menu:url   url=\"http://a.b/?x=1&y=2\"/>")},
         {"URL with grid name", composeAppElement(app, a, false, {}, QStringLiteral("http://a.b")),
          QStringLiteral("<appshell:url  short_name=\"S\"  url=\"http://a.b\"/>")},
@@ -245,7 +249,8 @@ TEST(CreationElements, IconFieldsGoTogether)
         f.skinMajor = c.major;
         f.selectedListLine = c.line;
         const IconFields i = consistentIconFields(f);
-        EXPECT_EQ(i.iconFile, c.expected.iconFile) << c.file.toStdString() << "/" << c.id.toStdString();
+        EXPECT_EQ(i.iconFile, c.expected.iconFile)
+            << c.file.toStdString() << "/" << c.id.toStdString();
         EXPECT_EQ(i.iconId, c.expected.iconId);
         EXPECT_EQ(i.maskId, c.expected.maskId);
         EXPECT_EQ(i.skinMinor, c.expected.skinMinor);
@@ -304,11 +309,16 @@ TEST(CreationChecks, RefusedCharactersAndTheirMessages)
     const Case cases[] = {
         {"colon in grid name", folderWith([](auto &f) { f.shortName = "a:b"; }),
          in(kForbiddenCharsMessage, "short_name")},
-        {"slash in icon id",
-         folderWith([](auto &f) { f.iconFile = "a.mif"; f.iconId = "1/"; f.maskId = "2"; }),
+        {"slash in icon id", folderWith([](auto &f) {
+             f.iconFile = "a.mif";
+             f.iconId = "1/";
+             f.maskId = "2";
+         }),
          in(kForbiddenCharsMessage, "icon_id")},
-        {"question mark in skin id",
-         folderWith([](auto &f) { f.skinMinor = "?"; f.skinMajor = "1"; }),
+        {"question mark in skin id", folderWith([](auto &f) {
+             f.skinMinor = "?";
+             f.skinMajor = "1";
+         }),
          in(kForbiddenCharsMessage, "minor")},
         {"quote in list name", folderWith([](auto &f) { f.longName = "a\"b"; }),
          in(kAttributeCharsMessage, "long_name")},
@@ -316,11 +326,19 @@ TEST(CreationChecks, RefusedCharactersAndTheirMessages)
          in(kAttributeCharsMessage, "title_name")},
         {"greater-than in group", folderWith([](auto &f) { f.groupName = "a>b"; }),
          in(kAttributeCharsMessage, "applicationgroup_name")},
-        {"quote in icon file",
-         folderWith([](auto &f) { f.iconFile = "a\".mif"; f.iconId = "1"; f.maskId = "2"; }),
+        {"quote in icon file", folderWith([](auto &f) {
+             f.iconFile = "a\".mif";
+             f.iconId = "1";
+             f.maskId = "2";
+         }),
          in(kAttributeCharsMessage, "icon_file")},
         {"ampersand and backslash stay allowed",
-         folderWith([](auto &f) { f.longName = "TV&Video"; f.iconFile = "z:\\a.mif"; f.iconId = "1"; f.maskId = "2"; }),
+         folderWith([](auto &f) {
+             f.longName = "TV&Video";
+             f.iconFile = "z:\\a.mif";
+             f.iconId = "1";
+             f.maskId = "2";
+         }),
          {}},
         {"quote in URL", appWithUid("http://a\"b"), in(kAttributeCharsMessage, "url")},
         {"bad UID", appWithUid("hello"), kBadUidMessage},
@@ -369,8 +387,10 @@ TEST(CreationInsert, FolderInEmptyRootLandsBeforeTheClosingTag)
     const int closeAt = m.state.currentRange.end;
     const auto r = m.folder(folderNamed(QStringLiteral("N")));
     ASSERT_TRUE(r.ok()) << r.error().toStdString();
-    EXPECT_EQ(r.value().tile, (TileRecord{closeAt, ElementKind::Folder, closeAt + int(r.value().element.size())}));
-    EXPECT_EQ(m.doc.text(), kMatrixHead + QStringLiteral("<menu:folder short_name=\"N\" />") + kMatrixTail);
+    EXPECT_EQ(r.value().tile,
+              (TileRecord{closeAt, ElementKind::Folder, closeAt + int(r.value().element.size())}));
+    EXPECT_EQ(m.doc.text(),
+              kMatrixHead + QStringLiteral("<menu:folder short_name=\"N\" />") + kMatrixTail);
     EXPECT_TRUE(m.doc.modified());
     EXPECT_EQ(r.value().tileIndex, 0);
     m.expectFreshScanAgrees();
@@ -382,9 +402,10 @@ TEST(CreationInsert, ShortcutInEmptyOpenFolder)
     ASSERT_EQ(m.state.currentRange.start, m.state.currentRange.end);
     const auto r = m.app(appWithUid(QStringLiteral("0x2000abcd"), QStringLiteral("Ω")));
     ASSERT_TRUE(r.ok()) << r.error().toStdString();
-    EXPECT_TRUE(m.doc.text().contains(QStringLiteral(
-        "  <menu:folder short_name=\"Empty\"><menu:application  short_name=\"Ω\" uid=\"0x2000ABCD\"/>"
-        "</menu:folder>\r\n  <menu:folder short_name=\"Closed\" />")));
+    EXPECT_TRUE(m.doc.text().contains(
+        QStringLiteral("  <menu:folder short_name=\"Empty\"><menu:application  short_name=\"Ω\" "
+                       "uid=\"0x2000ABCD\"/>"
+                       "</menu:folder>\r\n  <menu:folder short_name=\"Closed\" />")));
     EXPECT_EQ(r.value().tileIndex, 0);
     EXPECT_FALSE(r.value().openedSelfClosing);
     m.expectFreshScanAgrees();
@@ -403,7 +424,9 @@ TEST(CreationInsert, ShortcutInSelfClosingFolderOpensIt)
         EXPECT_TRUE(item.openedSelfClosing);
         EXPECT_EQ(item.growth, item.element.size() + QStringLiteral("</menu:folder>").size() - 1);
         EXPECT_EQ(m.doc.text().size(), before.size() + item.growth);
-        EXPECT_EQ(m.state.currentRange, FolderRange::of(item.tile.position, item.tile.position + int(item.element.size())));
+        EXPECT_EQ(
+            m.state.currentRange,
+            FolderRange::of(item.tile.position, item.tile.position + int(item.element.size())));
         EXPECT_EQ(m.doc.text().mid(item.tile.position - 1, item.element.size() + 15),
                   QStringLiteral(">") + item.element + QStringLiteral("</menu:folder>"));
         ASSERT_EQ(m.state.folderStack.size(), parents.size());
@@ -442,7 +465,8 @@ TEST(CreationInsert, RealMenusEveryFolder)
                                   .entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name);
     ASSERT_FALSE(files.isEmpty());
     for (const QString &file : files) {
-        const QString text = QString::fromUtf8(testsupport::readAll(testsupport::phonePath("menu/" + file)));
+        const QString text =
+            QString::fromUtf8(testsupport::readAll(testsupport::phonePath("menu/" + file)));
         Menu root(text);
         ASSERT_TRUE(root.state.currentRange.valid) << file.toStdString();
         QList<QList<int>> paths{{}};
@@ -484,7 +508,8 @@ TEST(CreationInsert, SecondDefaultFolderTakesOverAndPositionsFollow)
     EXPECT_TRUE(r.value().removedDefault);
     EXPECT_FALSE(r.value().otherTilesChanged);
     // The real attribute went with its white space; the commented one stays.
-    EXPECT_TRUE(m.doc.text().contains(QStringLiteral("<menu:folder short_name=\"Inst\" long_name=\"L\">")));
+    EXPECT_TRUE(
+        m.doc.text().contains(QStringLiteral("<menu:folder short_name=\"Inst\" long_name=\"L\">")));
     EXPECT_TRUE(m.doc.text().contains(QStringLiteral("<!-- <menu:folder default=\"1\"> -->")));
     EXPECT_EQ(m.doc.text().count(QStringLiteral("default=\"1\"")), 2);
     m.expectFreshScanAgrees();
@@ -521,7 +546,8 @@ TEST(CreationInsert, HiddenUidLeavesTheListsAndMarksThemChanged)
     ASSERT_FALSE(m.hidden.isChanged());
     const auto r = m.app(appWithUid(QStringLiteral("2001a94c"), QStringLiteral("中文")));
     ASSERT_TRUE(r.ok());
-    EXPECT_EQ(r.value().element, QStringLiteral("<menu:application  short_name=\"中文\" uid=\"0x2001A94C\"/>"));
+    EXPECT_EQ(r.value().element,
+              QStringLiteral("<menu:application  short_name=\"中文\" uid=\"0x2001A94C\"/>"));
     EXPECT_TRUE(r.value().hiddenUidRemoved);
     EXPECT_FALSE(m.hidden.containsUid(u"2001a94c"));
     EXPECT_TRUE(m.hidden.isChanged());
@@ -555,9 +581,10 @@ TEST(CreationInsert, AppshellKeepsLowerCaseDigitsAndOpensSelfClosingFolder)
     ASSERT_FALSE(m.doc.isMatrix());
     const auto r = m.app(appWithUid(QStringLiteral("1234ABCD"), QStringLiteral("x")));
     ASSERT_TRUE(r.ok()) << r.error().toStdString();
-    EXPECT_TRUE(m.doc.text().contains(QStringLiteral(
-        "<appshell:folder short_name=\"S\"><appshell:application  short_name=\"x\" uid=\"1234abcd\"/>"
-        "</appshell:folder>")));
+    EXPECT_TRUE(m.doc.text().contains(
+        QStringLiteral("<appshell:folder short_name=\"S\"><appshell:application  short_name=\"x\" "
+                       "uid=\"1234abcd\"/>"
+                       "</appshell:folder>")));
     m.expectFreshScanAgrees();
     EXPECT_FALSE(m.app(appWithUid(QStringLiteral("0x1234abcd"))).ok());
 }
@@ -612,8 +639,10 @@ TEST(CreationEntities, IdentifiersFromTheNextNumber)
     EXPECT_EQ(numbered.longName, QStringLiteral("&qtn_fldr_7_list;"));
     EXPECT_EQ(numbered.titleName, QStringLiteral("&qtn_fldr_7_title;"));
     for (const char *typed : {"", "&qtn_x;", "Новая папка"})
-        EXPECT_EQ(quickEntityNames(0, QString::fromUtf8(typed)).shortName, QStringLiteral("&qtn_fldr_NAME_short;"));
-    EXPECT_EQ(quickEntityNames(0, QStringLiteral("Games")).titleName, QStringLiteral("&qtn_fldr_Games_title;"));
+        EXPECT_EQ(quickEntityNames(0, QString::fromUtf8(typed)).shortName,
+                  QStringLiteral("&qtn_fldr_NAME_short;"));
+    EXPECT_EQ(quickEntityNames(0, QStringLiteral("Games")).titleName,
+              QStringLiteral("&qtn_fldr_Games_title;"));
 }
 
 TEST(CreationEntities, FolderWithNamesInFourLanguages)
@@ -622,7 +651,8 @@ TEST(CreationEntities, FolderWithNamesInFourLanguages)
     Languages langs(m.catalog);
     NewItemFields f;
     f.dtdFace = true;
-    const EntityIdentifiers ids = newEntityIdentifiers(m.catalog.NextEntityNumber(), CreationMode::Folder);
+    const EntityIdentifiers ids =
+        newEntityIdentifiers(m.catalog.NextEntityNumber(), CreationMode::Folder);
     f.shortId = ids.shortId;
     f.listId = ids.listId;
     f.titleId = ids.titleId;
@@ -631,15 +661,21 @@ TEST(CreationEntities, FolderWithNamesInFourLanguages)
                 {2, QStringLiteral("โฟลเดอร์"), QStringLiteral("รายการ"), QStringLiteral("หัวข้อ")}};
     const auto r = m.folder(f);
     ASSERT_TRUE(r.ok()) << r.error().toStdString();
-    EXPECT_EQ(r.value().element,
-              QStringLiteral("<menu:folder short_name=\"&qtn_folder_3_short;\" long_name=\"&qtn_folder_3_list;\""
-                             " title_name=\"&qtn_folder_3_title;\" />"));
+    EXPECT_EQ(
+        r.value().element,
+        QStringLiteral(
+            "<menu:folder short_name=\"&qtn_folder_3_short;\" long_name=\"&qtn_folder_3_list;\""
+            " title_name=\"&qtn_folder_3_title;\" />"));
     EXPECT_EQ(r.value().changedLanguages, (QList<int>{0, 1, 2}));
-    EXPECT_EQ(m.catalog.FindEntityValue(QStringLiteral("qtn_folder_3_short"), 0), QStringLiteral("文件夹"));
-    EXPECT_EQ(m.catalog.FindEntityValue(QStringLiteral("qtn_folder_3_title"), 0), QStringLiteral("标题"));
-    EXPECT_EQ(m.catalog.FindEntityValue(QStringLiteral("qtn_folder_3_list"), 1), QStringLiteral("Λίστα"));
+    EXPECT_EQ(m.catalog.FindEntityValue(QStringLiteral("qtn_folder_3_short"), 0),
+              QStringLiteral("文件夹"));
+    EXPECT_EQ(m.catalog.FindEntityValue(QStringLiteral("qtn_folder_3_title"), 0),
+              QStringLiteral("标题"));
+    EXPECT_EQ(m.catalog.FindEntityValue(QStringLiteral("qtn_folder_3_list"), 1),
+              QStringLiteral("Λίστα"));
     EXPECT_FALSE(m.catalog.findEntity(1, QStringLiteral("qtn_folder_3_title")).has_value());
-    EXPECT_EQ(m.catalog.FindEntityValue(QStringLiteral("qtn_folder_3_title"), 2), QStringLiteral("หัวข้อ"));
+    EXPECT_EQ(m.catalog.FindEntityValue(QStringLiteral("qtn_folder_3_title"), 2),
+              QStringLiteral("หัวข้อ"));
     EXPECT_FALSE(m.catalog.language(3).modified);
     EXPECT_TRUE(m.catalog.language(0).modified);
     m.expectFreshScanAgrees();
@@ -655,9 +691,11 @@ TEST(CreationEntities, MissingNamesAskThenGoOn)
     f.dtdFace = true;
     f.shortId = QStringLiteral("qtn_apps_5_short");
     f.listId = QStringLiteral("qtn_apps_5_list");
-    f.groups = {{0, QStringLiteral("应用"), {}, {}}, {3, QStringLiteral("تطبيق"), QStringLiteral("قائمة"), {}}};
+    f.groups = {{0, QStringLiteral("应用"), {}, {}},
+                {3, QStringLiteral("تطبيق"), QStringLiteral("قائمة"), {}}};
     const QStringList questions = missingNameQuestions(f, m.catalog);
-    ASSERT_EQ(questions, QStringList{QStringLiteral("Имя для (01)English не заполнено! Продолжить?")});
+    ASSERT_EQ(questions,
+              QStringList{QStringLiteral("Имя для (01)English не заполнено! Продолжить?")});
     const QString before = m.doc.text();
     const auto refused = m.app(f);
     ASSERT_FALSE(refused.ok());
@@ -668,12 +706,15 @@ TEST(CreationEntities, MissingNamesAskThenGoOn)
     f.confirmedMissingNames = true;
     const auto r = m.app(f);
     ASSERT_TRUE(r.ok()) << r.error().toStdString();
-    EXPECT_EQ(r.value().element,
-              QStringLiteral("<menu:application  long_name=\"&qtn_apps_5_list;\" short_name=\"&qtn_apps_5_short;\""
-                             " uid=\"0x1234ABCD\"/>"));
+    EXPECT_EQ(
+        r.value().element,
+        QStringLiteral(
+            "<menu:application  long_name=\"&qtn_apps_5_list;\" short_name=\"&qtn_apps_5_short;\""
+            " uid=\"0x1234ABCD\"/>"));
     EXPECT_EQ(r.value().changedLanguages, QList<int>{3});
     EXPECT_FALSE(m.catalog.findEntity(0, QStringLiteral("qtn_apps_5_short")).has_value());
-    EXPECT_EQ(m.catalog.FindEntityValue(QStringLiteral("qtn_apps_5_list"), 3), QStringLiteral("قائمة"));
+    EXPECT_EQ(m.catalog.FindEntityValue(QStringLiteral("qtn_apps_5_list"), 3),
+              QStringLiteral("قائمة"));
     m.expectFreshScanAgrees();
 }
 
@@ -707,7 +748,8 @@ TEST(CreationEntities, ExistingIdentifierGetsTheNewTextOnce)
     ASSERT_TRUE(m.folder(f).ok());
     const QStringList &lines = m.catalog.language(0).lines;
     EXPECT_EQ(lines.filter(QStringLiteral("qtn_apps_1_short")).size(), 1);
-    EXPECT_EQ(m.catalog.FindEntityValue(QStringLiteral("qtn_apps_1_short"), 0), QStringLiteral("新的"));
+    EXPECT_EQ(m.catalog.FindEntityValue(QStringLiteral("qtn_apps_1_short"), 0),
+              QStringLiteral("新的"));
 }
 
 // Application mode of the DTD face: an identifier given alone is still
@@ -724,8 +766,9 @@ TEST(CreationEntities, ApplicationNamesWithoutIdentifiers)
     url.shortName = QStringLiteral("example.com");
     const auto r = m.app(url);
     ASSERT_TRUE(r.ok()) << r.error().toStdString();
-    EXPECT_EQ(r.value().element,
-              QStringLiteral("<menu:url  short_name=\"example.com\"  url=\"http://example.com/\"/>"));
+    EXPECT_EQ(
+        r.value().element,
+        QStringLiteral("<menu:url  short_name=\"example.com\"  url=\"http://example.com/\"/>"));
     EXPECT_TRUE(r.value().changedLanguages.isEmpty());
 
     NewItemFields app = appWithUid(QStringLiteral("1234abcd"));

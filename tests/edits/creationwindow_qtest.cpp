@@ -8,9 +8,9 @@
 
 #include <QBuffer>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QLabel>
-#include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -283,8 +283,7 @@ private slots:
         list->setCurrentRow(1);
         QCOMPARE(image->pixmap().toImage().pixelColor(0, 0), QColor(Qt::red));
         list->setCurrentRow(0);
-        QCOMPARE(image->pixmap().toImage(),
-                 QPixmap(QStringLiteral(":/pictures/appimg")).toImage());
+        QCOMPARE(image->pixmap().toImage(), QPixmap(QStringLiteral(":/pictures/appimg")).toImage());
         w.reset();
         QVERIFY(QFile::remove(zpk));
     }

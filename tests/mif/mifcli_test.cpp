@@ -1,11 +1,11 @@
 #include "mifbytes.h"
 #include "testsupport.h"
 
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
-#include <QFileInfo>
 #include <gtest/gtest.h>
 
 using namespace mifbytes;

@@ -1,32 +1,31 @@
 // Drives the real main window (offscreen) by its controls' object names.
 #include "document/iconarchive.h"
 #include "document/scanner.h"
-#include "persistence/hiddenuidlist.h"
-#include "persistence/saving.h"
 #include "persistence/appcontext.h"
+#include "persistence/hiddenuidlist.h"
 #include "persistence/mainwindow.h"
+#include "persistence/saving.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
 #include <QDirIterator>
-#include <QMenu>
-#include <QMimeData>
-#include <QUrl>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
+#include <QMenu>
 #include <QMessageBox>
-#include <QTabWidget>
-#include <QTimer>
-
-#include <functional>
+#include <QMimeData>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QUrl>
+#include <functional>
 
 namespace {
 QByteArray testsupport_readAll(const QString &path)
@@ -37,8 +36,8 @@ QByteArray testsupport_readAll(const QString &path)
 
 const QString kExample = QStringLiteral(
     QUILLON_TEST_DATA "/../../examples/phone/Private/200113dd/content/matrixmenudata.xml");
-const QString kRealMenu = QStringLiteral(
-    QUILLON_TEST_DATA "/phone/menu/sf.app.homescreen@c764ae4__matrixmenudata.xml");
+const QString kRealMenu =
+    QStringLiteral(QUILLON_TEST_DATA "/phone/menu/sf.app.homescreen@c764ae4__matrixmenudata.xml");
 } // namespace
 
 class MainWindowTest : public QObject
@@ -64,14 +63,12 @@ private:
     {
         QTest::mouseClick(tile(i), Qt::LeftButton, mods, QPoint(10, 10));
     }
-    void key(int k, Qt::KeyboardModifiers mods = {})
-    {
-        QTest::keyClick(grid(), Qt::Key(k), mods);
-    }
+    void key(int k, Qt::KeyboardModifiers mods = {}) { QTest::keyClick(grid(), Qt::Key(k), mods); }
     void sendMouse(QWidget *w, QEvent::Type type, QPoint pos, Qt::MouseButtons buttons)
     {
-        QMouseEvent e(type, pos, w->mapToGlobal(pos), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
-                      buttons, Qt::NoModifier);
+        QMouseEvent e(type, pos, w->mapToGlobal(pos),
+                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons,
+                      Qt::NoModifier);
         QApplication::sendEvent(w, &e);
     }
 
@@ -102,7 +99,8 @@ private slots:
         QCOMPARE(tile(0)->caption()->text(), QStringLiteral("Контакты"));
         QVERIFY(!button("Button12")->isEnabled());
         QVERIFY(label("Label6").endsWith(QString::number(tile(0)->position)));
-        QVERIFY(m_w->selectedElementText().startsWith(QStringLiteral("<menu:application uid=\"0x101F4CCE\"")));
+        QVERIFY(m_w->selectedElementText().startsWith(
+            QStringLiteral("<menu:application uid=\"0x101F4CCE\"")));
     }
 
     void walksTwoLevelsDownAndBack()
@@ -148,11 +146,14 @@ private slots:
         QTest::addColumn<int>("perRow");
         QTest::addColumn<QList<int>>("keys");
         QTest::addColumn<int>("expected");
-        QTest::newRow("2: down, down, right") << 2 << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Right} << 5;
+        QTest::newRow("2: down, down, right")
+            << 2 << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Right} << 5;
         QTest::newRow("3: down, down stays") << 3 << QList<int>{Qt::Key_Down, Qt::Key_Down} << 3;
-        QTest::newRow("3: right x3, up") << 3 << QList<int>{Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Up} << 0;
+        QTest::newRow("3: right x3, up")
+            << 3 << QList<int>{Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Up} << 0;
         QTest::newRow("4: down, left") << 4 << QList<int>{Qt::Key_Down, Qt::Key_Left} << 3;
-        QTest::newRow("4: right, down stays") << 4 << QList<int>{Qt::Key_Right, Qt::Key_Right, Qt::Key_Down} << 2;
+        QTest::newRow("4: right, down stays")
+            << 4 << QList<int>{Qt::Key_Right, Qt::Key_Right, Qt::Key_Down} << 2;
         QTest::newRow("left at 0 stays") << 3 << QList<int>{Qt::Key_Left} << 0;
     }
 
@@ -389,15 +390,18 @@ private slots:
         const auto marks = re1->extraSelections();
         QCOMPARE(marks.size(), 3);
         QCOMPARE(marks[0].format.background().color(), QColor(255, 255, 0));
-        QVERIFY(marks[1].cursor.selectedText().startsWith(QStringLiteral("<menu:folder title_name")));
+        QVERIFY(
+            marks[1].cursor.selectedText().startsWith(QStringLiteral("<menu:folder title_name")));
         QVERIFY(marks[1].cursor.selectedText().endsWith(QStringLiteral("mask_id=\"16399\">")));
         QCOMPARE(marks[2].cursor.selectedText(), QStringLiteral("</menu:folder>"));
         QCOMPARE(marks[2].format.background().color(), QColor(128, 128, 0));
         QVERIFY(!re1->document()->isUndoAvailable());
         m_w->selectTile(0, TileGrid::FrameStyle::Normal);
         QCOMPARE(re1->extraSelections().size(), 1);
-        QCOMPARE(re1->textCursor().position(), m_w->findChild<QPlainTextEdit *>(QStringLiteral("Re1"))
-                                                   ->toPlainText().indexOf(QStringLiteral("<menu:application uid=\"0x101F4CCE\"")));
+        QCOMPARE(re1->textCursor().position(),
+                 m_w->findChild<QPlainTextEdit *>(QStringLiteral("Re1"))
+                     ->toPlainText()
+                     .indexOf(QStringLiteral("<menu:application uid=\"0x101F4CCE\"")));
     }
 
     void handEditsBlinkAskAndApply()
@@ -457,13 +461,15 @@ private slots:
         const int first = text.indexOf(QStringLiteral("menu:folder"));
         QCOMPARE(re1->textCursor().selectionStart(), first);
         QTest::keyClick(re1, Qt::Key_Return);
-        QCOMPARE(re1->textCursor().selectionStart(), text.indexOf(QStringLiteral("menu:folder"), first + 1));
+        QCOMPARE(re1->textCursor().selectionStart(),
+                 text.indexOf(QStringLiteral("menu:folder"), first + 1));
         // Find next swallows the line break.
         QCOMPARE(re1->toPlainText(), text);
         const int hits = text.count(QStringLiteral("menu:folder"));
         for (int i = 2; i < hits; ++i)
             QTest::keyClick(re1, Qt::Key_Return);
-        QCOMPARE(re1->textCursor().selectionStart(), text.lastIndexOf(QStringLiteral("menu:folder")));
+        QCOMPARE(re1->textCursor().selectionStart(),
+                 text.lastIndexOf(QStringLiteral("menu:folder")));
         QTest::keyClick(re1, Qt::Key_Return);
         QCOMPARE(re1->textCursor().selectionStart(), first);
     }
@@ -509,7 +515,8 @@ private slots:
             QStringLiteral("200113dd/content/matrixmenudata.xml"));
         add(QStringLiteral("Private/200113dd/content/01/matrixmenudata.dtd"),
             QStringLiteral("200113dd/content/dtd/01/matrixmenudata.dtd"));
-        add(QStringLiteral("Private/10202be9/101F8847.txt"), QStringLiteral("10202be9/101F8847.txt"));
+        add(QStringLiteral("Private/10202be9/101F8847.txt"),
+            QStringLiteral("10202be9/101F8847.txt"));
         QVERIFY(m_w->OpenFile(zip) || true);
         QCOMPARE(m_w->Edit1->currentText(), zip);
         QCOMPARE(grid()->count(), 6);
@@ -527,7 +534,8 @@ private slots:
         m_app->document.setModified(true);
         QVERIFY(m_w->saveTo(saving::SaveForm::FolderStructure, out.path()));
         QVERIFY(!m_app->document.modified());
-        const QString menu = out.filePath(QStringLiteral("Private/200113dd/content/matrixmenudata.xml"));
+        const QString menu =
+            out.filePath(QStringLiteral("Private/200113dd/content/matrixmenudata.xml"));
         QVERIFY2(QFileInfo::exists(menu), qPrintable(m_w->Edit1->currentText()));
         // The example names Quillon already, so no modified-by comment is added.
         QCOMPARE(testsupport_readAll(menu), m_app->document.text().toUtf8());
@@ -574,7 +582,8 @@ private slots:
         QVERIFY(m_app->document.modified());
         QCOMPARE(grid()->count(), 6);
 
-        QVERIFY(m_app->hidden.InsertToHidden(u"12345678", true, HiddenUidList::Kind::Appshell).ok());
+        QVERIFY(
+            m_app->hidden.InsertToHidden(u"12345678", true, HiddenUidList::Kind::Appshell).ok());
         const QString edited = m_app->hidden.text();
         answerNextBox(QMessageBox::Cancel, saving::kHiddenUidUnsavedQuestion.left(20));
         QVERIFY(!m_w->OpenFile(txt));
@@ -631,7 +640,8 @@ private slots:
         QCOMPARE(grid()->count(), 0);
         QVERIFY(m_app->document.text().isEmpty());
         QCOMPARE(m_app->dtd.size(), 0);
-        QCOMPARE(m_w->findChild<QLabel *>(QStringLiteral("Label13"))->text(), m_app->strings.str(82));
+        QCOMPARE(m_w->findChild<QLabel *>(QStringLiteral("Label13"))->text(),
+                 m_app->strings.str(82));
     }
 
     void deleteRemovesTheSelectedTileOrTheMultiSelection()
@@ -682,13 +692,13 @@ private slots:
         sendMouse(dragged, QEvent::MouseButtonPress, grip, Qt::LeftButton);
         for (int step = 1; step <= 4; ++step) {
             QMouseEvent move(QEvent::MouseMove, grip + targetOffset * step / 4,
-                             globalGrip + targetOffset * step / 4, Qt::NoButton,
-                             Qt::LeftButton, Qt::NoModifier);
+                             globalGrip + targetOffset * step / 4, Qt::NoButton, Qt::LeftButton,
+                             Qt::NoModifier);
             QApplication::sendEvent(dragged, &move);
         }
         QMouseEvent release(QEvent::MouseButtonRelease, grip + targetOffset,
-                            globalGrip + targetOffset, Qt::LeftButton,
-                            Qt::NoButton, Qt::NoModifier);
+                            globalGrip + targetOffset, Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
         QApplication::sendEvent(dragged, &release);
         QTRY_COMPARE(tile(2)->caption()->text(), QStringLiteral("Контакты"));
         QCOMPARE(grid()->selectedIndex(), 2);
@@ -729,7 +739,8 @@ private slots:
     {
         m_w->selectTile(4, TileGrid::FrameStyle::Normal); // "My games"
         onModal(QStringLiteral("TForm7"), [](QWidget *w) {
-            w->findChild<QLineEdit *>(QStringLiteral("Edit1"))->setText(QStringLiteral("Παιχνίδια"));
+            w->findChild<QLineEdit *>(QStringLiteral("Edit1"))
+                ->setText(QStringLiteral("Παιχνίδια"));
             w->findChild<QPushButton *>(QStringLiteral("Button1"))->click();
         });
         key(Qt::Key_F2);
@@ -806,9 +817,9 @@ private slots:
         QCOMPARE(grid()->frameStyle(), TileGrid::FrameStyle::Grab); // as a left press
         QCOMPARE(tile(0), firstTile); // the new tile joined; nothing was rebuilt
         QVERIFY(tile(before)->caption()->text().startsWith(QStringLiteral("Заметки")));
-        QVERIFY(m_app->document.text().contains(QStringLiteral(
-            "<menu:application  long_name=\"&qtn_apps_notes_list;\" "
-            "short_name=\"&qtn_apps_notes_grid;\" uid=\"0x10005907\"/>")));
+        QVERIFY(m_app->document.text().contains(
+            QStringLiteral("<menu:application  long_name=\"&qtn_apps_notes_list;\" "
+                           "short_name=\"&qtn_apps_notes_grid;\" uid=\"0x10005907\"/>")));
         const int english = m_app->dtd.indexOf(QStringLiteral("01"));
         QCOMPARE(m_app->dtd.FindEntityValue(QStringLiteral("qtn_apps_notes_list"), english),
                  QStringLiteral("Notes list"));
@@ -898,7 +909,9 @@ private slots:
         m_w->AboutClick(0);
         QTRY_VERIFY(m_w->findChildren<QWidget *>(QStringLiteral("InfoWindow")).size() == 1);
         info = m_w->findChild<QWidget *>(QStringLiteral("InfoWindow"));
-        QVERIFY(info->findChild<QPlainTextEdit *>(QStringLiteral("infoMemo"))->toPlainText().contains(QStringLiteral("1.23b")));
+        QVERIFY(info->findChild<QPlainTextEdit *>(QStringLiteral("infoMemo"))
+                    ->toPlainText()
+                    .contains(QStringLiteral("1.23b")));
     }
 };
 

@@ -175,7 +175,8 @@ TEST(OpenRoutes, WhatIsAskedBeforeOpening)
         HiddenUidList hidden;
         hidden.loadTemplate(HiddenUidList::Kind::Matrix);
         if (c.hiddenEdited) {
-            ASSERT_TRUE(hidden.InsertToHidden(u"12345678", false, HiddenUidList::Kind::Matrix).ok());
+            ASSERT_TRUE(
+                hidden.InsertToHidden(u"12345678", false, HiddenUidList::Kind::Matrix).ok());
         }
         EXPECT_EQ(unsavedQuestionBefore(t, doc, hidden), c.asked)
             << int(c.route) << " " << c.menuModified << c.hiddenEdited;

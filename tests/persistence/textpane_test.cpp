@@ -38,9 +38,11 @@ TEST(TextPaneSearch, WebSearchMarksUidsAndBlanksSpecialCharacters)
 TEST(TextPaneApply, EmptyPaneChangesNothingAndDialectFollowsFolderTag)
 {
     EXPECT_FALSE(textpane::applyText(QStringLiteral(" \r\n\t"), false).has_value());
-    const auto appshell = textpane::applyText(QStringLiteral("<menu:application uid=\"0x1\"/>"), false);
+    const auto appshell =
+        textpane::applyText(QStringLiteral("<menu:application uid=\"0x1\"/>"), false);
     ASSERT_TRUE(appshell.has_value());
-    EXPECT_EQ(appshell->dialect, MenuDialect::Appshell) << "the apply test is narrower than loading";
+    EXPECT_EQ(appshell->dialect, MenuDialect::Appshell)
+        << "the apply test is narrower than loading";
     const auto matrix = textpane::applyText(QChar(0xFEFF) + QStringLiteral("<menu:folder>"), false);
     EXPECT_EQ(matrix->dialect, MenuDialect::Matrix);
     EXPECT_EQ(matrix->text, QStringLiteral("<menu:folder>"));
