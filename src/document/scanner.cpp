@@ -186,8 +186,9 @@ QString RootDiagnosis::message() const
                    .arg(closingTag);
         break;
     }
-    return what + QStringLiteral("\r\nТекст загружен в поле справа: его можно исправить там и "
-                                 "применить зелёной стрелочкой рядом с ним.");
+    return what +
+           QStringLiteral("\r\nТекст загружен в текстовое поле (флажок \"Расширенный режим\"): его "
+                          "можно исправить там и применить зелёной стрелочкой рядом с ним.");
 }
 
 RootDiagnosis MenuScanner::diagnoseRoot(const MenuDocument &doc)
