@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <zip.h>
 
 namespace saving {
@@ -286,7 +287,9 @@ SaveForm chooseSaveForm(const Settings &settings)
 
 bool hasContent(const MenuDocument &document)
 {
-    return !text::trimmed(document.text()).isEmpty();
+    // The same test as "not empty once trimmed", without copying the text.
+    const QStringView text = document.text();
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() > 32; });
 }
 
 QByteArray menuFileBytes(QStringView menuText)
