@@ -41,12 +41,16 @@ CappedRead tooLarge(const QString &path, qint64 cap)
 } // namespace
 
 CappedRead readStream(const std::function<qint64(char *, qint64)> &readChunk, qint64 cap,
-                      const std::function<QString()> &errorText)
+                      const std::function<QString()> &errorText, qint64 expectedSize)
 {
     CappedRead r;
+    // One byte more, so that the read that finds the end needs no growth.
+    if (expectedSize > 0)
+        r.bytes.reserve(qsizetype(std::min(expectedSize, cap) + 1));
     for (;;) {
         // One byte past the cap is enough to know the stream is too long.
-        const qint64 want = std::min(kChunk, cap + 1 - r.bytes.size());
+        const qint64 room = r.bytes.capacity() - r.bytes.size();
+        const qint64 want = std::min(std::max(kChunk, room), cap + 1 - r.bytes.size());
         const qsizetype at = r.bytes.size();
         r.bytes.resize(at + want);
         const qint64 n = readChunk(r.bytes.data() + at, want);
@@ -95,7 +99,7 @@ CappedRead readFile(const QString &path, qint64 cap)
                 return n;
             }
         },
-        cap, [&] { return QString::fromLocal8Bit(std::strerror(error)); });
+        cap, [&] { return QString::fromLocal8Bit(std::strerror(error)); }, qint64(st.st_size));
     ::close(fd);
 #else
     const QFileInfo info(path);
@@ -109,7 +113,7 @@ CappedRead readFile(const QString &path, qint64 cap)
     if (f.size() > cap)
         return tooLarge(path, cap);
     CappedRead r = readStream([&](char *buffer, qint64 size) { return f.read(buffer, size); }, cap,
-                              [&] { return f.errorString(); });
+                              [&] { return f.errorString(); }, f.size());
 #endif
     if (r.problem == Problem::TooLarge)
         return tooLarge(path, cap);

@@ -30,8 +30,10 @@ CappedRead readFile(const QString &path, qint64 cap);
 // Reads chunks until readChunk returns 0 (the end) or less than 0 (an error,
 // described by errorText), refusing the stream once it passes cap bytes. For
 // streams that are not files, such as zip entries as they are inflated.
+// expectedSize (a file's size, say) lets the buffer be made once at that size
+// and filled in one piece; the cap holds whatever the stream really gives.
 CappedRead readStream(const std::function<qint64(char *buffer, qint64 size)> &readChunk, qint64 cap,
-                      const std::function<QString()> &errorText = {});
+                      const std::function<QString()> &errorText = {}, qint64 expectedSize = 0);
 
 // The same as a Result, for readers that only pass the message on.
 Result<QByteArray> readFileResult(const QString &path, qint64 cap);

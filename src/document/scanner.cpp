@@ -11,6 +11,29 @@ namespace {
 constexpr QStringView kCommentOpen = u"<!--";
 constexpr QStringView kCommentClose = u"-->";
 constexpr QStringView kRootMarker = u"root_level;\">";
+
+// A tag met by the walks: it starts with "<", and in nearly every tag that is
+// its only "<", so a needle starting with "<" can stand only at the start.
+// One look for a second "<" then replaces a search per needle.
+class TagText
+{
+public:
+    explicit TagText(QStringView tag)
+        : m_tag(tag)
+        , m_oneOpen(tag.startsWith(u'<') && text::find(tag, u"<", 1) < 0)
+    {
+    }
+    bool has(QStringView needle) const
+    {
+        if (m_oneOpen && needle.startsWith(u'<'))
+            return m_tag.startsWith(needle);
+        return text::has(m_tag, needle);
+    }
+
+private:
+    QStringView m_tag;
+    bool m_oneOpen;
+};
 } // namespace
 
 void MenuScanner::setSystemUids(const QString &list)
@@ -103,8 +126,8 @@ RootWalk walkRoot(const QString &t, const DialectTags &tags, int limit, int &ste
             return w;
         }
         ++steps;
-        const QStringView tag = QStringView(t).mid(lt, gt + 1 - lt);
-        if (text::has(tag, kCommentOpen)) {
+        const TagText tag(QStringView(t).mid(lt, gt + 1 - lt));
+        if (tag.has(kCommentOpen)) {
             const int close = text::find(t, kCommentClose, lt);
             if (close < 0) {
                 // An unterminated comment runs to the end of the text.
@@ -115,10 +138,10 @@ RootWalk walkRoot(const QString &t, const DialectTags &tags, int limit, int &ste
             pos = close + int(kCommentClose.size());
         } else {
             pos = gt + 1;
-            const bool opens = text::has(tag, tags.folderOpen);
+            const bool opens = tag.has(tags.folderOpen);
             if (opens)
                 ++depth;
-            if (text::has(tag, tags.folderClose) || (opens && text::has(tag, u"/>")))
+            if (tag.has(tags.folderClose) || (opens && tag.has(u"/>")))
                 --depth;
             if (depth == 0) {
                 w.end = lt;
@@ -301,11 +324,12 @@ ScanOutcome MenuScanner::scan(const MenuDocument &doc, const FolderRange &range,
         bool tile = false;
         TileRecord record{start + b, ElementKind::Item, -1};
 
-        if (text::has(tag, kCommentOpen)) {
+        const TagText probe(tag);
+        if (probe.has(kCommentOpen)) {
             const int close = text::find(r, kCommentClose, b);
             // An unterminated comment swallows the rest of the range.
             next = close < 0 ? -1 : text::find(r, u"<", close);
-        } else if (text::has(tag, tags.folderOpen)) {
+        } else if (probe.has(tags.folderOpen)) {
             report(FolderReport::TopStart, tag, 0);
             int q = p;
             if (text::has(tag, u"/>")) {
@@ -325,8 +349,8 @@ ScanOutcome MenuScanner::scan(const MenuDocument &doc, const FolderRange &range,
                         q = len;
                         break;
                     }
-                    const QStringView inner = r.mid(nb, ngt + 1 - nb);
-                    if (text::has(inner, kCommentOpen)) {
+                    const TagText inner(r.mid(nb, ngt + 1 - nb));
+                    if (inner.has(kCommentOpen)) {
                         const int close = text::find(r, kCommentClose, nb);
                         if (close < 0) {
                             q = len;
@@ -336,12 +360,12 @@ ScanOutcome MenuScanner::scan(const MenuDocument &doc, const FolderRange &range,
                         continue;
                     }
                     q = ngt + 1;
-                    const bool opens = text::has(inner, tags.folderOpen);
+                    const bool opens = inner.has(tags.folderOpen);
                     if (opens) {
                         ++depth;
-                        report(FolderReport::NestedStart, inner, 0);
+                        report(FolderReport::NestedStart, r.mid(nb, ngt + 1 - nb), 0);
                     }
-                    if (text::has(inner, tags.folderClose) || (opens && text::has(inner, u"/>"))) {
+                    if (inner.has(tags.folderClose) || (opens && inner.has(u"/>"))) {
                         --depth;
                         if (depth > 0)
                             report(FolderReport::NestedEnd, {}, start + q);

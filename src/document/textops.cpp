@@ -14,8 +14,27 @@ int search(QStringView hay, QStringView needle, qsizetype from, Qt::CaseSensitiv
         from = 0;
     if (from >= hay.size())
         return -1;
-    if (cs == Qt::CaseInsensitive)
+    if (cs == Qt::CaseInsensitive) {
+        // Whole texts are searched for a mark on every save: the general
+        // case-insensitive search folds every character of them. When no
+        // character but the two ASCII cases folds to the needle's first
+        // letter (not so for i, k and s: dotted capital I, Kelvin sign, long
+        // s), only those are tried, each compared the general way.
+        const char16_t lower = needle.front().unicode() | 0x20;
+        if (needle.front().unicode() < 0x80 && lower >= u'a' && lower <= u'z' && lower != u'i' &&
+            lower != u'k' && lower != u's') {
+            const char16_t upper = lower - 0x20;
+            const qsizetype m = needle.size();
+            const char16_t *h = hay.utf16();
+            for (qsizetype i = from; i <= hay.size() - m; ++i) {
+                if ((h[i] == lower || h[i] == upper) &&
+                    hay.mid(i, m).compare(needle, Qt::CaseInsensitive) == 0)
+                    return int(i);
+            }
+            return -1;
+        }
         return int(hay.indexOf(needle, from, cs));
+    }
     // The scans look for short tags and attribute names in start tags, a
     // hundred thousand times per menu: the general search's set-up costs
     // more than the search. The first character is found by the vectorised

@@ -105,6 +105,14 @@ qint64 MifUnpacker::FindBytePattern(const QString &hexPattern, qint64 start)
 {
     if (!m_file.isOpen())
         return -1;
+    if (m_bytes) {
+        const QByteArray pattern = patternBytes(hexPattern);
+        start = std::max<qint64>(start, 0);
+        if (pattern.isEmpty() || m_size - start < pattern.size())
+            return -1;
+        const qsizetype at = indexIn(m_bytes + start, m_size - start, pattern);
+        return at < 0 ? -1 : start + at;
+    }
     bool readError = false;
     const qint64 at = FindBytePattern(m_file, hexPattern, start, &readError);
     if (readError)
@@ -155,8 +163,15 @@ bool MifUnpacker::fail(Failure failure, const QString &message)
 {
     m_failure = failure;
     m_error = message;
-    m_file.close();
+    closeFile();
     return false;
+}
+
+void MifUnpacker::closeFile()
+{
+    m_bytes = nullptr;
+    m_whole = QByteArray();
+    m_file.close();
 }
 
 bool MifUnpacker::run(const QString &mifPath, const QString *outputFolder, int onlyEntry)
@@ -170,7 +185,7 @@ bool MifUnpacker::run(const QString &mifPath, const QString *outputFolder, int o
     m_bytesWritten = 0;
     m_onlyEntry = onlyEntry;
     m_writeFiles = outputFolder != nullptr;
-    m_file.close();
+    closeFile();
 
     const QFileInfo info(mifPath);
     if (info.isDir())
@@ -190,6 +205,14 @@ bool MifUnpacker::run(const QString &mifPath, const QString *outputFolder, int o
         return fail(Failure::CannotOpen,
                     QStringLiteral("Cannot open %1: %2")
                         .arg(QDir::toNativeSeparators(mifPath), m_file.errorString()));
+    if (m_size <= m_wholeReadLimit) {
+        m_whole.resize(m_size);
+        if (m_file.read(m_whole.data(), m_size) != m_size)
+            return fail(Failure::ReadFailed,
+                        QStringLiteral("Reading %1 failed: %2")
+                            .arg(QDir::toNativeSeparators(mifPath), m_file.errorString()));
+        m_bytes = m_whole.constData();
+    }
     if (m_writeFiles) {
         // Callers built on the phone's conventions hand over folders ending
         // in a separator of either kind.
@@ -266,7 +289,7 @@ bool MifUnpacker::run(const QString &mifPath, const QString *outputFolder, int o
         m_entries.append(entry);
 
         if (m_onlyEntry >= 0 && m_entryCount == m_onlyEntry) {
-            m_file.close();
+            closeFile();
             return true;
         }
         // The next search starts at this payload's first byte, not one past
@@ -274,7 +297,7 @@ bool MifUnpacker::run(const QString &mifPath, const QString *outputFolder, int o
         pos = start;
         ++m_entryCount;
     }
-    m_file.close();
+    closeFile();
     if (m_entryCount == 0)
         return fail(Failure::NoEntries, corruptedMessage());
     return true;
@@ -296,6 +319,10 @@ bool MifUnpacker::writeEntry(MifEntry &entry, qint64 headerOffset)
     if (!m_writeFiles || !wanted) {
         char head[8];
         const qint64 n = std::min<qint64>(entry.length, 8);
+        if (m_bytes) {
+            entry.extension = EntryExtension(QByteArrayView(m_bytes + entry.offset, n));
+            return true;
+        }
         if (!m_file.seek(entry.offset) || m_file.read(head, n) != n)
             return fail(Failure::ReadFailed,
                         QStringLiteral("Reading the MIF failed: %1").arg(m_file.errorString()));
@@ -313,12 +340,18 @@ bool MifUnpacker::writeEntry(MifEntry &entry, qint64 headerOffset)
                 .arg(kMaxEntries)
                 .arg(maxUnpackBytes(m_size))
                 .arg(m_filesWritten));
-    QByteArray piece(std::min(entry.length, kCopyPiece), Qt::Uninitialized);
-    if (!m_file.seek(entry.offset) || m_file.read(piece.data(), piece.size()) != piece.size())
-        return fail(Failure::ReadFailed,
-                    QStringLiteral("Reading the MIF failed: %1").arg(m_file.errorString()));
-    entry.extension =
-        EntryExtension(QByteArrayView(piece).first(std::min<qsizetype>(8, piece.size())));
+    QByteArray piece;
+    QByteArrayView first;
+    if (m_bytes) {
+        first = QByteArrayView(m_bytes + entry.offset, entry.length);
+    } else {
+        piece.resize(std::min(entry.length, kCopyPiece));
+        if (!m_file.seek(entry.offset) || m_file.read(piece.data(), piece.size()) != piece.size())
+            return fail(Failure::ReadFailed,
+                        QStringLiteral("Reading the MIF failed: %1").arg(m_file.errorString()));
+        first = piece;
+    }
+    entry.extension = EntryExtension(first.first(std::min<qsizetype>(8, first.size())));
     const QString name = entryFileName(entry.index, entry.extension);
     const QString path = m_outputFolder + QLatin1Char('/') + name;
 
@@ -337,15 +370,16 @@ bool MifUnpacker::writeEntry(MifEntry &entry, qint64 headerOffset)
                         .arg(QDir::toNativeSeparators(path), out.errorString()));
     qint64 done = 0;
     for (;;) {
-        if (out.write(piece.constData(), piece.size()) != piece.size())
+        if (out.write(first.data(), first.size()) != first.size())
             return abandon(Failure::WriteFailed, out.errorString());
-        done += piece.size();
+        done += first.size();
         if (done >= entry.length)
             break;
         piece.resize(std::min(entry.length - done, kCopyPiece));
         if (m_file.read(piece.data(), piece.size()) != piece.size())
             return abandon(Failure::ReadFailed,
                            QStringLiteral("reading the MIF failed: %1").arg(m_file.errorString()));
+        first = piece;
     }
     out.close();
     if (out.error() != QFileDevice::NoError)

@@ -45,7 +45,11 @@ public:
     // file of back-to-back tiny records would otherwise fill a disk with files.
     static constexpr int kMaxEntries = 20000;
     static constexpr qint64 kMaxGrowth = 20;
+    // Larger files are searched through a moving window instead.
+    static constexpr qint64 kMaxWholeRead = 64 * 1024 * 1024;
     static qint64 maxUnpackBytes(qint64 mifSize) { return kMaxGrowth * mifSize; }
+    // Lets tests send small files down the windowed path as well.
+    void setWholeReadLimit(qint64 bytes) { m_wholeReadLimit = bytes; }
 
     bool UnpackMif(const QString &mifPath, const QString &outputFolder, int onlyEntry = -1);
 
@@ -92,8 +96,15 @@ private:
     bool run(const QString &mifPath, const QString *outputFolder, int onlyEntry);
     bool writeEntry(MifEntry &entry, qint64 headerOffset);
     bool fail(Failure failure, const QString &message);
+    void closeFile();
 
     QFile m_file;
+    // A file of ordinary size is read whole, once: searching and copying then
+    // cost no seek or read per entry. Not a mapping: a file cut short by
+    // another program meanwhile must give a read error, not a bus error.
+    QByteArray m_whole;
+    qint64 m_wholeReadLimit = kMaxWholeRead;
+    const char *m_bytes = nullptr;
     qint64 m_size = 0;
     int m_entryCount = 0;
     int m_onlyEntry = -1;

@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringEncoder>
+#include <algorithm>
 #include <zip.h>
 
 namespace saving {
@@ -286,7 +288,9 @@ SaveForm chooseSaveForm(const Settings &settings)
 
 bool hasContent(const MenuDocument &document)
 {
-    return !text::trimmed(document.text()).isEmpty();
+    // The same test as "not empty once trimmed", without copying the text.
+    const QStringView text = document.text();
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() > 32; });
 }
 
 QByteArray menuFileBytes(QStringView menuText)
@@ -297,17 +301,24 @@ QByteArray menuFileBytes(QStringView menuText)
 QByteArray menuFileBytes(const QString &menuText)
 {
     // A loaded menu already has CR LF lines: no copy is made for them.
-    QString out = text::joinCrLfKeeping(menuText);
-    if (!text::hasCi(menuText, u"quillon")) {
-        const QString line = kModifiedComment + QStringLiteral("\r\n");
-        // Before an XML declaration the comment would make the file
-        // ill-formed for strict XML readers.
-        if (out.startsWith(QLatin1String("<?xml")))
-            out.insert(out.indexOf(QLatin1String("\r\n")) + 2, line);
-        else
-            out.prepend(line);
-    }
-    return out.toUtf8();
+    const QString out = text::joinCrLfKeeping(menuText);
+    const QStringView whole(out);
+    if (text::hasCi(menuText, u"quillon"))
+        return out.toUtf8();
+    const QString line = kModifiedComment + QStringLiteral("\r\n");
+    // Before an XML declaration the comment would make the file
+    // ill-formed for strict XML readers.
+    const qsizetype at =
+        whole.startsWith(QLatin1String("<?xml")) ? whole.indexOf(QLatin1String("\r\n")) + 2 : 0;
+    // The comment goes straight into the encoded bytes: inserting it into
+    // the text first would copy the whole menu once more.
+    QStringEncoder encoder(QStringEncoder::Utf8);
+    QByteArray bytes(encoder.requiredSpace(out.size() + line.size()), Qt::Uninitialized);
+    char *end = encoder.appendToBuffer(bytes.data(), whole.first(at));
+    end = encoder.appendToBuffer(end, line);
+    end = encoder.appendToBuffer(end, whole.sliced(at));
+    bytes.truncate(end - bytes.constData());
+    return bytes;
 }
 
 QByteArray dtdFileBytes(const QStringList &lines)

@@ -45,6 +45,32 @@ TEST(TextOps, FindAgreesWithQtOnEveryStartAndNeedle)
     }
 }
 
+TEST(TextOps, FindCiAgreesWithQtOnEveryStartAndNeedle)
+{
+    // Both cases of letters with a quick first-letter scan (q, L) and without
+    // one (i, k, s), and characters that fold to ASCII letters: the Kelvin
+    // sign, long s, dotted capital I.
+    QRandomGenerator rng(23);
+    const QString alphabet = QStringLiteral("qQlLiIkKsS\u212A\u017F\u0130я<");
+    for (int round = 0; round < 400; ++round) {
+        QString hay, needle;
+        for (int i = int(rng.bounded(12)); i > 0; --i)
+            hay += alphabet.at(int(rng.bounded(alphabet.size())));
+        for (int i = 1 + int(rng.bounded(3)); i > 0; --i)
+            needle += alphabet.at(int(rng.bounded(alphabet.size())));
+        for (qsizetype from = -1; from <= hay.size() + 1; ++from) {
+            const qsizetype expected =
+                from >= hay.size() ? -1
+                                   : QStringView(hay).indexOf(needle, qMax<qsizetype>(from, 0),
+                                                              Qt::CaseInsensitive);
+            ASSERT_EQ(text::findCi(hay, needle, from), expected)
+                << hay.toStdString() << " / " << needle.toStdString() << " from " << from;
+        }
+    }
+    EXPECT_TRUE(text::hasCi(u"<!-- edited by QUILLON -->", u"quillon"));
+    EXPECT_FALSE(text::hasCi(u"<!-- edited by QUILLO", u"quillon"));
+}
+
 TEST(TextOps, JoinCrLfKeepingGivesJoinCrLfsText)
 {
     for (const char16_t *t :

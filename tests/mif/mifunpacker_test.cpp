@@ -343,34 +343,46 @@ TEST_F(MifUnpackerTest, RealThemePackUnpacksToItsRecordPayloads)
 {
     const QByteArray mif = readAll(testsupport::phonePath(kTheme));
     ASSERT_EQ(mif.size(), 983924);
-    ASSERT_TRUE(unpacker.UnpackMif(testsupport::phonePath(kTheme), out()));
     const auto records = recordsByHeaders(mif);
     ASSERT_EQ(records.size(), 760);
-    EXPECT_EQ(unpacker.entryCount(), 760);
-    const QStringList files = fileNames(out());
-    ASSERT_EQ(files.size(), 760);
-    int svgbCount = 0;
-    for (int i = 0; i < 760; ++i) {
-        const auto [at, length] = records[i];
-        ASSERT_EQ(outFile(files[i]), mif.mid(at + 32, length)) << files[i].toStdString();
-        svgbCount += files[i].endsWith(QLatin1String(".svgb"));
+    // Read whole, and through the moving window used for very large files.
+    for (const qint64 wholeReadLimit : {MifUnpacker::kMaxWholeRead, qint64(0)}) {
+        SCOPED_TRACE(wholeReadLimit);
+        ASSERT_TRUE(QDir(out()).removeRecursively());
+        unpacker.setWholeReadLimit(wholeReadLimit);
+        ASSERT_TRUE(unpacker.UnpackMif(testsupport::phonePath(kTheme), out()));
+        EXPECT_EQ(unpacker.entryCount(), 760);
+        const QStringList files = fileNames(out());
+        ASSERT_EQ(files.size(), 760);
+        int svgbCount = 0;
+        for (int i = 0; i < 760; ++i) {
+            const auto [at, length] = records[i];
+            ASSERT_EQ(outFile(files[i]), mif.mid(at + 32, length)) << files[i].toStdString();
+            svgbCount += files[i].endsWith(QLatin1String(".svgb"));
+        }
+        EXPECT_EQ(svgbCount, 49);
     }
-    EXPECT_EQ(svgbCount, 49);
 }
 
 TEST_F(MifUnpackerTest, TruncatedRealPackGivesTheWholeIconsBeforeTheCut)
 {
     const QByteArray whole = readAll(testsupport::phonePath(kTheme));
     const QByteArray cut = whole.left(whole.size() / 2 + 7);
-    ASSERT_TRUE(unpacker.UnpackMif(write(cut), out()));
+    const QString mif = write(cut);
     const auto records = recordsByHeaders(cut);
-    EXPECT_EQ(unpacker.entryCount(), records.size());
-    const QStringList files = fileNames(out());
-    ASSERT_EQ(files.size(), records.size());
-    for (qsizetype i = 0; i + 1 < records.size(); ++i)
-        ASSERT_EQ(outFile(files[i]), whole.mid(records[i].first + 32, records[i].second));
-    // The cut record holds what is left of it (no NVG has an end marker).
-    EXPECT_EQ(outFile(files.last()), cut.mid(records.last().first + 32));
+    for (const qint64 wholeReadLimit : {MifUnpacker::kMaxWholeRead, qint64(0)}) {
+        SCOPED_TRACE(wholeReadLimit);
+        ASSERT_TRUE(QDir(out()).removeRecursively());
+        unpacker.setWholeReadLimit(wholeReadLimit);
+        ASSERT_TRUE(unpacker.UnpackMif(mif, out()));
+        EXPECT_EQ(unpacker.entryCount(), records.size());
+        const QStringList files = fileNames(out());
+        ASSERT_EQ(files.size(), records.size());
+        for (qsizetype i = 0; i + 1 < records.size(); ++i)
+            ASSERT_EQ(outFile(files[i]), whole.mid(records[i].first + 32, records[i].second));
+        // The cut record holds what is left of it (no NVG has an end marker).
+        EXPECT_EQ(outFile(files.last()), cut.mid(records.last().first + 32));
+    }
 }
 
 } // namespace

@@ -162,6 +162,30 @@ TEST(Hardening, CappedReadsStopAtTheCapWhileReading)
     const cappedfile::CappedRead r = cappedfile::readStream(endless, 100000);
     EXPECT_EQ(r.problem, cappedfile::Problem::TooLarge);
     EXPECT_LE(served, 100001);
+    // An expected size that is wrong (a file that grew or shrank since it was
+    // measured) changes neither the bytes nor the cap.
+    const QByteArray content = QByteArray(70000, 'a') + QByteArray(30000, 'b');
+    for (const qint64 expected : {0, 1, 99990, 100000, 100010, 10000000}) {
+        SCOPED_TRACE(expected);
+        for (const qint64 cap : {100000, 99999}) {
+            qint64 at = 0;
+            const auto fromContent = [&](char *buffer, qint64 size) {
+                const qint64 n = std::min<qint64>(size, content.size() - at);
+                std::memcpy(buffer, content.constData() + at, size_t(n));
+                at += n;
+                return n;
+            };
+            const cappedfile::CappedRead read =
+                cappedfile::readStream(fromContent, cap, {}, expected);
+            if (cap >= content.size()) {
+                EXPECT_EQ(read.problem, cappedfile::Problem::None);
+                EXPECT_EQ(read.bytes, content);
+            } else {
+                EXPECT_EQ(read.problem, cappedfile::Problem::TooLarge);
+                EXPECT_LE(at, cap + 1);
+            }
+        }
+    }
 }
 
 TEST(Hardening, MifOfTinyRecordsStopsAtTheEntryCapWithWholeEntriesOnly)

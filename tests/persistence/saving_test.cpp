@@ -192,6 +192,10 @@ TEST(SavingMenuBytes, CommentLineEndsAndEncodingTable)
         {"foreign and Cyrillic characters",
          QStringLiteral("quillon ") + kForeign + QStringLiteral(" Меню"),
          (QStringLiteral("quillon ") + kForeign + QStringLiteral(" Меню\r\n")).toUtf8()},
+        {"comment between declaration and Cyrillic text",
+         QStringLiteral("<?xml?>\nМеню ") + kForeign + QStringLiteral("\n\U0001F600"),
+         "<?xml?>\r\n" + c +
+             (QStringLiteral("Меню ") + kForeign + QStringLiteral("\r\n\U0001F600\r\n")).toUtf8()},
     };
     for (const auto &tc : cases)
         EXPECT_EQ(menuFileBytes(tc.text), tc.expected) << tc.name;
