@@ -12,6 +12,20 @@
 
 namespace benchsupport {
 
+// A set-up step of a benchmark must work: a failure ends the run with its
+// message instead of timing something else.
+inline void require(const Status &s)
+{
+    if (!s.ok)
+        qFatal("benchmark set-up failed: %s", qPrintable(s.error));
+}
+template<typename T>
+inline void require(const Result<T> &r)
+{
+    if (!r)
+        qFatal("benchmark set-up failed: %s", qPrintable(r.error()));
+}
+
 inline QByteArray pngOf(int seed)
 {
     QImage img(48, 48, QImage::Format_ARGB32);
@@ -44,7 +58,7 @@ struct IconFolderFixture
         t += "</menu:folder>\n";
         doc.loadText(MenuDocument::decodeMenuBytes(t), QStringLiteral("m.xml"));
         names.load(dir.path());
-        IconArchive::addEntries(dir.filePath(QStringLiteral("icons.zpk")), entries);
+        require(IconArchive::addEntries(dir.filePath(QStringLiteral("icons.zpk")), entries));
     }
     QTemporaryDir dir;
     MenuDocument doc;

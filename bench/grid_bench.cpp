@@ -35,7 +35,7 @@ void BM_EnterFolderOf300Tiles(benchmark::State &state)
     FolderNavigation nav(scanner);
     for (auto _ : state) {
         nav.showRoot(fx.doc);
-        nav.OpenFolder(fx.doc, 0);
+        benchsupport::require(nav.OpenFolder(fx.doc, 0));
         IconArchive archive;
         archive.OpenMyArchive(fx.dir.path());
         const auto views =
@@ -81,7 +81,8 @@ struct LargeFolderFixture
         f.close();
         const QString data = dir.filePath(QStringLiteral("data"));
         app.load(data);
-        IconArchive::addEntries(data + QStringLiteral("/icons.zpk"), entries);
+        benchsupport::require(
+            IconArchive::addEntries(data + QStringLiteral("/icons.zpk"), entries));
         window = new TForm1(app);
         window->resize(1000, 700);
         // Hidden items stay in the folder, greyed; the text pane shows.

@@ -63,7 +63,7 @@ struct BigMenu
         f.open(QIODevice::WriteOnly);
         f.write(generateMenu());
         f.close();
-        doc.loadFile(path);
+        benchsupport::require(doc.loadFile(path));
     }
     QTemporaryDir dir;
     QString path;
@@ -81,7 +81,7 @@ void BM_LoadMenu(benchmark::State &state)
     const QString path = bigMenu().path;
     for (auto _ : state) {
         MenuDocument doc;
-        doc.loadFile(path);
+        benchsupport::require(doc.loadFile(path));
         benchmark::DoNotOptimize(doc.text().size());
     }
     state.counters["bytes"] = double(QFileInfo(path).size());
@@ -124,7 +124,7 @@ int walk(const MenuDocument &doc, const MenuScanner &parent)
             continue;
         MenuScanner child = parent;
         FolderNavigation nav(child);
-        nav.OpenFolder(doc, i);
+        benchsupport::require(nav.OpenFolder(doc, i));
         entered += 1 + walk(doc, child);
     }
     return entered;

@@ -66,9 +66,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         "<!ENTITY qtn_apps_games_grid \"Games\">\r\n<!ENTITY qtn_apps_games_list \"Games\">\r\n"
         "<!ENTITY qtn_apps_games_title \"Games\">\r\n<!ENTITY qtn_apps_1 \"One\">\r\n";
     DtdCatalog catalog;
-    catalog.LoadDtdCatalog(QList<DtdSource>{
-        {QStringLiteral("01"), fuzzsupport::writeScratch(QStringLiteral("dtd/01/m.dtd"), kDtd)},
-        {QStringLiteral("16"), fuzzsupport::writeScratch(QStringLiteral("dtd/16/m.dtd"), kDtd)}});
+    FUZZ_ASSERT(catalog
+                    .LoadDtdCatalog(QList<DtdSource>{
+                        {QStringLiteral("01"),
+                         fuzzsupport::writeScratch(QStringLiteral("dtd/01/m.dtd"), kDtd)},
+                        {QStringLiteral("16"),
+                         fuzzsupport::writeScratch(QStringLiteral("dtd/16/m.dtd"), kDtd)}})
+                    .ok,
+                "the fixed languages load");
 
     Walk w;
     w.doc.loadText(MenuDocument::decodeMenuBytes(parts[0]), QStringLiteral("fuzz.xml"));

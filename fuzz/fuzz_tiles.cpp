@@ -30,7 +30,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     DtdCatalog catalog;
     if (!parts[5].isEmpty()) {
         const QString dtd = fuzzsupport::writeScratch(QStringLiteral("names/01/x.dtd"), parts[5]);
-        catalog.LoadDtdCatalog(QList<DtdSource>{{QStringLiteral("01"), dtd}});
+        // A refused language leaves the catalogue without it: the tiles are
+        // built either way, which is what this target exercises.
+        (void)catalog.LoadDtdCatalog(QList<DtdSource>{{QStringLiteral("01"), dtd}});
         catalog.setLookupOptions({true, true, QStringLiteral("01")});
     }
 

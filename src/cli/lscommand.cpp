@@ -121,13 +121,20 @@ int runLs(const QStringList &rawArgs)
         settingsfile::LoadSettings(dataFolder, settingsfile::Machine()).settings;
     DtdCatalog dtd;
     dtd.setLookupOptions(DtdLookupOptions::fromSettings(settings));
+    Status loaded;
     if (opened.replacesDtdList) {
         QList<DtdSource> sources;
         for (int i = 0; i < opened.dtdPaths.size() && i < opened.dtdCodes.size(); ++i)
             sources.append({opened.dtdCodes[i], opened.dtdPaths[i]});
-        dtd.LoadDtdCatalog(sources);
+        loaded = dtd.LoadDtdCatalog(sources);
     } else {
-        dtd.LoadDtdCatalog(doc.path(), doc.dialect());
+        loaded = dtd.LoadDtdCatalog(doc.path(), doc.dialect());
+    }
+    // Names from a language that could not be read would list as raw
+    // identifiers: refuse as dtd does rather than print a wrong listing.
+    if (!loaded) {
+        cli::err(QStringLiteral("ls: ") + cli::oneLine(loaded.error));
+        return 2;
     }
     dtd.SelectDefaultLanguage();
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <utility>
 
-struct Status
+struct [[nodiscard]] Status
 {
     bool ok = true;
     QString error;
@@ -16,7 +16,7 @@ struct Status
 };
 
 template<typename T>
-class Result
+class [[nodiscard]] Result
 {
 public:
     Result(T value)

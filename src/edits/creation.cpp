@@ -274,8 +274,13 @@ Result<CreatedItem> create(CreationContext &ctx, const NewItemFields &input, Cre
                 continue;
             // An identifier already declared in the language gets the new
             // text instead of a second declaration that no reader would see.
-            for (const auto &line : groupDeclarations(f, g))
-                ctx.catalog->SetEntity(g.language, line.first, line.second);
+            for (const auto &line : groupDeclarations(f, g)) {
+                // check() has refused every identifier, text and language
+                // that SetEntity could refuse.
+                const Status set = ctx.catalog->SetEntity(g.language, line.first, line.second);
+                Q_ASSERT(set.ok);
+                Q_UNUSED(set);
+            }
             if (!item.changedLanguages.contains(g.language))
                 item.changedLanguages.append(g.language);
         }

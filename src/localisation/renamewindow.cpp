@@ -682,8 +682,10 @@ void TForm7::applyAndCloseClick()
 
 void TForm7::extendedCancelClick()
 {
-    if (m_catalog)
-        renaming::restoreSnapshot(*m_catalog, m_snapshot);
+    if (m_catalog) {
+        if (const Status restored = renaming::restoreSnapshot(*m_catalog, m_snapshot); !restored)
+            say(restored.error);
+    }
     m_accepted = false;
     close();
 }

@@ -104,15 +104,20 @@ QList<LanguageSnapshot> takeSnapshot(const DtdCatalog &catalog)
     return s;
 }
 
-void restoreSnapshot(DtdCatalog &catalog, const QList<LanguageSnapshot> &snapshot)
+Status restoreSnapshot(DtdCatalog &catalog, const QList<LanguageSnapshot> &snapshot)
 {
+    QStringList failures;
     for (const LanguageSnapshot &s : snapshot) {
         const int i = catalog.indexOf(s.number);
         if (i < 0)
             continue;
         catalog.replaceLines(i, s.lines);
-        (void)catalog.SaveOnecDTD(i); // a file that cannot be written keeps its old text
+        if (const Status written = catalog.SaveOnecDTD(i); !written)
+            failures << written.error;
     }
+    if (failures.isEmpty())
+        return Status::success();
+    return Status::failure(failures.join(QStringLiteral("\r\n")));
 }
 
 QString memoText(const DtdCatalog &catalog, int language)

@@ -78,9 +78,10 @@ struct LanguageSnapshot
     QStringList lines;
 };
 QList<LanguageSnapshot> takeSnapshot(const DtdCatalog &catalog);
-// Puts every snapshot language back and writes it; a language that cannot
-// be written, or is gone, is passed over.
-void restoreSnapshot(DtdCatalog &catalog, const QList<LanguageSnapshot> &snapshot);
+// Puts every snapshot language back and writes it; a language that is gone
+// is passed over. Every language goes back in memory even when one cannot be
+// written; the failure names each file that kept the applied text.
+Status restoreSnapshot(DtdCatalog &catalog, const QList<LanguageSnapshot> &snapshot);
 
 // A language's text for the memo (its lines, joined with line breaks).
 QString memoText(const DtdCatalog &catalog, int language);

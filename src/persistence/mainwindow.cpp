@@ -421,6 +421,15 @@ bool TForm1::OpenXMLFile(const QString &path)
     return m_lastOpenOk;
 }
 
+void TForm1::rememberInHistory(const QString &path)
+{
+    const Status added = m_app.history.AddToHistory(path);
+    if (!added && !m_historyWarned) {
+        m_historyWarned = true;
+        QMessageBox::warning(this, QStringLiteral("Quillon"), added.error);
+    }
+}
+
 void TForm1::refreshHistoryBox(const QString &pathBoxText)
 {
     const QSignalBlocker block(Edit1);
@@ -456,7 +465,7 @@ bool TForm1::OpenFile(const QString &path, bool alreadyAsked)
     options.strings = &m_app.strings;
     const opening::OpenResult r = opening::LoadTarget(target, options);
     for (const QString &p : r.historyPaths)
-        m_app.history.AddToHistory(p);
+        rememberInHistory(p);
     refreshHistoryBox(r.pathBoxText.isEmpty() ? path : r.pathBoxText);
 
     if (!r.status) {
@@ -591,7 +600,7 @@ bool TForm1::saveTo(saving::SaveForm form, const QString &target)
     const saving::SaveReport report =
         saving::saveDocument(form, m_app.document, m_app.hidden, companions, target);
     if (report.saved) {
-        m_app.history.AddToHistory(report.path);
+        rememberInHistory(report.path);
         refreshHistoryBox(report.path);
     }
     if (report.askToSaveHiddenUids &&
@@ -619,7 +628,8 @@ void TForm1::Closebtn1Click()
 {
     if (saving::hasUnsavedWork(m_app.document, m_app.hidden) && !askToSaveChanges())
         return;
-    saving::closeDocument(m_app.document, m_app.temp);
+    if (const Status closed = saving::closeDocument(m_app.document, m_app.temp); !closed)
+        QMessageBox::warning(this, QStringLiteral("Quillon"), closed.error);
     m_app.dtd.clear();
     m_app.scanner.Destroyer(true);
     m_views.clear();
@@ -1263,7 +1273,8 @@ void TForm1::RenameIco()
         return;
     }
     if (done.value().learnedUid)
-        m_app.names.saveUidLines(); // the name list is optional: a failed write only loses the hint
+        if (const Status saved = m_app.names.saveUidLines(); !saved)
+            QMessageBox::warning(this, QStringLiteral("Quillon"), saved.error);
     showEditResult(state, index, ScrollBox2->frameStyle());
 }
 
@@ -1481,7 +1492,8 @@ void TForm1::closeEvent(QCloseEvent *e)
     m_app.settings = collectSettings();
     if (const Status saved = settingsfile::SaveSettings(m_app.dataFolder, m_app.settings); !saved)
         QMessageBox::warning(this, QStringLiteral("Quillon"), saved.error);
-    m_app.temp.remove();
+    // A folder left behind is unlocked now and cleaned up by the next start.
+    (void)m_app.temp.remove();
     emit closing();
     e->accept();
 }

@@ -174,6 +174,10 @@ private:
     void showEditResult(FolderState &state, int select, TileGrid::FrameStyle style,
                         bool sameNames = false);
     void refreshHistoryBox(const QString &pathBoxText);
+    // Adds a path to hstr.txt; a write that fails is told once a run, as
+    // an unwritable data folder would otherwise warn at every open.
+    void rememberInHistory(const QString &path);
+    bool m_historyWarned = false;
     void dragEnterEvent(QDragEnterEvent *e) override;
     void dropEvent(QDropEvent *e) override;
     QString captionOf(int index) const;

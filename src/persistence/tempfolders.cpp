@@ -33,7 +33,9 @@ InstanceTempFolder::InstanceTempFolder() = default;
 
 InstanceTempFolder::~InstanceTempFolder()
 {
-    remove();
+    // Nobody is left to tell at this point; a folder that stays behind is
+    // unlocked and cleaned up by the next start.
+    (void)remove();
 }
 
 Status InstanceTempFolder::create(const QString &dataFolder)

@@ -84,6 +84,11 @@ TEST(CliLs, ErrorsExitWithTwoAndOneLine)
     QTemporaryDir data;
     const QString noRoot = data.filePath(QStringLiteral("noroot.xml"));
     testsupport::writeAll(noRoot, "<menu:folder short_name=\"x\"></menu:folder>");
+    // A language too large to read: listing raw identifiers instead would be wrong.
+    const QString bigDtdMenu = data.filePath(QStringLiteral("big/matrixmenudata.xml"));
+    testsupport::writeAll(bigDtdMenu, testsupport::readAll(kExample));
+    testsupport::writeAll(data.filePath(QStringLiteral("big/dtd/01/matrixmenudata.dtd")),
+                          QByteArray(9 * 1024 * 1024, ' '));
     struct Case
     {
         const char *name;
@@ -94,6 +99,7 @@ TEST(CliLs, ErrorsExitWithTwoAndOneLine)
         {"no such tile", {kExample, QStringLiteral("--folder"), QStringLiteral("2/9")}},
         {"bad folder path", {kExample, QStringLiteral("--folder"), QStringLiteral("a/b")}},
         {"unknown switch", {kExample, QStringLiteral("--bogus")}},
+        {"unreadable language", {bigDtdMenu}},
     };
     for (const Case &c : cases) {
         const auto run = runCli(QStringList{QStringLiteral("ls")} + c.args, data.path());

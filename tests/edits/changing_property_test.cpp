@@ -62,7 +62,7 @@ struct Walk
         FolderNavigation nav(s);
         nav.showRoot(doc);
         for (int i : path)
-            nav.OpenFolder(doc, i);
+            EXPECT_TRUE(nav.OpenFolder(doc, i).ok());
         return s;
     }
     void showPath() { state = FolderState::of(freshScan()); }

@@ -88,11 +88,27 @@ TEST(Renaming, SnapshotRestoresLinesAndFiles)
     const auto snap = renaming::takeSnapshot(c);
     ASSERT_TRUE(c.SetEntity(0, "qtn_a", "Текст").ok);
     ASSERT_TRUE(c.SaveOnecDTD(0).ok);
-    renaming::restoreSnapshot(c, snap);
+    ASSERT_TRUE(renaming::restoreSnapshot(c, snap).ok);
     EXPECT_EQ(c.language(0).lines, snap[0].lines);
     DtdCatalog reread;
     ASSERT_TRUE(reread.LoadDtdCatalog({{"16", c.language(0).path}}).ok);
     EXPECT_EQ(reread.language(0).lines, snap[0].lines);
+}
+
+TEST(Renaming, ARestoreThatCannotBeWrittenIsReported)
+{
+    QTemporaryDir dir;
+    DtdCatalog c = catalogOf(dir, {"16"});
+    const auto snap = renaming::takeSnapshot(c);
+    ASSERT_TRUE(c.SetEntity(0, "qtn_a", "Текст").ok);
+    // A folder where the language file was: no write can succeed, even as root.
+    const QString path = c.language(0).path;
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QDir().mkdir(path));
+    const Status restored = renaming::restoreSnapshot(c, snap);
+    EXPECT_FALSE(restored.ok);
+    EXPECT_FALSE(restored.error.isEmpty());
+    EXPECT_EQ(c.language(0).lines, snap[0].lines) << "memory goes back all the same";
 }
 
 TEST(Renaming, EntityFieldsAreXmlNamesAndOneLineTexts)

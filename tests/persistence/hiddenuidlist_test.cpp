@@ -609,7 +609,8 @@ TEST(HiddenUidState, ChangedFlagBelongsToTheCallersUnsavedEditsToTheText)
     EXPECT_FALSE(h.hasUnsavedEdits());
     EXPECT_TRUE(h.isChanged()); // a folder or zip save keeps it set
 
-    h.loadByteForm(readAll(dataPath("cenrep/othermeta_101F8847.txt")), "archive.zip");
+    ASSERT_TRUE(
+        h.loadByteForm(readAll(dataPath("cenrep/othermeta_101F8847.txt")), "archive.zip").ok);
     EXPECT_EQ(h.path(), QStringLiteral("archive.zip"));
     EXPECT_EQ(h.sourceState(), HiddenUidList::SourceState::Loaded);
     EXPECT_FALSE(h.hasUnsavedEdits());

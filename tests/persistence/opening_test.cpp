@@ -673,7 +673,7 @@ TEST_F(OpenZip, LaterEntriesReplaceEarlierOnesAndALanguageIsListedOnce)
     EXPECT_EQ(r.hidden.list.text(), HiddenUidList::appshellTemplate());
     EXPECT_TRUE(r.hidden.chooseByHandDue);
     HiddenUidList list;
-    list.loadByteForm(hiddenBytes(QStringLiteral("previous")), QStringLiteral("x"));
+    ASSERT_TRUE(list.loadByteForm(hiddenBytes(QStringLiteral("previous")), QStringLiteral("x")).ok);
     list.setChanged(true);
     MenuDocument doc;
     ApplyOpenResult(r, doc, list);
