@@ -194,12 +194,13 @@ void BM_OpenBigMenuToFirstGrid(benchmark::State &state)
 }
 BENCHMARK(BM_OpenBigMenuToFirstGrid)->Unit(benchmark::kMillisecond);
 
-// One arrow key in the normal style, from the middle of the folder.
-void BM_MoveSelectionIn1000Tiles(benchmark::State &state)
+// Arrow keys from the middle of the folder, right and left in turn: in the
+// normal style the selection moves, in the grab style the element moves.
+void arrowKeysIn1000Tiles(benchmark::State &state, TileGrid::FrameStyle style)
 {
     LargeFolderFixture &fx = largeFolder();
     fx.open();
-    fx.window->selectTile(500, TileGrid::FrameStyle::Normal);
+    fx.window->selectTile(500, style);
     QApplication::processEvents();
     bool right = true;
     for (auto _ : state) {
@@ -208,21 +209,16 @@ void BM_MoveSelectionIn1000Tiles(benchmark::State &state)
     }
     state.counters["tiles"] = fx.window->grid()->count();
 }
+
+void BM_MoveSelectionIn1000Tiles(benchmark::State &state)
+{
+    arrowKeysIn1000Tiles(state, TileGrid::FrameStyle::Normal);
+}
 BENCHMARK(BM_MoveSelectionIn1000Tiles)->Unit(benchmark::kMillisecond);
 
-// One arrow key in the grab style: the element moves one place.
 void BM_GrabReorderIn1000Tiles(benchmark::State &state)
 {
-    LargeFolderFixture &fx = largeFolder();
-    fx.open();
-    fx.window->selectTile(500, TileGrid::FrameStyle::Grab);
-    QApplication::processEvents();
-    bool right = true;
-    for (auto _ : state) {
-        fx.key(right ? Qt::Key_Right : Qt::Key_Left);
-        right = !right;
-    }
-    state.counters["tiles"] = fx.window->grid()->count();
+    arrowKeysIn1000Tiles(state, TileGrid::FrameStyle::Grab);
 }
 BENCHMARK(BM_GrabReorderIn1000Tiles)->Unit(benchmark::kMillisecond);
 

@@ -38,12 +38,16 @@ QVector<QPoint> placeTiles(int count, const GridGeometry &g, int firstTileHeight
     return points;
 }
 
+int rowWidth(const GridGeometry &g)
+{
+    const qint64 needed = qint64(g.perRow) * g.iconSize + qint64(g.gap + 10) * g.perRow + 10;
+    return int(std::min<qint64>(needed, std::numeric_limits<int>::max()));
+}
+
 int widthNeeded(const GridGeometry &g, int clientWidth)
 {
-    // In 64 bits and saturated: the product of two settings must not wrap.
-    const qint64 needed = qint64(g.perRow) * g.iconSize + qint64(g.gap + 10) * g.perRow + 10;
-    const qint64 widest = std::numeric_limits<int>::max();
-    return clientWidth < needed - 10 ? int(std::min(needed, widest)) : 0;
+    const int needed = rowWidth(g);
+    return clientWidth < qint64(needed) - 10 ? needed : 0;
 }
 
 bool ResizeIms(GridGeometry g, const QVector<int> &captionHeights, int selectionFrameWidth,

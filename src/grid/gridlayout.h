@@ -29,6 +29,9 @@ GridGeometry startOfScan(GridGeometry g, bool automaticSize, int clientWidth);
 // tile's height + 5.
 QVector<QPoint> placeTiles(int count, const GridGeometry &g, int firstTileHeight);
 
+// The width a full row of tiles takes, saturated: the product of two
+// settings must not wrap.
+int rowWidth(const GridGeometry &g);
 // The width the grid needs after a scan (0 when the current one suffices).
 int widthNeeded(const GridGeometry &g, int clientWidth);
 

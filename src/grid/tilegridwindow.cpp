@@ -339,8 +339,7 @@ void TileGrid::layoutTiles()
     const int columns = std::min(perRow, int(m_views.size()));
     const int right = columns > 0 ? 10 + columns * (g.gap + g.iconSize + 5) : 0;
     const int bottom = 30 + rows * m_rowStep;
-    const int width = std::max(
-        {viewport()->width(), right + 10, g.perRow * g.iconSize + (g.gap + 10) * g.perRow + 10});
+    const int width = std::max({viewport()->width(), right + 10, gridlayout::rowWidth(g)});
     m_content->resize(width, std::max(viewport()->height(), bottom + 20));
     placeFrame();
     for (int k = 0; k < m_multi.size(); ++k)

@@ -26,7 +26,6 @@ enum class SaveForm { FolderStructure, ZipArchive, PlainXml };
 
 inline const QString kNothingToSave = QStringLiteral("Нечего сохранять");
 inline const QString kModifiedComment = QStringLiteral("<!--This file modified by Quillon-->");
-inline const QString kFolderPickerTitle = QStringLiteral("Выберите папку");
 inline const QString kMatrixZipName = QStringLiteral("My_MatrixMenu.zip");
 inline const QString kAppshellZipName = QStringLiteral("My_AppShellMenu.zip");
 // Asked after a plain XML save when the hidden-UID file has changed (OK, Cancel);
@@ -105,7 +104,6 @@ QString withDefaultExtension(const QString &path, const QString &ext);
 // What the save dialog starts with.
 struct FileProposal
 {
-    QString title;
     // (display text, mask) pairs in the dialog's order, "all" last.
     QList<std::pair<QString, QString>> fileTypes;
     QString startFolder;
