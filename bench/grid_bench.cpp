@@ -10,9 +10,9 @@
 #include "document/tilebuilder.h"
 #include "document/tilepictures.h"
 #include "grid/foldernavigation.h"
-#include "grid/tilegridwindow.h"
 #include "persistence/appcontext.h"
-#include "persistence/mainwindow.h"
+#include "ui/main/mainwindow.h"
+#include "ui/main/tilegrid.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -83,7 +83,7 @@ struct LargeFolderFixture
         app.load(data);
         benchsupport::require(
             IconArchive::addEntries(data + QStringLiteral("/icons.zpk"), entries));
-        window = new TForm1(app);
+        window = new MainWindow(app);
         window->resize(1000, 700);
         // Hidden items stay in the folder, greyed; the text pane shows.
         window->CheckBox2->setChecked(false);
@@ -106,7 +106,7 @@ struct LargeFolderFixture
     QTemporaryDir dir;
     QString menuPath;
     AppContext app;
-    TForm1 *window = nullptr;
+    MainWindow *window = nullptr;
 };
 
 // Made on first use and gone before the application object.
@@ -167,7 +167,7 @@ struct BigMenuFixture
             f.write(t.toUtf8());
         f.close();
         app.load(dir.filePath(QStringLiteral("data")));
-        window = new TForm1(app);
+        window = new MainWindow(app);
         window->resize(1000, 700);
         window->show();
         QApplication::processEvents();
@@ -176,7 +176,7 @@ struct BigMenuFixture
     QTemporaryDir dir;
     QString menuPath;
     AppContext app;
-    TForm1 *window = nullptr;
+    MainWindow *window = nullptr;
 };
 
 std::unique_ptr<BigMenuFixture> g_bigMenu;

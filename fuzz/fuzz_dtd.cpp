@@ -1,7 +1,7 @@
 // A DTD language file read into the catalogue, then the lookups and the
 // edits: setting, appending, renaming and removing entities. A refused edit
 // leaves the lines as they were; the saved bytes read back to the same lines.
-#include "document/textops.h"
+#include "base/textops.h"
 #include "fuzzsupport.h"
 #include "localisation/dtdcatalog.h"
 

@@ -1,7 +1,7 @@
 // quillon: the editor. Creates the program-wide objects and the main window.
 #include "persistence/appcontext.h"
-#include "persistence/mainwindow.h"
 #include "platform/datafolder.h"
+#include "ui/main/mainwindow.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -23,7 +23,7 @@ int main(int argc, char **argv)
 
     AppContext app;
     app.load(platform::resolveDataFolder(), machine, platform::defaultsFolder());
-    TForm1 window(app);
+    MainWindow window(app);
     if (app.loaded.firstStart)
         window.Edit1->setEditText(QCoreApplication::applicationDirPath());
     window.show();

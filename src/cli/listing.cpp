@@ -1,9 +1,9 @@
 #include "cli/listing.h"
 
+#include "base/textcodec.h"
 #include "cli/output.h"
 #include "document/appnamedatabase.h"
 #include "document/iconarchive.h"
-#include "document/textcodec.h"
 #include "grid/foldernavigation.h"
 #include "localisation/dtdcatalog.h"
 #include "persistence/saving.h"

@@ -2,7 +2,7 @@
 // indexes, one-line messages and the printed listing of a folder.
 #pragma once
 
-#include "document/result.h"
+#include "base/result.h"
 #include "document/tilebuilder.h"
 #include "persistence/opening.h"
 #include "persistence/settingsfile.h"

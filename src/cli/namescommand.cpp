@@ -1,5 +1,6 @@
 // quillon-cli names: the application and folder name lists as the tiles
 // resolve them, and learning names from a menu file's comments.
+#include "base/textops.h"
 #include "cli/commands.h"
 #include "cli/listing.h"
 #include "cli/namelists.h"
@@ -7,7 +8,6 @@
 #include "document/appnamedatabase.h"
 #include "document/commentnames.h"
 #include "document/menudocument.h"
-#include "document/textops.h"
 #include "document/tilebuilder.h"
 #include "persistence/opening.h"
 #include "persistence/startup.h"

@@ -3,7 +3,7 @@
 // (matrix_folders.txt, appshell_folders.txt).
 #pragma once
 
-#include "document/result.h"
+#include "base/result.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #include "document/commentnames.h"
 
+#include "base/textops.h"
 #include "document/appnamedatabase.h"
-#include "document/textops.h"
 #include "document/tilebuilder.h"
 
 #include <QSet>

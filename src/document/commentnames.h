@@ -3,8 +3,8 @@
 // for the name lists, and learning the chosen ones.
 #pragma once
 
+#include "base/result.h"
 #include "document/menudialect.h"
-#include "document/result.h"
 
 #include <QList>
 #include <QString>

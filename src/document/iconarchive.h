@@ -2,7 +2,7 @@
 // ("0x101f4cce.png"). Opened once per folder scan and searched per tile.
 #pragma once
 
-#include "document/result.h"
+#include "base/result.h"
 
 #include <QByteArray>
 #include <QHash>

@@ -1,6 +1,6 @@
 #include "document/menudialect.h"
 
-#include "document/textops.h"
+#include "base/textops.h"
 
 const DialectTags &DialectTags::of(MenuDialect dialect)
 {

@@ -2,8 +2,8 @@
 // changes by replacing ranges, its dialect, its path and its modified flag.
 #pragma once
 
+#include "base/result.h"
 #include "document/menudialect.h"
-#include "document/result.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "document/scanner.h"
 
-#include "document/textops.h"
+#include "base/textops.h"
 
 #include <algorithm>
 

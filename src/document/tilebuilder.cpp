@@ -1,8 +1,8 @@
 #include "document/tilebuilder.h"
 
+#include "base/textops.h"
 #include "document/appnamedatabase.h"
 #include "document/iconarchive.h"
-#include "document/textops.h"
 
 #include <QMultiHash>
 

@@ -1,7 +1,7 @@
 #include "document/tilepictures.h"
 
+#include "base/textops.h"
 #include "document/resources.h"
-#include "document/textops.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "edits/changing.h"
 
+#include "base/textops.h"
 #include "document/appnamedatabase.h"
-#include "document/textops.h"
 #include "document/tilebuilder.h"
 #include "localisation/dtdcatalog.h"
 

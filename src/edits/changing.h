@@ -6,7 +6,7 @@
 // or whether the tiles were updated in place (renaming, reordering).
 #pragma once
 
-#include "document/result.h"
+#include "base/result.h"
 #include "edits/rangeupdate.h"
 #include "grid/gridlayout.h"
 

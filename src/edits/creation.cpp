@@ -1,6 +1,6 @@
 #include "edits/creation.h"
 
-#include "document/textops.h"
+#include "base/textops.h"
 #include "localisation/dtdcatalog.h"
 #include "persistence/hiddenuidlist.h"
 

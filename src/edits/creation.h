@@ -5,7 +5,7 @@
 // build and select the new tile without scanning the folder again.
 #pragma once
 
-#include "document/result.h"
+#include "base/result.h"
 #include "edits/rangeupdate.h"
 #include "localisation/nametemplates.h"
 

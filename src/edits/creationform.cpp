@@ -1,7 +1,7 @@
 #include "edits/creationform.h"
 
+#include "base/textops.h"
 #include "document/appnamedatabase.h"
-#include "document/textops.h"
 
 #include <QRegularExpression>
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "grid/foldernavigation.h"
 
-#include "document/textops.h"
+#include "base/textops.h"
 
 ScanOutcome FolderNavigation::showRoot(const MenuDocument &doc)
 {

@@ -3,7 +3,7 @@
 // window and the command-line tool share these steps.
 #pragma once
 
-#include "document/result.h"
+#include "base/result.h"
 #include "document/scanner.h"
 
 class FolderNavigation

@@ -1,6 +1,6 @@
 #include "grid/gridlayout.h"
 
-#include "document/textops.h"
+#include "base/textops.h"
 
 #include <QRegularExpression>
 #include <algorithm>

@@ -5,8 +5,8 @@
 // This is the single place that knows the DTD file format.
 #pragma once
 
+#include "base/result.h"
 #include "document/menudialect.h"
-#include "document/result.h"
 #include "document/tilebuilder.h"
 
 #include <QByteArray>

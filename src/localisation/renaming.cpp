@@ -1,6 +1,6 @@
 #include "localisation/renaming.h"
 
-#include "document/textops.h"
+#include "base/textops.h"
 #include "localisation/dtdcatalog.h"
 
 namespace renaming {

@@ -3,7 +3,7 @@
 // "&qtn" names and identifiers, and the snapshot that Cancel writes back.
 #pragma once
 
-#include "document/result.h"
+#include "base/result.h"
 #include "localisation/nametemplates.h"
 
 #include <QList>

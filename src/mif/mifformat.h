@@ -2,7 +2,7 @@
 // the numbers shared by the unpacker, the writer and the offset-table reader.
 #pragma once
 
-#include "document/result.h"
+#include "base/result.h"
 
 #include <QList>
 #include <QString>

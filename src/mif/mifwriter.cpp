@@ -1,6 +1,6 @@
 #include "mif/mifwriter.h"
 
-#include "document/textcodec.h"
+#include "base/textcodec.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,7 +4,7 @@
 // followed by the unchanged file.
 #pragma once
 
-#include "document/result.h"
+#include "base/result.h"
 #include "mif/mifformat.h"
 
 #include <QByteArrayView>

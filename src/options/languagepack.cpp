@@ -1,7 +1,7 @@
 #include "options/languagepack.h"
 
+#include "base/textcodec.h"
 #include "document/resources.h"
-#include "document/textcodec.h"
 
 #include <QFile>
 #include <QRegularExpression>

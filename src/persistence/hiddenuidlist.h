@@ -5,7 +5,7 @@
 // in the file (owner, metadata, other settings, line ends) survives byte for byte.
 #pragma once
 
-#include "document/result.h"
+#include "base/result.h"
 
 #include <QByteArray>
 #include <QString>

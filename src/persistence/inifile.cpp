@@ -1,8 +1,8 @@
 #include "persistence/inifile.h"
 
-#include "document/cappedfile.h"
-#include "document/textcodec.h"
-#include "document/textops.h"
+#include "base/cappedfile.h"
+#include "base/textcodec.h"
+#include "base/textops.h"
 
 #include <QFile>
 #include <algorithm>

@@ -4,7 +4,7 @@
 // it was except for the keys the program sets or deletes.
 #pragma once
 
-#include "document/result.h"
+#include "base/result.h"
 
 #include <QByteArray>
 #include <QList>

@@ -6,9 +6,9 @@
 // then hands the result to ApplyOpenResult. Window and CLI share them.
 #pragma once
 
+#include "base/result.h"
 #include "document/menudialect.h"
 #include "document/menudocument.h"
-#include "document/result.h"
 #include "persistence/hiddenuidlist.h"
 
 #include <QByteArray>

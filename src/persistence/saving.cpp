@@ -1,7 +1,7 @@
 #include "persistence/saving.h"
 
-#include "document/textcodec.h"
-#include "document/textops.h"
+#include "base/textcodec.h"
+#include "base/textops.h"
 #include "document/zipsupport.h"
 #include "persistence/hiddenuidlist.h"
 #include "persistence/settingsfile.h"

@@ -6,8 +6,8 @@
 // what the report says.
 #pragma once
 
+#include "base/result.h"
 #include "document/menudocument.h"
-#include "document/result.h"
 
 #include <QByteArray>
 #include <QList>

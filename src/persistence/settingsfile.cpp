@@ -1,6 +1,6 @@
 #include "persistence/settingsfile.h"
 
-#include "document/textops.h"
+#include "base/textops.h"
 #include "persistence/inifile.h"
 
 #include <QDir>

@@ -3,7 +3,7 @@
 // order, spellings and deleted keys, and the daily synchronisation decision.
 #pragma once
 
-#include "document/result.h"
+#include "base/result.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -4,7 +4,7 @@
 // one's files: only folders whose owner is gone are cleaned up.
 #pragma once
 
-#include "document/result.h"
+#include "base/result.h"
 
 #include <QString>
 #include <QStringList>

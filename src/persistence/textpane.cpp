@@ -1,7 +1,7 @@
 #include "persistence/textpane.h"
 
-#include "document/textcodec.h"
-#include "document/textops.h"
+#include "base/textcodec.h"
+#include "base/textops.h"
 
 #include <QUrlQuery>
 

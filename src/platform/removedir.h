@@ -2,7 +2,7 @@
 // owns, so that a wrong path or a planted link can never reach a user's files.
 #pragma once
 
-#include "document/result.h"
+#include "base/result.h"
 
 #include <QString>
 #include <QStringList>

@@ -4,7 +4,7 @@
 // command line can keep a history without QtGui; the windows show it.
 #pragma once
 
-#include "document/result.h"
+#include "base/result.h"
 
 #include <QString>
 #include <memory>

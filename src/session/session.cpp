@@ -1,7 +1,7 @@
 #include "session/session.h"
 
-#include "document/textcodec.h"
-#include "document/textops.h"
+#include "base/textcodec.h"
+#include "base/textops.h"
 #include "document/tilebuilder.h"
 #include "persistence/tempfolders.h"
 #include "persistence/textpane.h"

@@ -7,9 +7,9 @@
 // windows and quillon-cli both drive a Session.
 #pragma once
 
+#include "base/result.h"
 #include "document/appnamedatabase.h"
 #include "document/menudocument.h"
-#include "document/result.h"
 #include "document/scanner.h"
 #include "edits/changing.h"
 #include "edits/creation.h"

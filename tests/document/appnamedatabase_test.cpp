@@ -1,5 +1,5 @@
+#include "base/textcodec.h"
 #include "document/appnamedatabase.h"
-#include "document/textcodec.h"
 #include "testsupport.h"
 
 #include <QDir>

@@ -1,5 +1,5 @@
-#include "document/textcodec.h"
-#include "document/textops.h"
+#include "base/textcodec.h"
+#include "base/textops.h"
 #include "testsupport.h"
 
 #include <QRandomGenerator>

@@ -1,10 +1,10 @@
 // Hostile values and files from outside: settings far out of range, special
 // files in place of the program's files, MIFs that would unpack into a
 // flood of files, and a hidden-UID file cut in the middle of a character.
+#include "base/cappedfile.h"
+#include "base/textcodec.h"
 #include "document/appnamedatabase.h"
-#include "document/cappedfile.h"
 #include "document/menudocument.h"
-#include "document/textcodec.h"
 #include "grid/gridlayout.h"
 #include "localisation/dtdcatalog.h"
 #include "mif/mifunpacker.h"

@@ -1,5 +1,5 @@
 // Tests of the INI form shared by set.ini and the .lng language packs.
-#include "document/textcodec.h"
+#include "base/textcodec.h"
 #include "persistence/inifile.h"
 #include "testsupport.h"
 

@@ -7,7 +7,7 @@
 // is a few hand-written lines, and the hidden-UID file with foreign text is a
 // real central-repository file of the same format (tests/data/phone/cenrep/).
 
-#include "document/textcodec.h"
+#include "base/textcodec.h"
 #include "persistence/hiddenuidlist.h"
 #include "persistence/opening.h"
 #include "persistence/saving.h"

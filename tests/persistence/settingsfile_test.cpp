@@ -1,6 +1,6 @@
 // Tests of set.ini: read defaults, fallbacks, first-start values, the written
 // form and the daily synchronisation decision.
-#include "document/textcodec.h"
+#include "base/textcodec.h"
 #include "persistence/inifile.h"
 #include "persistence/settingscolours.h"
 #include "persistence/settingsfile.h"

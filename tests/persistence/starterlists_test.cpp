@@ -1,10 +1,10 @@
 // Tests of a data folder's first start with the installed starter name
 // lists: the language it takes, never replacing a file, and the real menus
 // showing names at their root.
+#include "base/textcodec.h"
 #include "document/appnamedatabase.h"
 #include "document/menudocument.h"
 #include "document/scanner.h"
-#include "document/textcodec.h"
 #include "document/tilebuilder.h"
 #include "edits/creationform.h"
 #include "persistence/startup.h"

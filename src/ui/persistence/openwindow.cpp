@@ -1,4 +1,4 @@
-#include "persistence/openwindow.h"
+#include "ui/persistence/openwindow.h"
 
 #include "options/languagepack.h"
 
@@ -9,8 +9,8 @@
 #include <QLabel>
 #include <QMessageBox>
 
-Tfr::Tfr(QWidget *mainWindow, const LanguagePack &strings, const QString &pathBoxText,
-         std::function<bool(const QString &)> open)
+OpenWindow::OpenWindow(QWidget *mainWindow, const LanguagePack &strings, const QString &pathBoxText,
+                       std::function<bool(const QString &)> open)
     : QDialog(mainWindow)
     , m_strings(strings)
     , m_open(std::move(open))
@@ -64,14 +64,14 @@ Tfr::Tfr(QWidget *mainWindow, const LanguagePack &strings, const QString &pathBo
     const int width = qMax(300, qMax(leastWidth, grid->totalSizeHint().width()));
     resize(width, qMax(160, qMax(heightFor(width), minimumHeight())));
 
-    connect(Ok, &QPushButton::clicked, this, &Tfr::frok);
-    connect(Edit, &QLineEdit::returnPressed, this, &Tfr::frok);
-    connect(Bt1, &QPushButton::clicked, this, &Tfr::Bt1Click);
-    connect(Bt2, &QPushButton::clicked, this, &Tfr::Bt2Click);
+    connect(Ok, &QPushButton::clicked, this, &OpenWindow::frok);
+    connect(Edit, &QLineEdit::returnPressed, this, &OpenWindow::frok);
+    connect(Bt1, &QPushButton::clicked, this, &OpenWindow::Bt1Click);
+    connect(Bt2, &QPushButton::clicked, this, &OpenWindow::Bt2Click);
     connect(Cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void Tfr::frok()
+void OpenWindow::frok()
 {
     const QString path = Edit->text().trimmed();
     if (path.isEmpty() || !QFileInfo::exists(path)) {
@@ -82,7 +82,7 @@ void Tfr::frok()
     m_open(path);
 }
 
-void Tfr::Bt1Click()
+void OpenWindow::Bt1Click()
 {
     const QString current = Edit->text();
     const QString name = current.contains(QLatin1String("appshelldata.xml"))
@@ -100,7 +100,7 @@ void Tfr::Bt1Click()
     m_open(file);
 }
 
-void Tfr::Bt2Click()
+void OpenWindow::Bt2Click()
 {
     const QString folder = QFileDialog::getExistingDirectory(
         this, m_strings.own(LanguagePack::Own::OpenFolderDialog), Edit->text());

@@ -1,6 +1,6 @@
 // Drives the real rename window (offscreen) by its controls' object names.
 #include "localisation/dtdcatalog.h"
-#include "localisation/renamewindow.h"
+#include "ui/localisation/renamewindow.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -103,7 +103,7 @@ class RenameWindowTest : public QObject
     Q_OBJECT
 
 private:
-    TForm7 *m_w = nullptr;
+    RenameWindow *m_w = nullptr;
     QStringList m_messages;
     bool m_answer = true;
     std::unique_ptr<QTemporaryDir> m_tmp;
@@ -128,7 +128,7 @@ private slots:
     {
         m_messages.clear();
         m_answer = true;
-        m_w = new TForm7;
+        m_w = new RenameWindow;
         m_w->setMessageHandler([this](const QString &text, bool) {
             m_messages << text;
             return m_answer;
@@ -563,7 +563,7 @@ private slots:
         m_w->openRename(officeFolderSetup(), &m_catalog);
         m_w->show();
         QString told;
-        connect(m_w, &TForm7::searchChosen, this, [&told](const QString &t) { told = t; });
+        connect(m_w, &RenameWindow::searchChosen, this, [&told](const QString &t) { told = t; });
         child("Edit99")->setText(QStringLiteral("OFFICE_LIST"));
         QTest::keyClick(child("Edit99"), Qt::Key_Return);
         QCOMPARE(told, QStringLiteral("OFFICE_LIST"));

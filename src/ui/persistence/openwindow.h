@@ -9,13 +9,13 @@
 
 class LanguagePack;
 
-class Tfr : public QDialog
+class OpenWindow : public QDialog
 {
     Q_OBJECT
 public:
     // open is OpenFile of the main window: true when the path led somewhere.
-    Tfr(QWidget *mainWindow, const LanguagePack &strings, const QString &pathBoxText,
-        std::function<bool(const QString &)> open);
+    OpenWindow(QWidget *mainWindow, const LanguagePack &strings, const QString &pathBoxText,
+               std::function<bool(const QString &)> open);
 
     QLineEdit *Edit;
     QPushButton *Ok;

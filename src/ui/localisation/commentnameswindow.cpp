@@ -1,4 +1,4 @@
-#include "document/commentnameswindow.h"
+#include "ui/localisation/commentnameswindow.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

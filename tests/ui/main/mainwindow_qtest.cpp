@@ -3,8 +3,8 @@
 #include "document/scanner.h"
 #include "persistence/appcontext.h"
 #include "persistence/hiddenuidlist.h"
-#include "persistence/mainwindow.h"
 #include "persistence/saving.h"
+#include "ui/main/mainwindow.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -47,7 +47,7 @@ class MainWindowTest : public QObject
 private:
     QTemporaryDir m_data;
     AppContext *m_app = nullptr;
-    TForm1 *m_w = nullptr;
+    MainWindow *m_w = nullptr;
 
     TileGrid *grid() { return m_w->findChild<TileGrid *>(QStringLiteral("ScrollBox2")); }
     QString label(const char *name)
@@ -77,7 +77,7 @@ private slots:
     {
         m_app = new AppContext;
         m_app->load(m_data.path());
-        m_w = new TForm1(*m_app);
+        m_w = new MainWindow(*m_app);
         m_w->resize(700, 600);
         m_w->setExtendedMode(true);
         m_w->show();
@@ -285,7 +285,7 @@ private slots:
         ini.close();
         AppContext app;
         app.load(data.path());
-        TForm1 w(app);
+        MainWindow w(app);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QCOMPARE(w.grid()->options().geometry.perRow, 4);
@@ -311,7 +311,7 @@ private slots:
         AppContext app;
         app.load(data.path());
         QCOMPARE(app.settings.defLngId, QStringLiteral("1"));
-        TForm1 w(app);
+        MainWindow w(app);
         w.show();
         w.activateWindow();
         QTRY_COMPARE(app.settings.defLngId, QStringLiteral("01"));
@@ -330,7 +330,7 @@ private slots:
             QVERIFY(app.temp.isValid());
             const QString temp = app.temp.path();
             QVERIFY(QFileInfo(temp).isDir());
-            TForm1 w(app);
+            MainWindow w(app);
             w.show();
             QVERIFY(QTest::qWaitForWindowExposed(&w));
             QVERIFY(!w.findChild<QCheckBox *>(QStringLiteral("CheckBox1"))->isChecked());

@@ -1,4 +1,4 @@
-#include "persistence/infowindow.h"
+#include "ui/main/infowindow.h"
 
 #include <QGuiApplication>
 #include <QLabel>

@@ -3,7 +3,7 @@
 // UTF-8 (older ones Windows-1251).
 #pragma once
 
-#include "document/result.h"
+#include "base/result.h"
 
 #include <QByteArray>
 #include <QString>

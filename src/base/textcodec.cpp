@@ -1,6 +1,6 @@
-#include "document/textcodec.h"
+#include "base/textcodec.h"
 
-#include "document/cappedfile.h"
+#include "base/cappedfile.h"
 
 #include <QFile>
 #include <QFileInfo>

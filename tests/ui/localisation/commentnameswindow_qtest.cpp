@@ -1,8 +1,8 @@
 // Drives the choice of names from comments (offscreen): on its own, and from
 // the main window's menu item on a real menu.
-#include "document/commentnameswindow.h"
 #include "persistence/appcontext.h"
-#include "persistence/mainwindow.h"
+#include "ui/localisation/commentnameswindow.h"
+#include "ui/main/mainwindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -62,7 +62,7 @@ class CommentNamesWindowTest : public QObject
 private:
     QTemporaryDir m_data;
     AppContext *m_app = nullptr;
-    TForm1 *m_w = nullptr;
+    MainWindow *m_w = nullptr;
 
     QString caption(int i)
     {
@@ -81,7 +81,7 @@ private slots:
                  "0x101f4cce:Контакты\r\n0x100058C5:Сообщения\r\n");
         m_app = new AppContext;
         m_app->load(m_data.path(), settingsfile::Machine(), QStringLiteral(QUILLON_DEFAULTS_DIR));
-        m_w = new TForm1(*m_app);
+        m_w = new MainWindow(*m_app);
         m_w->resize(700, 600);
         m_w->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_w));
@@ -166,7 +166,7 @@ private slots:
         QTemporaryDir fresh;
         AppContext app;
         app.load(fresh.path(), settingsfile::Machine(), QStringLiteral(QUILLON_DEFAULTS_DIR));
-        TForm1 w(app);
+        MainWindow w(app);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         const QDir menus(QStringLiteral(QUILLON_TEST_DATA "/phone/menu"));

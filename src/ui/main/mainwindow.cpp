@@ -1,16 +1,16 @@
-#include "persistence/mainwindow.h"
+#include "ui/main/mainwindow.h"
 
-#include "document/commentnameswindow.h"
+#include "base/textops.h"
 #include "document/iconarchive.h"
-#include "document/textops.h"
 #include "document/tilepictures.h"
 #include "edits/changing.h"
-#include "edits/creationwindow.h"
-#include "localisation/renamewindow.h"
-#include "persistence/infowindow.h"
-#include "persistence/openwindow.h"
 #include "persistence/saving.h"
 #include "persistence/textpane.h"
+#include "ui/edits/creationwindow.h"
+#include "ui/localisation/commentnameswindow.h"
+#include "ui/localisation/renamewindow.h"
+#include "ui/main/infowindow.h"
+#include "ui/persistence/openwindow.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -94,7 +94,7 @@ private:
 
 } // namespace
 
-TForm1::TForm1(AppContext &app, QWidget *parent)
+MainWindow::MainWindow(AppContext &app, QWidget *parent)
     : QMainWindow(parent)
     , m_app(app)
     , m_nav(app.scanner)
@@ -106,7 +106,7 @@ TForm1::TForm1(AppContext &app, QWidget *parent)
     applySettings(app.settings, app.loaded.extendedMode);
 }
 
-void TForm1::applySettings(const Settings &s, bool extended)
+void MainWindow::applySettings(const Settings &s, bool extended)
 {
     GridOptions &o = ScrollBox2->options();
     o.geometry.iconSize = s.iconSize;
@@ -136,7 +136,7 @@ void TForm1::applySettings(const Settings &s, bool extended)
     setExtendedMode(extended);
 }
 
-Settings TForm1::collectSettings() const
+Settings MainWindow::collectSettings() const
 {
     Settings s = m_app.settings;
     s.mainWidth = width();
@@ -149,7 +149,7 @@ Settings TForm1::collectSettings() const
     return s;
 }
 
-void TForm1::buildUi()
+void MainWindow::buildUi()
 {
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
@@ -251,7 +251,7 @@ void TForm1::buildUi()
     Timer3 = new QTimer(this);
     Timer3->setObjectName(QStringLiteral("Timer3"));
     Timer3->setInterval(500);
-    connect(Timer3, &QTimer::timeout, this, &TForm1::Timer3Timer);
+    connect(Timer3, &QTimer::timeout, this, &MainWindow::Timer3Timer);
     paneLayout->addWidget(Re1, 1);
     Splitter1->addWidget(ScrollBox2);
     Splitter1->addWidget(pane);
@@ -283,13 +283,13 @@ void TForm1::buildUi()
     // Main menu: only commands that work are offered.
     mFile = menuBar()->addMenu(QString());
     mFile->setObjectName(QStringLiteral("mFile"));
-    fileOpen = mFile->addAction(QString(), this, &TForm1::BitBtn4Click);
+    fileOpen = mFile->addAction(QString(), this, &MainWindow::BitBtn4Click);
     fileOpen->setObjectName(QStringLiteral("fileOpen"));
     NamesFromComments = mFile->addAction(QStringLiteral("Имена из комментариев…"), this,
-                                         &TForm1::learnNamesFromComments);
+                                         &MainWindow::learnNamesFromComments);
     NamesFromComments->setObjectName(QStringLiteral("NamesFromComments"));
     mFile->addSeparator();
-    N1 = mFile->addAction(QStringLiteral("Ы"), this, &TForm1::N1Click);
+    N1 = mFile->addAction(QStringLiteral("Ы"), this, &MainWindow::N1Click);
     N1->setObjectName(QStringLiteral("N1"));
     fileExit = mFile->addAction(QString(), this, &QWidget::close);
     fileExit->setObjectName(QStringLiteral("fileExit"));
@@ -302,13 +302,13 @@ void TForm1::buildUi()
     mExit = menuBar()->addAction(QString(), this, &QWidget::close);
     mExit->setObjectName(QStringLiteral("mExit"));
 
-    connect(BitBtn4, &QToolButton::clicked, this, &TForm1::BitBtn4Click);
+    connect(BitBtn4, &QToolButton::clicked, this, &MainWindow::BitBtn4Click);
     connect(BitBtn2, &QToolButton::clicked, this, [this] { BitBtn2Click(); });
-    connect(ReloadBtn, &QToolButton::clicked, this, &TForm1::ReloadBtnClick);
-    connect(Closebtn, &QToolButton::clicked, this, &TForm1::Closebtn1Click);
+    connect(ReloadBtn, &QToolButton::clicked, this, &MainWindow::ReloadBtnClick);
+    connect(Closebtn, &QToolButton::clicked, this, &MainWindow::Closebtn1Click);
     connect(Edit1->lineEdit(), &QLineEdit::returnPressed, this,
             [this] { OpenFile(Edit1->currentText().trimmed()); });
-    connect(Edit1, &QComboBox::activated, this, &TForm1::Edit1Select);
+    connect(Edit1, &QComboBox::activated, this, &MainWindow::Edit1Select);
     auto shortcut = [this](const QKeySequence &keys, const char *name, auto slot) {
         auto *sc = new QShortcut(keys, this);
         sc->setObjectName(QString::fromLatin1(name));
@@ -320,29 +320,29 @@ void TForm1::buildUi()
     setAcceptDrops(true);
     Edit1->addItems(m_app.history.items());
     Edit1->setCurrentIndex(Edit1->count() > 0 ? 0 : -1);
-    connect(CheckBox1, &QCheckBox::toggled, this, &TForm1::setExtendedMode);
-    connect(ToRoot, &QPushButton::clicked, this, &TForm1::ToRootClick);
-    connect(Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
-    connect(Button12, &QPushButton::clicked, this, &TForm1::Button12Click);
+    connect(CheckBox1, &QCheckBox::toggled, this, &MainWindow::setExtendedMode);
+    connect(ToRoot, &QPushButton::clicked, this, &MainWindow::ToRootClick);
+    connect(Button4, &QPushButton::clicked, this, &MainWindow::Button4Click);
+    connect(Button12, &QPushButton::clicked, this, &MainWindow::Button12Click);
     connect(CheckBox5, &QCheckBox::toggled, this, [this](bool on) {
         Re1->setLineWrapMode(on ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
     });
-    connect(CheckBox3, &QCheckBox::toggled, this, &TForm1::CheckBox3Click);
-    connect(CheckBox2, &QCheckBox::toggled, this, &TForm1::CheckBox3Click);
-    connect(ScrollBox2, &TileGrid::tileSelected, this, &TForm1::tileSelected);
+    connect(CheckBox3, &QCheckBox::toggled, this, &MainWindow::CheckBox3Click);
+    connect(CheckBox2, &QCheckBox::toggled, this, &MainWindow::CheckBox3Click);
+    connect(ScrollBox2, &TileGrid::tileSelected, this, &MainWindow::tileSelected);
     connect(ScrollBox2, &TileGrid::openRequested, this, [this](int) { OpenExecute(); });
     connect(ScrollBox2, &TileGrid::upRequested, this, [this] {
         if (Button12->isEnabled())
             Button12Click();
     });
-    connect(ScrollBox2, &TileGrid::contextMenuRequested, this, &TForm1::tileContextMenu);
+    connect(ScrollBox2, &TileGrid::contextMenuRequested, this, &MainWindow::tileContextMenu);
     connect(ScrollBox2, &TileGrid::deleteRequested, this, [this](int) { DeleteIco(); });
-    connect(Button1, &QPushButton::clicked, this, &TForm1::DeleteIco);
+    connect(Button1, &QPushButton::clicked, this, &MainWindow::DeleteIco);
     connect(ScrollBox2, &TileGrid::reorderRequested, this,
             [this](int index, int key) { reorderByKey(index, key); });
-    connect(ScrollBox2, &TileGrid::dragReorderRequested, this, &TForm1::DragReorder);
+    connect(ScrollBox2, &TileGrid::dragReorderRequested, this, &MainWindow::DragReorder);
     connect(ScrollBox2, &TileGrid::renameRequested, this, [this](int) { RenameIco(); });
-    connect(ScrollBox2, &TileGrid::backgroundMenuRequested, this, &TForm1::NewItemExecute);
+    connect(ScrollBox2, &TileGrid::backgroundMenuRequested, this, &MainWindow::NewItemExecute);
     shortcut(QKeySequence(Qt::CTRL | Qt::Key_N), "NewItem", [this] {
         if (!m_app.document.text().isEmpty())
             NewItemExecute(ScrollBox2->mapToGlobal(ScrollBox2->rect().center() - QPoint(10, 10)));
@@ -350,9 +350,9 @@ void TForm1::buildUi()
     Re1->installEventFilter(this);
     Re1->viewport()->installEventFilter(this);
     Edit4->installEventFilter(this);
-    connect(Edit4, &QLineEdit::returnPressed, this, &TForm1::Edit4Search);
-    connect(BitBtn3, &QToolButton::clicked, this, &TForm1::BitBtn3Click);
-    connect(Re1, &QPlainTextEdit::customContextMenuRequested, this, &TForm1::RichPopupPopup);
+    connect(Edit4, &QLineEdit::returnPressed, this, &MainWindow::Edit4Search);
+    connect(BitBtn3, &QToolButton::clicked, this, &MainWindow::BitBtn3Click);
+    connect(Re1, &QPlainTextEdit::customContextMenuRequested, this, &MainWindow::RichPopupPopup);
     connect(ScrollBox2, &TileGrid::confirmBeforeUse, this, [this](bool *proceed) {
         // A press on the grid while hand edits are pending only asks.
         if (Timer3->isActive()) {
@@ -365,7 +365,7 @@ void TForm1::buildUi()
     // With text selected in the pane the wheel over the grid scrolls faster.
     connect(Re1, &QPlainTextEdit::selectionChanged, this,
             [this] { ScrollBox2->setWheelBoost(Re1->textCursor().hasSelection() ? 5 : 1); });
-    connect(Splitter1, &QSplitter::splitterMoved, this, &TForm1::Splitter1Moved);
+    connect(Splitter1, &QSplitter::splitterMoved, this, &MainWindow::Splitter1Moved);
     // Esc closes whichever other window of the program is active.
     auto *esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     esc->setObjectName(QStringLiteral("Action1"));
@@ -379,7 +379,7 @@ void TForm1::buildUi()
     ScrollBox2->emptyLabel()->show();
 }
 
-void TForm1::applyCaptions()
+void MainWindow::applyCaptions()
 {
     mFile->setTitle(QStringLiteral("&Файл"));
     fileOpen->setText(QStringLiteral("&Открыть файл"));
@@ -408,20 +408,20 @@ void TForm1::applyCaptions()
     Label4->setText(str(39));
 }
 
-void TForm1::BitBtn4Click()
+void MainWindow::BitBtn4Click()
 {
-    Tfr fr(this, m_app.strings, Edit1->currentText(),
-           [this](const QString &path) { return OpenFile(path); });
+    OpenWindow fr(this, m_app.strings, Edit1->currentText(),
+                  [this](const QString &path) { return OpenFile(path); });
     fr.exec();
 }
 
-bool TForm1::OpenXMLFile(const QString &path)
+bool MainWindow::OpenXMLFile(const QString &path)
 {
     OpenFile(path.isEmpty() ? Edit1->currentText().trimmed() : path);
     return m_lastOpenOk;
 }
 
-void TForm1::rememberInHistory(const QString &path)
+void MainWindow::rememberInHistory(const QString &path)
 {
     const Status added = m_app.history.AddToHistory(path);
     if (!added && !m_historyWarned) {
@@ -430,7 +430,7 @@ void TForm1::rememberInHistory(const QString &path)
     }
 }
 
-void TForm1::refreshHistoryBox(const QString &pathBoxText)
+void MainWindow::refreshHistoryBox(const QString &pathBoxText)
 {
     const QSignalBlocker block(Edit1);
     Edit1->clear();
@@ -439,7 +439,7 @@ void TForm1::refreshHistoryBox(const QString &pathBoxText)
     Edit1->setToolTip(pathBoxText);
 }
 
-bool TForm1::OpenFile(const QString &path, bool alreadyAsked)
+bool MainWindow::OpenFile(const QString &path, bool alreadyAsked)
 {
     m_lastOpenOk = false;
     const opening::OpenTarget target = opening::ResolveOpenPath(path);
@@ -514,7 +514,7 @@ bool TForm1::OpenFile(const QString &path, bool alreadyAsked)
     return target.resolved();
 }
 
-void TForm1::showDocument()
+void MainWindow::showDocument()
 {
     ToRoot->setEnabled(true);
     Button4->setEnabled(true);
@@ -529,7 +529,7 @@ void TForm1::showDocument()
     showScan(outcome, 0, rootEmptyText());
 }
 
-QString TForm1::rootEmptyText()
+QString MainWindow::rootEmptyText()
 {
     // A text without a readable root says why (and that the pane can mend
     // it) instead of showing a silent "(пусто)".
@@ -541,7 +541,7 @@ QString TForm1::rootEmptyText()
     return d.message();
 }
 
-void TForm1::ReloadBtnClick()
+void MainWindow::ReloadBtnClick()
 {
     if (saving::hasUnsavedWork(m_app.document, m_app.hidden) && !askToSaveChanges())
         return;
@@ -552,7 +552,7 @@ void TForm1::ReloadBtnClick()
         OpenFile(path, true);
 }
 
-void TForm1::Edit1Select()
+void MainWindow::Edit1Select()
 {
     const QString path = Edit1->currentText();
     Edit1->setToolTip(path);
@@ -560,7 +560,7 @@ void TForm1::Edit1Select()
         ReloadBtnClick();
 }
 
-bool TForm1::BitBtn2Click()
+bool MainWindow::BitBtn2Click()
 {
     MenuDocument &doc = m_app.document;
     if (!saving::hasContent(doc)) {
@@ -591,7 +591,7 @@ bool TForm1::BitBtn2Click()
     return saveTo(form, target);
 }
 
-bool TForm1::saveTo(saving::SaveForm form, const QString &target)
+bool MainWindow::saveTo(saving::SaveForm form, const QString &target)
 {
     saving::SaveCompanions companions;
     for (const DtdLanguage &l : m_app.dtd.languages())
@@ -624,7 +624,7 @@ bool TForm1::saveTo(saving::SaveForm form, const QString &target)
     return report.saved;
 }
 
-void TForm1::Closebtn1Click()
+void MainWindow::Closebtn1Click()
 {
     if (saving::hasUnsavedWork(m_app.document, m_app.hidden) && !askToSaveChanges())
         return;
@@ -648,20 +648,20 @@ void TForm1::Closebtn1Click()
     Button2->setEnabled(false);
 }
 
-void TForm1::dragEnterEvent(QDragEnterEvent *e)
+void MainWindow::dragEnterEvent(QDragEnterEvent *e)
 {
     if (e->mimeData()->hasUrls())
         e->acceptProposedAction();
 }
 
-void TForm1::dropEvent(QDropEvent *e)
+void MainWindow::dropEvent(QDropEvent *e)
 {
     const auto urls = e->mimeData()->urls();
     e->acceptProposedAction();
     FilesDropped(urls);
 }
 
-void TForm1::FilesDropped(const QList<QUrl> &urls)
+void MainWindow::FilesDropped(const QList<QUrl> &urls)
 {
     // Every dropped path is opened in turn; the last one stays open.
     for (const QUrl &url : urls) {
@@ -670,7 +670,7 @@ void TForm1::FilesDropped(const QList<QUrl> &urls)
     }
 }
 
-QVector<TileView> TForm1::buildTiles(int only, bool sameNames)
+QVector<TileView> MainWindow::buildTiles(int only, bool sameNames)
 {
     // All tiles of one scan share one open archive.
     IconArchive archive;
@@ -682,8 +682,8 @@ QVector<TileView> TForm1::buildTiles(int only, bool sameNames)
     return builder.buildAll(sameNames ? m_views : QVector<TileView>());
 }
 
-void TForm1::showScan(const ScanOutcome &outcome, int select, const QString &emptyText,
-                      bool sameNames)
+void MainWindow::showScan(const ScanOutcome &outcome, int select, const QString &emptyText,
+                          bool sameNames)
 {
     GridOptions &o = ScrollBox2->options();
     o.geometry =
@@ -701,7 +701,7 @@ void TForm1::showScan(const ScanOutcome &outcome, int select, const QString &emp
     selectTile(select >= 0 && select < m_views.size() ? select : 0, TileGrid::FrameStyle::Normal);
 }
 
-void TForm1::reportOverflow(const ScanOutcome &outcome)
+void MainWindow::reportOverflow(const ScanOutcome &outcome)
 {
     if (!outcome.overflow)
         return;
@@ -711,13 +711,13 @@ void TForm1::reportOverflow(const ScanOutcome &outcome)
     setWindowTitle(title);
 }
 
-void TForm1::selectTile(int index, TileGrid::FrameStyle style)
+void MainWindow::selectTile(int index, TileGrid::FrameStyle style)
 {
     ScrollBox2->select(index, style);
     tileSelected(index);
 }
 
-void TForm1::tileSelected(int index)
+void MainWindow::tileSelected(int index)
 {
     if (index < 0 || index >= m_app.scanner.tiles().size())
         return;
@@ -728,7 +728,7 @@ void TForm1::tileSelected(int index)
     HighlightElement(e.position, e.text);
 }
 
-void TForm1::TextToRe()
+void MainWindow::TextToRe()
 {
     m_paneMap = PaneTextMap(m_app.document.text());
     m_paneRaw = PaneTextMap::rawPaneText(m_app.document.text());
@@ -739,7 +739,7 @@ void TForm1::TextToRe()
     stopBlinking();
 }
 
-void TForm1::noticeHandEdits()
+void MainWindow::noticeHandEdits()
 {
     // The raw text keeps no-break spaces and line separators that the plain
     // text would turn into blanks and line breaks.
@@ -751,7 +751,7 @@ void TForm1::noticeHandEdits()
     }
 }
 
-void TForm1::setApplyButtonLarge(bool large)
+void MainWindow::setApplyButtonLarge(bool large)
 {
     // Grows and shrinks around its centre. A flat button of a larger size
     // alone looks the same (its picture keeps its size), so the large look
@@ -762,18 +762,18 @@ void TForm1::setApplyButtonLarge(bool large)
     BitBtn3->move(large ? 0 : 3, large ? 0 : 3);
 }
 
-void TForm1::stopBlinking()
+void MainWindow::stopBlinking()
 {
     Timer3->stop();
     setApplyButtonLarge(false);
 }
 
-void TForm1::Timer3Timer()
+void MainWindow::Timer3Timer()
 {
     setApplyButtonLarge(BitBtn3->width() == 26);
 }
 
-bool TForm1::ConfirmManualEdits()
+bool MainWindow::ConfirmManualEdits()
 {
     if (!Timer3->isActive())
         return false;
@@ -796,7 +796,7 @@ bool TForm1::ConfirmManualEdits()
     return false;
 }
 
-void TForm1::BitBtn3Click()
+void MainWindow::BitBtn3Click()
 {
     stopBlinking();
     const auto applied = textpane::applyText(PaneTextMap::workingText(Re1->document()->toRawText()),
@@ -818,7 +818,7 @@ void TForm1::BitBtn3Click()
     Button4->setEnabled(true);
 }
 
-void TForm1::Edit4Search()
+void MainWindow::Edit4Search()
 {
     const QString needle = Edit4->text();
     const int at = textpane::findNext(Re1->toPlainText(), needle, 0);
@@ -831,7 +831,7 @@ void TForm1::Edit4Search()
     Re1->setFocus();
 }
 
-bool TForm1::SearchInText(QPlainTextEdit *pane)
+bool MainWindow::SearchInText(QPlainTextEdit *pane)
 {
     if (!pane)
         pane = Re1;
@@ -850,7 +850,7 @@ bool TForm1::SearchInText(QPlainTextEdit *pane)
     return true;
 }
 
-void TForm1::followSearchKeys(QPlainTextEdit *memo)
+void MainWindow::followSearchKeys(QPlainTextEdit *memo)
 {
     memo->installEventFilter(this);
     m_searchMemos.append(memo);
@@ -858,12 +858,12 @@ void TForm1::followSearchKeys(QPlainTextEdit *memo)
             [this](QObject *gone) { m_searchMemos.removeAll(gone); });
 }
 
-void TForm1::setSearchText(const QString &text)
+void MainWindow::setSearchText(const QString &text)
 {
     Edit4->setText(text);
 }
 
-void TForm1::RichPopupPopup(const QPoint &pos)
+void MainWindow::RichPopupPopup(const QPoint &pos)
 {
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("RichPopup"));
@@ -871,7 +871,7 @@ void TForm1::RichPopupPopup(const QPoint &pos)
     QAction *undo = menu.addAction(QStringLiteral("Отменить"), Re1, &QPlainTextEdit::undo);
     undo->setEnabled(Re1->document()->isUndoAvailable());
     QAction *search = menu.addAction(QStringLiteral("Копировать и искать в Google®"), this,
-                                     &TForm1::SearchSelClick);
+                                     &MainWindow::SearchSelClick);
     search->setObjectName(QStringLiteral("SearchSel"));
     search->setEnabled(selection);
     menu.addSeparator();
@@ -891,7 +891,7 @@ void TForm1::RichPopupPopup(const QPoint &pos)
     noticeHandEdits();
 }
 
-void TForm1::SearchSelClick()
+void MainWindow::SearchSelClick()
 {
     const QString selection = Re1->textCursor().selectedText();
     if (selection.isEmpty())
@@ -900,7 +900,7 @@ void TForm1::SearchSelClick()
     QDesktopServices::openUrl(textpane::webSearchUrl(selection));
 }
 
-void TForm1::HighlightElement(int position, const QString &element)
+void MainWindow::HighlightElement(int position, const QString &element)
 {
     const int start = m_paneMap.toPane(position);
     const int end = m_paneMap.toPane(position + int(element.size()));
@@ -956,12 +956,12 @@ void TForm1::HighlightElement(int position, const QString &element)
     Re1->ensureCursorVisible();
 }
 
-QString TForm1::captionOf(int index) const
+QString MainWindow::captionOf(int index) const
 {
     return index >= 0 && index < m_views.size() ? m_views[index].caption : QString();
 }
 
-void TForm1::OpenFolder(int index)
+void MainWindow::OpenFolder(int index)
 {
     m_upScroll = ScrollBox2->verticalScrollBar()->value();
     const QString title = captionOf(index);
@@ -977,7 +977,7 @@ void TForm1::OpenFolder(int index)
     showScan(entered.value(), 0, str(102));
 }
 
-QString TForm1::folderTitleAfterUp() const
+QString MainWindow::folderTitleAfterUp() const
 {
     if (m_app.scanner.folderStack().isEmpty())
         return str(101);
@@ -989,7 +989,7 @@ QString TForm1::folderTitleAfterUp() const
     return NameResolver(m_app.names, m_app.document.dialect(), &m_app.dtd).uidsearch(raw);
 }
 
-void TForm1::Button12Click()
+void MainWindow::Button12Click()
 {
     if (ConfirmManualEdits())
         return;
@@ -1006,7 +1006,7 @@ void TForm1::Button12Click()
     ScrollBox2->setFocus();
 }
 
-void TForm1::ToRootClick()
+void MainWindow::ToRootClick()
 {
     if (ConfirmManualEdits())
         return;
@@ -1019,7 +1019,7 @@ void TForm1::ToRootClick()
     showScan(outcome, 0, rootEmptyText());
 }
 
-void TForm1::learnNamesFromComments()
+void MainWindow::learnNamesFromComments()
 {
     const MenuDocument &doc = m_app.document;
     if (text::trimmed(doc.text()).isEmpty()) {
@@ -1048,7 +1048,7 @@ void TForm1::learnNamesFromComments()
         Button4Click();
 }
 
-void TForm1::Button4Click()
+void MainWindow::Button4Click()
 {
     if (ConfirmManualEdits())
         return;
@@ -1065,13 +1065,13 @@ void TForm1::Button4Click()
     ScrollBox2->verticalScrollBar()->setValue(scroll);
 }
 
-void TForm1::CheckBox3Click()
+void MainWindow::CheckBox3Click()
 {
     if (!text::trimmed(m_app.document.text()).isEmpty())
         Button4Click();
 }
 
-void TForm1::OpenExecute()
+void MainWindow::OpenExecute()
 {
     if (m_app.scanner.tiles().isEmpty())
         return;
@@ -1079,7 +1079,7 @@ void TForm1::OpenExecute()
         OpenFolder(ScrollBox2->selectedIndex());
 }
 
-void TForm1::tileContextMenu(int index, const QPoint &globalPos)
+void MainWindow::tileContextMenu(int index, const QPoint &globalPos)
 {
     if (index < 0 || index >= m_app.scanner.tiles().size())
         return;
@@ -1095,7 +1095,7 @@ void TForm1::tileContextMenu(int index, const QPoint &globalPos)
     if (!ctrl && multi <= 1) {
         QAction *rename = menu.addAction(str(17) + QStringLiteral(" (F2)"));
         rename->setObjectName(QStringLiteral("RenameTile"));
-        connect(rename, &QAction::triggered, this, &TForm1::RenameIco);
+        connect(rename, &QAction::triggered, this, &MainWindow::RenameIco);
     }
     menu.addSeparator();
     addNewItemEntries(&menu, false);
@@ -1131,11 +1131,11 @@ void TForm1::tileContextMenu(int index, const QPoint &globalPos)
     menu.addSeparator();
     QAction *del = menu.addAction(str(16) + QStringLiteral(" (Del)"));
     del->setObjectName(QStringLiteral("DeleteTile"));
-    connect(del, &QAction::triggered, this, &TForm1::DeleteIco);
+    connect(del, &QAction::triggered, this, &MainWindow::DeleteIco);
     menu.exec(globalPos);
 }
 
-QVector<SelectionEntry> TForm1::multiEntries() const
+QVector<SelectionEntry> MainWindow::multiEntries() const
 {
     QVector<SelectionEntry> entries;
     for (int i : ScrollBox2->multiSelection()) {
@@ -1145,8 +1145,8 @@ QVector<SelectionEntry> TForm1::multiEntries() const
     return entries;
 }
 
-void TForm1::showEditResult(FolderState &state, int select, TileGrid::FrameStyle style,
-                            bool sameNames)
+void MainWindow::showEditResult(FolderState &state, int select, TileGrid::FrameStyle style,
+                                bool sameNames)
 {
     const int scroll = ScrollBox2->verticalScrollBar()->value();
     const ScanOutcome outcome = changing::rescanFolder(m_app.document, m_app.scanner, state);
@@ -1162,7 +1162,7 @@ void TForm1::showEditResult(FolderState &state, int select, TileGrid::FrameStyle
     ScrollBox2->scrollIntoView(ScrollBox2->selectedIndex());
 }
 
-void TForm1::DeleteIco()
+void MainWindow::DeleteIco()
 {
     if (m_app.scanner.tiles().isEmpty() || ConfirmManualEdits())
         return;
@@ -1178,20 +1178,20 @@ void TForm1::DeleteIco()
     showEditResult(state, done.value().select, TileGrid::FrameStyle::Normal, true);
 }
 
-void TForm1::addNewItemEntries(QMenu *menu, bool withUrl)
+void MainWindow::addNewItemEntries(QMenu *menu, bool withUrl)
 {
-    auto entry = [&](int text, const char *name, TForm5::Mode mode) {
+    auto entry = [&](int text, const char *name, CreationWindow::Mode mode) {
         QAction *a = menu->addAction(str(text));
         a->setObjectName(QString::fromLatin1(name));
         connect(a, &QAction::triggered, this, [this, mode] { createItem(int(mode)); });
     };
-    entry(23, "NewFolder", TForm5::Mode::Folder);
-    entry(24, "NewShortcut", TForm5::Mode::Application);
+    entry(23, "NewFolder", CreationWindow::Mode::Folder);
+    entry(24, "NewShortcut", CreationWindow::Mode::Application);
     if (withUrl)
-        entry(168, "NewUrl", TForm5::Mode::Url);
+        entry(168, "NewUrl", CreationWindow::Mode::Url);
 }
 
-void TForm1::NewItemExecute(const QPoint &globalPos)
+void MainWindow::NewItemExecute(const QPoint &globalPos)
 {
     if (text::trimmed(m_app.document.text()).isEmpty() || !m_app.scanner.currentRange().valid)
         return;
@@ -1201,7 +1201,7 @@ void TForm1::NewItemExecute(const QPoint &globalPos)
     menu.exec(globalPos);
 }
 
-void TForm1::createItem(int mode)
+void MainWindow::createItem(int mode)
 {
     if (ConfirmManualEdits() || !m_app.scanner.currentRange().valid)
         return;
@@ -1209,7 +1209,8 @@ void TForm1::createItem(int mode)
     for (const TileView &v : std::as_const(m_views))
         captions << v.caption;
     // The window shows its own notices.
-    const auto created = TForm5::execCreate(TForm5::Mode(mode), m_app, this, captions);
+    const auto created =
+        CreationWindow::execCreate(CreationWindow::Mode(mode), m_app, this, captions);
     if (!created)
         return;
     if (created->removedDefault) {
@@ -1233,17 +1234,17 @@ void TForm1::createItem(int mode)
     selectTile(index, TileGrid::FrameStyle::Grab);
 }
 
-void TForm1::RenameIco()
+void MainWindow::RenameIco()
 {
     const int index = ScrollBox2->selectedIndex();
     if (index < 0 || index >= m_app.scanner.tiles().size() || ConfirmManualEdits())
         return;
     FolderState state = FolderState::of(m_app.scanner);
     const QString caption = captionOf(index);
-    TForm7 form(this);
+    RenameWindow form(this);
     form.setStrings(&m_app.strings);
     followSearchKeys(form.renMemo1);
-    connect(&form, &TForm7::searchChosen, this, &TForm1::setSearchText);
+    connect(&form, &RenameWindow::searchChosen, this, &MainWindow::setSearchText);
     QStringList captions;
     for (const TileView &v : std::as_const(m_views))
         captions << v.caption;
@@ -1278,7 +1279,7 @@ void TForm1::RenameIco()
     showEditResult(state, index, ScrollBox2->frameStyle());
 }
 
-void TForm1::MoveContnt(int index, int target)
+void MainWindow::MoveContnt(int index, int target)
 {
     FolderState state = FolderState::of(m_app.scanner);
     const auto done = changing::MoveContnt(m_app.document, state, index, target, multiEntries());
@@ -1290,7 +1291,7 @@ void TForm1::MoveContnt(int index, int target)
     showEditResult(state, done.value().select, TileGrid::FrameStyle::Normal, true);
 }
 
-void TForm1::DragReorder(int from, int to)
+void MainWindow::DragReorder(int from, int to)
 {
     FolderState state = FolderState::of(m_app.scanner);
     const auto done = changing::DragReorder(m_app.document, state, from, to);
@@ -1304,7 +1305,7 @@ void TForm1::DragReorder(int from, int to)
         showEditResult(state, done.value().select, TileGrid::FrameStyle::Grab, true);
 }
 
-void TForm1::reorderByKey(int index, int key)
+void MainWindow::reorderByKey(int index, int key)
 {
     FolderState state = FolderState::of(m_app.scanner);
     const auto done = changing::reorderByKey(m_app.document, state, index, gridlayout::NavKey(key),
@@ -1317,7 +1318,7 @@ void TForm1::reorderByKey(int index, int key)
         showEditResult(state, done.value().select, TileGrid::FrameStyle::Grab, true);
 }
 
-void TForm1::setExtendedMode(bool on)
+void MainWindow::setExtendedMode(bool on)
 {
     if (CheckBox1->isChecked() != on) {
         CheckBox1->setChecked(on); // comes back here through the signal
@@ -1344,14 +1345,14 @@ void TForm1::setExtendedMode(bool on)
     }
 }
 
-void TForm1::AboutClick(int tag)
+void MainWindow::AboutClick(int tag)
 {
     if (m_info)
         m_info->deleteLater();
     m_info = InfoWindow::show(this, tag);
 }
 
-bool TForm1::eventFilter(QObject *watched, QEvent *event)
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == Edit4 && event->type() == QEvent::MouseButtonRelease) {
         Edit4->selectAll();
@@ -1390,7 +1391,7 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
     return QMainWindow::eventFilter(watched, event);
 }
 
-void TForm1::changeEvent(QEvent *e)
+void MainWindow::changeEvent(QEvent *e)
 {
     // A one-digit default language number is shown and used as "01".
     if (e->type() == QEvent::ActivationChange && isActiveWindow()) {
@@ -1403,7 +1404,7 @@ void TForm1::changeEvent(QEvent *e)
     QMainWindow::changeEvent(e);
 }
 
-void TForm1::keyPressEvent(QKeyEvent *e)
+void MainWindow::keyPressEvent(QKeyEvent *e)
 {
     if (e->key() == Qt::Key_Menu && ScrollBox2->count() > 0) {
         if (MenuItemView *t = ScrollBox2->tile(ScrollBox2->selectedIndex()))
@@ -1413,7 +1414,7 @@ void TForm1::keyPressEvent(QKeyEvent *e)
     QMainWindow::keyPressEvent(e);
 }
 
-void TForm1::Splitter1Moved()
+void MainWindow::Splitter1Moved()
 {
     GridOptions &o = ScrollBox2->options();
     if (!o.automaticSize && !o.automaticPerRow)
@@ -1423,7 +1424,7 @@ void TForm1::Splitter1Moved()
     ResizeIms();
 }
 
-void TForm1::ResizeIms()
+void MainWindow::ResizeIms()
 {
     if (m_app.document.text().isEmpty())
         return;
@@ -1435,7 +1436,7 @@ void TForm1::ResizeIms()
         ScrollBox2->select(selected, style);
 }
 
-void TForm1::CenterForm(QWidget *w) const
+void MainWindow::CenterForm(QWidget *w) const
 {
     QRect g(x() + 5, y() + 55, w->width(), w->height());
     if (const QScreen *screen = this->screen()) {
@@ -1448,7 +1449,7 @@ void TForm1::CenterForm(QWidget *w) const
     w->move(g.topLeft());
 }
 
-bool TForm1::askToSaveChanges()
+bool MainWindow::askToSaveChanges()
 {
     if (!saving::hasUnsavedWork(m_app.document, m_app.hidden))
         return true;
@@ -1462,7 +1463,7 @@ bool TForm1::askToSaveChanges()
     return true;
 }
 
-bool TForm1::askToSaveHiddenUids()
+bool MainWindow::askToSaveHiddenUids()
 {
     const auto answer =
         QMessageBox::question(this, QStringLiteral("Quillon"), saving::kHiddenUidUnsavedQuestion,
@@ -1483,7 +1484,7 @@ bool TForm1::askToSaveHiddenUids()
     return true;
 }
 
-void TForm1::closeEvent(QCloseEvent *e)
+void MainWindow::closeEvent(QCloseEvent *e)
 {
     if (!askToSaveChanges()) {
         e->ignore();
@@ -1498,7 +1499,7 @@ void TForm1::closeEvent(QCloseEvent *e)
     e->accept();
 }
 
-void TForm1::N1Click()
+void MainWindow::N1Click()
 {
     // A joke kept from the first versions: it changes no data.
     static const QStringList dialogue = {

@@ -1,13 +1,13 @@
-// TForm1, the main window: the path box and file buttons, the folder grid
+// MainWindow, the main window: the path box and file buttons, the folder grid
 // beside the text pane, the folder title, the scan options and the menu.
 #pragma once
 
 #include "edits/changing.h"
 #include "grid/foldernavigation.h"
-#include "grid/tilegridwindow.h"
 #include "persistence/appcontext.h"
 #include "persistence/panetext.h"
 #include "persistence/saving.h"
+#include "ui/main/tilegrid.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,11 +24,11 @@
 #include <QToolButton>
 #include <functional>
 
-class TForm1 : public QMainWindow
+class MainWindow : public QMainWindow
 {
     Q_OBJECT
 public:
-    explicit TForm1(AppContext &app, QWidget *parent = nullptr);
+    explicit MainWindow(AppContext &app, QWidget *parent = nullptr);
 
     // Opens a file, folder or archive (the one dispatch of every route);
     // true when a folder led to something openable. alreadyAsked: the
@@ -48,7 +48,7 @@ public:
     // Item edits on the grid.
     void DeleteIco();
     void RenameIco();
-    // The new-item menu at a point, and creating one item (TForm5's mode).
+    // The new-item menu at a point, and creating one item (CreationWindow's mode).
     void NewItemExecute(const QPoint &globalPos);
     void createItem(int mode);
     void MoveContnt(int index, int targetPosition);

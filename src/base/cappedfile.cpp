@@ -1,4 +1,4 @@
-#include "document/cappedfile.h"
+#include "base/cappedfile.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 // edits and re-scans, greyed pictures, captions at every tile size, the live
 // drag with its scrolling, and tiles kept across re-scans.
 #include "persistence/appcontext.h"
-#include "persistence/mainwindow.h"
+#include "ui/main/mainwindow.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -39,7 +39,7 @@ class TileGridWindowTest : public QObject
 private:
     QTemporaryDir m_dir;
     AppContext *m_app = nullptr;
-    TForm1 *m_w = nullptr;
+    MainWindow *m_w = nullptr;
 
     TileGrid *grid() { return m_w->grid(); }
     MenuItemView *tile(int i) { return grid()->tile(i); }
@@ -90,7 +90,7 @@ private slots:
     {
         m_app = new AppContext;
         m_app->load(m_dir.filePath(QStringLiteral("data")));
-        m_w = new TForm1(*m_app);
+        m_w = new MainWindow(*m_app);
         m_w->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_w));
     }

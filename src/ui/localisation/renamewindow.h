@@ -24,13 +24,13 @@ class QScreen;
 class QTimer;
 class QWidget;
 
-// TForm7: renames the selected item (simple face) or its DTD entities (extended face).
-class TForm7 : public QDialog
+// RenameWindow: renames the selected item (simple face) or its DTD entities (extended face).
+class RenameWindow : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit TForm7(QWidget *parent = nullptr);
+    explicit RenameWindow(QWidget *parent = nullptr);
 
     // Fills the window for the item and runs it modally; true when the
     // caller should rewrite the names (RenameIco with the results below).

@@ -3,7 +3,7 @@
 // reading rather than trusted from the size a file declares.
 #pragma once
 
-#include "document/result.h"
+#include "base/result.h"
 
 #include <QByteArray>
 #include <QString>

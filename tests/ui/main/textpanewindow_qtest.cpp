@@ -1,10 +1,10 @@
 // Drives the main window (offscreen) on what a user meets around the text
 // pane and the document: hand edits, the apply button, the question before
 // the grid is used, closing, menu captions and the file dialogs' titles.
-#include "document/textops.h"
+#include "base/textops.h"
 #include "persistence/appcontext.h"
-#include "persistence/mainwindow.h"
-#include "persistence/openwindow.h"
+#include "ui/main/mainwindow.h"
+#include "ui/persistence/openwindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -62,7 +62,7 @@ private:
     QTemporaryDir m_data;
     QTemporaryDir m_files;
     AppContext *m_app = nullptr;
-    TForm1 *m_w = nullptr;
+    MainWindow *m_w = nullptr;
 
     template<typename T = QWidget>
     T *child(const char *name)
@@ -117,7 +117,7 @@ private slots:
     {
         m_app = new AppContext;
         m_app->load(m_data.path());
-        m_w = new TForm1(*m_app);
+        m_w = new MainWindow(*m_app);
         m_w->resize(800, 600);
         m_w->setExtendedMode(true);
         m_w->show();
@@ -328,7 +328,7 @@ private slots:
             answer.stop();
             QCOMPARE(titles, QStringList{m_app->strings.own(which)});
         };
-        Tfr fr(m_w, m_app->strings, kExample, [](const QString &) { return false; });
+        OpenWindow fr(m_w, m_app->strings, kExample, [](const QString &) { return false; });
         expectTitle(LanguagePack::Own::OpenFileDialog, [&] { fr.Bt1Click(); });
         expectTitle(LanguagePack::Own::OpenFolderDialog, [&] { fr.Bt2Click(); });
 

@@ -1,6 +1,6 @@
-#include "edits/creationwindow.h"
+#include "ui/edits/creationwindow.h"
 
-#include "document/textops.h"
+#include "base/textops.h"
 #include "document/tilepictures.h"
 #include "edits/creationform.h"
 #include "persistence/appcontext.h"
@@ -41,7 +41,8 @@ const QString kMifPathNotice = QStringLiteral(
 
 } // namespace
 
-TForm5::TForm5(AppContext &app, Mode mode, QWidget *parent, const QStringList &captions)
+CreationWindow::CreationWindow(AppContext &app, Mode mode, QWidget *parent,
+                               const QStringList &captions)
     : QDialog(parent)
     , m_app(app)
     , m_mode(mode)
@@ -136,11 +137,11 @@ TForm5::TForm5(AppContext &app, Mode mode, QWidget *parent, const QStringList &c
     buttons->addWidget(Button1);
     grid->addLayout(buttons, row++, 0, 1, 3);
 
-    connect(Button2, &QPushButton::clicked, this, &TForm5::Button2Click);
+    connect(Button2, &QPushButton::clicked, this, &CreationWindow::Button2Click);
     connect(Button1, &QPushButton::clicked, this, &QDialog::reject);
     for (QListWidget *list : {ListBox1, ListBox2}) {
-        connect(list, &QListWidget::currentRowChanged, this, &TForm5::chooseEntry);
-        connect(list, &QListWidget::itemDoubleClicked, this, &TForm5::Button2Click);
+        connect(list, &QListWidget::currentRowChanged, this, &CreationWindow::chooseEntry);
+        connect(list, &QListWidget::itemDoubleClicked, this, &CreationWindow::Button2Click);
     }
     connect(ButtonIconDefault, &QPushButton::clicked, this, [this] {
         const IconDefaults d = defaultIcon(text::trimmed(Edit5->currentText()));
@@ -179,7 +180,7 @@ TForm5::TForm5(AppContext &app, Mode mode, QWidget *parent, const QStringList &c
         fillQtnIdentifiers();
 }
 
-void TForm5::buildSimpleFace(QGridLayout *grid, int &row)
+void CreationWindow::buildSimpleFace(QGridLayout *grid, int &row)
 {
     const bool folder = folderMode();
     const LanguagePack &s = m_app.strings;
@@ -264,7 +265,7 @@ void TForm5::buildSimpleFace(QGridLayout *grid, int &row)
     });
 }
 
-void TForm5::buildDtdFace(QGridLayout *grid, int &row)
+void CreationWindow::buildDtdFace(QGridLayout *grid, int &row)
 {
     const bool folder = folderMode();
     Edit10 = lineEdit(this, QStringLiteral("Edit10"));
@@ -294,7 +295,7 @@ void TForm5::buildDtdFace(QGridLayout *grid, int &row)
                                         : QStringLiteral("&") + t + QStringLiteral(";"));
         });
     }
-    connect(ButtonQtn, &QPushButton::clicked, this, &TForm5::fillQtnIdentifiers);
+    connect(ButtonQtn, &QPushButton::clicked, this, &CreationWindow::fillQtnIdentifiers);
 
     ComboBox1 = new QComboBox(this);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
@@ -331,16 +332,16 @@ void TForm5::buildDtdFace(QGridLayout *grid, int &row)
                 text::literalCaption(DtdCatalog::LanguageDisplayName(dtd.language(g).number)));
         grid->addWidget(group.box, row++, 0, 1, 3);
     }
-    connect(ComboBox1, &QComboBox::currentIndexChanged, this, &TForm5::updateGroup3Caption);
+    connect(ComboBox1, &QComboBox::currentIndexChanged, this, &CreationWindow::updateGroup3Caption);
     updateGroup3Caption();
 }
 
-void TForm5::updateGroup3Caption()
+void CreationWindow::updateGroup3Caption()
 {
     m_groups[2].box->setTitle(text::literalCaption(ComboBox1->currentText()));
 }
 
-void TForm5::fillQtnIdentifiers()
+void CreationWindow::fillQtnIdentifiers()
 {
     const EntityIdentifiers ids = newEntityIdentifiers(
         m_app.dtd.NextEntityNumber(tileCaptions),
@@ -350,12 +351,12 @@ void TForm5::fillQtnIdentifiers()
     Edit12->setText(ids.titleId);
 }
 
-QListWidget *TForm5::standardList() const
+QListWidget *CreationWindow::standardList() const
 {
     return folderMode() ? ListBox2 : ListBox1;
 }
 
-void TForm5::fillStandardList()
+void CreationWindow::fillStandardList()
 {
     m_lines = standardListLines(m_app.names, m_matrix,
                                 folderMode() ? CreationMode::Folder : CreationMode::Application);
@@ -365,7 +366,7 @@ void TForm5::fillStandardList()
         list->addItem(folderMode() ? standardDisplayName(line) : line);
 }
 
-void TForm5::chooseEntry(int row)
+void CreationWindow::chooseEntry(int row)
 {
     if (row < 0 || row >= m_lines.size())
         return;
@@ -410,7 +411,7 @@ void TForm5::chooseEntry(int row)
     }
 }
 
-void TForm5::search()
+void CreationWindow::search()
 {
     const int found = searchStandardList(m_lines, SearchEdit->text(), m_lastFound);
     if (found < 0)
@@ -419,7 +420,7 @@ void TForm5::search()
     standardList()->setCurrentRow(found);
 }
 
-bool TForm5::eventFilter(QObject *watched, QEvent *event)
+bool CreationWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == SearchEdit && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
@@ -447,7 +448,7 @@ bool TForm5::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-NewItemFields TForm5::readFields() const
+NewItemFields CreationWindow::readFields() const
 {
     NewItemFields f;
     const bool folder = folderMode();
@@ -490,13 +491,13 @@ NewItemFields TForm5::readFields() const
     return f;
 }
 
-QMessageBox::StandardButton TForm5::message(QMessageBox::Icon icon, const QString &text,
-                                            QMessageBox::StandardButtons buttons)
+QMessageBox::StandardButton CreationWindow::message(QMessageBox::Icon icon, const QString &text,
+                                                    QMessageBox::StandardButtons buttons)
 {
     return messenger(icon, text, buttons);
 }
 
-void TForm5::Button2Click()
+void CreationWindow::Button2Click()
 {
     NewItemFields f = readFields();
     // A folder of the DTD face needs its grid and list identifiers: OK does
@@ -535,10 +536,10 @@ void TForm5::Button2Click()
     accept();
 }
 
-std::optional<CreatedItem> TForm5::execCreate(Mode mode, AppContext &app, QWidget *parent,
-                                              const QStringList &captions)
+std::optional<CreatedItem> CreationWindow::execCreate(Mode mode, AppContext &app, QWidget *parent,
+                                                      const QStringList &captions)
 {
-    TForm5 window(app, mode, parent, captions);
+    CreationWindow window(app, mode, parent, captions);
     if (window.exec() != QDialog::Accepted)
         return std::nullopt;
     return window.created();

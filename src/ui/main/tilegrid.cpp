@@ -1,4 +1,4 @@
-#include "grid/tilegridwindow.h"
+#include "ui/main/tilegrid.h"
 
 #include "document/tilepictures.h"
 

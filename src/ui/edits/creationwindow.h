@@ -20,14 +20,15 @@ class QPushButton;
 struct AppContext;
 
 // "Creating New Icon...": the new-item window (folder, shortcut, URL).
-class TForm5 : public QDialog
+class CreationWindow : public QDialog
 {
     Q_OBJECT
 public:
     enum class Mode { Folder, Application, Url };
 
     // captions: those of the shown tiles; new entity numbers avoid theirs.
-    TForm5(AppContext &app, Mode mode, QWidget *parent = nullptr, const QStringList &captions = {});
+    CreationWindow(AppContext &app, Mode mode, QWidget *parent = nullptr,
+                   const QStringList &captions = {});
 
     // Shows the window modally for the shown folder (the scanner's last
     // grid scan) and creates the item on OK; nothing on cancel. The caller

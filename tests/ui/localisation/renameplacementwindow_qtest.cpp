@@ -1,7 +1,7 @@
 // The rename window's placement on screens of a given size: an offscreen
 // platform with a 1280 x 800 screen and a small 1024 x 480 one beside it.
 #include "localisation/dtdcatalog.h"
-#include "localisation/renamewindow.h"
+#include "ui/localisation/renamewindow.h"
 
 #include <QApplication>
 #include <QDir>
@@ -70,7 +70,7 @@ class RenamePlacementTest : public QObject
         mainWindow.show();
         if (!QTest::qWaitForWindowExposed(&mainWindow))
             return {};
-        TForm7 form(&mainWindow);
+        RenameWindow form(&mainWindow);
         form.placeNear(area.top() + top, &mainWindow);
         QRect shown;
         bool scrolls = false;

@@ -1,4 +1,4 @@
-#include "document/textops.h"
+#include "base/textops.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,9 +2,9 @@
 // example phone menu: folders, shortcuts and URL items land as the shown
 // folder's last child, and OK's checks keep the window open.
 #include "edits/creation.h"
-#include "edits/creationwindow.h"
 #include "grid/foldernavigation.h"
 #include "persistence/appcontext.h"
+#include "ui/edits/creationwindow.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -45,9 +45,9 @@ class CreationWindowTest : public QObject
         QVERIFY(m_app->scanner.currentRange().valid);
     }
 
-    std::unique_ptr<TForm5> window(TForm5::Mode mode)
+    std::unique_ptr<CreationWindow> window(CreationWindow::Mode mode)
     {
-        auto w = std::make_unique<TForm5>(*m_app, mode);
+        auto w = std::make_unique<CreationWindow>(*m_app, mode);
         w->messenger = [this](QMessageBox::Icon, const QString &text,
                               QMessageBox::StandardButtons) {
             m_messages << text;
@@ -73,7 +73,7 @@ class CreationWindowTest : public QObject
 
     // The element was inserted just before the root's closing tag and is the
     // last tile.
-    void expectLastChild(const TForm5 &w, const QString &element, ElementKind kind)
+    void expectLastChild(const CreationWindow &w, const QString &element, ElementKind kind)
     {
         QVERIFY(w.created().has_value());
         const creation::CreatedItem &item = *w.created();
@@ -99,7 +99,7 @@ private slots:
 
     void folderModeShowsFolderFields()
     {
-        auto w = window(TForm5::Mode::Folder);
+        auto w = window(CreationWindow::Mode::Folder);
         QCOMPARE(w->objectName(), QStringLiteral("TForm5"));
         QCOMPARE(w->windowTitle(), QStringLiteral("Новая папка"));
         QVERIFY(child<QLineEdit>(w.get(), "Edit4")->isVisible());
@@ -112,7 +112,7 @@ private slots:
     void createsFolderInRoot()
     {
         const int tilesBefore = int(m_app->scanner.tiles().size());
-        auto w = window(TForm5::Mode::Folder);
+        auto w = window(CreationWindow::Mode::Folder);
         child<QLineEdit>(w.get(), "Edit1")->setText(QStringLiteral("Мои игры"));
         child<QLineEdit>(w.get(), "Edit2")->clear();
         child<QLineEdit>(w.get(), "Edit3")->clear();
@@ -126,7 +126,7 @@ private slots:
 
     void doubleClickCopiesGridNameAndEmptyNamesOnlyWarn()
     {
-        auto w = window(TForm5::Mode::Folder);
+        auto w = window(CreationWindow::Mode::Folder);
         auto *edit1 = child<QLineEdit>(w.get(), "Edit1");
         edit1->setText(QStringLiteral("Dbl"));
         QTest::mouseDClick(edit1, Qt::LeftButton);
@@ -141,7 +141,7 @@ private slots:
 
     void createsApplicationWithIcon()
     {
-        auto w = window(TForm5::Mode::Application);
+        auto w = window(CreationWindow::Mode::Application);
         QCOMPARE(w->windowTitle(), QStringLiteral("Новый ярлык приложения"));
         QVERIFY(!child<QLineEdit>(w.get(), "Edit4")->isVisible());
         auto *edit1 = child<QLineEdit>(w.get(), "Edit1");
@@ -164,7 +164,7 @@ private slots:
     void badUidKeepsWindowOpen()
     {
         const QString before = m_app->document.text();
-        auto w = window(TForm5::Mode::Application);
+        auto w = window(CreationWindow::Mode::Application);
         auto *edit1 = child<QLineEdit>(w.get(), "Edit1");
         QTest::keyClicks(edit1, QStringLiteral("0x12zz"));
         clickOk(w.get());
@@ -178,7 +178,7 @@ private slots:
 
     void forbiddenCharacterKeepsWindowOpen()
     {
-        auto w = window(TForm5::Mode::Folder);
+        auto w = window(CreationWindow::Mode::Folder);
         child<QLineEdit>(w.get(), "Edit1")->setText(QStringLiteral("a/b"));
         clickOk(w.get());
         QCOMPARE(m_messages, QStringList{creation::kForbiddenCharsMessage +
@@ -189,7 +189,7 @@ private slots:
 
     void urlMode()
     {
-        auto w = window(TForm5::Mode::Url);
+        auto w = window(CreationWindow::Mode::Url);
         auto *edit1 = child<QLineEdit>(w.get(), "Edit1");
         QCOMPARE(edit1->text(), QStringLiteral("http://"));
         edit1->setText(QStringLiteral("http:\\\\example.org/a-rather-long/path"));
@@ -206,7 +206,7 @@ private slots:
 
     void urlProposalPassesTheCheck()
     {
-        auto w = window(TForm5::Mode::Url);
+        auto w = window(CreationWindow::Mode::Url);
         child<QLineEdit>(w.get(), "Edit1")->setText(QStringLiteral("http://example.com/qa"));
         QCOMPARE(child<QLineEdit>(w.get(), "Edit2")->text(), QStringLiteral("example.com"));
         clickOk(w.get());
@@ -216,7 +216,7 @@ private slots:
 
     void urlButtonAndSkinCommands()
     {
-        auto w = window(TForm5::Mode::Application);
+        auto w = window(CreationWindow::Mode::Application);
         QTest::mouseClick(child<QPushButton>(w.get(), "ButtonUrl"), Qt::LeftButton);
         QCOMPARE(child<QLineEdit>(w.get(), "Edit1")->text(), QStringLiteral("http://"));
         QTest::mouseClick(child<QPushButton>(w.get(), "ButtonSkinDefault"), Qt::LeftButton);
@@ -231,7 +231,7 @@ private slots:
 
     void quickNamesButton()
     {
-        auto w = window(TForm5::Mode::Folder);
+        auto w = window(CreationWindow::Mode::Folder);
         child<QLineEdit>(w.get(), "Edit1")->setText(QStringLiteral("Work"));
         child<QLineEdit>(w.get(), "Edit4")->setText(QStringLiteral("Games"));
         QTest::mouseClick(child<QPushButton>(w.get(), "ButtonQuickNames"), Qt::LeftButton);
@@ -246,7 +246,7 @@ private slots:
 
     void applicationListFillsUidAndSearchFinds()
     {
-        auto w = window(TForm5::Mode::Application);
+        auto w = window(CreationWindow::Mode::Application);
         auto *list = child<QListWidget>(w.get(), "ListBox1");
         QVERIFY(list->count() > 0);
         auto *search = child<QLineEdit>(w.get(), "SearchEdit");
@@ -262,7 +262,7 @@ private slots:
     // built-in application picture when the archive has none.
     void applicationListShowsArchivePicture()
     {
-        auto w0 = window(TForm5::Mode::Application);
+        auto w0 = window(CreationWindow::Mode::Application);
         auto *list0 = child<QListWidget>(w0.get(), "ListBox1");
         QVERIFY(list0->count() > 1);
         const QString withPicture = list0->item(1)->text().left(10);
@@ -277,7 +277,7 @@ private slots:
         const QString zpk = m_data.filePath(QStringLiteral("icons.zpk"));
         QVERIFY(IconArchive::AddToZip(zpk, withPicture.toLower() + QStringLiteral(".png"), png).ok);
 
-        auto w = window(TForm5::Mode::Application);
+        auto w = window(CreationWindow::Mode::Application);
         auto *list = child<QListWidget>(w.get(), "ListBox1");
         auto *image = child<QLabel>(w.get(), "Image1");
         list->setCurrentRow(1);
@@ -292,7 +292,7 @@ private slots:
     {
         QVERIFY(m_app->dtd.LoadDtdCatalog(kExample, MenuDialect::Matrix).ok);
         QCOMPARE(m_app->dtd.size(), 2);
-        auto w = window(TForm5::Mode::Folder);
+        auto w = window(CreationWindow::Mode::Folder);
         QVERIFY(w->dtdFace());
         QVERIFY(!child<QLineEdit>(w.get(), "Edit1")->isVisible());
         auto *edit10 = child<QLineEdit>(w.get(), "Edit10");
@@ -325,7 +325,7 @@ private slots:
     void dtdFaceAsksForMissingNamesAndCancelStays()
     {
         QVERIFY(m_app->dtd.LoadDtdCatalog(kExample, MenuDialect::Matrix).ok);
-        auto w = window(TForm5::Mode::Folder);
+        auto w = window(CreationWindow::Mode::Folder);
         child<QLineEdit>(w.get(), "Group1Short")->setText(QStringLiteral("Only"));
         w->messenger = [this](QMessageBox::Icon, const QString &text,
                               QMessageBox::StandardButtons) {
@@ -342,7 +342,7 @@ private slots:
     void cancelChangesNothing()
     {
         const QString before = m_app->document.text();
-        auto w = window(TForm5::Mode::Folder);
+        auto w = window(CreationWindow::Mode::Folder);
         child<QLineEdit>(w.get(), "Edit1")->setText(QStringLiteral("X"));
         QTest::mouseClick(child<QPushButton>(w.get(), "Button1"), Qt::LeftButton);
         QCOMPARE(w->result(), int(QDialog::Rejected));

@@ -1,12 +1,12 @@
 // Every window of the program, built offscreen at the default font and at
 // its point size + 2: no label, button, check box or group box caption is
 // given less room than its text needs.
-#include "edits/creationwindow.h"
-#include "localisation/renamewindow.h"
 #include "persistence/appcontext.h"
-#include "persistence/infowindow.h"
-#include "persistence/mainwindow.h"
-#include "persistence/openwindow.h"
+#include "ui/edits/creationwindow.h"
+#include "ui/localisation/renamewindow.h"
+#include "ui/main/infowindow.h"
+#include "ui/main/mainwindow.h"
+#include "ui/persistence/openwindow.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -81,7 +81,7 @@ class LayoutWindowTest : public QObject
 
     QTemporaryDir m_data;
     std::unique_ptr<AppContext> m_app;
-    std::unique_ptr<TForm1> m_main;
+    std::unique_ptr<MainWindow> m_main;
     QFont m_defaultFont;
 
     // Shows window and returns its cut texts.
@@ -105,7 +105,7 @@ private slots:
         QApplication::setFont(f);
         m_app = std::make_unique<AppContext>();
         m_app->load(m_data.path());
-        m_main = std::make_unique<TForm1>(*m_app);
+        m_main = std::make_unique<MainWindow>(*m_app);
         m_main->setExtendedMode(true);
         m_main->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
@@ -150,19 +150,21 @@ private slots:
         if (window == QLatin1String("main")) {
             cut = check(m_main.get());
         } else if (window == QLatin1String("open")) {
-            Tfr fr(m_main.get(), m_app->strings, kExample, [](const QString &) { return false; });
+            OpenWindow fr(m_main.get(), m_app->strings, kExample,
+                          [](const QString &) { return false; });
             cut = check(&fr);
         } else if (window.startsWith(QLatin1String("new"))) {
             if (window.endsWith(QLatin1String("simple face")))
                 m_app->dtd.clear();
-            const TForm5::Mode mode =
-                window.startsWith(QLatin1String("new folder"))     ? TForm5::Mode::Folder
-                : window.startsWith(QLatin1String("new shortcut")) ? TForm5::Mode::Application
-                                                                   : TForm5::Mode::Url;
-            TForm5 form(*m_app, mode, m_main.get());
+            const CreationWindow::Mode mode = window.startsWith(QLatin1String("new folder"))
+                                                  ? CreationWindow::Mode::Folder
+                                              : window.startsWith(QLatin1String("new shortcut"))
+                                                  ? CreationWindow::Mode::Application
+                                                  : CreationWindow::Mode::Url;
+            CreationWindow form(*m_app, mode, m_main.get());
             cut = check(&form);
         } else if (window.startsWith(QLatin1String("rename"))) {
-            TForm7 form(m_main.get());
+            RenameWindow form(m_main.get());
             form.setStrings(&m_app->strings);
             changing::RenameSetup setup;
             setup.startTag = QStringLiteral("<menu:folder short_name=\"&qtn_apps_office_grid;\" "

@@ -1,6 +1,6 @@
-#include "localisation/renamewindow.h"
+#include "ui/localisation/renamewindow.h"
 
-#include "document/textops.h"
+#include "base/textops.h"
 #include "localisation/dtdcatalog.h"
 #include "options/languagepack.h"
 
@@ -40,7 +40,7 @@ QPushButton *button(const char *name, const QString &text)
 }
 } // namespace
 
-TForm7::TForm7(QWidget *parent)
+RenameWindow::RenameWindow(QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("TForm7"));
@@ -186,27 +186,27 @@ TForm7::TForm7(QWidget *parent)
     Timer2->setSingleShot(true);
     Timer2->setInterval(1000);
 
-    connect(Button1, &QPushButton::clicked, this, &TForm7::okClick);
+    connect(Button1, &QPushButton::clicked, this, &RenameWindow::okClick);
     connect(Button2, &QPushButton::clicked, this, [this] {
         m_accepted = false;
         close();
     });
-    connect(Button9, &QPushButton::clicked, this, &TForm7::removeTagsClick);
-    connect(Button5, &QPushButton::clicked, this, &TForm7::simpleQtnClick);
-    connect(Button10, &QPushButton::clicked, this, &TForm7::extendedQtnClick);
+    connect(Button9, &QPushButton::clicked, this, &RenameWindow::removeTagsClick);
+    connect(Button5, &QPushButton::clicked, this, &RenameWindow::simpleQtnClick);
+    connect(Button10, &QPushButton::clicked, this, &RenameWindow::extendedQtnClick);
     connect(Button3, &QPushButton::clicked, this, [this] { apply(); });
-    connect(Button6, &QPushButton::clicked, this, &TForm7::applyAndCloseClick);
-    connect(Button7, &QPushButton::clicked, this, &TForm7::extendedCancelClick);
-    connect(Button4, &QPushButton::clicked, this, &TForm7::forcedSaveClick);
-    connect(Button14, &QPushButton::clicked, this, &TForm7::addLanguageClick);
-    connect(BitBtn1, &QPushButton::clicked, this, &TForm7::showHelp);
-    connect(ComboBox1, &QComboBox::activated, this, &TForm7::comboChanged);
-    connect(CheckBox1, &QCheckBox::toggled, this, &TForm7::setExtended);
-    connect(Edit99, &QLineEdit::returnPressed, this, &TForm7::memoSearch);
-    connect(Timer1, &QTimer::timeout, this, &TForm7::afterShowing);
+    connect(Button6, &QPushButton::clicked, this, &RenameWindow::applyAndCloseClick);
+    connect(Button7, &QPushButton::clicked, this, &RenameWindow::extendedCancelClick);
+    connect(Button4, &QPushButton::clicked, this, &RenameWindow::forcedSaveClick);
+    connect(Button14, &QPushButton::clicked, this, &RenameWindow::addLanguageClick);
+    connect(BitBtn1, &QPushButton::clicked, this, &RenameWindow::showHelp);
+    connect(ComboBox1, &QComboBox::activated, this, &RenameWindow::comboChanged);
+    connect(CheckBox1, &QCheckBox::toggled, this, &RenameWindow::setExtended);
+    connect(Edit99, &QLineEdit::returnPressed, this, &RenameWindow::memoSearch);
+    connect(Timer1, &QTimer::timeout, this, &RenameWindow::afterShowing);
     connect(Timer2, &QTimer::timeout, StaticText1, &QLabel::hide);
     for (QLineEdit *e : {Edit1, Edit2, Edit3}) {
-        connect(e, &QLineEdit::returnPressed, this, &TForm7::okClick);
+        connect(e, &QLineEdit::returnPressed, this, &RenameWindow::okClick);
         e->installEventFilter(this);
     }
     QLineEdit *idEdits[3] = {Edit4, Edit5, Edit6};
@@ -242,13 +242,13 @@ TForm7::TForm7(QWidget *parent)
     };
 }
 
-QString TForm7::str(int n, const QString &builtIn) const
+QString RenameWindow::str(int n, const QString &builtIn) const
 {
     const QString s = m_strings ? m_strings->str(n) : QString();
     return s.isEmpty() ? builtIn : s;
 }
 
-void TForm7::placeNear(int top, const QWidget *mainWindow)
+void RenameWindow::placeNear(int top, const QWidget *mainWindow)
 {
     m_wantedAt = QPoint(mainWindow ? mainWindow->frameGeometry().left() + 50 : x(), top);
     m_placeScreen = mainWindow ? mainWindow->screen() : screen();
@@ -263,7 +263,7 @@ void TForm7::placeNear(int top, const QWidget *mainWindow)
     m_placeWanted = true;
 }
 
-QMargins TForm7::knownFrameMargins() const
+QMargins RenameWindow::knownFrameMargins() const
 {
     const QRect inner = geometry();
     const QRect outer = frameGeometry();
@@ -271,13 +271,13 @@ QMargins TForm7::knownFrameMargins() const
                     outer.right() - inner.right(), outer.bottom() - inner.bottom());
 }
 
-QMargins TForm7::frameMargins() const
+QMargins RenameWindow::frameMargins() const
 {
     const QMargins known = knownFrameMargins();
     return known.isNull() ? m_frameGuess : known;
 }
 
-void TForm7::fitFace(const QRect &area)
+void RenameWindow::fitFace(const QRect &area)
 {
     // The face as a whole where the work area holds it; else only as much
     // as it leaves, with scroll bars for the rest.
@@ -306,7 +306,7 @@ void TForm7::fitFace(const QRect &area)
     resize(minimumSizeHint());
 }
 
-void TForm7::keepInside(QPoint at, const QRect &area)
+void RenameWindow::keepInside(QPoint at, const QRect &area)
 {
     if (!area.isEmpty()) {
         const QSize outer = size().grownBy(frameMargins());
@@ -316,13 +316,13 @@ void TForm7::keepInside(QPoint at, const QRect &area)
     move(at);
 }
 
-QRect TForm7::workArea() const
+QRect RenameWindow::workArea() const
 {
     const QScreen *s = m_placeScreen ? m_placeScreen.data() : screen();
     return s ? s->availableGeometry() : QRect();
 }
 
-void TForm7::place()
+void RenameWindow::place()
 {
     if (!m_placeWanted)
         return;
@@ -335,7 +335,7 @@ void TForm7::place()
     m_frameAwaited = knownFrameMargins().isNull();
 }
 
-void TForm7::moveEvent(QMoveEvent *event)
+void RenameWindow::moveEvent(QMoveEvent *event)
 {
     QDialog::moveEvent(event);
     // Where the window system frames the window only once it is on the
@@ -346,44 +346,44 @@ void TForm7::moveEvent(QMoveEvent *event)
     }
 }
 
-bool TForm7::say(const QString &text, bool okCancel)
+bool RenameWindow::say(const QString &text, bool okCancel)
 {
     return m_message ? m_message(text, okCancel) : true;
 }
 
-QLineEdit *TForm7::groupEdit(int group, int kind) const
+QLineEdit *RenameWindow::groupEdit(int group, int kind) const
 {
     QLineEdit *const edits[3][3] = {
         {Edit11, Edit12, Edit13}, {Edit17, Edit18, Edit19}, {Edit20, Edit21, Edit22}};
     return edits[group][kind];
 }
 
-QString TForm7::shortName() const
+QString RenameWindow::shortName() const
 {
     return Edit1->text();
 }
-QString TForm7::longName() const
+QString RenameWindow::longName() const
 {
     return Edit2->text();
 }
-QString TForm7::title() const
+QString RenameWindow::title() const
 {
     return Edit3->text();
 }
 
-changing::RenameRequest TForm7::request() const
+changing::RenameRequest RenameWindow::request() const
 {
     return {shortName(), longName(), title(), m_removeNameTags};
 }
 
-bool TForm7::execRename(const changing::RenameSetup &setup, DtdCatalog *catalog)
+bool RenameWindow::execRename(const changing::RenameSetup &setup, DtdCatalog *catalog)
 {
     openRename(setup, catalog);
     exec(); // showing places the window (showEvent)
     return m_accepted;
 }
 
-void TForm7::openRename(const changing::RenameSetup &setup, DtdCatalog *catalog)
+void RenameWindow::openRename(const changing::RenameSetup &setup, DtdCatalog *catalog)
 {
     m_catalog = catalog;
     m_filling = true;
@@ -451,7 +451,7 @@ void TForm7::openRename(const changing::RenameSetup &setup, DtdCatalog *catalog)
     Timer1->start();
 }
 
-void TForm7::setExtended(bool on)
+void RenameWindow::setExtended(bool on)
 {
     Panel2->setVisible(!on);
     Panel1->setVisible(on);
@@ -465,7 +465,7 @@ void TForm7::setExtended(bool on)
     }
 }
 
-void TForm7::enableGroups()
+void RenameWindow::enableGroups()
 {
     const int n = m_catalog ? m_catalog->size() : 0;
     GroupBox1->setEnabled(n >= 1);
@@ -475,7 +475,7 @@ void TForm7::enableGroups()
     Button14->setEnabled(true);
 }
 
-void TForm7::assignLanguage(int group, int language)
+void RenameWindow::assignLanguage(int group, int language)
 {
     QGroupBox *boxes[3] = {GroupBox1, GroupBox2, GroupBox3};
     const DtdLanguage &lang = m_catalog->language(language);
@@ -496,14 +496,14 @@ void TForm7::assignLanguage(int group, int language)
     m_groupChanged[group] = false;
 }
 
-void TForm7::showMemo(int language)
+void RenameWindow::showMemo(int language)
 {
     renMemo1->setPlainText(renaming::memoText(*m_catalog, language));
     m_catalog->setCurrentLanguage(language);
     m_activeNumber = m_catalog->language(language).number;
 }
 
-bool TForm7::selectLineOf(const QString &identifier)
+bool RenameWindow::selectLineOf(const QString &identifier)
 {
     const int at = text::findCi(renMemo1->toPlainText(), identifier);
     if (at < 0)
@@ -515,25 +515,25 @@ bool TForm7::selectLineOf(const QString &identifier)
     return true;
 }
 
-QStringList TForm7::identifierEdits() const
+QStringList RenameWindow::identifierEdits() const
 {
     return {Edit4->text(), Edit5->text(), Edit6->text()};
 }
 
-renaming::GroupFields TForm7::fields(int group) const
+renaming::GroupFields RenameWindow::fields(int group) const
 {
     QGroupBox *const boxes[3] = {GroupBox1, GroupBox2, GroupBox3};
     return {boxes[group]->isEnabled(), groupEdit(group, 0)->text(), groupEdit(group, 1)->text(),
             groupEdit(group, 2)->text()};
 }
 
-bool TForm7::namesAsOpened() const
+bool RenameWindow::namesAsOpened() const
 {
     return Edit1->text() == m_namesAtOpen[0] && Edit2->text() == m_namesAtOpen[1] &&
            Edit3->text() == m_namesAtOpen[2];
 }
 
-Status TForm7::renameChangedIdentifiers()
+Status RenameWindow::renameChangedIdentifiers()
 {
     const QStringList ids = identifierEdits();
     Status result = Status::success();
@@ -560,7 +560,7 @@ Status TForm7::renameChangedIdentifiers()
     return result;
 }
 
-bool TForm7::apply()
+bool RenameWindow::apply()
 {
     if (!m_skipValidation) {
         const renaming::GroupFields groups[3] = {fields(0), fields(1), fields(2)};
@@ -626,7 +626,7 @@ bool TForm7::apply()
     return true;
 }
 
-void TForm7::okClick()
+void RenameWindow::okClick()
 {
     for (QLineEdit *e : {Edit1, Edit2, Edit3}) {
         const Status s = changing::ValidateName(e->text());
@@ -640,7 +640,7 @@ void TForm7::okClick()
     close();
 }
 
-void TForm7::removeTagsClick()
+void RenameWindow::removeTagsClick()
 {
     Edit1->clear();
     Edit2->clear();
@@ -650,7 +650,7 @@ void TForm7::removeTagsClick()
     close();
 }
 
-void TForm7::simpleQtnClick()
+void RenameWindow::simpleQtnClick()
 {
     Edit1->setText(renaming::qtnName(m_templates.shortName));
     Edit2->setText(renaming::qtnName(m_templates.listName));
@@ -662,7 +662,7 @@ void TForm7::simpleQtnClick()
         e->setSelection(10, 4);
 }
 
-void TForm7::extendedQtnClick()
+void RenameWindow::extendedQtnClick()
 {
     const int n = m_catalog ? m_catalog->NextEntityNumber(m_tileCaptions) : 0;
     const QStringList ids = renaming::qtnIdentifiers(m_templates, n, m_isFolder);
@@ -672,7 +672,7 @@ void TForm7::extendedQtnClick()
         Edit6->setText(ids[2]);
 }
 
-void TForm7::applyAndCloseClick()
+void RenameWindow::applyAndCloseClick()
 {
     if (!apply())
         return;
@@ -680,7 +680,7 @@ void TForm7::applyAndCloseClick()
     close();
 }
 
-void TForm7::extendedCancelClick()
+void RenameWindow::extendedCancelClick()
 {
     if (m_catalog) {
         if (const Status restored = renaming::restoreSnapshot(*m_catalog, m_snapshot); !restored)
@@ -690,7 +690,7 @@ void TForm7::extendedCancelClick()
     close();
 }
 
-void TForm7::comboChanged(int index)
+void RenameWindow::comboChanged(int index)
 {
     const renaming::GroupFields g3 = fields(2);
     if (g3.enabled && (g3.shortText.isEmpty() || g3.listText.isEmpty() ||
@@ -714,7 +714,7 @@ void TForm7::comboChanged(int index)
     m_previousChoice = index;
 }
 
-void TForm7::addLanguageClick()
+void RenameWindow::addLanguageClick()
 {
     const renaming::GroupFields g3 = fields(2);
     if (g3.enabled && (g3.shortText.isEmpty() || g3.listText.isEmpty())) {
@@ -753,7 +753,7 @@ void TForm7::addLanguageClick()
     Button6->setEnabled(true);
 }
 
-void TForm7::forcedSaveClick()
+void RenameWindow::forcedSaveClick()
 {
     const int lang = m_catalog ? m_catalog->currentLanguage() : -1;
     if (lang < 0)
@@ -774,7 +774,7 @@ void TForm7::forcedSaveClick()
     say(renaming::kSavedAsPrefix + l.path);
 }
 
-void TForm7::memoSearch()
+void RenameWindow::memoSearch()
 {
     const QString needle = Edit99->text();
     const int at = text::findCi(renMemo1->toPlainText(), needle);
@@ -788,7 +788,7 @@ void TForm7::memoSearch()
     emit searchChosen(needle);
 }
 
-void TForm7::afterShowing()
+void RenameWindow::afterShowing()
 {
     // An empty title (every shortcut) is part of any text.
     const QString memo = renMemo1->toPlainText();
@@ -804,7 +804,7 @@ void TForm7::afterShowing()
     }
 }
 
-void TForm7::showEntityLine(QLineEdit *edit)
+void RenameWindow::showEntityLine(QLineEdit *edit)
 {
     if (!m_catalog || m_catalog->isEmpty()) {
         say(str(159, QStringLiteral("Ошибка! Добавьте хотя бы один язык в список")));
@@ -852,7 +852,7 @@ void TForm7::showEntityLine(QLineEdit *edit)
     }
 }
 
-bool TForm7::eventFilter(QObject *watched, QEvent *event)
+bool RenameWindow::eventFilter(QObject *watched, QEvent *event)
 {
     auto *edit = qobject_cast<QLineEdit *>(watched);
     if (!edit)
@@ -878,7 +878,7 @@ bool TForm7::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-void TForm7::showHelp()
+void RenameWindow::showHelp()
 {
     // A window of its own, but a child of this one: the modal rename window
     // would otherwise block its wheel and its close button.
@@ -909,7 +909,7 @@ void TForm7::showHelp()
     help->show();
 }
 
-void TForm7::done(int result)
+void RenameWindow::done(int result)
 {
     if (namesAsOpened())
         m_accepted = false;
@@ -922,7 +922,7 @@ void TForm7::done(int result)
     QDialog::done(result);
 }
 
-void TForm7::showEvent(QShowEvent *event)
+void RenameWindow::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     // Here the face is chosen and the window is not on the screen yet: the
