@@ -236,6 +236,53 @@ QString withMifExtension(const QString &target)
                                                             : target + QStringLiteral(".mif");
 }
 
+Compression compressSources(MifWriter &writer, const QString &folder,
+                            const std::function<bool()> &stopRequested,
+                            const std::function<void(int, int)> &progress)
+{
+    Compression result;
+    const QList<MifSource> sources = writer.sources();
+    writer.clear();
+    const int total = int(sources.size());
+    int done = 0;
+    for (qsizetype i = 0; i < sources.size(); ++i) {
+        MifSource source = sources[i];
+        if (extensionOf(source.path) == QLatin1StringView(".svg")) {
+            const Result<QByteArray> text = readFile(source.path);
+            if (!text) {
+                result.status = Status::failure(text.error());
+                return result;
+            }
+            // An ".svg" that already holds SVGB is packed as it is.
+            if (!svgb::isSvgb(text.value())) {
+                const Result<QByteArray> binary = svgb::encodeSvg(text.value());
+                if (binary) {
+                    // Numbered: sources from different folders may share a name.
+                    const QString out = QDir(folder).filePath(
+                        QStringLiteral("%1-%2b").arg(i).arg(QFileInfo(source.path).fileName()));
+                    if (const Status s = writeFile(out, binary.value()); !s) {
+                        result.status = s;
+                        return result;
+                    }
+                    source.path = out;
+                } else {
+                    result.uncompressed << QFileInfo(source.path).fileName();
+                }
+            }
+            ++done;
+            if (progress)
+                progress(done, total);
+            if (stopRequested && stopRequested()) {
+                result.stopped = true;
+                result.status = Status::failure(QStringLiteral("Сжатие прервано: MIF не сохранён"));
+                return result;
+            }
+        }
+        writer.addFile(source.path, source.depth);
+    }
+    return result;
+}
+
 PackReport packFolder(const PackRequest &request)
 {
     PackReport report;
@@ -250,46 +297,26 @@ PackReport packFolder(const PackRequest &request)
         report.status = Status::failure(QStringLiteral("В паке нет иконок"));
         return report;
     }
-    // Compressed icons wait beside the work folder until the pack is written.
-    QTemporaryDir compressed(QDir(request.folder).filePath(QStringLiteral("../compressed-XXXXXX")));
-    if (request.compressSvg && !compressed.isValid()) {
-        report.status = Status::failure(compressed.errorString());
-        return report;
-    }
     MifWriter writer;
-    const int total = int(names.size());
-    int done = 0;
-    for (const QString &name : names) {
-        QString path = dir.filePath(name);
-        if (request.compressSvg && extensionOf(name) == QLatin1StringView(".svg")) {
-            const Result<QByteArray> text = readFile(path);
-            const QByteArrayView head = text ? QByteArrayView(text.value()) : QByteArrayView();
-            // An ".svg" that already holds SVGB is packed as it is.
-            if (text && !svgb::isSvgb(head)) {
-                const Result<QByteArray> binary = svgb::encodeSvg(text.value());
-                if (binary) {
-                    const QString out = QDir(compressed.path()).filePath(name + u'b');
-                    if (const Status s = writeFile(out, binary.value()); !s) {
-                        report.status = s;
-                        return report;
-                    }
-                    path = out;
-                } else {
-                    report.uncompressed << name;
-                }
-            }
-            ++done;
-            if (request.progress)
-                request.progress(done, total);
-            if (request.stopRequested && request.stopRequested()) {
-                report.stopped = true;
-                report.status = Status::failure(QStringLiteral("Сжатие прервано: MIF не сохранён"));
-                return report;
-            }
+    for (const QString &name : names)
+        writer.addFile(dir.filePath(name), depth.value());
+    // Compressed icons wait outside the work folder until the pack is written.
+    QTemporaryDir compressed;
+    if (request.compressSvg) {
+        if (!compressed.isValid()) {
+            report.status = Status::failure(compressed.errorString());
+            return report;
         }
-        writer.addFile(path, depth.value());
+        const Compression compression =
+            compressSources(writer, compressed.path(), request.stopRequested, request.progress);
+        report.uncompressed = compression.uncompressed;
+        report.stopped = compression.stopped;
+        if (!compression.status) {
+            report.status = compression.status;
+            return report;
+        }
     }
-    report.icons = total;
+    report.icons = int(names.size());
     report.status = writer.write(withMifExtension(request.target));
     return report;
 }

@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <functional>
 
+class MifWriter;
+
 namespace mifwork {
 
 // File extensions (lower case, with the dot) the manager treats as icons.
@@ -61,6 +63,20 @@ Result<QString> replaceIcon(const QString &tilePath, const QString &source);
 
 // A target without the ".mif" extension (any letter case) gets it.
 QString withMifExtension(const QString &target);
+
+// Replaces every SVG text source of the writer by its SVGB written into
+// folder, in the writer's order; an SVG the encoder refuses stays as text and
+// is named in uncompressed. stopRequested is asked after each SVG: true ends
+// the run as a failure with stopped set.
+struct Compression
+{
+    Status status;
+    bool stopped = false;
+    QStringList uncompressed;
+};
+Compression compressSources(MifWriter &writer, const QString &folder,
+                            const std::function<bool()> &stopRequested = {},
+                            const std::function<void(int done, int total)> &progress = {});
 
 struct PackRequest
 {
