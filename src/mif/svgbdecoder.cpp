@@ -39,7 +39,8 @@ QString escaped(QStringView text)
 {
     QString out;
     out.reserve(text.size());
-    for (QChar c : text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
         switch (c.unicode()) {
         case '<':
             out += QLatin1StringView("&lt;");
@@ -54,11 +55,16 @@ QString escaped(QStringView text)
             out += QLatin1StringView("&quot;");
             break;
         default:
-            // Characters XML cannot carry at all become blanks.
-            if (c.unicode() < 0x20 && c != u'\t' && c != u'\n' && c != u'\r')
-                out += u' ';
-            else
+            if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
                 out += c;
+                out += text[++i];
+            } else if ((c.unicode() < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') ||
+                       c.isSurrogate() || c.unicode() >= 0xFFFE) {
+                // Characters XML cannot carry at all become blanks.
+                out += u' ';
+            } else {
+                out += c;
+            }
         }
     }
     return out;

@@ -31,6 +31,9 @@ struct AppContext
     Settings settings;
     // This editor's own temporary folder (zip imports, scratch files).
     InstanceTempFolder temp;
+    // Phone paths of the MIF packs chosen for menu items (Resource\apps\a.mif),
+    // staged under temp and written with the menu.
+    QStringList mifList;
     StartupReport startup;
     settingsfile::LoadOutcome loaded;
 

@@ -175,3 +175,21 @@ TEST(SvgbDecoder, BrokenFilesAreRefused)
         EXPECT_FALSE(svg.error().isEmpty());
     }
 }
+
+// Stored texts are UTF-16 of any value; the SVG text must stay well-formed.
+TEST(SvgbDecoder, CharactersXmlCannotCarryBecomeBlanks)
+{
+    QByteArray id;
+    for (quint16 unit : {quint16('a'), quint16(0xFFFF), quint16(0xD800), quint16('<'),
+                         quint16(0xD83D), quint16(0xDE00), quint16(0x0001)})
+        id += le16(unit);
+    const QByteArray bytes = le32(svgb::kMagicFixedRgb) + QByteArray(1, '\0') + le16(svgb::AtId) +
+                             QByteArray(1, char(id.size())) + id + kEndAttributes + "\xFE\xFF";
+    const Result<QByteArray> svg = svgb::decodeToSvg(bytes);
+    ASSERT_TRUE(svg.ok()) << svg.error().toStdString();
+    EXPECT_TRUE(svg.value().contains("id=\"a  &lt;\xF0\x9F\x98\x80 \"")) << svg.value().constData();
+    QXmlStreamReader xml(svg.value());
+    while (!xml.atEnd())
+        xml.readNext();
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+}

@@ -1,6 +1,7 @@
 // MainWindow's document commands: open, reload, save, close, drops and the unsaved-changes
 // questions.
 #include "ui/main/mainwindow.h"
+#include "ui/mif/mifmanagerwindow.h"
 #include "ui/persistence/openwindow.h"
 
 #include <QDropEvent>
@@ -106,10 +107,10 @@ bool MainWindow::openPath(const QString &path, bool alreadyAsked)
                                    "в следующей версии.")
                         .arg(m_app.hidden.path());
     if (target.route == opening::OpenRoute::MifFile ||
-        target.route == opening::OpenRoute::IconPicture ||
-        target.route == opening::OpenRoute::IconFolder)
-        problems << QStringLiteral("Менеджер MIF появится в следующей версии; пока MIF-файлы "
-                                   "распаковывает и собирает quillon-cli mif.");
+        target.route == opening::OpenRoute::IconPicture)
+        mifManager()->openPath(target.file);
+    else if (target.route == opening::OpenRoute::IconFolder)
+        mifManager()->openPath(target.baseFolder);
     if (!problems.isEmpty())
         QMessageBox::information(this, QStringLiteral("Quillon"), problems.join(QLatin1Char('\n')));
     return target.resolved();
@@ -198,6 +199,7 @@ bool MainWindow::saveTo(saving::SaveForm form, const QString &target)
     for (const DtdLanguage &l : m_app.dtd.languages())
         companions.dtds.append({l.number, l.lines});
     companions.stagingFolder = m_app.temp.path();
+    companions.mifList = m_app.mifList;
     const saving::SaveReport report =
         saving::saveDocument(form, m_app.document, m_app.hidden, companions, target);
     if (report.saved) {

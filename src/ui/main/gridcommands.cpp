@@ -139,7 +139,7 @@ void MainWindow::createItem(int mode)
         captions << v.caption;
     // The window shows its own notices.
     const auto created =
-        CreationWindow::execCreate(CreationWindow::Mode(mode), m_app, this, captions);
+        CreationWindow::execCreate(CreationWindow::Mode(mode), m_app, this, captions, mifManager());
     if (!created)
         return;
     if (created->removedDefault) {

@@ -4,6 +4,7 @@
 #include "ui/localisation/commentnameswindow.h"
 #include "ui/main/infowindow.h"
 #include "ui/main/mainwindow.h"
+#include "ui/mif/mifmanagerwindow.h"
 
 #include <QInputDialog>
 #include <QMenuBar>
@@ -20,6 +21,9 @@ void MainWindow::buildMenus()
     namesFromCommentsAction = fileMenu->addAction(QStringLiteral("Имена из комментариев…"), this,
                                                   &MainWindow::learnNamesFromComments);
     namesFromCommentsAction->setObjectName(QStringLiteral("NamesFromComments"));
+    mifManagerAction = fileMenu->addAction(QStringLiteral("MIF Manager"), this,
+                                           [this] { mifManager()->showBrowsing(); });
+    mifManagerAction->setObjectName(QStringLiteral("mif1"));
     fileMenu->addSeparator();
     jokeAction = fileMenu->addAction(QStringLiteral("Ы"), this, &MainWindow::onJokeClicked);
     jokeAction->setObjectName(QStringLiteral("N1"));
@@ -33,6 +37,18 @@ void MainWindow::buildMenus()
     aboutAction->setObjectName(QStringLiteral("About"));
     menuBarExitAction = menuBar()->addAction(QString(), this, &QWidget::close);
     menuBarExitAction->setObjectName(QStringLiteral("mExit"));
+}
+
+MifManagerWindow *MainWindow::mifManager()
+{
+    if (!m_mifManager) {
+        m_mifManager = new MifManagerWindow(m_app, this);
+        connect(m_mifManager, &MifManagerWindow::mainWindowWanted, this, [this] {
+            show();
+            raise();
+        });
+    }
+    return m_mifManager;
 }
 
 void MainWindow::learnNamesFromComments()
