@@ -579,6 +579,11 @@ IconTile MifManagerWindow::makeTile(const QString &path, int iconId, bool prefix
     tile.label = new QLabel(tile.panel);
     tile.label->setGeometry(5, 80, kTileWidth - 8, 18);
     tile.label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // "icon_id:16384" has to fit the tile's width.
+    QFont small = tile.label->font();
+    small.setPixelSize(10);
+    tile.label->setFont(small);
+    tile.picture->setFont(small);
     tile.label->setText(prefixed ? QStringLiteral("icon_id:%1").arg(iconId)
                                  : QString::number(iconId));
     return tile;
