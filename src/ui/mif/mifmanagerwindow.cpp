@@ -1,6 +1,7 @@
 #include "ui/mif/mifmanagerwindow.h"
 
 #include "mif/iconpicture.h"
+#include "mif/miftools.h"
 #include "mif/mifunpacker.h"
 #include "persistence/appcontext.h"
 
@@ -765,7 +766,11 @@ void MifManagerWindow::savePack()
         request.stopRequested = [this] { return m_stopRequested; };
     }
     QDir().mkpath(QFileInfo(target).absolutePath());
-    const mifwork::PackReport report = mifwork::packFolder(request);
+    // The platform's tools when set.ini names their folder, else the native packer.
+    const miftools::Tools tools = miftools::fromSettingsFile(m_app.dataFolder);
+    const mifwork::PackReport report = tools.folder.isEmpty()
+                                           ? mifwork::packFolder(request)
+                                           : miftools::packWithTools(tools, request);
     if (request.compressSvg) {
         m_compressing = false;
         for (QWidget *w : locked)
