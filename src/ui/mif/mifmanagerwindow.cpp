@@ -268,10 +268,19 @@ void MifManagerWindow::startChoosing(const QString &iconTargetPath, Caller calle
         setWindowModality(Qt::ApplicationModal);
     }
     updateHint();
-    show();
-    raise();
+    showCentred();
     if (m_tiles.isEmpty())
         openMif();
+}
+
+void MifManagerWindow::showCentred()
+{
+    QWidget *main = parentWidget();
+    mainFormButton->setVisible(main && !main->isVisible());
+    if (!isVisible() && main && main->isVisible())
+        move(main->geometry().center() - QPoint(width() / 2, height() / 2));
+    show();
+    raise();
 }
 
 void MifManagerWindow::showBrowsing()
@@ -283,8 +292,7 @@ void MifManagerWindow::showBrowsing()
         setWindowModality(Qt::NonModal);
     }
     updateHint();
-    show();
-    raise();
+    showCentred();
 }
 
 void MifManagerWindow::setNextPath(const QString &path)
@@ -825,14 +833,20 @@ void MifManagerWindow::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    m_app.settings.svgWidth = width();
-    m_app.settings.svgHeight = height();
     QWidget::closeEvent(event);
+    // Without a visible main window nothing of the program would be left.
+    QWidget *main = parentWidget();
+    if (main && (main->isHidden() || main->isMinimized()))
+        main->close();
 }
 
 void MifManagerWindow::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    if (isVisible()) {
+        m_app.settings.svgWidth = width();
+        m_app.settings.svgHeight = height();
+    }
     layoutTiles();
     mainFormButton->setVisible(parentWidget() && !parentWidget()->isVisible());
 }

@@ -134,6 +134,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Shown over the main window (CenterForm), with "main form" when that is hidden.
+    void showCentred();
     QString takePath(const QString &kind, const QString &suggestion);
     void message(QMessageBox::Icon icon, const QString &text);
     void logLine(const QString &line, bool red = false);
