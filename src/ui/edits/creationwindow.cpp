@@ -3,7 +3,7 @@
 #include "base/textops.h"
 #include "document/tilepictures.h"
 #include "edits/creationform.h"
-#include "persistence/appcontext.h"
+#include "session/appcontext.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -48,7 +48,6 @@ CreationWindow::CreationWindow(AppContext &app, Mode mode, QWidget *parent,
     , m_mode(mode)
     , m_matrix(app.document.isMatrix())
     , m_dtdFace(!app.dtd.isEmpty())
-    , m_state(FolderState::of(app.scanner))
     , tileCaptions(captions)
 {
     setObjectName(QStringLiteral("TForm5"));
@@ -521,9 +520,7 @@ void CreationWindow::Button2Click()
         message(QMessageBox::Warning, checked.error);
         return;
     }
-    CreationContext context{m_app.document, m_state, m_app.scanner, m_app.hidden,
-                            m_dtdFace ? &m_app.dtd : nullptr};
-    auto result = folderMode() ? CreateFolder(context, f) : CreateApps(context, f);
+    auto result = m_app.session.create(f);
     if (!result) {
         message(QMessageBox::Warning, result.error());
         return;
@@ -534,6 +531,11 @@ void CreationWindow::Button2Click()
     }
     m_created = result.value();
     accept();
+}
+
+FolderState CreationWindow::folderState() const
+{
+    return m_app.session.shownFolder();
 }
 
 std::optional<CreatedItem> CreationWindow::execCreate(Mode mode, AppContext &app, QWidget *parent,

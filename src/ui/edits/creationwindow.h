@@ -40,7 +40,8 @@ public:
     // The item OK created; empty until then.
     const std::optional<creation::CreatedItem> &created() const { return m_created; }
     // The shown folder's state as the creation left it.
-    const FolderState &folderState() const { return m_state; }
+    // The shown folder as the session holds it (after a creation, with the new tile).
+    FolderState folderState() const;
     bool dtdFace() const { return m_dtdFace; }
 
     // Every message box goes through this, so that tests can answer them.
@@ -90,7 +91,6 @@ private:
     Mode m_mode;
     bool m_matrix;
     bool m_dtdFace;
-    FolderState m_state;
     QStringList m_lines;
     int m_lastFound = -1;
     QString m_selectedLine;

@@ -376,23 +376,24 @@ changing::RenameRequest RenameWindow::request() const
     return {shortName(), longName(), title(), m_removeNameTags};
 }
 
-bool RenameWindow::execRename(const changing::RenameSetup &setup, DtdCatalog *catalog)
+bool RenameWindow::execRename(const changing::RenameSetup &setup, Session *session)
 {
-    openRename(setup, catalog);
+    openRename(setup, session);
     exec(); // showing places the window (showEvent)
     return m_accepted;
 }
 
-void RenameWindow::openRename(const changing::RenameSetup &setup, DtdCatalog *catalog)
+void RenameWindow::openRename(const changing::RenameSetup &setup, Session *session)
 {
-    m_catalog = catalog;
+    m_session = session;
+    m_catalog = session ? &session->dtd() : nullptr;
     m_filling = true;
     m_accepted = false;
     m_removeNameTags = false;
     if (m_catalog)
         m_catalog->setCurrentLanguage(-1);
     ComboBox1->clear();
-    m_snapshot.clear();
+    m_snapshot = {};
     for (QLineEdit *e : findChildren<QLineEdit *>())
         e->clear();
     renMemo1->clear();
@@ -420,13 +421,12 @@ void RenameWindow::openRename(const changing::RenameSetup &setup, DtdCatalog *ca
     m_namesAtOpen[0] = setup.shortName;
     m_namesAtOpen[1] = setup.longName;
     m_namesAtOpen[2] = setup.title;
-    m_identifiers[0] = setup.shortId;
-    m_identifiers[1] = setup.longId;
-    m_identifiers[2] = setup.titleId;
     Edit4->setText(setup.shortId);
     Edit5->setText(setup.longId);
     Edit6->setText(setup.titleId);
     m_filling = false;
+    if (m_session)
+        m_snapshot = m_session->beginEntityRename({setup.shortId, setup.longId, setup.titleId});
 
     if (!m_catalog || m_catalog->isEmpty()) {
         CheckBox1->setChecked(false);
@@ -437,7 +437,6 @@ void RenameWindow::openRename(const changing::RenameSetup &setup, DtdCatalog *ca
         Edit1->setFocus();
         return;
     }
-    m_snapshot = renaming::takeSnapshot(*m_catalog);
     CheckBox1->setChecked(true);
     setExtended(true);
 
@@ -533,93 +532,69 @@ bool RenameWindow::namesAsOpened() const
            Edit3->text() == m_namesAtOpen[2];
 }
 
-Status RenameWindow::renameChangedIdentifiers()
+EntityNamesRequest RenameWindow::entityRequest(bool withGroups) const
 {
-    const QStringList ids = identifierEdits();
-    Status result = Status::success();
-    for (int k = 0; k < 3; ++k) {
-        const QString wanted = text::trimmed(ids[k]);
-        const QString old = m_identifiers[k];
-        // A blank edit renames nothing and must not forget which entity the
-        // item has: the next identifier typed renames that one.
-        if (wanted.isEmpty() || wanted == old)
-            continue;
-        if (!old.isEmpty()) {
-            // A refused name (not an XML name) keeps the old one as applied,
-            // so a later correction still renames the original entity.
-            if (const Status s = m_catalog->RenameEntity(old, wanted); !s) {
-                if (result)
-                    result = s;
-                continue;
-            }
-        }
-        m_identifiers[k] = wanted;
+    EntityNamesRequest request;
+    request.identifiers = identifierEdits();
+    request.isFolder = m_isFolder;
+    for (int g = 0; g < 3; ++g) {
+        EntityNamesRequest::Group group;
+        group.language = m_groupLanguage[g];
+        group.changed = withGroups && m_groupChanged[g];
+        group.shortText = groupEdit(g, 0)->text();
+        group.listText = groupEdit(g, 1)->text();
+        group.titleText = groupEdit(g, 2)->text();
+        request.groups << group;
     }
+    return request;
+}
+
+void RenameWindow::applyPendingIdentifiers()
+{
+    if (!m_session || !m_session->applyEntityNames(m_snapshot, entityRequest(false)))
+        return;
+    m_identifiersChanged = false;
     if (m_catalog->currentLanguage() >= 0)
         showMemo(m_catalog->currentLanguage());
-    return result;
+}
+
+bool RenameWindow::confirmFields()
+{
+    const renaming::GroupFields groups[3] = {fields(0), fields(1), fields(2)};
+    const int code = renaming::ValidateRenameFields(Edit4->text(), Edit5->text(), Edit6->text(),
+                                                    groups, m_isFolder);
+    if (code == 1) {
+        say(changing::kEmptyIdentifiersMessage);
+        return false;
+    }
+    if (code < 21)
+        return true;
+    // The caption shows "&" doubled; the message names the language itself.
+    const int lang = code == 23 ? -1 : m_groupLanguage[code - 21];
+    const QString which = lang >= 0 && m_catalog && lang < m_catalog->size()
+                              ? DtdCatalog::LanguageDisplayName(m_catalog->language(lang).number)
+                              : ComboBox1->currentText();
+    return say(renaming::kIncompleteGroupMessage + which + QLatin1Char('\r') +
+                   renaming::kContinueQuestion,
+               true);
 }
 
 bool RenameWindow::apply()
 {
-    if (!m_skipValidation) {
-        const renaming::GroupFields groups[3] = {fields(0), fields(1), fields(2)};
-        const int code = renaming::ValidateRenameFields(Edit4->text(), Edit5->text(), Edit6->text(),
-                                                        groups, m_isFolder);
-        if (code == 1) {
-            say(changing::kEmptyIdentifiersMessage);
-            return false;
-        }
-        if (code >= 21) {
-            // The caption shows "&" doubled; the message names the language itself.
-            const int lang = code == 23 ? -1 : m_groupLanguage[code - 21];
-            const QString which =
-                lang >= 0 && m_catalog && lang < m_catalog->size()
-                    ? DtdCatalog::LanguageDisplayName(m_catalog->language(lang).number)
-                    : ComboBox1->currentText();
-            if (!say(renaming::kIncompleteGroupMessage + which + QLatin1Char('\r') +
-                         renaming::kContinueQuestion,
-                     true))
-                return false;
-        }
-    }
+    if (!m_skipValidation && !confirmFields())
+        return false;
     m_skipValidation = false;
-    if (!m_catalog || m_catalog->isEmpty()) {
+    if (!m_session) {
         say(changing::kNoLanguagesMessage);
         return false;
     }
-    QStringList ids = identifierEdits();
-    for (QString &id : ids)
-        id = text::trimmed(id); // as the catalogue takes them
-    {
-        // A text the DTD file cannot hold is refused before any language changes.
-        const renaming::GroupFields groups[3] = {fields(0), fields(1), fields(2)};
-        if (const Status s = renaming::checkEntityFields(ids, groups, m_isFolder); !s) {
-            say(s.error);
-            return false;
-        }
+    // A failure takes the whole Apply back and keeps what is pending.
+    if (const Status s = m_session->applyEntityNames(m_snapshot, entityRequest(true)); !s) {
+        say(s.error);
+        return false;
     }
-    if (m_identifiersChanged) {
-        if (const Status s = renameChangedIdentifiers(); !s) {
-            say(s.error);
-            return false;
-        }
-    }
-    for (int g = 0; g < 3; ++g) {
-        const int lang = m_groupLanguage[g];
-        if (!m_groupChanged[g] || lang < 0)
-            continue;
-        for (int k = 0; k < (m_isFolder ? 3 : 2); ++k) {
-            const Status s = m_catalog->SetEntity(lang, ids[k], groupEdit(g, k)->text());
-            if (!s)
-                say(s.error);
-        }
-        if (lang == m_catalog->currentLanguage())
-            showMemo(lang);
-        const Status saved = m_catalog->SaveOnecDTD(lang);
-        if (!saved)
-            say(saved.error);
-    }
+    if (m_catalog->currentLanguage() >= 0)
+        showMemo(m_catalog->currentLanguage());
     m_identifiersChanged = false;
     for (bool &changed : m_groupChanged)
         changed = false;
@@ -682,8 +657,8 @@ void RenameWindow::applyAndCloseClick()
 
 void RenameWindow::extendedCancelClick()
 {
-    if (m_catalog) {
-        if (const Status restored = renaming::restoreSnapshot(*m_catalog, m_snapshot); !restored)
+    if (m_session) {
+        if (const Status restored = m_session->cancelEntityRename(m_snapshot); !restored)
             say(restored.error);
     }
     m_accepted = false;
@@ -767,7 +742,7 @@ void RenameWindow::forcedSaveClick()
         return;
     }
     // Cancel keeps a save the user forced.
-    for (renaming::LanguageSnapshot &snap : m_snapshot) {
+    for (renaming::LanguageSnapshot &snap : m_snapshot.languages) {
         if (snap.number == l.number)
             snap.lines = lines;
     }
@@ -828,8 +803,8 @@ void RenameWindow::showEntityLine(QLineEdit *edit)
         return;
     // A refused identifier stays pending: Apply reports it, or a correction
     // typed later renames the entity last applied.
-    if (m_identifiersChanged && renameChangedIdentifiers())
-        m_identifiersChanged = false;
+    if (m_identifiersChanged)
+        applyPendingIdentifiers();
     const int lang = group >= 0 ? m_groupLanguage[group] : m_catalog->currentLanguage();
     if (lang < 0)
         return;

@@ -2,8 +2,7 @@
 // example phone menu: folders, shortcuts and URL items land as the shown
 // folder's last child, and OK's checks keep the window open.
 #include "edits/creation.h"
-#include "grid/foldernavigation.h"
-#include "persistence/appcontext.h"
+#include "session/appcontext.h"
 #include "ui/edits/creationwindow.h"
 
 #include <QBuffer>
@@ -36,12 +35,11 @@ class CreationWindowTest : public QObject
     {
         m_app = std::make_unique<AppContext>();
         m_app->load(m_data.path());
-        QVERIFY(m_app->document.loadFile(kExample).ok);
+        const OpenReport opened = m_app->session.open(kExample);
+        QVERIFY2(opened.menuOpened, qPrintable(opened.messages.join('\n')));
         QVERIFY(m_app->document.isMatrix());
-        m_app->hidden.loadTemplate(HiddenUidList::Kind::Matrix);
-        m_app->scanner.setHiddenText(m_app->hidden.text());
-        FolderNavigation nav(m_app->scanner);
-        nav.showRoot(m_app->document);
+        // The plain face: the cases here give the names themselves.
+        m_app->dtd.clear();
         QVERIFY(m_app->scanner.currentRange().valid);
     }
 

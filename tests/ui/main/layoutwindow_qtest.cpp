@@ -1,7 +1,7 @@
 // Every window of the program, built offscreen at the default font and at
 // its point size + 2: no label, button, check box or group box caption is
 // given less room than its text needs.
-#include "persistence/appcontext.h"
+#include "session/appcontext.h"
 #include "ui/edits/creationwindow.h"
 #include "ui/localisation/renamewindow.h"
 #include "ui/main/infowindow.h"
@@ -181,8 +181,9 @@ private slots:
             setup.longId = QStringLiteral("qtn_apps_office_list");
             setup.titleId = QStringLiteral("qtn_apps_office_title");
             const bool extended = window.contains(QLatin1String("extended"));
-            form.openRename(setup, extended || window.contains(QLatin1String("help")) ? &m_app->dtd
-                                                                                      : nullptr);
+            form.openRename(setup, extended || window.contains(QLatin1String("help"))
+                                       ? &m_app->session
+                                       : nullptr);
             if (window.contains(QLatin1String("help"))) {
                 form.show();
                 form.findChild<QAbstractButton *>(QStringLiteral("BitBtn1"))->click();

@@ -2,7 +2,7 @@
 // pane and the document: hand edits, the apply button, the question before
 // the grid is used, closing, menu captions and the file dialogs' titles.
 #include "base/textops.h"
-#include "persistence/appcontext.h"
+#include "session/appcontext.h"
 #include "ui/main/mainwindow.h"
 #include "ui/persistence/openwindow.h"
 
@@ -332,16 +332,20 @@ private slots:
         expectTitle(LanguagePack::Own::OpenFileDialog, [&] { fr.Bt1Click(); });
         expectTitle(LanguagePack::Own::OpenFolderDialog, [&] { fr.Bt2Click(); });
 
-        m_app->settings.structureDir = true;
+        Settings settings = m_app->settings;
+        settings.structureDir = true;
+        m_app->session.applySettings(settings);
         expectTitle(LanguagePack::Own::SaveFolderDialog, [&] { m_w->saveAsChosen(); });
-        m_app->settings.structureDir = false;
-        m_app->settings.saveInZip = true;
+        settings.structureDir = false;
+        settings.saveInZip = true;
+        m_app->session.applySettings(settings);
         expectTitle(LanguagePack::Own::SaveZipDialog, [&] { m_w->saveAsChosen(); });
-        m_app->settings.saveInZip = false;
+        settings.saveInZip = false;
+        m_app->session.applySettings(settings);
         expectTitle(LanguagePack::Own::SaveXmlDialog, [&] { m_w->saveAsChosen(); });
 
         // After a plain save with a changed hidden list, its own save dialog.
-        m_app->hidden.setChanged(true);
+        m_app->session.hiddenForEditing().setChanged(true);
         expectTitle(LanguagePack::Own::SaveHiddenUidDialog, [&] {
             QVERIFY(m_w->saveTo(saving::SaveForm::PlainXml,
                                 m_files.filePath(QStringLiteral("matrixmenudata.xml"))));

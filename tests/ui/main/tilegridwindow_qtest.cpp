@@ -1,7 +1,7 @@
 // The tile grid inside the real main window (offscreen): the selection after
 // edits and re-scans, greyed pictures, captions at every tile size, the live
 // drag with its scrolling, and tiles kept across re-scans.
-#include "persistence/appcontext.h"
+#include "session/appcontext.h"
 #include "ui/main/mainwindow.h"
 
 #include <QCheckBox>
@@ -52,8 +52,9 @@ private:
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(menuOf(count, extras));
         f.close();
-        m_app->settings.iconSize = iconSize;
-        m_w->applySettings(m_app->settings, true);
+        Settings settings = m_app->settings;
+        settings.iconSize = iconSize;
+        m_w->applySettings(settings, true);
         m_w->resize(560, 420);
         m_w->hideHiddenBox->setChecked(false); // hidden items stay, greyed
         QVERIFY(m_w->openMenuFile(path));
