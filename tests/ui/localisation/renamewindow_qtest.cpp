@@ -284,6 +284,60 @@ private slots:
             QCOMPARE(m_session->dtd().language(i).lines, snapshot[i].lines);
     }
 
+    // A language file that cannot be written (a folder in its place) stops
+    // the Apply with its message: no language keeps any of it, in memory or
+    // on disk, and the changes stay pending, so the next Apply writes them.
+    void failedWriteStopsTheApplyAndKeepsItPending()
+    {
+        const QByteArray englishBefore =
+            readAll(m_tmp->path() + QStringLiteral("/dtd/01/matrixmenudata.dtd"));
+        m_w->openRename(officeFolderSetup(), m_session.get());
+        m_w->show();
+        child("Edit4")->setText(QStringLiteral("qtn_apps_docs_grid"));
+        child("Edit17")->setText(QStringLiteral("Документы"));
+        const QByteArray russianBefore = readAll(russianPath());
+        QVERIFY(QFile::rename(russianPath(), russianPath() + QStringLiteral(".away")));
+        QVERIFY(QDir().mkpath(russianPath()));
+        click("Button3");
+        QCOMPARE(m_messages.size(), 1);
+        QVERIFY2(m_messages[0].contains(QStringLiteral("matrixmenudata.dtd")),
+                 qPrintable(m_messages[0]));
+        const int ru = m_session->dtd().indexOf("16");
+        QCOMPARE(m_session->dtd().FindEntityValue("qtn_apps_office_grid", ru),
+                 QStringLiteral("Офис"));
+        QVERIFY(m_session->dtd().FindEntityValue("qtn_apps_docs_grid", ru).isEmpty());
+        QCOMPARE(readAll(m_tmp->path() + QStringLiteral("/dtd/01/matrixmenudata.dtd")),
+                 englishBefore);
+        QVERIFY(!m_session->history().canUndo());
+
+        QVERIFY(QDir(russianPath()).removeRecursively());
+        QVERIFY(QFile::rename(russianPath() + QStringLiteral(".away"), russianPath()));
+        QCOMPARE(readAll(russianPath()), russianBefore);
+        click("Button3");
+        QCOMPARE(m_messages.size(), 1);
+        QVERIFY(QString::fromUtf8(readAll(russianPath()))
+                    .contains(QStringLiteral("<!ENTITY qtn_apps_docs_grid \"Документы\">")));
+    }
+
+    // Cancel writes every language back; one that cannot be written is
+    // named in a message (and keeps the applied text in memory, as on disk).
+    void failedRestoreOnCancelIsShown()
+    {
+        m_w->openRename(officeFolderSetup(), m_session.get());
+        m_w->show();
+        child("Edit17")->setText(QStringLiteral("Документы"));
+        click("Button3");
+        QVERIFY(m_messages.isEmpty());
+        QVERIFY(QFile::remove(russianPath()));
+        QVERIFY(QDir().mkpath(russianPath()));
+        click("Button7");
+        QCOMPARE(m_messages.size(), 1);
+        QVERIFY2(m_messages[0].contains(QStringLiteral("16")), qPrintable(m_messages[0]));
+        QCOMPARE(m_session->dtd().FindEntityValue("qtn_apps_office_grid",
+                                                  m_session->dtd().indexOf("16")),
+                 QStringLiteral("Документы"));
+    }
+
     void identifiersDriveTheNamesHandedBack()
     {
         m_w->openRename(officeFolderSetup(), m_session.get());
