@@ -45,7 +45,23 @@ RenameWindow::RenameWindow(QWidget *parent)
 {
     setObjectName(QStringLiteral("TForm7"));
     setModal(true);
+    buildSimpleFace();
+    buildExtendedFace();
+    buildFaces();
+    connectButtons();
+    connectEdits();
+    m_message = [this](const QString &text, bool okCancel) {
+        if (!okCancel) {
+            QMessageBox::warning(this, windowTitle(), text);
+            return true;
+        }
+        return QMessageBox::warning(this, windowTitle(), text,
+                                    QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+    };
+}
 
+void RenameWindow::buildSimpleFace()
+{
     // Simple face.
     Panel2 = named(new QWidget, "Panel2");
     Edit1 = named(new QLineEdit, "Edit1");
@@ -72,7 +88,10 @@ RenameWindow::RenameWindow(QWidget *parent)
     simpleButtons->addWidget(Button1);
     simpleButtons->addWidget(Button2);
     simple->addLayout(simpleButtons, 3, 0, 1, 3);
+}
 
+void RenameWindow::buildExtendedFace()
+{
     // Extended face.
     Panel1 = named(new QWidget, "Panel1");
     GroupBox4 =
@@ -129,7 +148,11 @@ RenameWindow::RenameWindow(QWidget *parent)
     Button3 = button("Button3", QStringLiteral("Применить"));
     Button7 = button("Button7", QStringLiteral("Отмена"));
     Button4 = button("Button4", QStringLiteral("сохранить принудительно"));
+    layOutExtendedFace(pick);
+}
 
+void RenameWindow::layOutExtendedFace(QHBoxLayout *pick)
+{
     auto *ext = new QGridLayout(Panel1);
     auto *left = new QVBoxLayout;
     left->addWidget(GroupBox4);
@@ -155,7 +178,10 @@ RenameWindow::RenameWindow(QWidget *parent)
     extButtons->addWidget(Button7);
     ext->addLayout(extButtons, 1, 0, 1, 2);
     ext->setColumnStretch(1, 1);
+}
 
+void RenameWindow::buildFaces()
+{
     CheckBox1 =
         named(new QCheckBox(QStringLiteral("расширенное переименование в dtd")), "CheckBox1");
     BitBtn1 = button("BitBtn1", QStringLiteral("справка"));
@@ -185,7 +211,10 @@ RenameWindow::RenameWindow(QWidget *parent)
     Timer2 = named(new QTimer(this), "Timer2");
     Timer2->setSingleShot(true);
     Timer2->setInterval(1000);
+}
 
+void RenameWindow::connectButtons()
+{
     connect(Button1, &QPushButton::clicked, this, &RenameWindow::okClick);
     connect(Button2, &QPushButton::clicked, this, [this] {
         m_accepted = false;
@@ -205,6 +234,10 @@ RenameWindow::RenameWindow(QWidget *parent)
     connect(Edit99, &QLineEdit::returnPressed, this, &RenameWindow::memoSearch);
     connect(Timer1, &QTimer::timeout, this, &RenameWindow::afterShowing);
     connect(Timer2, &QTimer::timeout, StaticText1, &QLabel::hide);
+}
+
+void RenameWindow::connectEdits()
+{
     for (QLineEdit *e : {Edit1, Edit2, Edit3}) {
         connect(e, &QLineEdit::returnPressed, this, &RenameWindow::okClick);
         e->installEventFilter(this);
@@ -232,14 +265,6 @@ RenameWindow::RenameWindow(QWidget *parent)
             e->installEventFilter(this);
         }
     }
-    m_message = [this](const QString &text, bool okCancel) {
-        if (!okCancel) {
-            QMessageBox::warning(this, windowTitle(), text);
-            return true;
-        }
-        return QMessageBox::warning(this, windowTitle(), text,
-                                    QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
-    };
 }
 
 QString RenameWindow::str(int n, const QString &builtIn) const

@@ -16,6 +16,7 @@ class LanguagePack;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -104,6 +105,13 @@ protected:
     void moveEvent(QMoveEvent *event) override;
 
 private:
+    // The constructor's parts: the two faces, the window around them, the wiring.
+    void buildSimpleFace();
+    void buildExtendedFace();
+    void layOutExtendedFace(QHBoxLayout *pick);
+    void buildFaces();
+    void connectButtons();
+    void connectEdits();
     bool say(const QString &text, bool okCancel = false);
     void setExtended(bool on);
     void enableGroups();
