@@ -76,6 +76,10 @@ private:
 
     void buildSimpleFace(class QGridLayout *grid, int &row);
     void buildDtdFace(class QGridLayout *grid, int &row);
+    // Icon fields (the same in both modes), the standard lists, the wiring.
+    void buildIconFields(class QGridLayout *grid, int &row);
+    void buildStandardLists(class QGridLayout *grid, int &row);
+    void connectControls();
     void fillStandardList();
     void chooseEntry(int row);
     void search();
