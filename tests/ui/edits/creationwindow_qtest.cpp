@@ -4,6 +4,7 @@
 #include "edits/creation.h"
 #include "session/appcontext.h"
 #include "ui/edits/creationwindow.h"
+#include "ui/windowtestsupport.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -17,10 +18,7 @@
 #include <QTest>
 #include <memory>
 
-namespace {
-const QString kExample = QStringLiteral(
-    QUILLON_TEST_DATA "/../../examples/phone/Private/200113dd/content/matrixmenudata.xml");
-} // namespace
+using namespace windowtest;
 
 class CreationWindowTest : public QObject
 {
@@ -33,8 +31,7 @@ class CreationWindowTest : public QObject
     // The example menu shown at its root.
     void openExample()
     {
-        m_app = std::make_unique<AppContext>();
-        m_app->load(m_data.path());
+        m_app = startApp(m_data.path());
         const OpenReport opened = m_app->session.open(kExample);
         QVERIFY2(opened.menuOpened, qPrintable(opened.messages.join('\n')));
         QVERIFY(m_app->document.isMatrix());

@@ -3,6 +3,7 @@
 #include "localisation/dtdcatalog.h"
 #include "session/session.h"
 #include "ui/localisation/renamewindow.h"
+#include "ui/windowtestsupport.h"
 
 #include <QApplication>
 #include <QDir>
@@ -15,9 +16,9 @@
 #include <QTest>
 #include <QTimer>
 
+using namespace windowtest;
+
 namespace {
-const QString kExampleContent =
-    QStringLiteral(QUILLON_TEST_DATA "/../../examples/phone/Private/200113dd/content");
 
 changing::RenameSetup officeFolderSetup()
 {

@@ -2,6 +2,7 @@
 #include "localisation/dtdcatalog.h"
 #include "session/session.h"
 #include "ui/localisation/renamewindow.h"
+#include "ui/windowtestsupport.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -22,27 +23,9 @@
 #include <QTimer>
 #include <memory>
 
+using namespace windowtest;
+
 namespace {
-const QString kExampleContent =
-    QStringLiteral(QUILLON_TEST_DATA "/../../examples/phone/Private/200113dd/content");
-
-bool copyTree(const QString &from, const QString &to)
-{
-    QDir().mkpath(to);
-    const QDir src(from);
-    for (const QFileInfo &fi : src.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
-        const QString target = to + QLatin1Char('/') + fi.fileName();
-        if (fi.isDir() ? !copyTree(fi.filePath(), target) : !QFile::copy(fi.filePath(), target))
-            return false;
-    }
-    return true;
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 changing::RenameSetup shortcutSetup()
 {

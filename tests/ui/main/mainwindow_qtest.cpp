@@ -27,6 +27,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <functional>
+#include <memory>
 
 using namespace windowtest;
 
@@ -36,7 +37,7 @@ class MainWindowTest : public QObject
 
 private:
     QTemporaryDir m_data;
-    AppContext *m_app = nullptr;
+    std::unique_ptr<AppContext> m_app;
     MainWindow *m_w = nullptr;
 
     TileGrid *grid() { return m_w->findChild<TileGrid *>(QStringLiteral("ScrollBox2")); }
@@ -65,8 +66,7 @@ private:
 private slots:
     void init()
     {
-        m_app = new AppContext;
-        m_app->load(m_data.path());
+        m_app = startApp(m_data.path());
         m_w = new MainWindow(*m_app);
         m_w->resize(700, 600);
         m_w->setExtendedMode(true);
@@ -78,7 +78,7 @@ private slots:
     void cleanup()
     {
         delete m_w;
-        delete m_app;
+        m_app.reset();
     }
 
     void opensOnTheRootWithTheFirstTileSelected()
