@@ -3,7 +3,7 @@
 #include "mif/iconpicture.h"
 #include "mif/miftools.h"
 #include "mif/mifunpacker.h"
-#include "persistence/appcontext.h"
+#include "session/appcontext.h"
 
 #include <QAction>
 #include <QApplication>
@@ -226,10 +226,16 @@ MifManagerWindow::MifManagerWindow(AppContext &app, QWidget *parent)
         emit mainWindowWanted();
         hide();
     });
-    connect(compressBox, &QCheckBox::toggled, this,
-            [this](bool on) { m_app.settings.compressSvg = on; });
-    connect(convertBox, &QCheckBox::toggled, this,
-            [this](bool on) { m_app.settings.uncompressSvg = on; });
+    connect(compressBox, &QCheckBox::toggled, this, [this](bool on) {
+        Settings settings = m_app.settings;
+        settings.compressSvg = on;
+        m_app.session.applySettings(settings);
+    });
+    connect(convertBox, &QCheckBox::toggled, this, [this](bool on) {
+        Settings settings = m_app.settings;
+        settings.uncompressSvg = on;
+        m_app.session.applySettings(settings);
+    });
     connect(replaceAction, &QAction::triggered, this, [this] { replaceTile(m_current); });
     connect(deleteAction, &QAction::triggered, this, [this] { deleteTile(m_current); });
     connect(openFullAction, &QAction::triggered, this, [this] {
@@ -732,12 +738,7 @@ void MifManagerWindow::chooseTile(int index)
         message(QMessageBox::Warning, chosen.error());
         return;
     }
-    const QString mifName = QFileInfo(m_mifPath).fileName();
-    bool listed = false;
-    for (const QString &entry : std::as_const(m_app.mifList))
-        listed = listed || entry.contains(mifName);
-    if (!listed)
-        m_app.mifList << chosen.value().mifListEntry;
+    m_app.session.addMifListEntry(chosen.value().mifListEntry, QFileInfo(m_mifPath).fileName());
     const QImage picture = tile.picture->pixmap().toImage();
     hide();
     emit iconChosen(chosen.value(), picture, m_caller);
@@ -843,9 +844,12 @@ void MifManagerWindow::closeEvent(QCloseEvent *event)
 void MifManagerWindow::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    if (isVisible()) {
-        m_app.settings.svgWidth = width();
-        m_app.settings.svgHeight = height();
+    if (isVisible() &&
+        (m_app.settings.svgWidth != width() || m_app.settings.svgHeight != height())) {
+        Settings settings = m_app.settings;
+        settings.svgWidth = width();
+        settings.svgHeight = height();
+        m_app.session.applySettings(settings);
     }
     layoutTiles();
     mainFormButton->setVisible(parentWidget() && !parentWidget()->isVisible());

@@ -1,11 +1,11 @@
 // Drives the MIF manager (offscreen) by its controls' object names: the real
 // theme pack opened and drawn, tiles deleted, added and replaced, the pack
 // saved with and without compression, and an icon chosen for a new item.
-#include "grid/foldernavigation.h"
 #include "mif/miflisting.h"
-#include "persistence/appcontext.h"
+#include "session/appcontext.h"
 #include "ui/edits/creationwindow.h"
 #include "ui/mif/mifmanagerwindow.h"
+#include "ui/windowtestsupport.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -26,8 +26,6 @@ const QString kPhone = QStringLiteral(QUILLON_TEST_DATA "/phone/");
 const QString kTheme = kPhone + QStringLiteral("mif/sf.mw.uiresources@8f4f71e__themepackage.mif");
 const QString kDesktop =
     kPhone + QStringLiteral("mif/sf.app.homescreen__desktop_20026f4f_icon.mif");
-const QString kExample = QStringLiteral(
-    QUILLON_TEST_DATA "/../../examples/phone/Private/200113dd/content/matrixmenudata.xml");
 
 QStringList kindsOf(const QString &mif)
 {
@@ -56,8 +54,7 @@ class MifManagerWindowTest : public QObject
 
     std::unique_ptr<MifManagerWindow> window()
     {
-        m_app = std::make_unique<AppContext>();
-        m_app->load(m_dir.filePath(QStringLiteral("data")));
+        m_app = windowtest::startApp(m_dir.filePath(QStringLiteral("data")));
         auto w = std::make_unique<MifManagerWindow>(*m_app);
         w->setWorkRoot(m_dir.filePath(QStringLiteral("work")));
         w->messenger = [this](QMessageBox::Icon, const QString &text) { m_messages << text; };
@@ -195,11 +192,8 @@ private slots:
     void chooseModeFillsTheNewItemAndStagesThePack()
     {
         auto w = window();
-        QVERIFY(m_app->document.loadFile(kExample).ok);
-        m_app->hidden.loadTemplate(HiddenUidList::Kind::Matrix);
-        m_app->scanner.setHiddenText(m_app->hidden.text());
-        FolderNavigation nav(m_app->scanner);
-        nav.showRoot(m_app->document);
+        const OpenReport opened = m_app->session.open(windowtest::kExample);
+        QVERIFY2(opened.menuOpened, qPrintable(opened.messages.join('\n')));
         CreationWindow creation(*m_app, CreationWindow::Mode::Application);
         creation.messenger = [](QMessageBox::Icon, const QString &, QMessageBox::StandardButtons) {
             return QMessageBox::Ok;
@@ -220,7 +214,7 @@ private slots:
         QCOMPARE(child<QLineEdit>(&creation, "Edit6")->text(), QStringLiteral("16385"));
         QCOMPARE(child<QComboBox>(&creation, "Edit5")->currentText(), QFileInfo(mif).fileName());
         const QString entry = QStringLiteral("Resource\\apps\\") + QFileInfo(mif).fileName();
-        QCOMPARE(m_app->mifList, QStringList{entry});
+        QCOMPARE(m_app->session.mifList(), QStringList{entry});
         QVERIFY(
             QFile::exists(QDir(m_app->temp.path()).filePath(QString(entry).replace('\\', '/'))));
 
@@ -233,7 +227,7 @@ private slots:
         QTest::mouseDClick(child<QFrame>(w.get(), "Tile1"), Qt::LeftButton);
         QCOMPARE(m_messages.last(), m_app->strings.str(155));
         QVERIFY(child<QLineEdit>(&creation, "Edit7")->text().isEmpty());
-        QCOMPARE(m_app->mifList.size(), 1);
+        QCOMPARE(m_app->session.mifList().size(), 1);
     }
 
     void droppedPathsGoWhereTheirKindSays()
