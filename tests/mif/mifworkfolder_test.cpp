@@ -5,6 +5,9 @@
 #include "mif/mifunpacker.h"
 #include "mif/mifworkfolder.h"
 #include "mif/svgbformat.h"
+#include "persistence/tempfolders.h"
+#include "session/phonecopy.h"
+#include "session/session.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -186,4 +189,32 @@ TEST_F(MifWorkFolderTest, ChosenIconIsStagedWhereTheMenuSaveLooks)
     QTemporaryDir staging;
     EXPECT_FALSE(
         mifwork::chooseIcon({root.filePath("none.mif"), 16384, "", false, staging.path()}).ok());
+}
+
+// A chosen icon's pack is written by the menu's folder-form save into the
+// Resource\apps folder the phone dump already has, in its letter case.
+TEST(MifChoice, TheSessionSavesTheStagedPackWithTheMenu)
+{
+    sessiontest::PhoneCopy phone;
+    ASSERT_EQ(phone.make(), QString());
+    Session s;
+    ASSERT_EQ(phone.open(s), QString());
+    InstanceTempFolder temp;
+    ASSERT_TRUE(temp.create(phone.dir.path()).ok);
+    s.setTempFolder(&temp);
+
+    const QString mif = phone.dir.filePath("x.mif");
+    testsupport::writeAll(mif, "pack");
+    const auto chosen = mifwork::chooseIcon({mif, 16384, "", false, temp.path()});
+    ASSERT_TRUE(chosen.ok()) << chosen.error().toStdString();
+    s.addMifListEntry(chosen.value().mifListEntry, "x.mif");
+    s.addMifListEntry("Resource\\apps\\x.mif", "x.mif"); // named once only
+    EXPECT_EQ(s.mifList(), QStringList{"Resource\\apps\\x.mif"});
+
+    const QString dump = phone.dir.filePath("dump");
+    ASSERT_TRUE(QDir().mkpath(dump + "/RESOURCE/Apps"));
+    const saving::SaveReport report = s.save(saving::SaveForm::FolderStructure, dump);
+    ASSERT_TRUE(report.saved) << report.error.toStdString();
+    EXPECT_TRUE(report.failures.isEmpty()) << report.failures.join(";").toStdString();
+    EXPECT_EQ(testsupport::readAll(dump + "/RESOURCE/Apps/x.mif"), "pack");
 }
