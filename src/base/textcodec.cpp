@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <cstring>
 
 namespace textcodec {
 
@@ -93,6 +94,28 @@ QString decodeUtf8OrCp1251(const QByteArray &bytes)
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString s = utf8(bytes);
     return utf8.hasError() ? decodeCp1251(bytes) : s;
+}
+
+bool isCrLfUtf8(QByteArrayView bytes)
+{
+    // Every CR is followed by LF and every LF follows a CR. The line ends
+    // are ASCII, so what holds for the bytes holds for the text.
+    if (!bytes.endsWith("\r\n") || bytes.startsWith("\xEF\xBB\xBF"))
+        return false;
+    const char *data = bytes.data();
+    const char *end = data + bytes.size();
+    auto next = [end](const char *from, char c) {
+        return static_cast<const char *>(std::memchr(from, c, size_t(end - from)));
+    };
+    for (const char *at = next(data, '\r'); at; at = next(at + 1, '\r')) {
+        if (at + 1 == end || at[1] != '\n')
+            return false;
+    }
+    for (const char *at = next(data, '\n'); at; at = next(at + 1, '\n')) {
+        if (at == data || at[-1] != '\r')
+            return false;
+    }
+    return bytes.isValidUtf8();
 }
 
 Result<QStringList> readTextLines(const QString &path)

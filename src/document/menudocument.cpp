@@ -41,13 +41,52 @@ Status MenuDocument::loadFile(const QString &path, bool detect)
     if (!read)
         return Status::failure(
             QStringLiteral("Не удалось прочитать файл \"%1\": %2").arg(path, read.message));
-    loadText(decodeMenuBytes(read.bytes), path, detect);
+    loadBytes(read.bytes, path, detect);
     return Status::success();
+}
+
+namespace {
+
+// Whether decoding gives back exactly these bytes' characters; a leading "?"
+// would be taken for what an 8-bit conversion left of a byte-order mark.
+bool isSavedForm(const QByteArray &bytes)
+{
+    return !bytes.startsWith('?') && textcodec::isCrLfUtf8(bytes);
+}
+
+} // namespace
+
+void MenuDocument::loadBytes(const QByteArray &bytes, const QString &path, bool detect)
+{
+    if (!isSavedForm(bytes)) {
+        loadText(decodeMenuBytes(bytes), path, detect);
+        return;
+    }
+    m_utf8 = bytes;
+    m_text.clear();
+    m_textPending = true;
+    m_path = path;
+    m_modified = false;
+    m_tagCount = -1;
+    // The markers are ASCII: found in the bytes exactly where in the text.
+    if (detect)
+        m_dialect = detectDialect(bytes);
+}
+
+const QString &MenuDocument::text() const
+{
+    if (m_textPending) {
+        m_text = QString::fromUtf8(m_utf8);
+        m_textPending = false;
+    }
+    return m_text;
 }
 
 void MenuDocument::loadText(const QString &text, const QString &path, bool detect)
 {
     m_text = text;
+    m_textPending = false;
+    m_utf8.clear();
     m_path = path;
     m_modified = false;
     m_tagCount = -1;
@@ -58,6 +97,8 @@ void MenuDocument::loadText(const QString &text, const QString &path, bool detec
 void MenuDocument::clear()
 {
     m_text.clear();
+    m_textPending = false;
+    m_utf8.clear();
     m_path.clear();
     m_modified = false;
     m_tagCount = -1;
@@ -65,6 +106,8 @@ void MenuDocument::clear()
 
 void MenuDocument::replace(int pos, int length, const QString &with)
 {
+    text();
+    m_utf8.clear();
     m_text.replace(pos, length, with);
     m_modified = true;
     m_tagCount = -1;
@@ -73,6 +116,8 @@ void MenuDocument::replace(int pos, int length, const QString &with)
 void MenuDocument::setText(const QString &text)
 {
     m_text = text;
+    m_textPending = false;
+    m_utf8.clear();
     m_modified = true;
     m_tagCount = -1;
 }
@@ -85,6 +130,6 @@ void MenuDocument::SelectDialect(bool matrix)
 int MenuDocument::tagCount() const
 {
     if (m_tagCount < 0)
-        m_tagCount = int(text::countChar(m_text, u'<'));
+        m_tagCount = int(text::countChar(text(), u'<'));
     return m_tagCount;
 }
