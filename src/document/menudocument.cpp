@@ -78,6 +78,9 @@ const QString &MenuDocument::text() const
     if (m_textPending) {
         m_text = QString::fromUtf8(m_utf8);
         m_textPending = false;
+        // Whoever reads the text works on it: holding the bytes as well
+        // would double the document's memory for the rest of the run.
+        m_utf8.clear();
     }
     return m_text;
 }

@@ -2,8 +2,8 @@
 // changes by replacing ranges, its dialect, its path and its modified flag.
 // A file whose bytes already are the text's saved form (UTF-8 without mark,
 // CR LF lines) is held as those bytes until something reads the text, and
-// while the text is unchanged they are written back as they are: a command
-// that only opens and saves never decodes or encodes the menu.
+// until then a save writes them back as they are: a command that only opens
+// and saves never decodes or encodes the menu.
 #pragma once
 
 #include "base/result.h"
@@ -37,7 +37,7 @@ public:
     // Decoded on first use when the document was loaded from bytes.
     const QString &text() const;
     // The text as UTF-8 with CR LF lines, when those are the loaded bytes and
-    // the text has not changed since; null otherwise.
+    // the text has not been read yet; empty otherwise.
     const QByteArray &loadedUtf8() const { return m_utf8; }
     // Replaces the characters [pos, pos + length) and sets the modified flag.
     void replace(int pos, int length, const QString &with);
@@ -61,7 +61,7 @@ private:
     // The text from m_utf8, made when first asked for.
     mutable QString m_text;
     mutable bool m_textPending = false;
-    QByteArray m_utf8;
+    mutable QByteArray m_utf8;
     QString m_path;
     bool m_modified = false;
     MenuDialect m_dialect = MenuDialect::Matrix;

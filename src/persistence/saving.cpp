@@ -212,7 +212,7 @@ using zipsupport::zipErrorText;
 struct ArchiveEntry
 {
     QString name;
-    QList<QByteArray> pieces;
+    QList<BytePiece> pieces;
 };
 
 // Frees what libzip was given when an archive is not built to the end.
@@ -261,11 +261,11 @@ Status writeArchive(const QString &zipPath, const QList<ArchiveEntry> &entries)
     for (const ArchiveEntry &entry : entries) {
         // The buffers belong to the caller and outlive zip_close below.
         QList<zip_buffer_fragment_t> fragments;
-        for (const QByteArray &piece : entry.pieces) {
-            if (!piece.isEmpty())
-                fragments.append(
-                    {reinterpret_cast<zip_uint8_t *>(const_cast<char *>(piece.constData())),
-                     zip_uint64_t(piece.size())});
+        for (const BytePiece &piece : entry.pieces) {
+            const QByteArrayView bytes = piece.view();
+            if (!bytes.isEmpty())
+                fragments.append({reinterpret_cast<zip_uint8_t *>(const_cast<char *>(bytes.data())),
+                                  zip_uint64_t(bytes.size())});
         }
         zip_source_t *source = zip_source_buffer_fragment(parts.archive, fragments.constData(),
                                                           zip_uint64_t(fragments.size()), 0);
@@ -392,32 +392,29 @@ bool namesProgram(QByteArrayView utf8)
 
 } // namespace
 
-QList<QByteArray> menuFilePieces(const MenuDocument &document)
+QList<BytePiece> menuFilePieces(const MenuDocument &document)
 {
     const QByteArray &utf8 = document.loadedUtf8();
     if (utf8.isEmpty())
-        return {menuFileBytes(document.text())};
+        return {{menuFileBytes(document.text())}};
     if (namesProgram(utf8))
-        return {utf8};
+        return {{utf8}};
     const qsizetype at = utf8.startsWith("<?xml") ? utf8.indexOf("\r\n") + 2 : 0;
-    // The pieces point into the document's bytes, which outlive them.
-    return {QByteArray::fromRawData(utf8.constData(), at),
-            (kModifiedComment + QStringLiteral("\r\n")).toUtf8(),
-            QByteArray::fromRawData(utf8.constData() + at, utf8.size() - at)};
+    return {{utf8, 0, at}, {(kModifiedComment + QStringLiteral("\r\n")).toUtf8()}, {utf8, at}};
 }
 
 QByteArray menuFileBytes(const MenuDocument &document)
 {
-    const QList<QByteArray> pieces = menuFilePieces(document);
-    if (pieces.size() == 1)
-        return pieces.first();
+    const QList<BytePiece> pieces = menuFilePieces(document);
+    if (pieces.size() == 1 && pieces.first().from == 0 && pieces.first().length < 0)
+        return pieces.first().buffer;
     qsizetype size = 0;
-    for (const QByteArray &piece : pieces)
-        size += piece.size();
+    for (const BytePiece &piece : pieces)
+        size += piece.view().size();
     QByteArray bytes;
     bytes.reserve(size);
-    for (const QByteArray &piece : pieces)
-        bytes += piece;
+    for (const BytePiece &piece : pieces)
+        bytes += piece.view();
     return bytes;
 }
 
@@ -554,8 +551,8 @@ SaveReport saveZipArchive(MenuDocument &document, HiddenUidList &hidden,
     entries.append({content + menuFileName(document), menuFilePieces(document)});
     for (const DtdFile &dtd : companions.dtds) {
         if (validLanguageCode(dtd.code))
-            entries.append(
-                {content + dtd.code + QLatin1Char('/') + dtdFileName(document), {dtd.fileBytes()}});
+            entries.append({content + dtd.code + QLatin1Char('/') + dtdFileName(document),
+                            {{dtd.fileBytes()}}});
         else
             report.failures << dtdFailure(dtd, badLanguageCode());
     }
@@ -566,7 +563,7 @@ SaveReport saveZipArchive(MenuDocument &document, HiddenUidList &hidden,
     if (writeHidden)
         entries.append(
             {kPrivate + QLatin1Char('/') + kHiddenFolder + QLatin1Char('/') + kHiddenFile,
-             {HiddenUidList::toByteForm(hidden.text())}});
+             {{HiddenUidList::toByteForm(hidden.text())}}});
     for (const QString &entry : companions.mifList) {
         const QStringList parts = relativeParts(entry);
         if (parts.isEmpty()) {
@@ -575,7 +572,7 @@ SaveReport saveZipArchive(MenuDocument &document, HiddenUidList &hidden,
         }
         Result<QByteArray> bytes = readStaged(companions, parts);
         if (bytes)
-            entries.append({parts.join(u'/'), {bytes.take()}});
+            entries.append({parts.join(u'/'), {{bytes.take()}}});
         else
             report.failures << mifFailure(entry, bytes.error());
     }

@@ -106,9 +106,20 @@ QByteArray menuFileBytes(const QString &text);
 // The same for the document; an unedited file's own bytes are used when they
 // already are UTF-8 with CR LF lines, so the text is not encoded again.
 QByteArray menuFileBytes(const MenuDocument &document);
-// The same bytes in pieces to be written one after another; they may point
-// into the document's own bytes, so they live no longer than its text stays.
-QList<QByteArray> menuFilePieces(const MenuDocument &document);
+// A range of a buffer that is shared, not copied, to cut it out.
+struct BytePiece
+{
+    QByteArray buffer;
+    qsizetype from = 0;
+    qsizetype length = -1; // to the end
+
+    QByteArrayView view() const
+    {
+        return QByteArrayView(buffer).sliced(from, length < 0 ? buffer.size() - from : length);
+    }
+};
+// The same bytes as pieces to be written one after another.
+QList<BytePiece> menuFilePieces(const MenuDocument &document);
 // A DTD file's bytes: the lines, each followed by CR LF, UTF-8 without mark.
 QByteArray dtdFileBytes(const QStringList &lines);
 
