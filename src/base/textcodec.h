@@ -23,6 +23,8 @@ QString decodeUtf8OrCp1251(const QByteArray &bytes);
 // Valid UTF-8 without a byte-order mark whose every line, the last one too,
 // ends with CR LF: such bytes are their decoded text's written form.
 bool isCrLfUtf8(QByteArrayView bytes);
+// The number of UTF-16 units that valid UTF-8 decodes to.
+qsizetype utf16Length(QByteArrayView validUtf8);
 // Windows-1251 by a table of our own: every byte decodes (and encodes back)
 // alike on every Qt build; a character outside the code page encodes as "?".
 char16_t cp1251ToUnicode(unsigned char byte);

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
+#include <cstring>
 
 QString MenuDocument::decodeMenuBytes(const QByteArray &bytes)
 {
@@ -73,14 +74,54 @@ void MenuDocument::loadBytes(const QByteArray &bytes, const QString &path, bool 
         m_dialect = detectDialect(bytes);
 }
 
+namespace {
+
+// Decodes valid UTF-8 from its end in pieces, giving each piece's bytes back
+// as soon as it is decoded, so that a large menu is never held twice.
+QString decodeReleasing(QByteArray &utf8)
+{
+    constexpr qsizetype kPiece = 512 * 1024;
+    struct Piece
+    {
+        qsizetype from;
+        qsizetype units;
+    };
+    QList<Piece> pieces;
+    qsizetype units = 0;
+    for (qsizetype end = utf8.size(); end > 0;) {
+        qsizetype from = std::max<qsizetype>(0, end - kPiece);
+        while (from > 0 && (uchar(utf8[from]) & 0xC0) == 0x80)
+            --from; // a piece starts with a character
+        const qsizetype n = textcodec::utf16Length(QByteArrayView(utf8).sliced(from, end - from));
+        pieces.append({from, n});
+        units += n;
+        end = from;
+    }
+    QString text(units, Qt::Uninitialized);
+    QChar *out = text.data() + units;
+    for (const Piece &piece : pieces) {
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        out -= piece.units;
+        decoder.appendToBuffer(out, QByteArrayView(utf8).sliced(piece.from));
+        utf8.truncate(piece.from);
+        utf8.squeeze();
+    }
+    return text;
+}
+
+} // namespace
+
 const QString &MenuDocument::text() const
 {
     if (m_textPending) {
-        m_text = QString::fromUtf8(m_utf8);
-        m_textPending = false;
         // Whoever reads the text works on it: holding the bytes as well
         // would double the document's memory for the rest of the run.
-        m_utf8.clear();
+        if (m_utf8.isDetached())
+            m_text = decodeReleasing(m_utf8);
+        else
+            m_text = QString::fromUtf8(m_utf8);
+        m_textPending = false;
+        m_utf8 = QByteArray();
     }
     return m_text;
 }

@@ -215,6 +215,7 @@ TEST(SavingMenuBytes, AFileSavedUneditedGivesWhatItsTextWould)
         {"Cyrillic and foreign", (QStringLiteral("Меню ") + kForeign + "\r\n").toUtf8()},
         {"LF only", "<?xml?>\n<a/>\n"},
         {"lone CR", "<a/>\r<b/>\r\n"},
+        {"one lone CR among many lines", QByteArray("\r\n").repeated(3000) + "\r<a/>\r\n"},
         {"no line end at the end", "<a/>\r\n<b/>"},
         {"byte-order mark", "\xEF\xBB\xBF<a/>\r\n"},
         {"leading question mark", "?<a/>\r\n"},
