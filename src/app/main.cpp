@@ -1,6 +1,6 @@
 // quillon: the editor. Creates the program-wide objects and the main window.
-#include "persistence/appcontext.h"
 #include "platform/datafolder.h"
+#include "session/appcontext.h"
 #include "ui/main/mainwindow.h"
 
 #include <QApplication>
@@ -25,7 +25,7 @@ int main(int argc, char **argv)
     app.load(platform::resolveDataFolder(), machine, platform::defaultsFolder());
     MainWindow window(app);
     if (app.loaded.firstStart)
-        window.Edit1->setEditText(QCoreApplication::applicationDirPath());
+        window.pathBox->setEditText(QCoreApplication::applicationDirPath());
     window.show();
 
     const QStringList args = qapp.arguments().mid(1);
@@ -42,7 +42,7 @@ int main(int argc, char **argv)
                                      app.strings.str(110) + QStringLiteral("1.23b"));
             return;
         }
-        window.OpenFile(first);
+        window.openPath(first);
     });
     return qapp.exec();
 }

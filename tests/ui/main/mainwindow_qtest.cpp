@@ -1,10 +1,11 @@
 // Drives the real main window (offscreen) by its controls' object names.
 #include "document/iconarchive.h"
 #include "document/scanner.h"
-#include "persistence/appcontext.h"
 #include "persistence/hiddenuidlist.h"
 #include "persistence/saving.h"
+#include "session/appcontext.h"
 #include "ui/main/mainwindow.h"
+#include "ui/windowtestsupport.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -26,19 +27,9 @@
 #include <QTimer>
 #include <QUrl>
 #include <functional>
+#include <memory>
 
-namespace {
-QByteArray testsupport_readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-const QString kExample = QStringLiteral(
-    QUILLON_TEST_DATA "/../../examples/phone/Private/200113dd/content/matrixmenudata.xml");
-const QString kRealMenu =
-    QStringLiteral(QUILLON_TEST_DATA "/phone/menu/sf.app.homescreen@c764ae4__matrixmenudata.xml");
-} // namespace
+using namespace windowtest;
 
 class MainWindowTest : public QObject
 {
@@ -46,7 +37,7 @@ class MainWindowTest : public QObject
 
 private:
     QTemporaryDir m_data;
-    AppContext *m_app = nullptr;
+    std::unique_ptr<AppContext> m_app;
     MainWindow *m_w = nullptr;
 
     TileGrid *grid() { return m_w->findChild<TileGrid *>(QStringLiteral("ScrollBox2")); }
@@ -75,20 +66,19 @@ private:
 private slots:
     void init()
     {
-        m_app = new AppContext;
-        m_app->load(m_data.path());
+        m_app = startApp(m_data.path());
         m_w = new MainWindow(*m_app);
         m_w->resize(700, 600);
         m_w->setExtendedMode(true);
         m_w->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_w));
-        QVERIFY(m_w->OpenXMLFile(kExample));
+        QVERIFY(m_w->openMenuFile(kExample));
     }
 
     void cleanup()
     {
         delete m_w;
-        delete m_app;
+        m_app.reset();
     }
 
     void opensOnTheRootWithTheFirstTileSelected()
@@ -113,7 +103,7 @@ private slots:
         QVERIFY(button("Button12")->isEnabled());
 
         m_w->selectTile(1, TileGrid::FrameStyle::Normal);
-        m_w->OpenExecute();
+        m_w->openSelected();
         QCOMPARE(label("label8"), QStringLiteral("Инструменты"));
         QCOMPARE(grid()->count(), 1);
 
@@ -130,7 +120,7 @@ private slots:
 
     void emptyFolderShowsTheEmptyLabelAndRootReturns()
     {
-        m_w->OpenFolder(4);
+        m_w->enterFolder(4);
         QCOMPARE(grid()->count(), 0);
         QLabel *empty = m_w->findChild<QLabel *>(QStringLiteral("Label13"));
         QVERIFY(empty->isVisible());
@@ -254,7 +244,7 @@ private slots:
 
     void everyFolderOfARealMenuOpensByKeyboard()
     {
-        QVERIFY(m_w->OpenXMLFile(kRealMenu));
+        QVERIFY(m_w->openMenuFile(kRealMenu));
         const int rootCount = grid()->count();
         int opened = 0;
         for (int i = 0; i < rootCount; ++i) {
@@ -294,7 +284,7 @@ private slots:
         // Wider than the minimum: extended mode, with the text pane.
         QVERIFY(w.findChild<QCheckBox *>(QStringLiteral("CheckBox1"))->isChecked());
         QVERIFY(w.findChild<QPlainTextEdit *>(QStringLiteral("Re1"))->isVisible());
-        QVERIFY(w.OpenXMLFile(kExample));
+        QVERIFY(w.openMenuFile(kExample));
         QCOMPARE(w.grid()->tile(0)->caption()->font().pointSize(), 6);
         QCOMPARE(w.grid()->tile(0)->frameStyle() & QFrame::Shape_Mask, int(QFrame::Panel));
         QTest::keyClick(w.grid(), Qt::Key_Down);
@@ -316,7 +306,7 @@ private slots:
         w.activateWindow();
         QTRY_COMPARE(app.settings.defLngId, QStringLiteral("01"));
         // English (01) is now the default language of the example's names.
-        QVERIFY(w.OpenXMLFile(kExample));
+        QVERIFY(w.openMenuFile(kExample));
         QCOMPARE(w.grid()->tile(2)->caption()->text(), QStringLiteral("Office"));
     }
 
@@ -337,7 +327,7 @@ private slots:
             QVERIFY(w.close());
             QVERIFY(!QFileInfo::exists(temp));
         }
-        const QByteArray ini = testsupport_readAll(data.filePath(QStringLiteral("set.ini")));
+        const QByteArray ini = readAll(data.filePath(QStringLiteral("set.ini")));
         QVERIFY(ini.contains("[MainForm]\r\n"));
         QVERIFY(ini.contains("structureDir=-1\r\n"));
         QVERIFY(!ini.contains("NumRow"));
@@ -346,7 +336,7 @@ private slots:
 
     void closingWithUnsavedChangesAndCancelKeepsEverything()
     {
-        m_app->document.setModified(true);
+        editWithoutChangingTiles(*m_app);
         QTimer::singleShot(0, this, [] {
             auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
             QVERIFY(box);
@@ -435,7 +425,7 @@ private slots:
         // The same edit applied: the grid is rebuilt from the pane's text.
         re1->setPlainText(QString(text).replace(contacts, QString()));
         QTest::keyClick(re1, Qt::Key_Shift);
-        m_w->BitBtn3Click();
+        m_w->applyPaneText();
         QVERIFY(!m_w->handEditsPending());
         QCOMPARE(grid()->count(), 5);
         QVERIFY(m_app->document.modified());
@@ -444,11 +434,13 @@ private slots:
         QCOMPARE(label("label8"), QStringLiteral("Корневая папка"));
 
         // An empty pane changes nothing.
-        m_app->document.setModified(false);
+        const QString applied = m_app->document.text();
+        const int edits = m_app->session.history().count();
         re1->setPlainText(QStringLiteral("  "));
-        m_w->BitBtn3Click();
+        m_w->applyPaneText();
         QCOMPARE(grid()->count(), 5);
-        QVERIFY(!m_app->document.modified());
+        QCOMPARE(m_app->document.text(), applied);
+        QCOMPARE(m_app->session.history().count(), edits);
     }
 
     void searchBoxAndFindNextWrap()
@@ -492,13 +484,13 @@ private slots:
         const QString content = tree.filePath(QStringLiteral("ROFS/Private/200113dd/Content"));
         QVERIFY(QDir().mkpath(content));
         QVERIFY(QFile::copy(kRealMenu, content + QStringLiteral("/matrixmenudata.xml")));
-        QVERIFY(m_w->OpenFile(tree.path()));
-        QVERIFY(m_w->Edit1->currentText().endsWith(QStringLiteral("Content/matrixmenudata.xml")));
+        QVERIFY(m_w->openPath(tree.path()));
+        QVERIFY(m_w->pathBox->currentText().endsWith(QStringLiteral("Content/matrixmenudata.xml")));
         QCOMPARE(grid()->count(), 16);
         QCOMPARE(m_app->hidden.sourceState(), HiddenUidList::SourceState::NotLoad);
         const QStringList history = m_app->history.items();
         QVERIFY(history.contains(tree.path()));
-        QVERIFY(history.contains(m_w->Edit1->currentText()));
+        QVERIFY(history.contains(m_w->pathBox->currentText()));
     }
 
     void opensAZipWithMenuLanguageAndHiddenList()
@@ -517,8 +509,8 @@ private slots:
             QStringLiteral("200113dd/content/dtd/01/matrixmenudata.dtd"));
         add(QStringLiteral("Private/10202be9/101F8847.txt"),
             QStringLiteral("10202be9/101F8847.txt"));
-        QVERIFY(m_w->OpenFile(zip) || true);
-        QCOMPARE(m_w->Edit1->currentText(), zip);
+        QVERIFY(m_w->openPath(zip) || true);
+        QCOMPARE(m_w->pathBox->currentText(), zip);
         QCOMPARE(grid()->count(), 6);
         QVERIFY(!m_app->document.modified());
         QVERIFY(m_app->hidden.isChanged());
@@ -531,27 +523,27 @@ private slots:
     void savesTheFolderStructureAndReopensIt()
     {
         QTemporaryDir out;
-        m_app->document.setModified(true);
+        editWithoutChangingTiles(*m_app);
         QVERIFY(m_w->saveTo(saving::SaveForm::FolderStructure, out.path()));
         QVERIFY(!m_app->document.modified());
         const QString menu =
             out.filePath(QStringLiteral("Private/200113dd/content/matrixmenudata.xml"));
-        QVERIFY2(QFileInfo::exists(menu), qPrintable(m_w->Edit1->currentText()));
+        QVERIFY2(QFileInfo::exists(menu), qPrintable(m_w->pathBox->currentText()));
         // The example names Quillon already, so no modified-by comment is added.
-        QCOMPARE(testsupport_readAll(menu), m_app->document.text().toUtf8());
-        QVERIFY(m_w->OpenFile(out.path()));
+        QCOMPARE(readAll(menu), m_app->document.text().toUtf8());
+        QVERIFY(m_w->openPath(out.path()));
         QCOMPARE(grid()->count(), 6);
         QCOMPARE(tile(2)->caption()->text(), QStringLiteral("Офис"));
     }
 
     void reloadAsksAboutUnsavedChanges()
     {
-        m_app->document.setModified(true);
+        editWithoutChangingTiles(*m_app);
         answerNextBox(QMessageBox::Cancel, QStringLiteral("Сохранить?"));
-        m_w->ReloadBtnClick();
+        m_w->onReloadClicked();
         QVERIFY(m_app->document.modified());
         answerNextBox(QMessageBox::No);
-        m_w->ReloadBtnClick();
+        m_w->onReloadClicked();
         QVERIFY(!m_app->document.modified());
         QCOMPARE(grid()->count(), 6);
     }
@@ -559,7 +551,7 @@ private slots:
     void aMissingPathOffersTheOpenWindow()
     {
         answerNextBox(QMessageBox::Cancel, QStringLiteral("Файл не выбран"));
-        QVERIFY(!m_w->OpenFile(QStringLiteral("/nonexistent/matrixmenudata.xml")));
+        QVERIFY(!m_w->openPath(QStringLiteral("/nonexistent/matrixmenudata.xml")));
         // The open document stays.
         QCOMPARE(grid()->count(), 6);
     }
@@ -575,18 +567,19 @@ private slots:
         f.write(HiddenUidList::toByteForm(HiddenUidList::appshellTemplate()));
         f.close();
 
-        m_app->document.setModified(true);
+        editWithoutChangingTiles(*m_app);
         answerNextBox(QMessageBox::Ok, QStringLiteral("101F8847"));
-        m_w->OpenFile(txt);
+        m_w->openPath(txt);
         QCOMPARE(m_app->hidden.text(), HiddenUidList::appshellTemplate());
         QVERIFY(m_app->document.modified());
         QCOMPARE(grid()->count(), 6);
 
-        QVERIFY(
-            m_app->hidden.InsertToHidden(u"12345678", true, HiddenUidList::Kind::Appshell).ok());
+        QVERIFY(m_app->session.hiddenForEditing()
+                    .InsertToHidden(u"12345678", true, HiddenUidList::Kind::Appshell)
+                    .ok());
         const QString edited = m_app->hidden.text();
         answerNextBox(QMessageBox::Cancel, saving::kHiddenUidUnsavedQuestion.left(20));
-        QVERIFY(!m_w->OpenFile(txt));
+        QVERIFY(!m_w->openPath(txt));
         QCOMPARE(m_app->hidden.text(), edited);
         QVERIFY(m_app->document.modified());
     }
@@ -598,13 +591,13 @@ private slots:
     {
         QTemporaryDir dir;
         const QString bad = dir.filePath(QStringLiteral("matrixmenudata.xml"));
-        QByteArray cut = testsupport_readAll(kExample);
+        QByteArray cut = readAll(kExample);
         cut.truncate(cut.indexOf("</menu:folder>\r\n</menu:data>"));
         QFile f(bad);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(cut);
         f.close();
-        m_w->OpenFile(bad);
+        m_w->openPath(bad);
         QCOMPARE(grid()->count(), 0);
         const RootDiagnosis d = MenuScanner::diagnoseRoot(m_app->document);
         QCOMPARE(d.problem, RootDiagnosis::Problem::UnclosedRoot);
@@ -615,8 +608,8 @@ private slots:
         auto *re1 = m_w->findChild<QPlainTextEdit *>(QStringLiteral("Re1"));
         QVERIFY(re1->toPlainText().contains(QStringLiteral("0x101F4CCE")));
 
-        re1->setPlainText(QString::fromUtf8(testsupport_readAll(kExample)));
-        m_w->BitBtn3Click();
+        re1->setPlainText(QString::fromUtf8(readAll(kExample)));
+        m_w->applyPaneText();
         QCOMPARE(grid()->count(), 6);
         QCOMPARE(label("label8"), QStringLiteral("Корневая папка"));
         QVERIFY(!empty->isVisible());
@@ -628,7 +621,7 @@ private slots:
         const QString first = dir.filePath(QStringLiteral("a/matrixmenudata.xml"));
         QDir().mkpath(dir.filePath(QStringLiteral("a")));
         QVERIFY(QFile::copy(kRealMenu, first));
-        m_w->FilesDropped({QUrl::fromLocalFile(first), QUrl::fromLocalFile(kExample)});
+        m_w->openDroppedFiles({QUrl::fromLocalFile(first), QUrl::fromLocalFile(kExample)});
         QCOMPARE(m_app->document.path(), kExample);
         QCOMPARE(grid()->count(), 6);
         QVERIFY(m_app->history.items().contains(first));
@@ -636,7 +629,7 @@ private slots:
 
     void closingTheDocumentEmptiesTheGrid()
     {
-        m_w->Closebtn1Click();
+        m_w->closeDocument();
         QCOMPARE(grid()->count(), 0);
         QVERIFY(m_app->document.text().isEmpty());
         QCOMPARE(m_app->dtd.size(), 0);
@@ -709,10 +702,10 @@ private slots:
     void movingAnItemIntoAnEmptyFolder()
     {
         const int target = m_app->scanner.tiles()[4].folderEnd; // "My games", self-closing
-        m_w->MoveContnt(0, target);
+        m_w->moveItem(0, target);
         QCOMPARE(grid()->count(), 5);
         QCOMPARE(tile(0)->caption()->text(), QStringLiteral("Сообщения"));
-        m_w->OpenFolder(3);
+        m_w->enterFolder(3);
         QCOMPARE(label("label8"), QStringLiteral("My games"));
         QCOMPARE(grid()->count(), 1);
         QCOMPARE(tile(0)->caption()->text(), QStringLiteral("Контакты"));
@@ -760,7 +753,7 @@ private slots:
             QVERIFY(QDir().mkpath(QFileInfo(tree.filePath(rel)).absolutePath()));
             QVERIFY(QFile::copy(it.filePath(), tree.filePath(rel)));
         }
-        QVERIFY(m_w->OpenXMLFile(
+        QVERIFY(m_w->openMenuFile(
             tree.filePath(QStringLiteral("Private/200113dd/content/matrixmenudata.xml"))));
     }
 
@@ -901,12 +894,12 @@ private slots:
 
     void helpAndAboutShowTheInformationWindow()
     {
-        m_w->AboutClick(1);
+        m_w->showAbout(1);
         auto *info = m_w->findChild<QWidget *>(QStringLiteral("InfoWindow"));
         QVERIFY(info && info->isVisible());
         auto *memo = info->findChild<QPlainTextEdit *>(QStringLiteral("infoMemo"));
         QVERIFY(memo->toPlainText().contains(QStringLiteral("101F8847.txt")));
-        m_w->AboutClick(0);
+        m_w->showAbout(0);
         QTRY_VERIFY(m_w->findChildren<QWidget *>(QStringLiteral("InfoWindow")).size() == 1);
         info = m_w->findChild<QWidget *>(QStringLiteral("InfoWindow"));
         QVERIFY(info->findChild<QPlainTextEdit *>(QStringLiteral("infoMemo"))

@@ -1,0 +1,294 @@
+// MainWindow's document commands: open, reload, save, close, drops and the unsaved-changes
+// questions.
+#include "ui/main/mainwindow.h"
+#include "ui/persistence/openwindow.h"
+
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QMimeData>
+
+void MainWindow::onOpenClicked()
+{
+    OpenWindow fr(this, m_app.strings, pathBox->currentText(),
+                  [this](const QString &path) { return openPath(path); });
+    fr.exec();
+}
+
+bool MainWindow::openMenuFile(const QString &path)
+{
+    openPath(path.isEmpty() ? pathBox->currentText().trimmed() : path);
+    return m_lastOpenOk;
+}
+
+void MainWindow::rememberInHistory(const QString &path)
+{
+    const Status added = m_app.history.AddToHistory(path);
+    if (!added && !m_historyWarned) {
+        m_historyWarned = true;
+        QMessageBox::warning(this, QStringLiteral("Quillon"), added.error);
+    }
+}
+
+void MainWindow::refreshHistoryBox(const QString &pathBoxText)
+{
+    const QSignalBlocker block(pathBox);
+    pathBox->clear();
+    pathBox->addItems(m_app.history.items());
+    pathBox->setEditText(pathBoxText);
+    pathBox->setToolTip(pathBoxText);
+}
+
+bool MainWindow::openPath(const QString &path, bool alreadyAsked)
+{
+    m_lastOpenOk = false;
+    const opening::OpenTarget target = opening::ResolveOpenPath(path);
+    if (!alreadyAsked && !askBeforeReplacing(target))
+        return false;
+    takeScanOptions();
+    m_app.session.setFixedDialect(m_dialectFixedByHand);
+    const OpenReport report = m_app.session.open(target);
+    for (const QString &p : report.opened.historyPaths)
+        rememberInHistory(p);
+    refreshHistoryBox(report.opened.pathBoxText.isEmpty() ? path : report.opened.pathBoxText);
+    if (!report.status) {
+        showOpenFailure(report.opened);
+        return false;
+    }
+    if (report.menuOpened) {
+        showDocument(report.scan);
+        m_lastOpenOk = true;
+    }
+    refreshEditMenu();
+    showOpenMessages(report, target);
+    return target.resolved();
+}
+
+bool MainWindow::askBeforeReplacing(const opening::OpenTarget &target)
+{
+    switch (opening::unsavedQuestionBefore(target, m_app.document, m_app.hidden)) {
+    case opening::UnsavedQuestion::Menu:
+        return askToSaveChanges();
+    case opening::UnsavedQuestion::HiddenUids:
+        return askToSaveHiddenUids();
+    case opening::UnsavedQuestion::None:
+        break;
+    }
+    return true;
+}
+
+void MainWindow::showOpenFailure(const opening::OpenResult &opened)
+{
+    if (!opened.offerOpenWindow) {
+        QMessageBox::warning(this, QStringLiteral("Quillon"), opened.status.error);
+        return;
+    }
+    if (QMessageBox::information(this, QStringLiteral("Quillon"), opened.status.error,
+                                 QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok)
+        onOpenClicked();
+}
+
+void MainWindow::showOpenMessages(const OpenReport &report, const opening::OpenTarget &target)
+{
+    QStringList problems = report.messages;
+    if (report.opened.showHiddenEditor)
+        problems << QStringLiteral("Файл скрытых UID загружен (%1); окно его редактора появится "
+                                   "в следующей версии.")
+                        .arg(m_app.hidden.path());
+    if (target.route == opening::OpenRoute::MifFile ||
+        target.route == opening::OpenRoute::IconPicture ||
+        target.route == opening::OpenRoute::IconFolder)
+        problems << QStringLiteral("Менеджер MIF появится в следующей версии; пока MIF-файлы "
+                                   "распаковывает и собирает quillon-cli mif.");
+    if (!problems.isEmpty())
+        QMessageBox::information(this, QStringLiteral("Quillon"), problems.join(QLatin1Char('\n')));
+}
+
+void MainWindow::takeScanOptions()
+{
+    m_app.session.scanOptions().hideSystem = hideSystemBox->isChecked();
+    m_app.session.scanOptions().hideHidden = hideHiddenBox->isChecked();
+}
+
+void MainWindow::showDocument(const ScanOutcome &rootScan)
+{
+    toRootButton->setEnabled(true);
+    refreshButton->setEnabled(true);
+    upButton->setEnabled(false);
+    folderTitle->setText(str(101));
+    folderTitle->setToolTip(str(101));
+    indexLabel->setText(QStringLiteral("0"));
+    showTextInPane();
+    showScan(rootScan, 0, rootEmptyText());
+}
+
+QString MainWindow::rootEmptyText()
+{
+    // A text without a readable root says why (and that the pane can mend
+    // it) instead of showing a silent "(пусто)".
+    const RootDiagnosis d = MenuScanner::diagnoseRoot(m_app.document);
+    if (d.ok())
+        return str(102);
+    folderTitle->setText(d.title());
+    folderTitle->setToolTip(d.message());
+    return d.message();
+}
+
+void MainWindow::onReloadClicked()
+{
+    if (m_app.session.hasUnsavedWork() && !askToSaveChanges())
+        return;
+    const QString path = pathBox->currentText().trimmed();
+    if (path.isEmpty())
+        onOpenClicked();
+    else
+        openPath(path, true);
+}
+
+void MainWindow::onPathChosen()
+{
+    const QString path = pathBox->currentText();
+    pathBox->setToolTip(path);
+    if (QFileInfo(path).isFile())
+        onReloadClicked();
+}
+
+bool MainWindow::saveAsChosen()
+{
+    const MenuDocument &doc = m_app.document;
+    if (!saving::hasContent(doc)) {
+        QMessageBox::information(this, QStringLiteral("Quillon"), saving::kNothingToSave);
+        return false;
+    }
+    const saving::SaveForm form = saving::chooseSaveForm(m_app.settings);
+    QString target;
+    if (form == saving::SaveForm::FolderStructure) {
+        target = QFileDialog::getExistingDirectory(
+            this, m_app.strings.own(LanguagePack::Own::SaveFolderDialog),
+            QFileInfo(doc.path()).absolutePath());
+    } else {
+        const saving::FileProposal p = form == saving::SaveForm::ZipArchive
+                                           ? saving::proposeZipTarget(doc)
+                                           : saving::proposeXmlTarget(doc);
+        const QString start = p.fileName.contains(QLatin1Char('/'))
+                                  ? p.fileName
+                                  : p.startFolder + QLatin1Char('/') + p.fileName;
+        const LanguagePack::Own title = form == saving::SaveForm::ZipArchive
+                                            ? LanguagePack::Own::SaveZipDialog
+                                            : LanguagePack::Own::SaveXmlDialog;
+        target =
+            QFileDialog::getSaveFileName(this, m_app.strings.own(title), start, p.nameFilter());
+    }
+    if (target.isEmpty())
+        return false;
+    return saveTo(form, target);
+}
+
+bool MainWindow::saveTo(saving::SaveForm form, const QString &target)
+{
+    const saving::SaveReport report = m_app.session.save(form, target);
+    if (report.saved) {
+        rememberInHistory(report.path);
+        refreshHistoryBox(report.path);
+    }
+    if (report.askToSaveHiddenUids &&
+        QMessageBox::question(this, QStringLiteral("Quillon"), saving::kHiddenUidQuestion,
+                              QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok) {
+        const QString where = QFileDialog::getSaveFileName(
+            this, m_app.strings.own(LanguagePack::Own::SaveHiddenUidDialog),
+            QFileInfo(report.path).absolutePath() + QLatin1Char('/') + HiddenUidList::kFileName,
+            HiddenUidList::kFileName + QStringLiteral(" (*.txt)"));
+        if (!where.isEmpty()) {
+            if (const Status s = m_app.session.saveHiddenUidFile(where); !s)
+                QMessageBox::warning(this, QStringLiteral("Quillon"), s.error);
+        }
+    }
+    QString message = report.userMessage();
+    // A lone CR would not break the line in a message box.
+    message.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+        .replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    if (!message.isEmpty())
+        QMessageBox::information(this, QStringLiteral("Quillon"), message);
+    return report.saved;
+}
+
+void MainWindow::closeDocument()
+{
+    if (m_app.session.hasUnsavedWork() && !askToSaveChanges())
+        return;
+    if (const Status closed = m_app.session.close(); !closed)
+        QMessageBox::warning(this, QStringLiteral("Quillon"), closed.error);
+    m_views.clear();
+    m_selectedText.clear();
+    showTextInPane();
+    tileGrid->setTiles({}, str(82));
+    folderTitle->clear();
+    positionLabel->clear();
+    indexLabel->setText(QStringLiteral("0"));
+    searchBox->clear();
+    m_upScroll = 0;
+    upButton->setEnabled(false);
+    toRootButton->setEnabled(false);
+    refreshButton->setEnabled(false);
+    deleteButton->setEnabled(false);
+    propertiesButton->setEnabled(false);
+    refreshEditMenu();
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent *e)
+{
+    if (e->mimeData()->hasUrls())
+        e->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent *e)
+{
+    const auto urls = e->mimeData()->urls();
+    e->acceptProposedAction();
+    openDroppedFiles(urls);
+}
+
+void MainWindow::openDroppedFiles(const QList<QUrl> &urls)
+{
+    // Every dropped path is opened in turn; the last one stays open.
+    for (const QUrl &url : urls) {
+        if (url.isLocalFile())
+            openPath(url.toLocalFile());
+    }
+}
+
+bool MainWindow::askToSaveChanges()
+{
+    if (!m_app.session.hasUnsavedWork())
+        return true;
+    const auto answer =
+        QMessageBox::question(this, QStringLiteral("Quillon"), str(2) + QLatin1Char('\r') + str(3),
+                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    if (answer == QMessageBox::Cancel || answer == QMessageBox::Escape)
+        return false;
+    if (answer == QMessageBox::Yes)
+        return saveAsChosen();
+    return true;
+}
+
+bool MainWindow::askToSaveHiddenUids()
+{
+    const auto answer =
+        QMessageBox::question(this, QStringLiteral("Quillon"), saving::kHiddenUidUnsavedQuestion,
+                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    if (answer == QMessageBox::No)
+        return true;
+    if (answer != QMessageBox::Yes)
+        return false;
+    const QString where = QFileDialog::getSaveFileName(
+        this, HiddenUidList::kFileName, saving::proposeHiddenUidPath(m_app.hidden, m_app.document),
+        HiddenUidList::kFileName + QStringLiteral(" (*.txt)"));
+    if (where.isEmpty())
+        return false;
+    if (const Status s = m_app.session.saveHiddenUidFile(where); !s) {
+        QMessageBox::warning(this, QStringLiteral("Quillon"), s.error);
+        return false;
+    }
+    return true;
+}
