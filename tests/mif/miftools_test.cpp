@@ -1,7 +1,7 @@
 // Packing through the platform's tools, played here by small scripts that
 // keep the tools' contract (command lines, svgs.lst, output texts) and do the
 // work with quillon-cli.
-#include "mif/miflisting.h"
+#include "mif/mifkinds.h"
 #include "mif/miftools.h"
 #include "testsupport.h"
 
@@ -20,14 +20,6 @@ void writeScript(const QString &path, const QString &body, bool executable = tru
     QFile::setPermissions(path, executable ? QFile::ReadOwner | QFile::ExeOwner | QFile::ReadUser |
                                                  QFile::ExeUser
                                            : QFile::ReadOwner | QFile::ReadUser);
-}
-
-QStringList kindsOf(const QString &mif)
-{
-    QStringList kinds;
-    for (const MifRecordInfo &r : listMif(mif).records)
-        kinds << r.entry.extension;
-    return kinds;
 }
 
 class MifToolsTest : public ::testing::Test
@@ -87,13 +79,13 @@ TEST_F(MifToolsTest, ToolsPackWithAndWithoutCompression)
     const QString plain = dir.filePath("plain.mif");
     auto report = miftools::packWithTools(tools, {work, plain, "c32", false, {}, {}});
     ASSERT_TRUE(report.status.ok) << report.status.error.toStdString();
-    EXPECT_EQ(kindsOf(plain), QStringList({".svg", ".svg", ".svg"}));
+    EXPECT_EQ(mifkinds::of(plain), QStringList({".svg", ".svg", ".svg"}));
 
     const QString small = dir.filePath("small.mif");
     report = miftools::packWithTools(tools, {work, small, "0", true, {}, {}});
     ASSERT_TRUE(report.status.ok) << report.status.error.toStdString();
     EXPECT_EQ(report.uncompressed, QStringList{"Entry0001.svg"});
-    EXPECT_EQ(kindsOf(small), QStringList({".svgb", ".svg", ".svgb"}));
+    EXPECT_EQ(mifkinds::of(small), QStringList({".svgb", ".svg", ".svgb"}));
     EXPECT_FALSE(QFile::exists(small + ".part"));
 
     // Through a launcher the tools need no executable bit.
@@ -103,7 +95,7 @@ TEST_F(MifToolsTest, ToolsPackWithAndWithoutCompression)
     report =
         miftools::packWithTools(launched, {work, dir.filePath("launched"), "c32", false, {}, {}});
     ASSERT_TRUE(report.status.ok) << report.status.error.toStdString();
-    EXPECT_EQ(kindsOf(dir.filePath("launched.mif")).size(), 3);
+    EXPECT_EQ(mifkinds::of(dir.filePath("launched.mif")).size(), 3);
 }
 
 TEST_F(MifToolsTest, FailedOrStoppedToolPackLeavesTheTargetAlone)

@@ -1,7 +1,7 @@
 // The MIF manager's operations over a real work folder: the theme pack
 // unpacked, converted, edited, packed with and without compression, and an
 // icon handed to a menu item.
-#include "mif/miflisting.h"
+#include "mif/mifkinds.h"
 #include "mif/mifunpacker.h"
 #include "mif/mifworkfolder.h"
 #include "mif/svgbformat.h"
@@ -20,15 +20,6 @@ namespace {
 const QString kTheme = QStringLiteral("mif/sf.mw.uiresources@8f4f71e__themepackage.mif");
 const QString kFolderSvg =
     QStringLiteral("svg/sf.mw.uiresources__Symbian_qgn_menu_folder_apps.svg");
-
-// Record extensions of a MIF in file order.
-QStringList kindsOf(const QString &mifPath)
-{
-    QStringList kinds;
-    for (const MifRecordInfo &r : listMif(mifPath).records)
-        kinds << r.entry.extension;
-    return kinds;
-}
 
 class MifWorkFolderTest : public ::testing::Test
 {
@@ -108,7 +99,7 @@ TEST_F(MifWorkFolderTest, ThemePackConvertsEditsAndPacksBothWays)
     const QString plain = root.filePath("plain.mif");
     const auto packed = mifwork::packFolder({work, plain, "c32", false, {}, {}});
     ASSERT_TRUE(packed.status.ok) << packed.status.error.toStdString();
-    const QStringList plainKinds = kindsOf(plain);
+    const QStringList plainKinds = mifkinds::of(plain);
     EXPECT_EQ(plainKinds.size(), count);
     EXPECT_EQ(plainKinds.count(".svgb"), 0);
 
@@ -119,7 +110,7 @@ TEST_F(MifWorkFolderTest, ThemePackConvertsEditsAndPacksBothWays)
                              }});
     ASSERT_TRUE(compressed.status.ok) << compressed.status.error.toStdString();
     EXPECT_TRUE(compressed.uncompressed.isEmpty());
-    const QStringList smallKinds = kindsOf(root.filePath("small.mif"));
+    const QStringList smallKinds = mifkinds::of(root.filePath("small.mif"));
     EXPECT_EQ(smallKinds.size(), count);
     EXPECT_EQ(smallKinds.count(".svgb"), plainKinds.count(".svg"));
     EXPECT_EQ(lastProgress, plainKinds.count(".svg"));
@@ -144,7 +135,7 @@ TEST_F(MifWorkFolderTest, StoppedOrFailedPackLeavesTheTargetAlone)
     const auto partly = mifwork::packFolder({work, target, "0", true, {}, {}});
     ASSERT_TRUE(partly.status.ok);
     EXPECT_EQ(partly.uncompressed, QStringList{"Entry9999.svg"});
-    EXPECT_EQ(kindsOf(target).last(), ".svg");
+    EXPECT_EQ(mifkinds::of(target).last(), ".svg");
 
     const auto badDepth = mifwork::packFolder({work, target, "c7", false, {}, {}});
     EXPECT_FALSE(badDepth.status.ok);

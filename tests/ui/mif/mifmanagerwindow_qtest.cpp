@@ -1,7 +1,7 @@
 // Drives the MIF manager (offscreen) by its controls' object names: the real
 // theme pack opened and drawn, tiles deleted, added and replaced, the pack
 // saved with and without compression, and an icon chosen for a new item.
-#include "mif/miflisting.h"
+#include "mif/mifkinds.h"
 #include "session/appcontext.h"
 #include "ui/edits/creationwindow.h"
 #include "ui/mif/mifmanagerwindow.h"
@@ -27,13 +27,6 @@ const QString kTheme = kPhone + QStringLiteral("mif/sf.mw.uiresources@8f4f71e__t
 const QString kDesktop =
     kPhone + QStringLiteral("mif/sf.app.homescreen__desktop_20026f4f_icon.mif");
 
-QStringList kindsOf(const QString &mif)
-{
-    QStringList kinds;
-    for (const MifRecordInfo &r : listMif(mif).records)
-        kinds << r.entry.extension;
-    return kinds;
-}
 } // namespace
 
 class MifManagerWindowTest : public QObject
@@ -175,14 +168,14 @@ private slots:
         w->setNextPath(plain);
         click(w.get(), "Button2");
         QCOMPARE(m_messages.last(), QStringLiteral("Save complete"));
-        QCOMPARE(kindsOf(plain), QStringList({".png", ".svg", ".svg", ".svg"}));
+        QCOMPARE(mifkinds::of(plain), QStringList({".png", ".svg", ".svg", ".svg"}));
         QVERIFY(w->mifSaved());
 
         child<QCheckBox>(w.get(), "CheckBox1")->setChecked(true);
         w->setNextPath(m_dir.filePath(QStringLiteral("small"))); // ".mif" is added
         click(w.get(), "Button2");
         QCOMPARE(m_messages.last(), QStringLiteral("Save complete"));
-        QCOMPARE(kindsOf(m_dir.filePath(QStringLiteral("small.mif"))),
+        QCOMPARE(mifkinds::of(m_dir.filePath(QStringLiteral("small.mif"))),
                  QStringList({".png", ".svgb", ".svgb", ".svgb"}));
         QVERIFY(!child<QPushButton>(w.get(), "Button6")->isVisible());
         QVERIFY(child<QPushButton>(w.get(), "Button1")->isEnabled());
