@@ -1,17 +1,19 @@
 // quillon-cli mif: unpack, pack, list and render MIF icon packs.
 #include "cli/commands.h"
 #include "cli/output.h"
-#include "mif/iconpicture.h"
+#include "cli/render/iconrender.h"
 #include "mif/miflisting.h"
 #include "mif/mifunpacker.h"
 #include "mif/mifworkfolder.h"
 #include "mif/mifwriter.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLibrary>
 #include <QSaveFile>
 #include <QTemporaryDir>
 
@@ -222,6 +224,25 @@ int runList(const QStringList &args)
     return 0;
 }
 
+// Drawing needs QtGui and QtSvg, which the other commands do without: it is
+// loaded from the module beside the program (or in its library folder when
+// installed) only when a render runs.
+IconRenderFunction loadIconRenderer()
+{
+    const QString here = QCoreApplication::applicationDirPath();
+    const QStringList places = {here, here + QStringLiteral("/../lib/quillon")};
+    QString errors;
+    for (const QString &place : places) {
+        QLibrary module(place + QLatin1Char('/') + QLatin1String(kIconRenderModule));
+        if (auto f = reinterpret_cast<IconRenderFunction>(module.resolve(kIconRenderSymbol)))
+            return f;
+        errors += QStringLiteral("\n  ") + module.errorString();
+    }
+    cli::err(QStringLiteral("mif render: the drawing module %1 cannot be loaded:%2")
+                 .arg(QLatin1String(kIconRenderModule), errors));
+    return nullptr;
+}
+
 int runRender(const QStringList &args)
 {
     QStringList paths;
@@ -249,6 +270,9 @@ int runRender(const QStringList &args)
                      : QStringLiteral("mif: ") + listing.error);
         return listing.failure == MifUnpacker::Failure::NoEntries ? 1 : 2;
     }
+    const IconRenderFunction render = loadIconRenderer();
+    if (!render)
+        return 1;
     QFile file(paths[0]);
     if (!file.open(QIODevice::ReadOnly) || !QDir().mkpath(paths[1])) {
         cli::err(QStringLiteral("mif: cannot read %1 or make %2")
@@ -262,18 +286,12 @@ int runRender(const QStringList &args)
         QByteArray payload;
         if (file.seek(r.entry.offset))
             payload = file.read(r.entry.length);
-        const iconpicture::Picture picture = iconpicture::draw(payload, name, size);
-        QString state = QStringLiteral("drawn");
-        if (picture.image.isNull()) {
-            state = QStringLiteral("not drawn: ") + picture.status;
-        } else {
-            QSaveFile png(QDir(paths[1]).filePath(name + QStringLiteral(".png")));
-            if (png.open(QIODevice::WriteOnly) && picture.image.save(&png, "PNG") && png.commit())
-                ++drawn;
-            else
-                state = QStringLiteral("not written: ") + png.errorString();
-        }
-        text += QStringLiteral("%1  %2  %3\n").arg(name, picture.kind.leftJustified(5), state);
+        IconRenderOutcome outcome;
+        if (render(payload, name, size, QDir(paths[1]).filePath(name + QStringLiteral(".png")),
+                   outcome))
+            ++drawn;
+        text +=
+            QStringLiteral("%1  %2  %3\n").arg(name, outcome.kind.leftJustified(5), outcome.state);
     }
     cli::out(text);
     cli::out(QStringLiteral("%1 of %2 icons drawn\n").arg(drawn).arg(listing.records.size()));

@@ -1,0 +1,27 @@
+// The drawing half of "quillon-cli mif render", built as a module that the
+// command loads when it runs: the other commands start without QtGui, QtSvg,
+// D-Bus and fontconfig.
+#include "cli/render/iconrender.h"
+
+#include "mif/iconpicture.h"
+
+#include <QSaveFile>
+
+extern "C" Q_DECL_EXPORT bool quillonRenderIcon(const QByteArray &payload, const QString &name,
+                                                int size, const QString &pngPath,
+                                                IconRenderOutcome &outcome)
+{
+    const iconpicture::Picture picture = iconpicture::draw(payload, name, size);
+    outcome.kind = picture.kind;
+    if (picture.image.isNull()) {
+        outcome.state = QStringLiteral("not drawn: ") + picture.status;
+        return false;
+    }
+    QSaveFile png(pngPath);
+    if (png.open(QIODevice::WriteOnly) && picture.image.save(&png, "PNG") && png.commit()) {
+        outcome.state = QStringLiteral("drawn");
+        return true;
+    }
+    outcome.state = QStringLiteral("not written: ") + png.errorString();
+    return false;
+}
