@@ -1,5 +1,7 @@
 #include "document/tilebuilder.h"
 
+#include "document/flagwords.h"
+
 #include "base/textops.h"
 #include "document/appnamedatabase.h"
 #include "document/iconarchive.h"
@@ -121,12 +123,12 @@ TileView TileBuilder::BuildTile(int index, const TileRecord &record) const
     TilePicture builtIn = TilePicture::AppImg;
     if (record.kind == ElementKind::Folder) {
         tile.rawLabel = firstNonEmpty(tag, {u"short_name", u"applicationgroup_name", u"long_name"});
-        tile.hiddenMark = text::has(tag, u"flags=\"hidden");
+        tile.hiddenMark = flagwords::hasFlag(tag, u"hidden");
         builtIn = TilePicture::FolderImg;
     } else {
         const bool url = record.kind == ElementKind::Url;
         if (dialect == MenuDialect::Matrix) {
-            tile.hiddenMark = text::has(tag, u"flags=\"hidden");
+            tile.hiddenMark = flagwords::hasFlag(tag, u"hidden");
             tile.marks.memoryCard = text::has(tag, u"mmc_id");
             const int uidAt = text::find(tag, u"uid=\"");
             if (uidAt >= 0) {
