@@ -1,8 +1,7 @@
 #include "document/scanner.h"
 
-#include "document/flagwords.h"
-
 #include "base/textops.h"
+#include "document/flagwords.h"
 
 #include <algorithm>
 

@@ -1,9 +1,8 @@
 #include "document/tilebuilder.h"
 
-#include "document/flagwords.h"
-
 #include "base/textops.h"
 #include "document/appnamedatabase.h"
+#include "document/flagwords.h"
 #include "document/iconarchive.h"
 
 #include <QMultiHash>

@@ -84,11 +84,11 @@ struct IconField
 };
 struct IconFields
 {
-    IconField minorId; // Edit1
-    IconField majorId; // Edit2
+    IconField minorId;  // Edit1
+    IconField majorId;  // Edit2
     IconField iconFile; // ComboBox1
-    IconField iconId;  // Edit3
-    IconField maskId;  // Edit4
+    IconField iconId;   // Edit3
+    IconField maskId;   // Edit4
 };
 IconFields readIconFields(QStringView tag);
 // "Clear all": every field empty and modified.

@@ -62,11 +62,13 @@ LengthLabel lengthLabel(int memo1Length, int memo2Length, bool matrixLayout, boo
 {
     LengthLabel l;
     if (memo2Changed) {
-        l.text = QStringLiteral("Текущая длина:\r\n1)%1\r\n2) %2").arg(memo1Length).arg(memo2Length);
+        l.text =
+            QStringLiteral("Текущая длина:\r\n1)%1\r\n2) %2").arg(memo1Length).arg(memo2Length);
     } else if (matrixLayout) {
-        l.text = currentLength + QStringLiteral(":\r\n1)%1 -скрытые из меню\r\n2) %2 -скрытые отовсюду")
-                                     .arg(memo1Length)
-                                     .arg(memo2Length);
+        l.text =
+            currentLength + QStringLiteral(":\r\n1)%1 -скрытые из меню\r\n2) %2 -скрытые отовсюду")
+                                .arg(memo1Length)
+                                .arg(memo2Length);
     } else {
         l.text = currentLength + QStringLiteral(":%1").arg(memo1Length);
     }

@@ -627,10 +627,10 @@ Result<properties::Hiding> Session::clickHidingBox(const properties::Facts &fact
 {
     return runEdit<properties::Hiding>(
         editnames::kHiding, false, [&](FolderState &) -> Result<properties::Hiding> {
-            auto done = box == HidingBox::Hidden
-                            ? properties::clickHidden(facts, tag, checked, everywhereChecked,
-                                                      m_hidden)
-                            : properties::clickEverywhere(facts, tag, checked, m_hidden);
+            auto done =
+                box == HidingBox::Hidden
+                    ? properties::clickHidden(facts, tag, checked, everywhereChecked, m_hidden)
+                    : properties::clickEverywhere(facts, tag, checked, m_hidden);
             if (done) {
                 // A click marks the file changed even when the lists were as wanted.
                 m_hidden.setChanged(true);

@@ -234,7 +234,8 @@ public:
     // flag; nothing is recorded when the text stays as it was.
     [[nodiscard]] Status setHiddenText(const QString &text);
     // The raw list memos applied (tidied first); listA only in the matrix layout.
-    [[nodiscard]] Status applyHiddenLists(const QString &list8, const std::optional<QString> &listA);
+    [[nodiscard]] Status applyHiddenLists(const QString &list8,
+                                          const std::optional<QString> &listA);
     // Adds uid to key's list, taking it from the other list first.
     [[nodiscard]] Result<bool> addHiddenUid(const QString &uid, HiddenUidList::ListKey key);
     // Removes uid from both lists.

@@ -49,29 +49,108 @@ struct BoxCase
 TEST(PropertiesRead, BoxStatesAndVisibilityOfRealTags)
 {
     const QString appshellHidden = HiddenUidList::appshellTemplate();
-    const QString listedInA = QString(HiddenUidList::matrixTemplate())
-                                  .replace(QStringLiteral("2001A94C\""),
-                                           QStringLiteral("2001A94C,10005901\""));
+    const QString listedInA =
+        QString(HiddenUidList::matrixTemplate())
+            .replace(QStringLiteral("2001A94C\""), QStringLiteral("2001A94C,10005901\""));
     const BoxCase cases[] = {
-        {"plain application", kC764, QStringLiteral("uid=\"0x10005901\""), MenuDialect::Matrix, {},
-         QStringLiteral("0x10005901"), false, false, false, false, false, false, true, true, true,
+        {"plain application",
+         kC764,
+         QStringLiteral("uid=\"0x10005901\""),
+         MenuDialect::Matrix,
+         {},
+         QStringLiteral("0x10005901"),
+         false,
+         false,
+         false,
+         false,
+         false,
+         false,
+         true,
+         true,
+         true,
          false},
-        {"application in the 0x8 list is hidden everywhere", kC764,
-         QStringLiteral("uid=\"0x2000BB53\""), MenuDialect::Matrix, {}, QStringLiteral("0x2000BB53"),
-         false, false, false, false, true, false, true, true, true, false},
+        {"application in the 0x8 list is hidden everywhere",
+         kC764,
+         QStringLiteral("uid=\"0x2000BB53\""),
+         MenuDialect::Matrix,
+         {},
+         QStringLiteral("0x2000BB53"),
+         false,
+         false,
+         false,
+         false,
+         true,
+         false,
+         true,
+         true,
+         true,
+         false},
         {"application in the 0xa list", kC764, QStringLiteral("uid=\"0x10005901\""),
-         MenuDialect::Matrix, listedInA, QStringLiteral("0x10005901"), false, false, false, true, false,
-         false, true, true, true, false},
-        {"hidden folder", kC764, QStringLiteral("<menu:folder flags=\"hidden\">"),
-         MenuDialect::Matrix, {}, {}, true, false, false, true, false, false, false, true, false,
+         MenuDialect::Matrix, listedInA, QStringLiteral("0x10005901"), false, false, false, true,
+         false, false, true, true, true, false},
+        {"hidden folder",
+         kC764,
+         QStringLiteral("<menu:folder flags=\"hidden\">"),
+         MenuDialect::Matrix,
+         {},
+         {},
+         true,
+         false,
+         false,
+         true,
+         false,
+         false,
+         false,
+         true,
+         false,
          true},
-        {"default folder on several lines", k0296, QStringLiteral("applicationgroup_name=\"applications\""),
-         MenuDialect::Matrix, {}, {}, true, false, false, false, false, true, false, true, false,
+        {"default folder on several lines",
+         k0296,
+         QStringLiteral("applicationgroup_name=\"applications\""),
+         MenuDialect::Matrix,
+         {},
+         {},
+         true,
+         false,
+         false,
+         false,
+         false,
+         true,
+         false,
+         true,
+         false,
          true},
-        {"suite", kC764, QStringLiteral("suite_name=\"musicsuite\""), MenuDialect::Matrix, {}, {},
-         false, true, false, false, false, false, false, false, true, false},
-        {"url shows no box", k0296, QStringLiteral("uid=\"0x99999993\""), MenuDialect::Matrix, {},
-         QStringLiteral("0x99999993"), false, false, true, false, false, false, false, false, false,
+        {"suite",
+         kC764,
+         QStringLiteral("suite_name=\"musicsuite\""),
+         MenuDialect::Matrix,
+         {},
+         {},
+         false,
+         true,
+         false,
+         false,
+         false,
+         false,
+         false,
+         false,
+         true,
+         false},
+        {"url shows no box",
+         k0296,
+         QStringLiteral("uid=\"0x99999993\""),
+         MenuDialect::Matrix,
+         {},
+         QStringLiteral("0x99999993"),
+         false,
+         false,
+         true,
+         false,
+         false,
+         false,
+         false,
+         false,
+         false,
          false},
         {"appshell reading of the same tag", kC764, QStringLiteral("uid=\"0x10005901\""),
          MenuDialect::Appshell, appshellHidden, QStringLiteral("0x0x100059"), false, false, false,
@@ -112,8 +191,8 @@ TEST(PropertiesRead, IconFieldsAndPictureKeys)
     EXPECT_EQ(suiteFacts.pictureKey, QStringLiteral("&qtn_apps_music_grid;"));
     EXPECT_EQ(suiteFacts.archiveKey, QStringLiteral("&qtn_apps_music_grid;"));
 
-    const Facts app = readFacts(realTag(kC764, QStringLiteral("uid=\"0x101F4CCE\"")),
-                                MenuDialect::Matrix);
+    const Facts app =
+        readFacts(realTag(kC764, QStringLiteral("uid=\"0x101F4CCE\"")), MenuDialect::Matrix);
     EXPECT_EQ(app.pictureKey, QStringLiteral("0x101f4cce"));
     EXPECT_EQ(app.archiveKey, QStringLiteral("0x101F4CCE"));
     // An m3g icon file before the plain one is skipped.
@@ -230,8 +309,7 @@ TEST(PropertiesEdit, RenameChecksAndReplacesEveryNameAttribute)
     const QString renamed = renamedTag(suite, QStringLiteral("Музыка"));
     EXPECT_FALSE(renamed.contains(QLatin1String("title_name")));
     EXPECT_FALSE(renamed.contains(QLatin1String("&qtn_apps_music")));
-    EXPECT_TRUE(renamed.endsWith(
-        QStringLiteral(" long_name=\"Музыка\" short_name=\"Музыка\"/>")));
+    EXPECT_TRUE(renamed.endsWith(QStringLiteral(" long_name=\"Музыка\" short_name=\"Музыка\"/>")));
 }
 
 TEST(PropertiesHiding, BoxesChangeTheRightListAndTheTag)
