@@ -5,6 +5,7 @@
 #include "localisation/dtdcatalog.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace properties {
 
@@ -358,16 +359,19 @@ bool blankTagDeletesContent(const MenuDocument &doc, const FolderState &state, i
                    .startTag.size();
 }
 
-Result<changing::EditOutcome> writeBack(MenuDocument &doc, FolderState &state, int index,
+Result<changing::EditOutcome> writeBack(MenuDocument &doc, FolderState &state,
                                         const WriteBack &request, DtdCatalog *catalog)
 {
     using R = Result<changing::EditOutcome>;
-    if (index < 0 || index >= state.tiles.size())
-        return R::failure(changing::kNoTileMessage);
-    int p = state.tiles[index].position;
+    int p = request.position;
     const int length = int(request.initialTag.size());
-    if (text::copy(doc.text(), p, length) != request.initialTag)
+    if (p < 0 || text::copy(doc.text(), p, length) != request.initialTag)
         return R::failure(kTagChangedMessage);
+    int index = -1;
+    for (int i = 0; i < state.tiles.size() && index < 0; ++i) {
+        if (state.tiles[i].position == p)
+            index = i;
+    }
     if (blankTagDeletesContent(doc, state, index, request.newTag))
         return changing::DeleteIco(doc, state, index, {}, catalog);
 
@@ -389,8 +393,9 @@ Result<changing::EditOutcome> writeBack(MenuDocument &doc, FolderState &state, i
     }
     tracker.replace(p, length, request.newTag);
     changing::EditOutcome out;
-    out.select = index;
-    out.rescan = text::trimmed(request.newTag).isEmpty();
+    out.select = std::max(index, 0);
+    // A tile hidden while the dialog was open is no longer in the folder.
+    out.rescan = index < 0 || text::trimmed(request.newTag).isEmpty();
     return out;
 }
 

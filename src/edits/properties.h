@@ -150,18 +150,21 @@ Result<Hiding> clickEverywhere(const Facts &facts, const QString &tag, bool chec
 
 struct WriteBack
 {
+    // The element's position when the dialog opened: hiding it meanwhile may
+    // have taken its tile out of the shown folder.
+    int position = -1;
     QString initialTag;
     QString newTag;
     // CheckBox5 is checked: another element's default mark goes.
     bool defaultFolder = false;
 };
-// Writes the tag copy of tile index back. A folder made default takes the
+// Writes the tag copy back at the element's position. A folder made default takes the
 // mark from the element that had it (the positions after it move by what was
 // really removed); a blank tag deletes a folder with content whole (with its
 // names in the catalogue) and re-scans, a blank tag of any other element
 // leaves nothing of its start tag and re-scans too. Refused when the tag
 // in the text is no longer the one the dialog opened with.
-Result<changing::EditOutcome> writeBack(MenuDocument &doc, FolderState &state, int index,
+Result<changing::EditOutcome> writeBack(MenuDocument &doc, FolderState &state,
                                         const WriteBack &request, DtdCatalog *catalog = nullptr);
 
 // Whether closing with this tag text needs the question kBlankTagQuestion.

@@ -640,11 +640,10 @@ Result<properties::Hiding> Session::clickHidingBox(const properties::Facts &fact
         });
 }
 
-Result<changing::EditOutcome> Session::writeBackProperties(int index,
-                                                           const properties::WriteBack &request)
+Result<changing::EditOutcome> Session::writeBackProperties(const properties::WriteBack &request)
 {
     return runEdit<changing::EditOutcome>(editnames::kProperties, false, [&](FolderState &state) {
-        return properties::writeBack(m_document, state, index, request,
+        return properties::writeBack(m_document, state, request,
                                      m_dtd.isEmpty() ? nullptr : &m_dtd);
     });
 }
@@ -743,6 +742,18 @@ Status Session::loadHiddenTemplate(HiddenUidList::Kind kind)
             return true;
         });
     return done ? Status::success() : Status::failure(done.error());
+}
+
+Status Session::useHiddenFile(const QString &path)
+{
+    if (Status read = m_hidden.OpenUnicode(path); !read)
+        return read;
+    m_hidden.setChanged(false);
+    m_scanner.setHiddenText(m_hidden.text());
+    m_hiddenTarget = path;
+    m_history.clear(!m_document.modified());
+    showFolder(shownFolder());
+    return Status::success();
 }
 
 Status Session::saveHiddenAs(const QString &path)

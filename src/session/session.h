@@ -222,9 +222,9 @@ public:
     [[nodiscard]] Result<properties::Hiding> clickHidingBox(const properties::Facts &facts,
                                                             const QString &tag, HidingBox box,
                                                             bool checked, bool everywhereChecked);
-    // The dialog's closing: its tag copy written back into tile index.
+    // The dialog's closing: its tag copy written back.
     [[nodiscard]] Result<changing::EditOutcome>
-    writeBackProperties(int index, const properties::WriteBack &request);
+    writeBackProperties(const properties::WriteBack &request);
     // Where the history stood when a dialog opened; its Cancel undoes the
     // commands done since and forgets them.
     [[nodiscard]] Status undoBackTo(int historyPosition);
@@ -243,8 +243,9 @@ public:
     [[nodiscard]] Status loadHiddenTemplate(HiddenUidList::Kind kind);
     // Writes the hidden-UID text to path and clears its changed flag.
     [[nodiscard]] Status saveHiddenAs(const QString &path);
-    // The hidden-UID file written by saveInPlace; empty: found as opening finds it.
-    void setHiddenTarget(const QString &path) { m_hiddenTarget = path; }
+    // A hidden-UID file named by the user stands in for the one opening
+    // found: read now, written by saveInPlace. Not an edit.
+    [[nodiscard]] Status useHiddenFile(const QString &path);
 
     // ---- Undo and redo -------------------------------------------------
     // The shown folder becomes the one the edit was made in.

@@ -51,7 +51,8 @@ TEST(SessionProperties, ADefaultFolderTakesTheMarkAndEveryPositionFollows)
     const QString before = s.document().text();
     const properties::Facts f = factsOf(s, folder);
     const QString tag = properties::setDefaultFolder(f.startTag, true);
-    auto done = s.writeBackProperties(folder, {f.startTag, tag, true});
+    auto done =
+        s.writeBackProperties({s.shownFolder().tiles[folder].position, f.startTag, tag, true});
     ASSERT_TRUE(done) << done.error().toStdString();
 
     EXPECT_EQ(s.document().text().count(QLatin1String("default=\"1\"")), 1);
@@ -81,12 +82,14 @@ TEST(SessionProperties, BlankTagsAndStaleTags)
 
     // A tag that is not the one the dialog opened with is refused untouched.
     const QString before = s.document().text();
-    auto stale = s.writeBackProperties(folder, {f.startTag + u' ', QStringLiteral("<x>"), false});
+    auto stale = s.writeBackProperties(
+        {s.shownFolder().tiles[folder].position, f.startTag + u' ', QStringLiteral("<x>"), false});
     EXPECT_FALSE(stale);
     EXPECT_EQ(s.document().text(), before);
 
     const int tiles = s.scanner().tiles().size();
-    auto deleted = s.writeBackProperties(folder, {f.startTag, QStringLiteral(" "), false});
+    auto deleted = s.writeBackProperties(
+        {s.shownFolder().tiles[folder].position, f.startTag, QStringLiteral(" "), false});
     ASSERT_TRUE(deleted) << deleted.error().toStdString();
     EXPECT_FALSE(s.document().text().contains(whole.text));
     EXPECT_EQ(s.scanner().tiles().size(), tiles - 1);

@@ -164,7 +164,8 @@ QList<EditCase> editCases()
                       const QString tag =
                           properties::setFlag(properties::setDefaultFolder(f.startTag, true),
                                               properties::kHidden, true);
-                      return statusOf(s.writeBackProperties(folder, {f.startTag, tag, true}));
+                      return statusOf(s.writeBackProperties(
+                          {s.shownFolder().tiles[folder].position, f.startTag, tag, true}));
                   }});
     cases.append({"hiding box", editnames::kHiding, true, false, [](Session &s) {
                       const int item = firstTile(s, ElementKind::Item);
