@@ -101,10 +101,6 @@ bool MainWindow::openPath(const QString &path, bool alreadyAsked)
         m_lastOpenOk = true;
     }
     problems = r.messages + problems;
-    if (r.showHiddenEditor)
-        problems << QStringLiteral("Файл скрытых UID загружен (%1); окно его редактора появится "
-                                   "в следующей версии.")
-                        .arg(m_app.hidden.path());
     if (target.route == opening::OpenRoute::MifFile ||
         target.route == opening::OpenRoute::IconPicture ||
         target.route == opening::OpenRoute::IconFolder)
@@ -112,6 +108,8 @@ bool MainWindow::openPath(const QString &path, bool alreadyAsked)
                                    "распаковывает и собирает quillon-cli mif.");
     if (!problems.isEmpty())
         QMessageBox::information(this, QStringLiteral("Quillon"), problems.join(QLatin1Char('\n')));
+    if (r.showHiddenEditor)
+        showHiddenEditor();
     return target.resolved();
 }
 

@@ -54,8 +54,10 @@ public:
     bool askToSaveHiddenUids();
 
     // Item edits on the grid (gridcommands.cpp).
-    void deleteSelected(); // DeleteIco
-    void renameSelected(); // RenameIco
+    void deleteSelected();   // DeleteIco
+    void showProperties();   // icopropertys
+    void showHiddenEditor(); // mHideuidform
+    void renameSelected();   // RenameIco
     // The new-item menu at a point (NewItemExecute), and creating one item
     // (CreationWindow's mode).
     void showNewItemMenu(const QPoint &globalPos);
@@ -139,6 +141,7 @@ public:
     QMenu *fileMenu;                  // mFile
     QAction *openAction;              // fileOpen
     QAction *namesFromCommentsAction; // NamesFromComments, "Имена из комментариев…"
+    QAction *hiddenEditorAction;      // mHideuidform, the hidden-UID editor
     QAction *jokeAction;              // N1
     QAction *exitAction;              // fileExit
     QMenu *helpMenu;                  // mHelp
@@ -207,6 +210,7 @@ private:
     QString str(int n) const { return m_app.strings.str(n); }
 
     AppContext &m_app;
+    class HiddenUidWindow *m_hiddenWindow = nullptr; // TForm4, made on first use
     FolderNavigation m_nav;
     PaneTextMap m_paneMap;
     QString m_selectedText;

@@ -20,6 +20,9 @@ void MainWindow::buildMenus()
     namesFromCommentsAction = fileMenu->addAction(QStringLiteral("Имена из комментариев…"), this,
                                                   &MainWindow::learnNamesFromComments);
     namesFromCommentsAction->setObjectName(QStringLiteral("NamesFromComments"));
+    hiddenEditorAction = fileMenu->addAction(QStringLiteral("Редактор скрытых UID…"), this,
+                                             &MainWindow::showHiddenEditor);
+    hiddenEditorAction->setObjectName(QStringLiteral("mHideuidform"));
     fileMenu->addSeparator();
     jokeAction = fileMenu->addAction(QStringLiteral("Ы"), this, &MainWindow::onJokeClicked);
     jokeAction->setObjectName(QStringLiteral("N1"));

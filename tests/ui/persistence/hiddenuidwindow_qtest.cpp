@@ -106,7 +106,8 @@ private slots:
         memo->setPlainText(
             memo->toPlainText().replace(QStringLiteral("RnD Tool"), QStringLiteral("Mine")));
         child<QCheckBox>("CheckBox2")->setChecked(false);
-        QVERIFY(m_app->hidden.text().contains(QLatin1String("0xb string \"Mine\" 16777216 cap_rd")));
+        QVERIFY(
+            m_app->hidden.text().contains(QLatin1String("0xb string \"Mine\" 16777216 cap_rd")));
         QVERIFY(child<QWidget>("ListView1")->isVisible());
     }
 };

@@ -1,0 +1,39 @@
+// MainWindow's item properties and hidden-UID editor entry points.
+#include "ui/edits/propertieswindow.h"
+#include "ui/main/mainwindow.h"
+#include "ui/persistence/hiddenuidwindow.h"
+
+#include <QMessageBox>
+
+void MainWindow::showProperties()
+{
+    const int index = tileGrid->selectedIndex();
+    if (index < 0 || index >= m_app.scanner.tiles().size() ||
+        !tileGrid->multiSelection().isEmpty() || confirmHandEdits())
+        return;
+    FolderState state = FolderState::of(m_app.scanner);
+    PropertiesWindow window(m_app, state, index, captionOf(index), this);
+    window.move(pos() + QPoint(40, 150));
+    window.exec();
+    const PropertiesWindow::Outcome &o = window.outcome();
+    if (o.renameRequested) {
+        renameSelected();
+        return;
+    }
+    if (!o.textChanged && !o.hidingChanged && !o.pictureChanged)
+        return;
+    FolderState after = o.textChanged ? o.state : state;
+    // Greying, hiding and pictures all follow from a fresh build of the tiles.
+    showEditResult(after, index, tileGrid->frameStyle(), false);
+}
+
+void MainWindow::showHiddenEditor()
+{
+    if (!m_hiddenWindow) {
+        m_hiddenWindow = new HiddenUidWindow(m_app, this);
+        m_hiddenWindow->listsChanged = [this] { rebuildTiles(); };
+    }
+    m_hiddenWindow->show();
+    m_hiddenWindow->raise();
+    m_hiddenWindow->activateWindow();
+}
