@@ -358,12 +358,18 @@ properties::IconFields PropertiesWindow::iconFields() const
 
 void PropertiesWindow::onOkClicked()
 {
+    applyIconFields();
+}
+
+bool PropertiesWindow::applyIconFields()
+{
     auto applied = properties::applyIconFields(m_tag, iconFields(), m_facts.matrix);
     if (!applied) {
         say(QMessageBox::Warning, applied.error());
-        return;
+        return false;
     }
     setTag(applied.value());
+    return true;
 }
 
 void PropertiesWindow::onClearIconsClicked()
@@ -376,13 +382,8 @@ void PropertiesWindow::onClearIconsClicked()
 
 void PropertiesWindow::onSaveClicked()
 {
-    auto applied = properties::applyIconFields(m_tag, iconFields(), m_facts.matrix);
-    if (!applied) {
-        say(QMessageBox::Warning, applied.error());
-        return;
-    }
-    setTag(applied.value());
-    finish(true);
+    if (applyIconFields())
+        finish(true);
 }
 
 void PropertiesWindow::onCancelClicked()

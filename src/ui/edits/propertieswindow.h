@@ -111,6 +111,8 @@ private:
     void onFlagClicked(QCheckBox *box, const QString &word);
     void showPicture(const QImage &image);
     properties::IconFields iconFields() const;
+    // "Ok": false (with the message shown) when a field is refused.
+    bool applyIconFields();
     void finish(bool apply);
     QMessageBox::StandardButton say(QMessageBox::Icon icon, const QString &text,
                                     QMessageBox::StandardButtons buttons = QMessageBox::Ok);

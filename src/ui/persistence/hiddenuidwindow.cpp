@@ -403,12 +403,7 @@ void HiddenUidWindow::addUid(bool everywhere)
         say(QMessageBox::Warning, added.error());
         return;
     }
-    m_app.hidden.setText(edited.text());
-    changed();
-    if (wholeTextBox->isChecked())
-        firstMemo->setPlainText(m_app.hidden.text());
-    refresh();
-    reloadNames();
+    takeEdited(edited.text());
     evaluate();
 }
 
@@ -423,13 +418,18 @@ void HiddenUidWindow::removeUid()
             return;
         }
     }
-    m_app.hidden.setText(edited.text());
-    changed();
-    if (wholeTextBox->isChecked())
-        firstMemo->setPlainText(m_app.hidden.text());
+    takeEdited(edited.text());
     addMenuButton->setEnabled(true);
     addEverywhereButton->setEnabled(true);
     removeButton->setEnabled(false);
+}
+
+void HiddenUidWindow::takeEdited(const QString &text)
+{
+    m_app.hidden.setText(text);
+    changed();
+    if (wholeTextBox->isChecked())
+        firstMemo->setPlainText(m_app.hidden.text());
     refresh();
     reloadNames();
 }
