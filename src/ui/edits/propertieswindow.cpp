@@ -4,7 +4,7 @@
 #include "document/iconarchive.h"
 #include "document/tilepictures.h"
 #include "edits/tilepicture.h"
-#include "persistence/appcontext.h"
+#include "session/appcontext.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -236,7 +236,7 @@ void PropertiesWindow::readElement()
                   : m_tag.contains(u'\r')               ? QStringLiteral("\r")
                                                         : QStringLiteral("\n");
     m_hiddenAtOpening = m_app.hidden.text();
-    m_hiddenChangedAtOpening = m_app.hidden.isChanged();
+    m_historyAtOpening = m_app.session.history().index();
     nameLabel->setText(text::literalCaption(m_caption));
     showTag();
 
@@ -326,20 +326,16 @@ void PropertiesWindow::onFlagClicked(QCheckBox *box, const QString &word)
 
 void PropertiesWindow::onHidingClicked(bool hiddenBoxClicked)
 {
-    auto done =
-        hiddenBoxClicked
-            ? properties::clickHidden(m_facts, m_tag, hiddenBox->isChecked(),
-                                      everywhereBox->isChecked(), m_app.hidden)
-            : properties::clickEverywhere(m_facts, m_tag, everywhereBox->isChecked(), m_app.hidden);
+    const auto box = hiddenBoxClicked ? Session::HidingBox::Hidden : Session::HidingBox::Everywhere;
+    QCheckBox *clicked = hiddenBoxClicked ? hiddenBox : everywhereBox;
+    auto done = m_app.session.clickHidingBox(m_facts, m_tag, box, clicked->isChecked(),
+                                             everywhereBox->isChecked());
     if (!done) {
         say(QMessageBox::Warning, done.error());
         // The box goes back to what the lists still say.
-        QCheckBox *box = hiddenBoxClicked ? hiddenBox : everywhereBox;
-        box->setChecked(!box->isChecked());
+        clicked->setChecked(!clicked->isChecked());
         return;
     }
-    m_app.hidden.setChanged(true);
-    m_app.scanner.setHiddenText(m_app.hidden.text());
     hiddenBox->setChecked(done.value().hidden);
     everywhereBox->setChecked(done.value().everywhere);
     setTag(done.value().tag);
@@ -429,7 +425,6 @@ void PropertiesWindow::onRenameClicked()
         setTag(properties::renamedTag(m_tag, *answer));
         m_caption = *answer;
         nameLabel->setText(text::literalCaption(m_caption));
-        m_app.document.setModified(true);
         return;
     }
 }
@@ -457,27 +452,21 @@ void PropertiesWindow::finish(bool apply)
     m_finished = true;
     if (!apply) {
         // Only the hiding boxes changed anything outside the tag copy.
-        if (m_app.hidden.text() != m_hiddenAtOpening)
-            m_app.hidden.setText(m_hiddenAtOpening);
-        m_app.hidden.setChanged(m_hiddenChangedAtOpening);
-        m_app.scanner.setHiddenText(m_hiddenAtOpening);
+        if (Status back = m_app.session.undoBackTo(m_historyAtOpening); !back)
+            say(QMessageBox::Warning, back.error);
         m_caption = m_initialCaption;
     }
     m_outcome.hidingChanged = m_app.hidden.text() != m_hiddenAtOpening;
     m_outcome.caption = m_caption;
-    m_outcome.state = m_state;
     if (apply && m_tag != m_facts.startTag) {
         const int position = m_state.tiles[m_index].position;
         const bool ask =
             properties::blankTagDeletesContent(m_app.document, m_state, m_index, m_tag);
         if (!ask || say(QMessageBox::Question, properties::kBlankTagQuestion,
                         QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes) {
-            auto written = properties::writeBack(
-                m_app.document, m_outcome.state,
-                {position, m_facts.startTag, m_tag, defaultFolderBox->isChecked()},
-                m_app.dtd.isEmpty() ? nullptr : &m_app.dtd);
+            auto written = m_app.session.writeBackProperties(
+                {position, m_facts.startTag, m_tag, defaultFolderBox->isChecked()});
             if (written) {
-                m_app.document.setModified(true);
                 m_outcome.textChanged = true;
                 m_outcome.rescan = written.value().rescan;
             } else {

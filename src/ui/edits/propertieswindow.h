@@ -38,7 +38,6 @@ public:
         bool pictureChanged = false;
         bool renameRequested = false; // "Переименовать" with languages: the main window renames
         QString caption;              // the tile's caption now
-        FolderState state;            // the shown folder after the write-back
     };
     const Outcome &outcome() const { return m_outcome; }
 
@@ -126,7 +125,7 @@ private:
     QString m_caption;
     QString m_lineBreak;
     QString m_hiddenAtOpening;
-    bool m_hiddenChangedAtOpening = false;
+    int m_historyAtOpening = 0;
     bool m_wasHidden = false;
     bool m_showingTag = false;
     bool m_finished = false;

@@ -11,8 +11,7 @@ void MainWindow::showProperties()
     if (index < 0 || index >= m_app.scanner.tiles().size() ||
         !tileGrid->multiSelection().isEmpty() || confirmHandEdits())
         return;
-    FolderState state = FolderState::of(m_app.scanner);
-    PropertiesWindow window(m_app, state, index, captionOf(index), this);
+    PropertiesWindow window(m_app, m_app.session.shownFolder(), index, captionOf(index), this);
     window.move(pos() + QPoint(40, 150));
     window.exec();
     const PropertiesWindow::Outcome &o = window.outcome();
@@ -22,9 +21,8 @@ void MainWindow::showProperties()
     }
     if (!o.textChanged && !o.hidingChanged && !o.pictureChanged)
         return;
-    FolderState after = o.textChanged ? o.state : state;
     // Greying, hiding and pictures all follow from a fresh build of the tiles.
-    showEditResult(after, index, tileGrid->frameStyle(), false);
+    showEditResult(index, tileGrid->frameStyle(), false);
 }
 
 void MainWindow::showHiddenEditor()

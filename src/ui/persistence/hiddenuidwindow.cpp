@@ -2,8 +2,8 @@
 
 #include "base/textops.h"
 #include "document/tilebuilder.h"
-#include "persistence/appcontext.h"
 #include "persistence/hiddenuideditor.h"
+#include "session/appcontext.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -237,8 +237,6 @@ QString HiddenUidWindow::workingUid() const
 
 void HiddenUidWindow::changed()
 {
-    m_app.hidden.setChanged(true);
-    m_app.scanner.setHiddenText(m_app.hidden.text());
     if (listsChanged)
         listsChanged();
 }
@@ -282,7 +280,8 @@ void HiddenUidWindow::sync()
     if (wholeTextBox->isChecked()) {
         const QString typed = wholeTextFromMemo();
         if (typed != m_app.hidden.text()) {
-            m_app.hidden.setText(typed);
+            if (Status s = m_app.session.setHiddenText(typed); !s)
+                say(QMessageBox::Warning, s.error);
             changed();
         }
         return;
@@ -298,21 +297,14 @@ void HiddenUidWindow::apply()
 
 void HiddenUidWindow::applyMemos()
 {
-    const QString first = HiddenUidList::tidyList(firstMemo->toPlainText());
-    const QString second = HiddenUidList::tidyList(secondMemo->toPlainText());
-    const QString list8 = m_matrix ? second : first;
-    HiddenUidList edited = m_app.hidden;
-    Status s = edited.hasList(Key::Key8) ? edited.replaceList(Key::Key8, list8) : Status::success();
-    if (s && m_matrix && edited.hasList(Key::KeyA))
-        s = edited.replaceList(Key::KeyA, first);
-    if (!s) {
+    const QString first = firstMemo->toPlainText();
+    const QString before = m_app.hidden.text();
+    const Status s = m_matrix ? m_app.session.applyHiddenLists(secondMemo->toPlainText(), first)
+                              : m_app.session.applyHiddenLists(first, std::nullopt);
+    if (!s)
         say(QMessageBox::Warning, s.error);
-        return;
-    }
-    if (edited.text() != m_app.hidden.text()) {
-        m_app.hidden.setText(edited.text());
+    else if (m_app.hidden.text() != before)
         changed();
-    }
 }
 
 void HiddenUidWindow::refresh()
@@ -386,47 +378,35 @@ void HiddenUidWindow::evaluate()
 void HiddenUidWindow::addUid(bool everywhere)
 {
     if (m_app.hidden.text().isEmpty()) {
-        m_app.hidden.setText(hiddenedit::kNoFileNotice);
+        if (Status s = m_app.session.setHiddenText(hiddenedit::kNoFileNotice); !s)
+            say(QMessageBox::Warning, s.error);
         firstMemo->setPlainText(m_app.hidden.text());
     }
     sync();
-    const QString uid = workingUid();
     const Key key = everywhere ? Key::Key8 : hiddenedit::menuKey(m_matrix);
-    HiddenUidList edited = m_app.hidden;
-    if (const auto listed = edited.listOf(uid); listed && *listed != key) {
-        if (auto removed = edited.removeFrom(*listed, uid); !removed) {
-            say(QMessageBox::Warning, removed.error());
-            return;
-        }
-    }
-    if (auto added = edited.insertInto(key, uid); !added) {
+    if (auto added = m_app.session.addHiddenUid(workingUid(), key); !added) {
         say(QMessageBox::Warning, added.error());
         return;
     }
-    takeEdited(edited.text());
+    afterListChange();
     evaluate();
 }
 
 void HiddenUidWindow::removeUid()
 {
     sync();
-    const QString uid = workingUid();
-    HiddenUidList edited = m_app.hidden;
-    for (int pass = 0; pass < 2; ++pass) {
-        if (auto removed = edited.DeleteFromHidden(uid); !removed) {
-            say(QMessageBox::Warning, removed.error());
-            return;
-        }
+    if (auto removed = m_app.session.removeHiddenUid(workingUid()); !removed) {
+        say(QMessageBox::Warning, removed.error());
+        return;
     }
-    takeEdited(edited.text());
+    afterListChange();
     addMenuButton->setEnabled(true);
     addEverywhereButton->setEnabled(true);
     removeButton->setEnabled(false);
 }
 
-void HiddenUidWindow::takeEdited(const QString &text)
+void HiddenUidWindow::afterListChange()
 {
-    m_app.hidden.setText(text);
     changed();
     if (wholeTextBox->isChecked())
         firstMemo->setPlainText(m_app.hidden.text());
@@ -475,8 +455,8 @@ void HiddenUidWindow::onOpenClicked()
                                            QStringLiteral("*.txt (*.txt);;all (*)"));
     if (file.isEmpty())
         return;
-    if (Status read = m_app.hidden.OpenUnicode(file); !read) {
-        say(QMessageBox::Warning, read.error);
+    if (const OpenReport opened = m_app.session.open(file); !opened.status) {
+        say(QMessageBox::Warning, opened.status.error);
         return;
     }
     pathBox->setText(file);
@@ -502,18 +482,20 @@ void HiddenUidWindow::onSaveClicked()
                                                       QStringLiteral("*.txt (*.txt);;all (*)"));
     if (file.isEmpty())
         return;
-    if (Status saved = m_app.hidden.SaveToUnicode(file); !saved) {
+    if (Status saved = m_app.session.saveHiddenUidFile(file); !saved) {
         say(QMessageBox::Warning, saved.error);
         return;
     }
-    m_app.hidden.setChanged(false);
     pathBox->setText(file);
 }
 
 void HiddenUidWindow::loadTemplate(bool matrix)
 {
     m_matrix = matrix;
-    m_app.hidden.loadTemplate(matrix ? HiddenUidList::Kind::Matrix : HiddenUidList::Kind::Appshell);
+    if (Status s = m_app.session.loadHiddenTemplate(matrix ? HiddenUidList::Kind::Matrix
+                                                           : HiddenUidList::Kind::Appshell);
+        !s)
+        say(QMessageBox::Warning, s.error);
     pathBox->setText(HiddenUidList::templatePathText());
     if (wholeTextBox->isChecked())
         firstMemo->setPlainText(m_app.hidden.text());
@@ -539,7 +521,8 @@ void HiddenUidWindow::setWholeText(bool on)
     }
     const QString typed = wholeTextFromMemo();
     if (typed != m_app.hidden.text()) {
-        m_app.hidden.setText(typed);
+        if (Status s = m_app.session.setHiddenText(typed); !s)
+            say(QMessageBox::Warning, s.error);
         changed();
     }
     m_matrix = m_app.hidden.HasKeyA();

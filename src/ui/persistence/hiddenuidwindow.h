@@ -93,8 +93,8 @@ private:
     void layoutLists();
     void sync();
     void applyMemos();
-    // An edited copy of the text becomes the text; tables and memos follow.
-    void takeEdited(const QString &text);
+    // After a command changed the lists: tables, memos and names follow.
+    void afterListChange();
     QString wholeTextFromMemo() const;
     void updateLength(bool secondChanged);
     void changed();

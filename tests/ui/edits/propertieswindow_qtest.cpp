@@ -3,8 +3,9 @@
 // at once and Cancel taking it back, the icon fields' links and their
 // write-back on "Сохранить", Esc applying the tag, and the tile picture.
 #include "grid/foldernavigation.h"
-#include "persistence/appcontext.h"
+#include "session/appcontext.h"
 #include "ui/edits/propertieswindow.h"
+#include "ui/windowtestsupport.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -65,14 +66,11 @@ class PropertiesWindowTest : public QObject
 private slots:
     void init()
     {
-        m_app = std::make_unique<AppContext>();
-        m_app->load(m_data.path());
-        QVERIFY(m_app->document.loadFile(kMenu).ok);
-        m_app->hidden.loadTemplate(HiddenUidList::Kind::Matrix);
-        m_app->scanner.setHiddenText(m_app->hidden.text());
-        FolderNavigation nav(m_app->scanner);
-        nav.showRoot(m_app->document);
-        m_state = FolderState::of(m_app->scanner);
+        m_app = windowtest::startApp(m_data.path());
+        const OpenReport opened = m_app->session.open(kMenu);
+        QVERIFY2(opened.menuOpened, qPrintable(opened.messages.join(u'\n')));
+        QCOMPARE(m_app->hidden.text(), HiddenUidList::matrixTemplate());
+        m_state = m_app->session.shownFolder();
         m_messages.clear();
     }
 

@@ -2,8 +2,9 @@
 // a typed UID moves between the lists, the appshell layout hides what it has
 // no list for, the raw lists are tidied when saved, and a list past what the
 // phone reads turns the length label red.
-#include "persistence/appcontext.h"
+#include "session/appcontext.h"
 #include "ui/persistence/hiddenuidwindow.h"
+#include "ui/windowtestsupport.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -36,9 +37,8 @@ class HiddenUidWindowTest : public QObject
 private slots:
     void init()
     {
-        m_app = std::make_unique<AppContext>();
-        m_app->load(m_data.path());
-        m_app->hidden.loadTemplate(HiddenUidList::Kind::Matrix);
+        m_app = windowtest::startApp(m_data.path());
+        QVERIFY(m_app->session.loadHiddenTemplate(HiddenUidList::Kind::Matrix).ok);
         m_window = std::make_unique<HiddenUidWindow>(*m_app);
         m_window->messenger = [](QMessageBox::Icon, const QString &text,
                                  QMessageBox::StandardButtons) {
