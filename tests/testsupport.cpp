@@ -106,6 +106,8 @@ CliRun runCliInProcess(const QStringList &args, const QString &dataDir)
         {QStringLiteral("move"), runMove},
         {QStringLiteral("reorder"), runReorder},
         {QStringLiteral("names"), runNames},
+        {QStringLiteral("props"), runProps},
+        {QStringLiteral("icon"), runIcon},
     };
     CliRun r;
     const Command command = args.isEmpty() ? nullptr : commands.value(args.first());

@@ -21,3 +21,5 @@ int runRenameEntity(const QStringList &args);
 int runMove(const QStringList &args);
 int runReorder(const QStringList &args);
 int runNames(const QStringList &args);
+int runProps(const QStringList &args);
+int runIcon(const QStringList &args);

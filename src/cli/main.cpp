@@ -33,6 +33,10 @@ const char *kUsage =
     "  reorder FILE [--folder P] --tile K --key left|right|up|down [--per-row C]\n"
     "  names list [--data DIR] [--json] | get UID [--data DIR] [--json]\n"
     "  names learn FILE [--data DIR] [--dry-run] [--json]\n"
+    "  props FILE [--folder P] --tile K [--flag +|-missing|lock_delete|hidden|everywhere]...\n"
+    "             [--default on|off] [--icon-file F] [--icon-id N] [--mask-id N]\n"
+    "             [--skin-minor H] [--skin-major H] [--clear-icons] [--hidden-file PATH]\n"
+    "  icon MENUFILE set KEY PICTURE | get KEY OUT | remove KEY [--data DIR]\n"
     "  (tiles as ls lists them; --show-hidden, --show-system, --data DIR and --json as for ls)\n"
     "every command takes --data DIR (else QUILLON_DATA_DIR, else the default data folder)\n";
 
@@ -99,6 +103,10 @@ int main(int argc, char **argv)
         return runReorder(args);
     if (command == QLatin1String("names"))
         return runNames(args);
+    if (command == QLatin1String("props"))
+        return runProps(args);
+    if (command == QLatin1String("icon"))
+        return runIcon(args);
     cli::err(QStringLiteral("unknown command: %1\n%2").arg(command, QString::fromLatin1(kUsage)));
     return 2;
 }

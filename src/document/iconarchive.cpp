@@ -255,6 +255,85 @@ Status IconArchive::addEntries(const QString &zipPath,
     return commit(archive, zipPath);
 }
 
+namespace {
+
+bool hasBaseName(const QString &entry, const QString &baseName)
+{
+    const QString name = normalisedName(entry);
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return QStringView(name)
+               .left(dot < 0 ? name.size() : dot)
+               .compare(baseName, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+Result<QStringList> IconArchive::entriesNamed(const QString &zipPath, const QString &baseName)
+{
+    using R = Result<QStringList>;
+    if (!QFileInfo(zipPath).isFile())
+        return QStringList();
+    int code = 0;
+    zip_t *archive = zip_open(QFile::encodeName(zipPath).constData(), ZIP_RDONLY, &code);
+    if (!archive)
+        return R::failure(
+            QStringLiteral("Cannot open archive \"%1\": %2").arg(zipPath, zipErrorText(code)));
+    QStringList names;
+    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const char *raw = zip_get_name(archive, zip_uint64_t(i), ZIP_FL_ENC_GUESS);
+        if (raw && hasBaseName(QString::fromUtf8(raw), baseName))
+            names << QString::fromUtf8(raw);
+    }
+    zip_discard(archive);
+    return names;
+}
+
+Result<int> IconArchive::deleteEntriesNamed(const QString &zipPath, const QString &baseName)
+{
+    using R = Result<int>;
+    auto names = entriesNamed(zipPath, baseName);
+    if (!names)
+        return R::failure(names.error());
+    if (names.value().isEmpty())
+        return 0;
+    zip_t *archive = nullptr;
+    if (Status s = openForWriting(zipPath, 0, &archive); !s)
+        return R::failure(s.error);
+    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    int deleted = 0;
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const char *raw = zip_get_name(archive, zip_uint64_t(i), ZIP_FL_ENC_GUESS);
+        if (!raw || !hasBaseName(QString::fromUtf8(raw), baseName))
+            continue;
+        if (zip_delete(archive, zip_uint64_t(i)) != 0) {
+            const QString why = archiveErrorText(archive);
+            zip_discard(archive);
+            return R::failure(QStringLiteral("Cannot delete \"%1\" from \"%2\": %3")
+                                  .arg(QString::fromUtf8(raw), zipPath, why));
+        }
+        ++deleted;
+    }
+    if (Status s = commit(archive, zipPath); !s)
+        return R::failure(s.error);
+    return deleted;
+}
+
+Result<QByteArray> IconArchive::readEntry(const QString &zipPath, const QString &entryName)
+{
+    using R = Result<QByteArray>;
+    IconArchive archive;
+    if (!archive.openPath(zipPath))
+        return R::failure(QStringLiteral("Cannot open archive \"%1\"").arg(zipPath));
+    const int at = int(archive.m_names.indexOf(entryName));
+    const int index = at >= 0 ? at : int(archive.m_lowerNames.indexOf(entryName.toLower()));
+    QByteArray bytes;
+    if (index < 0 || !archive.readEntry(quint64(index), &bytes))
+        return R::failure(
+            QStringLiteral("Archive \"%1\" holds no entry \"%2\"").arg(zipPath, entryName));
+    return bytes;
+}
+
 Status IconArchive::deleteEntry(const QString &zipPath, const QString &entryName)
 {
     if (!QFileInfo(zipPath).isFile())

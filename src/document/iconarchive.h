@@ -56,6 +56,13 @@ public:
                            const QByteArray &bytes);
     // Deletes every entry whose name equals entryName ignoring case.
     static Status deleteEntry(const QString &zipPath, const QString &entryName);
+    // The entries whose name without its last extension equals baseName,
+    // letter case ignored (a tile picture under any extension).
+    static Result<QStringList> entriesNamed(const QString &zipPath, const QString &baseName);
+    // Deletes those entries in one rewrite; the value is how many went.
+    static Result<int> deleteEntriesNamed(const QString &zipPath, const QString &baseName);
+    // Reads one entry by its exact name (letter case ignored).
+    static Result<QByteArray> readEntry(const QString &zipPath, const QString &entryName);
     // Adds (or replaces) several entries in one rewrite of the archive.
     static Status addEntries(const QString &zipPath,
                              const QList<std::pair<QString, QByteArray>> &entries);

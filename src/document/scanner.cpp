@@ -1,6 +1,7 @@
 #include "document/scanner.h"
 
 #include "base/textops.h"
+#include "document/flagwords.h"
 
 #include <algorithm>
 
@@ -70,7 +71,7 @@ bool MenuScanner::IsShownByFlags(QStringView tag) const
 {
     if (!options.hideHidden)
         return true;
-    return !(text::has(tag, u"hidden\"") || text::has(tag, u"missing\""));
+    return !(flagwords::hasFlag(tag, u"hidden") || flagwords::hasFlag(tag, u"missing"));
 }
 
 bool MenuScanner::IsInHiddenList(QStringView tag, MenuDialect dialect) const

@@ -2,6 +2,7 @@
 
 #include "base/textops.h"
 #include "document/appnamedatabase.h"
+#include "document/flagwords.h"
 #include "document/iconarchive.h"
 
 #include <QMultiHash>
@@ -121,12 +122,12 @@ TileView TileBuilder::BuildTile(int index, const TileRecord &record) const
     TilePicture builtIn = TilePicture::AppImg;
     if (record.kind == ElementKind::Folder) {
         tile.rawLabel = firstNonEmpty(tag, {u"short_name", u"applicationgroup_name", u"long_name"});
-        tile.hiddenMark = text::has(tag, u"flags=\"hidden");
+        tile.hiddenMark = flagwords::hasFlag(tag, u"hidden");
         builtIn = TilePicture::FolderImg;
     } else {
         const bool url = record.kind == ElementKind::Url;
         if (dialect == MenuDialect::Matrix) {
-            tile.hiddenMark = text::has(tag, u"flags=\"hidden");
+            tile.hiddenMark = flagwords::hasFlag(tag, u"hidden");
             tile.marks.memoryCard = text::has(tag, u"mmc_id");
             const int uidAt = text::find(tag, u"uid=\"");
             if (uidAt >= 0) {

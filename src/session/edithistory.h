@@ -36,6 +36,10 @@ inline const QString kRename = QStringLiteral("Переименование");
 inline const QString kRenameWithEntities = QStringLiteral("Переименование с определителями");
 inline const QString kEntityTexts = QStringLiteral("Изменение имён в dtd");
 inline const QString kTextApply = QStringLiteral("Правка текста");
+inline const QString kProperties = QStringLiteral("Свойства");
+inline const QString kHiding = QStringLiteral("Скрытие");
+inline const QString kHiddenList = QStringLiteral("Правка списка скрытых UID");
+inline const QString kHiddenTemplate = QStringLiteral("Шаблон списка скрытых UID");
 } // namespace editnames
 
 class EditHistory

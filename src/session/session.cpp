@@ -222,6 +222,8 @@ saving::SaveReport Session::save(const QString &target, const QString &hiddenUid
 
 QString Session::hiddenUidTarget() const
 {
+    if (!m_hiddenTarget.isEmpty())
+        return m_hiddenTarget;
     if (m_hiddenCompanion.origin == opening::HiddenCompanion::Origin::File &&
         !m_hiddenCompanion.foundPath.isEmpty())
         return m_hiddenCompanion.foundPath;
@@ -635,6 +637,143 @@ Result<bool> Session::applyText(const QString &workingText)
         state = FolderState::of(m_scanner, outcome.overflow);
         return true;
     });
+}
+
+// ---- Item properties ---------------------------------------------------------------
+
+Result<properties::Hiding> Session::clickHidingBox(const properties::Facts &facts,
+                                                   const QString &tag, HidingBox box, bool checked,
+                                                   bool everywhereChecked)
+{
+    return runEdit<properties::Hiding>(
+        editnames::kHiding, false, [&](FolderState &) -> Result<properties::Hiding> {
+            auto done =
+                box == HidingBox::Hidden
+                    ? properties::clickHidden(facts, tag, checked, everywhereChecked, m_hidden)
+                    : properties::clickEverywhere(facts, tag, checked, m_hidden);
+            if (done) {
+                // A click marks the file changed even when the lists were as wanted.
+                m_hidden.setChanged(true);
+                m_scanner.setHiddenText(m_hidden.text());
+            }
+            return done;
+        });
+}
+
+Result<changing::EditOutcome> Session::writeBackProperties(const properties::WriteBack &request)
+{
+    return runEdit<changing::EditOutcome>(editnames::kProperties, false, [&](FolderState &state) {
+        return properties::writeBack(m_document, state, request,
+                                     m_dtd.isEmpty() ? nullptr : &m_dtd);
+    });
+}
+
+Status Session::undoBackTo(int historyPosition)
+{
+    while (m_history.index() > historyPosition) {
+        if (Status s = m_history.undo(); !s) {
+            syncModified();
+            return s;
+        }
+    }
+    if (!m_history.discardFrom(historyPosition))
+        return Status::failure(QStringLiteral("История правок изменилась"));
+    syncModified();
+    return Status::success();
+}
+
+// ---- The hidden-UID editor ----------------------------------------------------------
+
+template<typename T, typename Change>
+Result<T> Session::changeHidden(const QString &name, Change &&change)
+{
+    return runEdit<T>(name, false, [&](FolderState &) -> Result<T> {
+        Result<T> done = change(m_hidden);
+        if (done) {
+            m_hidden.setChanged(true);
+            m_scanner.setHiddenText(m_hidden.text());
+        }
+        return done;
+    });
+}
+
+Status Session::setHiddenText(const QString &text)
+{
+    if (text == m_hidden.text())
+        return Status::success();
+    auto done = changeHidden<bool>(editnames::kHiddenList, [&](HiddenUidList &h) -> Result<bool> {
+        h.setText(text);
+        return true;
+    });
+    return done ? Status::success() : Status::failure(done.error());
+}
+
+Status Session::applyHiddenLists(const QString &list8, const std::optional<QString> &listA)
+{
+    using Key = HiddenUidList::ListKey;
+    const QString tidy8 = HiddenUidList::tidyList(list8);
+    const std::optional<QString> tidyA =
+        listA ? std::optional(HiddenUidList::tidyList(*listA)) : std::nullopt;
+    if (tidy8 == m_hidden.listText(Key::Key8) && (!tidyA || *tidyA == m_hidden.listText(Key::KeyA)))
+        return Status::success();
+    auto done = changeHidden<bool>(editnames::kHiddenList, [&](HiddenUidList &h) -> Result<bool> {
+        if (Status s = h.replaceList(Key::Key8, tidy8); !s)
+            return Result<bool>::failure(s.error);
+        if (tidyA) {
+            if (Status s = h.replaceList(Key::KeyA, *tidyA); !s)
+                return Result<bool>::failure(s.error);
+        }
+        return true;
+    });
+    return done ? Status::success() : Status::failure(done.error());
+}
+
+Result<bool> Session::addHiddenUid(const QString &uid, HiddenUidList::ListKey key)
+{
+    return changeHidden<bool>(editnames::kHiddenList, [&](HiddenUidList &h) -> Result<bool> {
+        const auto listed = h.listOf(uid);
+        if (listed && *listed != key) {
+            if (auto removed = h.removeFrom(*listed, uid); !removed)
+                return removed;
+        }
+        return h.insertInto(key, uid);
+    });
+}
+
+Result<bool> Session::removeHiddenUid(const QString &uid)
+{
+    return changeHidden<bool>(editnames::kHiddenList, [&](HiddenUidList &h) -> Result<bool> {
+        bool any = false;
+        for (int pass = 0; pass < 2; ++pass) {
+            auto removed = h.DeleteFromHidden(uid);
+            if (!removed)
+                return removed;
+            any = any || removed.value();
+        }
+        return any;
+    });
+}
+
+Status Session::loadHiddenTemplate(HiddenUidList::Kind kind)
+{
+    auto done =
+        changeHidden<bool>(editnames::kHiddenTemplate, [&](HiddenUidList &h) -> Result<bool> {
+            h.loadTemplate(kind);
+            return true;
+        });
+    return done ? Status::success() : Status::failure(done.error());
+}
+
+Status Session::useHiddenFile(const QString &path)
+{
+    if (Status read = m_hidden.OpenUnicode(path); !read)
+        return read;
+    m_hidden.setChanged(false);
+    m_scanner.setHiddenText(m_hidden.text());
+    m_hiddenTarget = path;
+    m_history.clear(!m_document.modified());
+    showFolder(shownFolder());
+    return Status::success();
 }
 
 EntityRenameSnapshot Session::beginEntityRename(const QStringList &identifiers) const

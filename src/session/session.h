@@ -13,6 +13,7 @@
 #include "document/scanner.h"
 #include "edits/changing.h"
 #include "edits/creation.h"
+#include "edits/properties.h"
 #include "edits/rangeupdate.h"
 #include "grid/foldernavigation.h"
 #include "grid/gridlayout.h"
@@ -28,6 +29,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <optional>
 
 class InstanceTempFolder;
 class LanguagePack;
@@ -218,6 +220,36 @@ public:
     // history (they cannot be redone).
     [[nodiscard]] Status cancelEntityRename(const EntityRenameSnapshot &snapshot);
 
+    // ---- Item properties ------------------------------------------------
+    // A click on a hiding box of the properties dialog: the hidden-UID lists
+    // change at once (one undoable command when they do); the tag copy and
+    // the boxes' states come back for the dialog.
+    enum class HidingBox { Hidden, Everywhere };
+    [[nodiscard]] Result<properties::Hiding> clickHidingBox(const properties::Facts &facts,
+                                                            const QString &tag, HidingBox box,
+                                                            bool checked, bool everywhereChecked);
+    // The dialog's closing: its tag copy written back.
+    [[nodiscard]] Result<changing::EditOutcome>
+    writeBackProperties(const properties::WriteBack &request);
+    // Where the history stood when a dialog opened; its Cancel undoes the
+    // commands done since and forgets them.
+    [[nodiscard]] Status undoBackTo(int historyPosition);
+
+    // ---- The hidden-UID editor --------------------------------------------
+    // Each change of the lists is one undoable command and sets the changed
+    // flag; nothing is recorded when the text stays as it was.
+    [[nodiscard]] Status setHiddenText(const QString &text);
+    // The raw list memos applied (tidied first); listA only in the matrix layout.
+    [[nodiscard]] Status applyHiddenLists(const QString &list8,
+                                          const std::optional<QString> &listA);
+    // Adds uid to key's list, taking it from the other list first.
+    [[nodiscard]] Result<bool> addHiddenUid(const QString &uid, HiddenUidList::ListKey key);
+    // Removes uid from both lists.
+    [[nodiscard]] Result<bool> removeHiddenUid(const QString &uid);
+    [[nodiscard]] Status loadHiddenTemplate(HiddenUidList::Kind kind);
+    // A hidden-UID file named by the user stands in for the one opening
+    // found: read now, written by saveInPlace. Not an edit.
+    [[nodiscard]] Status useHiddenFile(const QString &path);
     // ---- For the editor's windows --------------------------------------
     // The scanner takes the system UIDs of the name lists as they are now
     // (after the start-up loaded them into names()).
@@ -257,6 +289,9 @@ private:
 
     template<typename T, typename Edit>
     [[nodiscard]] Result<T> runEdit(const QString &name, bool writeLanguages, Edit &&edit);
+    // An edit of the hidden-UID text alone: sets its changed flag.
+    template<typename T, typename Change>
+    [[nodiscard]] Result<T> changeHidden(const QString &name, Change &&change);
 
     MenuDocument m_document;
     HiddenUidList m_hidden;
@@ -273,4 +308,5 @@ private:
     InstanceTempFolder *m_temp = nullptr;
     const LanguagePack *m_strings = nullptr;
     bool m_fixedDialect = false;
+    QString m_hiddenTarget;
 };

@@ -131,6 +131,24 @@ protected:
     MenuScanner scanner;
 };
 
+// A flag is a word of the flags value: combined values hide by their words,
+// and words that merely contain a flag's name hide nothing.
+TEST(ScanFlags, FlagsAreWordsOfTheFlagsValue)
+{
+    MenuScanner scanner;
+    const std::pair<const char *, bool> tags[] = {
+        {"<menu:application uid=\"0x1\" flags=\"hidden\"/>", false},
+        {"<menu:application uid=\"0x1\" flags=\"hidden lock_delete\"/>", false},
+        {"<menu:application uid=\"0x1\" flags=\"lock_delete missing\"/>", false},
+        {"<menu:application uid=\"0x1\" flags=\"lock_delete\"/>", true},
+        {"<menu:application uid=\"0x1\" flags=\"unhidden\"/>", true},
+        {"<menu:application uid=\"0x1\" xflags=\"hidden\"/>", true},
+        {"<menu:application uid=\"0x1\" long_name=\"hidden\"/>", true},
+    };
+    for (const auto &[tag, shown] : tags)
+        EXPECT_EQ(scanner.IsShownByFlags(QString::fromLatin1(tag)), shown) << tag;
+}
+
 TEST_F(ScanBasics, RootListsDirectChildrenInTextOrder)
 {
     const ScanOutcome outcome = scanner.GetMainBody(doc);
@@ -139,7 +157,7 @@ TEST_F(ScanBasics, RootListsDirectChildrenInTextOrder)
         QStringLiteral("<menu:application uid=\"0x101F4CCE\"/>"),
         QStringLiteral("<menu:folder short_name=\"Games\">"),
         QStringLiteral("<menu:folder short_name=\"Empty\"/>"),
-        QStringLiteral("<menu:application uid=\"0x44444444\" flags=\"hidden lock_delete\"/>"),
+        QStringLiteral("<menu:application uid=\"0x44444444\" flags=\"lock_delete\"/>"),
         QStringLiteral("<menu:url short_name=\"Site\" url=\"http://example.com/x\"/>"),
         QStringLiteral("<menu:suite short_name=\"Music\"/>"),
         QStringLiteral("<menu:folder flags=\"hidden\" short_name=\"Hid\">"),

@@ -153,14 +153,14 @@ TEST(TileGreying, HiddenFlagsSystemAndHiddenListGreyTiles)
         tilesOf(QStringLiteral("<menu:folder flags=\"hidden\" short_name=\"A\"/>\r\n"
                                "<menu:application uid=\"0x10207A28\"/>\r\n"
                                "<menu:application uid=\"0x12345678\"/>\r\n"
-                               "<menu:application uid=\"0x0BADF00D\" flags=\"hiddenx\"/>\r\n"
+                               "<menu:application uid=\"0x0BADF00D\" flags=\"missing hidden\"/>\r\n"
                                "<menu:application uid=\"0x11111111\"/>"),
                 names.db, true, nullptr, QStringLiteral("0x1 string \"12345678\""));
     ASSERT_EQ(tiles.size(), 5);
     EXPECT_TRUE(tiles[0].greyed) << "hidden folders are shown greyed";
     EXPECT_TRUE(tiles[1].greyed) << "system UID";
     EXPECT_TRUE(tiles[2].greyed) << "listed in the hidden-UID file";
-    EXPECT_TRUE(tiles[3].greyed) << "the greying test has no closing quote";
+    EXPECT_TRUE(tiles[3].greyed) << "hidden is one word of the flags value";
     EXPECT_FALSE(tiles[4].greyed);
     const QImage grey = tileImage(tiles[0]);
     const QRgb px = grey.pixel(grey.width() / 2, grey.height() / 2);

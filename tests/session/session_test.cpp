@@ -156,7 +156,44 @@ QList<EditCase> editCases()
                       return r && r.value() ? Status::success()
                                             : Status::failure(QStringLiteral("nothing applied"));
                   }});
+    cases.append({"properties written back", editnames::kProperties, false, false, [](Session &s) {
+                      const int folder = firstTile(s, ElementKind::Folder);
+                      const properties::Facts f = properties::readFacts(
+                          changing::elementExtent(s.document(), s.shownFolder(), folder).text,
+                          s.document().dialect());
+                      const QString tag =
+                          properties::setFlag(properties::setDefaultFolder(f.startTag, true),
+                                              properties::kHidden, true);
+                      return statusOf(s.writeBackProperties(
+                          {s.shownFolder().tiles[folder].position, f.startTag, tag, true}));
+                  }});
+    cases.append({"hiding box", editnames::kHiding, true, false, [](Session &s) {
+                      const int item = firstTile(s, ElementKind::Item);
+                      const properties::Facts f = properties::readFacts(
+                          changing::elementExtent(s.document(), s.shownFolder(), item).text,
+                          s.document().dialect());
+                      return statusOf(s.clickHidingBox(
+                          f, f.startTag, Session::HidingBox::Everywhere, true, false));
+                  }});
+    cases.append(
+        {"hidden UID moved between the lists", editnames::kHiddenList, true, false, [](Session &s) {
+             return statusOf(
+                 s.addHiddenUid(QStringLiteral("10008d5e"), HiddenUidList::ListKey::KeyA));
+         }});
+    cases.append({"hidden lists applied from the memos", editnames::kHiddenList, true, false,
+                  [](Session &s) {
+                      return s.applyHiddenLists(QStringLiteral(",1000590B,10008D5E,"),
+                                                QStringLiteral(" 2001A94C "));
+                  }});
+    cases.append({"hidden-UID template", editnames::kHiddenTemplate, true, false,
+                  [](Session &s) { return s.loadHiddenTemplate(HiddenUidList::Kind::Appshell); }});
     return cases;
+}
+
+bool changesOnlyHiddenText(const QString &name)
+{
+    return name == editnames::kHiding || name == editnames::kHiddenList ||
+           name == editnames::kHiddenTemplate;
 }
 
 } // namespace
@@ -176,7 +213,8 @@ TEST(Session, EachEditIsOneCommandThatUndoesAndRedoesEverythingItChanged)
         const Status done = c.run(s);
         ASSERT_TRUE(done.ok) << done.error.toStdString();
         const Texts after = textsOf(s, phone);
-        EXPECT_EQ(after.menu != before.menu, c.name != editnames::kEntityTexts);
+        EXPECT_EQ(after.menu != before.menu,
+                  c.name != editnames::kEntityTexts && !changesOnlyHiddenText(c.name));
         EXPECT_EQ(after.hidden != before.hidden, c.changesHidden);
         EXPECT_EQ(after.disk != before.disk, c.writesLanguages);
         EXPECT_EQ(s.history().count(), 1);

@@ -93,10 +93,6 @@ void MainWindow::showOpenFailure(const opening::OpenResult &opened)
 void MainWindow::showOpenMessages(const OpenReport &report, const opening::OpenTarget &target)
 {
     QStringList problems = report.messages;
-    if (report.opened.showHiddenEditor)
-        problems << QStringLiteral("Файл скрытых UID загружен (%1); окно его редактора появится "
-                                   "в следующей версии.")
-                        .arg(m_app.hidden.path());
     if (target.route == opening::OpenRoute::MifFile ||
         target.route == opening::OpenRoute::IconPicture)
         mifManager()->openPath(target.file);
@@ -104,6 +100,8 @@ void MainWindow::showOpenMessages(const OpenReport &report, const opening::OpenT
         mifManager()->openPath(target.baseFolder);
     if (!problems.isEmpty())
         QMessageBox::information(this, QStringLiteral("Quillon"), problems.join(QLatin1Char('\n')));
+    if (report.opened.showHiddenEditor)
+        showHiddenEditor();
 }
 
 void MainWindow::takeScanOptions()

@@ -36,6 +36,7 @@ void MainWindow::showScan(const ScanOutcome &outcome, int select, const QString 
         return;
     }
     deleteButton->setEnabled(true);
+    propertiesButton->setEnabled(true);
     selectTile(select >= 0 && select < m_views.size() ? select : 0, TileGrid::FrameStyle::Normal);
 }
 
@@ -157,6 +158,8 @@ void MainWindow::openSelected()
         return;
     if (text::has(m_selectedText, m_app.document.tags().folderOpen))
         enterFolder(tileGrid->selectedIndex());
+    else
+        showProperties();
 }
 
 void MainWindow::onSplitterMoved()

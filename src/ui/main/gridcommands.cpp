@@ -26,6 +26,11 @@ void MainWindow::tileContextMenu(int index, const QPoint &globalPos)
         rename->setObjectName(QStringLiteral("RenameTile"));
         connect(rename, &QAction::triggered, this, &MainWindow::renameSelected);
     }
+    if (!ctrl && multi == 0) {
+        QAction *propertiesEntry = menu.addAction(str(14));
+        propertiesEntry->setObjectName(QStringLiteral("TileProperties"));
+        connect(propertiesEntry, &QAction::triggered, this, &MainWindow::showProperties);
+    }
     menu.addSeparator();
     addNewItemEntries(&menu, false);
     menu.addSeparator();

@@ -56,8 +56,10 @@ public:
     bool askToSaveHiddenUids();
 
     // Item edits on the grid (gridcommands.cpp).
-    void deleteSelected(); // DeleteIco
-    void renameSelected(); // RenameIco
+    void deleteSelected();   // DeleteIco
+    void showProperties();   // icopropertys
+    void showHiddenEditor(); // mHideuidform
+    void renameSelected();   // RenameIco
     // The new-item menu at a point (NewItemExecute), and creating one item
     // (CreationWindow's mode).
     void showNewItemMenu(const QPoint &globalPos);
@@ -142,6 +144,7 @@ public:
     QMenu *fileMenu;                  // mFile
     QAction *openAction;              // fileOpen
     QAction *namesFromCommentsAction; // NamesFromComments, "Имена из комментариев…"
+    QAction *hiddenEditorAction;      // mHideuidform, the hidden-UID editor
     QAction *jokeAction;              // N1
     QAction *exitAction;              // fileExit
     QAction *mifManagerAction;        // mif1, "MIF Manager"
@@ -232,6 +235,7 @@ private:
     MifManagerWindow *mifManager();
 
     AppContext &m_app;
+    class HiddenUidWindow *m_hiddenWindow = nullptr; // TForm4, made on first use
     PaneTextMap m_paneMap;
     QString m_selectedText;
     QVector<TileView> m_views;

@@ -135,7 +135,6 @@ void MainWindow::buildButtonRow(QWidget *central, QVBoxLayout *root)
     deleteButton = button(central, "Button1");
     toRootButton->setEnabled(false);
     refreshButton->setEnabled(false);
-    // Item properties arrive with the properties window.
     propertiesButton->setEnabled(false);
     deleteButton->setEnabled(false);
     for (QPushButton *b : {toRootButton, refreshButton, propertiesButton, deleteButton})
@@ -243,6 +242,7 @@ void MainWindow::connectDocumentControls()
     connect(hideSystemBox, &QCheckBox::toggled, this, &MainWindow::onScanOptionsToggled);
     connect(hideHiddenBox, &QCheckBox::toggled, this, &MainWindow::onScanOptionsToggled);
     connect(deleteButton, &QPushButton::clicked, this, &MainWindow::deleteSelected);
+    connect(propertiesButton, &QPushButton::clicked, this, &MainWindow::showProperties);
     connect(splitter, &QSplitter::splitterMoved, this, &MainWindow::onSplitterMoved);
     pathBox->installEventFilter(this);
 }

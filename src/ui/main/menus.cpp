@@ -29,6 +29,9 @@ void MainWindow::buildMenus()
     mifManagerAction = fileMenu->addAction(QStringLiteral("MIF Manager"), this,
                                            [this] { mifManager()->showBrowsing(); });
     mifManagerAction->setObjectName(QStringLiteral("mif1"));
+    hiddenEditorAction = fileMenu->addAction(QStringLiteral("Редактор скрытых UID…"), this,
+                                             &MainWindow::showHiddenEditor);
+    hiddenEditorAction->setObjectName(QStringLiteral("mHideuidform"));
     fileMenu->addSeparator();
     jokeAction = fileMenu->addAction(QStringLiteral("Ы"), this, &MainWindow::onJokeClicked);
     jokeAction->setObjectName(QStringLiteral("N1"));

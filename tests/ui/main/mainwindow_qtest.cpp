@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDialog>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -568,9 +569,11 @@ private slots:
         f.close();
 
         editWithoutChangingTiles(*m_app);
-        answerNextBox(QMessageBox::Ok, QStringLiteral("101F8847"));
         m_w->openPath(txt);
         QCOMPARE(m_app->hidden.text(), HiddenUidList::appshellTemplate());
+        auto *editor = m_w->findChild<QDialog *>(QStringLiteral("TForm4"));
+        QVERIFY(editor && editor->isVisible());
+        editor->hide();
         QVERIFY(m_app->document.modified());
         QCOMPARE(grid()->count(), 6);
 
@@ -905,6 +908,26 @@ private slots:
         QVERIFY(info->findChild<QPlainTextEdit *>(QStringLiteral("infoMemo"))
                     ->toPlainText()
                     .contains(QStringLiteral("1.23b")));
+    }
+
+    // "Свойства" opens the properties of the selected application; Cancel
+    // leaves the menu as it was.
+    void thePropertiesButtonOpensTheItemProperties()
+    {
+        QVERIFY(m_w->openMenuFile(kRealMenu));
+        QVERIFY(m_w->propertiesButton->isEnabled());
+        const QString before = m_app->document.text();
+        QString opened;
+        QTimer::singleShot(0, this, [&opened] {
+            QWidget *dialog = QApplication::activeModalWidget();
+            QVERIFY(dialog);
+            opened = dialog->objectName();
+            QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("Button5")),
+                              Qt::LeftButton);
+        });
+        QTest::mouseClick(m_w->propertiesButton, Qt::LeftButton);
+        QCOMPARE(opened, QStringLiteral("TForm3"));
+        QCOMPARE(m_app->document.text(), before);
     }
 };
 

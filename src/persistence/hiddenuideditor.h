@@ -1,0 +1,78 @@
+// What the hidden-UID editor window shows and decides, over the one
+// hidden-UID text: which add and remove commands a typed UID allows, the
+// rows of the two tables, the raw lists' length label, and the name list
+// with its search. The window only reads its controls and shows these.
+#pragma once
+
+#include "persistence/hiddenuidlist.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+namespace hiddenedit {
+
+inline const QString kCaption =
+    QStringLiteral("Hidden UIds redactor - Редактор списка скрытых юидов");
+inline const QString kNoFileNotice = QStringLiteral("Кажется вы забыли выбрать файл!=(");
+inline const QString kChooseFilePath = QStringLiteral("Выберите файл");
+inline const QString kOpenTitle = QStringLiteral("Выберимте файл 101F8847.txt");
+inline const QString kEverywhereHeading =
+    QStringLiteral("Список юидов не отображаемых в меню и везде:");
+inline const QString kMenuHeading = QStringLiteral("Список юидов не отображаемых в меню:");
+inline const QString kLimitWarning =
+    QStringLiteral("Внимание,убедитесь что длина строки не превышает 255символов.Из-за особенности "
+                   "симбы всё что будет дальше 255символов всё равно будет отображаться");
+inline const QString kCurrentLength = QStringLiteral("Текущая длина строк");
+
+// The entry field's text as it settles: 8 characters without "0x" get it.
+QString settledEntry(const QString &typed);
+// The 8 digits of an entry of 10 characters holding "0x"; none otherwise.
+std::optional<QString> entryUid(const QString &entry);
+
+// Which of add-to-menu (Button2), add-everywhere (Button3) and remove
+// (Button4) a UID allows: a listed UID can go to the other list or away.
+struct Commands
+{
+    bool addMenu = false;
+    bool addEverywhere = false;
+    bool remove = false;
+};
+Commands evaluate(const HiddenUidList &hidden, const QString &uid);
+
+// The list add-to-menu stands for: 0xa in the matrix layout, else 0x8.
+HiddenUidList::ListKey menuKey(bool matrixLayout);
+
+struct Row
+{
+    QString name;
+    QString uid;
+};
+// The rows of a list; nameOf gives an application's name for "0x" + UID
+// (a Java placeholder name shows the UID instead).
+QList<Row> rows(const HiddenUidList &hidden, HiddenUidList::ListKey key,
+                const std::function<QString(const QString &)> &nameOf);
+
+// The length label after a change of the first (menu) or second memo, and
+// whether it is red: a shown list holds more than the phone reads.
+struct LengthLabel
+{
+    QString text;
+    bool red = false;
+};
+LengthLabel lengthLabel(int memo1Length, int memo2Length, bool matrixLayout, bool memo2Changed,
+                        const QString &currentLength = kCurrentLength);
+
+// The name list: every line of uids.txt holding "0x".
+QStringList nameListLines(const QStringList &uidLines);
+// A line is drawn bold when its 8 characters after "0x" are in the text.
+bool isListed(const QString &line, const HiddenUidList &hidden);
+// "0x" + the line's 8 UID characters.
+QString lineUid(const QString &line);
+// The first line holding needle (letter case ignored) after row current,
+// wrapping to the top once; -1 when none.
+int findLine(const QStringList &lines, const QString &needle, int current);
+
+} // namespace hiddenedit

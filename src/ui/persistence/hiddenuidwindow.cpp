@@ -1,0 +1,542 @@
+#include "ui/persistence/hiddenuidwindow.h"
+
+#include "base/textops.h"
+#include "document/tilebuilder.h"
+#include "persistence/hiddenuideditor.h"
+#include "session/appcontext.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+using Key = HiddenUidList::ListKey;
+
+const QString kHelp = QStringLiteral(
+    "Список 0x8 (в matrix - скрытые отовсюду, в appshell - скрытые из меню) и список 0xa "
+    "(скрытые из меню) файла 101F8847.txt.\nВведите UID (8 знаков) или выберите приложение "
+    "в списке имён, затем добавьте его в нужный список или удалите.");
+
+template<typename W>
+W *named(W *w, const char *name)
+{
+    w->setObjectName(QLatin1String(name));
+    return w;
+}
+
+QPushButton *button(QWidget *parent, const char *name, const QString &text)
+{
+    auto *b = named(new QPushButton(text, parent), name);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QTreeWidget *table(QWidget *parent, const char *name)
+{
+    auto *t = named(new QTreeWidget(parent), name);
+    t->setColumnCount(2);
+    t->setHeaderLabels({QStringLiteral("Имя"), QStringLiteral("UID")});
+    t->setRootIsDecorated(false);
+    return t;
+}
+
+void selectIn(QPlainTextEdit *memo, const QString &needle)
+{
+    const int at = int(memo->toPlainText().indexOf(needle, 0, Qt::CaseInsensitive));
+    if (at < 0)
+        return;
+    QTextCursor c = memo->textCursor();
+    c.setPosition(at);
+    c.setPosition(at + int(needle.size()), QTextCursor::KeepAnchor);
+    memo->setTextCursor(c);
+}
+
+} // namespace
+
+HiddenUidWindow::HiddenUidWindow(AppContext &app, QWidget *parent)
+    : QDialog(parent)
+    , m_app(app)
+{
+    setObjectName(QStringLiteral("TForm4"));
+    setWindowTitle(hiddenedit::kCaption);
+    buildUi();
+    resize(520, 365);
+}
+
+void HiddenUidWindow::buildUi()
+{
+    auto *layout = new QVBoxLayout(this);
+    auto *fileRow = new QHBoxLayout;
+    pathBox = named(new QLineEdit(this), "Edit1");
+    openButton = button(this, "Button1", QStringLiteral("Открыть"));
+    saveButton = button(this, "Button9", QStringLiteral("Сохранить"));
+    helpButton = button(this, "BitBtn1", QStringLiteral("?"));
+    fileRow->addWidget(pathBox, 1);
+    for (QPushButton *b : {openButton, saveButton, helpButton})
+        fileRow->addWidget(b);
+    layout->addLayout(fileRow);
+    auto *templates = new QHBoxLayout;
+    appshellTemplate =
+        button(this, "Button12", QStringLiteral("Загрузить стандартный шаблон  (apphell)"));
+    matrixTemplate =
+        button(this, "Button13", QStringLiteral("Загрузить стандартный шаблон  (matrix)"));
+    wholeTextBox = named(new QCheckBox(QStringLiteral("Отобразить весь текст"), this), "CheckBox2");
+    templates->addWidget(appshellTemplate);
+    templates->addWidget(matrixTemplate);
+    templates->addWidget(wholeTextBox);
+    layout->addLayout(templates);
+
+    auto *grid = new QGridLayout;
+    everywhereHeading = named(new QLabel(hiddenedit::kEverywhereHeading, this), "Label7");
+    menuHeading = named(new QLabel(hiddenedit::kMenuHeading, this), "Label6");
+    everywhereTable = table(this, "ListView1");
+    menuTable = table(this, "ListView2");
+    grid->addWidget(everywhereHeading, 0, 0);
+    grid->addWidget(menuHeading, 0, 1);
+    grid->addWidget(everywhereTable, 1, 0);
+    grid->addWidget(menuTable, 1, 1);
+    auto *commands = new QVBoxLayout;
+    uidEntry = named(new QLineEdit(QStringLiteral("0x"), this), "Edit2");
+    uidEntry->setMaxLength(10);
+    addMenuButton = button(this, "Button2", QStringLiteral("Добавить для скрытия в меню"));
+    addEverywhereButton =
+        button(this, "Button3", QStringLiteral("Добавить для скрытия в меню и пунктах"));
+    removeButton = button(this, "Button4", QStringLiteral("Удалить"));
+    findButton = button(this, "Button5", QStringLiteral("find"));
+    nameSearch = named(new QLineEdit(this), "Edit3");
+    findNameButton = button(this, "Button8", QStringLiteral("find"));
+    nameList = named(new QListWidget(this), "ListBox1");
+    commands->addWidget(uidEntry);
+    for (QWidget *w :
+         {static_cast<QWidget *>(addMenuButton), static_cast<QWidget *>(addEverywhereButton),
+          static_cast<QWidget *>(removeButton), static_cast<QWidget *>(findButton)})
+        commands->addWidget(w);
+    auto *search = new QHBoxLayout;
+    search->addWidget(nameSearch);
+    search->addWidget(findNameButton);
+    commands->addLayout(search);
+    commands->addWidget(nameList, 1);
+    grid->addLayout(commands, 0, 2, 2, 1);
+    layout->addLayout(grid, 1);
+
+    limitWarning = named(new QLabel(hiddenedit::kLimitWarning, this), "Label8");
+    limitWarning->setWordWrap(true);
+    lengthLabel = named(new QLabel(this), "Label9");
+    layout->addWidget(limitWarning);
+    layout->addWidget(lengthLabel);
+    auto *toggles = new QHBoxLayout;
+    collapseButton = named(new QToolButton(this), "Image1");
+    collapseButton->setArrowType(Qt::UpArrow);
+    expandButton = named(new QToolButton(this), "Image2");
+    expandButton->setArrowType(Qt::DownArrow);
+    toggles->addWidget(collapseButton);
+    toggles->addWidget(expandButton);
+    toggles->addStretch();
+    layout->addLayout(toggles);
+    memoPanel = named(new QWidget(this), "Panel3");
+    auto *memos = new QVBoxLayout(memoPanel);
+    memos->setContentsMargins(0, 0, 0, 0);
+    firstMemo = named(new QPlainTextEdit(memoPanel), "Memo1");
+    secondMemo = named(new QPlainTextEdit(memoPanel), "Memo2");
+    memos->addWidget(firstMemo);
+    memos->addWidget(secondMemo);
+    layout->addWidget(memoPanel);
+
+    evaluateButton = button(this, "Button7", QStringLiteral("->"));
+    applyButton = button(this, "Button14", QStringLiteral("Внести изменения"));
+    applyRefreshButton = button(this, "Button15", QStringLiteral("refresh"));
+    refreshButton = button(this, "Button6", QStringLiteral("Refresh Memos"));
+    reloadButton = button(this, "Button10", QStringLiteral("Reload"));
+    for (QPushButton *b :
+         {evaluateButton, applyButton, applyRefreshButton, refreshButton, reloadButton})
+        b->hide();
+
+    connect(openButton, &QPushButton::clicked, this, &HiddenUidWindow::onOpenClicked);
+    connect(saveButton, &QPushButton::clicked, this, &HiddenUidWindow::onSaveClicked);
+    connect(appshellTemplate, &QPushButton::clicked, this, [this] { loadTemplate(false); });
+    connect(matrixTemplate, &QPushButton::clicked, this, [this] { loadTemplate(true); });
+    connect(addMenuButton, &QPushButton::clicked, this, [this] { addUid(false); });
+    connect(addEverywhereButton, &QPushButton::clicked, this, [this] { addUid(true); });
+    connect(removeButton, &QPushButton::clicked, this, &HiddenUidWindow::removeUid);
+    connect(findButton, &QPushButton::clicked, this, &HiddenUidWindow::findUid);
+    connect(findNameButton, &QPushButton::clicked, this, &HiddenUidWindow::findName);
+    connect(nameSearch, &QLineEdit::returnPressed, this, &HiddenUidWindow::findName);
+    connect(uidEntry, &QLineEdit::returnPressed, this, &HiddenUidWindow::findUid);
+    connect(wholeTextBox, &QCheckBox::toggled, this, &HiddenUidWindow::setWholeText);
+    connect(evaluateButton, &QPushButton::clicked, this, &HiddenUidWindow::evaluate);
+    connect(applyButton, &QPushButton::clicked, this, &HiddenUidWindow::apply);
+    connect(applyRefreshButton, &QPushButton::clicked, this, [this] {
+        apply();
+        refresh();
+    });
+    connect(refreshButton, &QPushButton::clicked, this, &HiddenUidWindow::refresh);
+    connect(reloadButton, &QPushButton::clicked, this, &HiddenUidWindow::reloadNames);
+    connect(helpButton, &QPushButton::clicked, this,
+            [this] { say(QMessageBox::Information, kHelp); });
+    connect(collapseButton, &QToolButton::clicked, this, [this] { memoPanel->hide(); });
+    connect(expandButton, &QToolButton::clicked, this, [this] { memoPanel->show(); });
+    connect(uidEntry, &QLineEdit::textChanged, this, [this](const QString &typed) {
+        const QString settled = hiddenedit::settledEntry(typed);
+        if (settled != typed) {
+            uidEntry->setText(settled);
+            return;
+        }
+        if (hiddenedit::entryUid(typed))
+            evaluate();
+        else
+            for (QPushButton *b : {addMenuButton, addEverywhereButton, removeButton})
+                b->setEnabled(false);
+    });
+    connect(firstMemo, &QPlainTextEdit::textChanged, this, [this] { updateLength(false); });
+    connect(secondMemo, &QPlainTextEdit::textChanged, this, [this] { updateLength(true); });
+    connect(nameList, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
+        uidEntry->setText(hiddenedit::lineUid(item->text()));
+    });
+    connect(nameList, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *item) {
+        uidEntry->setText(hiddenedit::lineUid(item->text()));
+        if (addMenuButton->isEnabled())
+            addUid(false);
+        else
+            removeUid();
+    });
+    for (QTreeWidget *t : {everywhereTable, menuTable}) {
+        connect(t, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *row) {
+            uidEntry->setText(QStringLiteral("0x") + row->text(1));
+        });
+        connect(t, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *row) {
+            uidEntry->setText(QStringLiteral("0x") + row->text(1));
+            removeUid();
+        });
+    }
+}
+
+QMessageBox::StandardButton HiddenUidWindow::say(QMessageBox::Icon icon, const QString &text)
+{
+    if (messenger)
+        return messenger(icon, text, QMessageBox::Ok);
+    QMessageBox box(icon, windowTitle(), text, QMessageBox::Ok, this);
+    return QMessageBox::StandardButton(box.exec());
+}
+
+QString HiddenUidWindow::workingUid() const
+{
+    return hiddenedit::entryUid(uidEntry->text()).value_or(QString());
+}
+
+void HiddenUidWindow::changed()
+{
+    if (listsChanged)
+        listsChanged();
+}
+
+void HiddenUidWindow::showEvent(QShowEvent *event)
+{
+    if (text::trimmed(m_app.hidden.text()).isEmpty())
+        pathBox->setText(hiddenedit::kChooseFilePath);
+    else if (!m_app.hidden.path().isEmpty())
+        pathBox->setText(m_app.hidden.path());
+    m_matrix = m_app.hidden.HasKeyA();
+    layoutLists();
+    refresh();
+    reloadNames();
+    QDialog::showEvent(event);
+}
+
+void HiddenUidWindow::closeEvent(QCloseEvent *event)
+{
+    if (!wholeTextBox->isChecked())
+        apply();
+    QDialog::closeEvent(event);
+}
+
+void HiddenUidWindow::layoutLists()
+{
+    const bool whole = wholeTextBox->isChecked();
+    everywhereHeading->setVisible(m_matrix && !whole);
+    menuHeading->setVisible(!whole);
+    menuHeading->setText(hiddenedit::kMenuHeading);
+    everywhereTable->setVisible(!whole);
+    menuTable->setVisible(m_matrix && !whole);
+    secondMemo->setVisible(m_matrix && !whole);
+    addEverywhereButton->setVisible(m_matrix);
+    limitWarning->setVisible(!whole);
+    lengthLabel->setVisible(!whole);
+}
+
+void HiddenUidWindow::sync()
+{
+    if (wholeTextBox->isChecked()) {
+        const QString typed = wholeTextFromMemo();
+        if (typed != m_app.hidden.text()) {
+            if (Status s = m_app.session.setHiddenText(typed); !s)
+                say(QMessageBox::Warning, s.error);
+            changed();
+        }
+        return;
+    }
+    apply();
+}
+
+void HiddenUidWindow::apply()
+{
+    if (!wholeTextBox->isChecked())
+        applyMemos();
+}
+
+void HiddenUidWindow::applyMemos()
+{
+    const QString first = firstMemo->toPlainText();
+    const QString before = m_app.hidden.text();
+    const Status s = m_matrix ? m_app.session.applyHiddenLists(secondMemo->toPlainText(), first)
+                              : m_app.session.applyHiddenLists(first, std::nullopt);
+    if (!s)
+        say(QMessageBox::Warning, s.error);
+    else if (m_app.hidden.text() != before)
+        changed();
+}
+
+void HiddenUidWindow::refresh()
+{
+    m_refreshing = true;
+    const bool whole = wholeTextBox->isChecked();
+    if (!whole) {
+        firstMemo->clear();
+        secondMemo->clear();
+    }
+    everywhereTable->clear();
+    menuTable->clear();
+    const NameResolver resolver(m_app.names, m_app.document.dialect(),
+                                m_app.dtd.isEmpty() ? nullptr : &m_app.dtd);
+    auto nameOf = [&resolver](const QString &uid) { return resolver.uidsearch(uid); };
+    auto fill = [&](Key key, QTreeWidget *t, QPlainTextEdit *memo) {
+        const auto rows = hiddenedit::rows(m_app.hidden, key, nameOf);
+        for (const hiddenedit::Row &r : rows)
+            t->addTopLevelItem(new QTreeWidgetItem({r.name, r.uid}));
+        if (!whole)
+            memo->setPlainText(m_app.hidden.listEntries(key).join(u','));
+    };
+    fill(Key::Key8, everywhereTable, m_matrix ? secondMemo : firstMemo);
+    if (m_matrix)
+        fill(Key::KeyA, menuTable, firstMemo);
+    m_refreshing = false;
+    updateLength(false);
+}
+
+void HiddenUidWindow::updateLength(bool secondChanged)
+{
+    if (wholeTextBox->isChecked())
+        return;
+    const auto label =
+        hiddenedit::lengthLabel(int(firstMemo->toPlainText().size()),
+                                int(secondMemo->toPlainText().size()), m_matrix, secondChanged);
+    lengthLabel->setText(label.text);
+    lengthLabel->setStyleSheet(label.red ? QStringLiteral("color: red") : QString());
+}
+
+void HiddenUidWindow::reloadNames()
+{
+    nameList->clear();
+    for (const QString &line : hiddenedit::nameListLines(m_app.names.uidLines())) {
+        auto *item = new QListWidgetItem(line, nameList);
+        QFont f = item->font();
+        f.setBold(hiddenedit::isListed(line, m_app.hidden));
+        item->setFont(f);
+    }
+    if (nameList->count() > 0)
+        nameList->setCurrentRow(0);
+}
+
+void HiddenUidWindow::evaluate()
+{
+    sync();
+    const QString uid = workingUid();
+    if (uid.isEmpty()) {
+        for (QPushButton *b : {addMenuButton, addEverywhereButton, removeButton})
+            b->setEnabled(false);
+        return;
+    }
+    const hiddenedit::Commands c = hiddenedit::evaluate(m_app.hidden, uid);
+    addMenuButton->setEnabled(c.addMenu);
+    addEverywhereButton->setEnabled(c.addEverywhere);
+    removeButton->setEnabled(c.remove);
+    if (c.remove)
+        findUid();
+}
+
+void HiddenUidWindow::addUid(bool everywhere)
+{
+    if (m_app.hidden.text().isEmpty()) {
+        if (Status s = m_app.session.setHiddenText(hiddenedit::kNoFileNotice); !s)
+            say(QMessageBox::Warning, s.error);
+        firstMemo->setPlainText(m_app.hidden.text());
+    }
+    sync();
+    const Key key = everywhere ? Key::Key8 : hiddenedit::menuKey(m_matrix);
+    if (auto added = m_app.session.addHiddenUid(workingUid(), key); !added) {
+        say(QMessageBox::Warning, added.error());
+        return;
+    }
+    afterListChange();
+    evaluate();
+}
+
+void HiddenUidWindow::removeUid()
+{
+    sync();
+    if (auto removed = m_app.session.removeHiddenUid(workingUid()); !removed) {
+        say(QMessageBox::Warning, removed.error());
+        return;
+    }
+    afterListChange();
+    addMenuButton->setEnabled(true);
+    addEverywhereButton->setEnabled(true);
+    removeButton->setEnabled(false);
+}
+
+void HiddenUidWindow::afterListChange()
+{
+    changed();
+    if (wholeTextBox->isChecked())
+        firstMemo->setPlainText(m_app.hidden.text());
+    refresh();
+    reloadNames();
+}
+
+void HiddenUidWindow::findUid()
+{
+    QString s = uidEntry->text().toLower();
+    if (s.startsWith(QLatin1String("0x")))
+        s = s.mid(2);
+    if (s.isEmpty())
+        return;
+    if (firstMemo->toPlainText().contains(s, Qt::CaseInsensitive))
+        selectIn(firstMemo, s);
+    else if (secondMemo->isVisible())
+        selectIn(secondMemo, s);
+    for (QTreeWidget *t : {everywhereTable, menuTable}) {
+        const auto found = t->findItems(s, Qt::MatchContains, 1);
+        if (!found.isEmpty()) {
+            t->setCurrentItem(found.first());
+            return;
+        }
+    }
+}
+
+void HiddenUidWindow::findName()
+{
+    QStringList lines;
+    for (int i = 0; i < nameList->count(); ++i)
+        lines << nameList->item(i)->text();
+    const int row = hiddenedit::findLine(lines, nameSearch->text(), nameList->currentRow());
+    if (row < 0)
+        return;
+    nameList->setCurrentRow(row);
+    uidEntry->setText(hiddenedit::lineUid(lines[row]));
+}
+
+void HiddenUidWindow::onOpenClicked()
+{
+    const QString file =
+        chooseOpenFile
+            ? chooseOpenFile()
+            : QFileDialog::getOpenFileName(this, hiddenedit::kOpenTitle, HiddenUidList::kFileName,
+                                           QStringLiteral("*.txt (*.txt);;all (*)"));
+    if (file.isEmpty())
+        return;
+    if (const OpenReport opened = m_app.session.open(file); !opened.status) {
+        say(QMessageBox::Warning, opened.status.error);
+        return;
+    }
+    pathBox->setText(file);
+    if (wholeTextBox->isChecked())
+        firstMemo->setPlainText(m_app.hidden.text());
+    m_matrix = m_app.hidden.HasKeyA();
+    layoutLists();
+    refresh();
+    reloadNames();
+    changed();
+}
+
+void HiddenUidWindow::onSaveClicked()
+{
+    sync();
+    refresh();
+    const QString defaultName = pathBox->text().contains(HiddenUidList::kFileName)
+                                    ? pathBox->text()
+                                    : HiddenUidList::kFileName;
+    const QString file =
+        chooseSaveFile ? chooseSaveFile(defaultName)
+                       : QFileDialog::getSaveFileName(this, QString(), defaultName,
+                                                      QStringLiteral("*.txt (*.txt);;all (*)"));
+    if (file.isEmpty())
+        return;
+    if (Status saved = m_app.session.saveHiddenUidFile(file); !saved) {
+        say(QMessageBox::Warning, saved.error);
+        return;
+    }
+    pathBox->setText(file);
+}
+
+void HiddenUidWindow::loadTemplate(bool matrix)
+{
+    m_matrix = matrix;
+    if (Status s = m_app.session.loadHiddenTemplate(matrix ? HiddenUidList::Kind::Matrix
+                                                           : HiddenUidList::Kind::Appshell);
+        !s)
+        say(QMessageBox::Warning, s.error);
+    pathBox->setText(HiddenUidList::templatePathText());
+    if (wholeTextBox->isChecked())
+        firstMemo->setPlainText(m_app.hidden.text());
+    for (QPushButton *b : {addMenuButton, addEverywhereButton, removeButton})
+        b->setEnabled(false);
+    layoutLists();
+    refresh();
+    reloadNames();
+    changed();
+}
+
+void HiddenUidWindow::setWholeText(bool on)
+{
+    if (on) {
+        // The lists as typed go into the text before it is shown whole.
+        applyMemos();
+        layoutLists();
+        memoPanel->show();
+        firstMemo->setPlainText(
+            QString(m_app.hidden.text()).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+        selectIn(firstMemo, m_app.hidden.listText(Key::Key8));
+        return;
+    }
+    const QString typed = wholeTextFromMemo();
+    if (typed != m_app.hidden.text()) {
+        if (Status s = m_app.session.setHiddenText(typed); !s)
+            say(QMessageBox::Warning, s.error);
+        changed();
+    }
+    m_matrix = m_app.hidden.HasKeyA();
+    layoutLists();
+    refresh();
+}
+
+QString HiddenUidWindow::wholeTextFromMemo() const
+{
+    // The memo shows one line break per line; the file keeps its own.
+    const bool crlf =
+        m_app.hidden.text().contains(QLatin1String("\r\n")) || !m_app.hidden.text().contains(u'\n');
+    QString typed = firstMemo->toPlainText();
+    if (crlf)
+        typed.replace(u'\n', QLatin1String("\r\n"));
+    return typed;
+}

@@ -1,0 +1,107 @@
+// The hidden-UID editor: the 0x8 and 0xa lists of the one hidden-UID text as
+// tables of application names and as raw list texts with their lengths, a
+// UID added, moved between the lists or removed, the file opened and saved,
+// the two templates and the whole-text mode. Every command first brings the
+// text up to date from the raw list texts.
+#pragma once
+
+#include <QDialog>
+#include <QMessageBox>
+#include <functional>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QToolButton;
+class QTreeWidget;
+class QWidget;
+struct AppContext;
+
+// "Hidden UIds redactor - Редактор списка скрытых юидов" (TForm4).
+class HiddenUidWindow : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit HiddenUidWindow(AppContext &app, QWidget *parent = nullptr);
+
+    using Messenger = std::function<QMessageBox::StandardButton(QMessageBox::Icon, const QString &,
+                                                                QMessageBox::StandardButtons)>;
+    Messenger messenger;
+    // File pickers (tests give paths): empty for none chosen.
+    std::function<QString()> chooseOpenFile;
+    std::function<QString(const QString &defaultName)> chooseSaveFile;
+    // Tells the main window that the hidden lists changed (greying, filters).
+    std::function<void()> listsChanged;
+
+    bool matrixLayout() const { return m_matrix; }
+
+    QLineEdit *pathBox;               // Edit1
+    QLineEdit *uidEntry;              // Edit2
+    QLineEdit *nameSearch;            // Edit3
+    QTreeWidget *everywhereTable;     // ListView1
+    QTreeWidget *menuTable;           // ListView2
+    QLabel *menuHeading;              // Label6
+    QLabel *everywhereHeading;        // Label7
+    QLabel *limitWarning;             // Label8
+    QLabel *lengthLabel;              // Label9
+    QWidget *memoPanel;               // Panel3
+    QPlainTextEdit *firstMemo;        // Memo1
+    QPlainTextEdit *secondMemo;       // Memo2
+    QListWidget *nameList;            // ListBox1
+    QPushButton *openButton;          // Button1
+    QPushButton *saveButton;          // Button9
+    QPushButton *appshellTemplate;    // Button12
+    QPushButton *matrixTemplate;      // Button13
+    QPushButton *addMenuButton;       // Button2
+    QPushButton *addEverywhereButton; // Button3
+    QPushButton *removeButton;        // Button4
+    QPushButton *findButton;          // Button5
+    QPushButton *findNameButton;      // Button8
+    QCheckBox *wholeTextBox;          // CheckBox2
+    QPushButton *helpButton;          // BitBtn1
+    QToolButton *collapseButton;      // Image1
+    QToolButton *expandButton;        // Image2
+    QPushButton *evaluateButton;      // Button7 (hidden)
+    QPushButton *applyButton;         // Button14 (hidden)
+    QPushButton *applyRefreshButton;  // Button15 (hidden)
+    QPushButton *refreshButton;       // Button6 (hidden)
+    QPushButton *reloadButton;        // Button10 (hidden)
+
+public slots:
+    void onOpenClicked();
+    void onSaveClicked();
+    void loadTemplate(bool matrix);
+    void addUid(bool everywhere);
+    void removeUid();
+    void findUid();
+    void findName();
+    void evaluate();
+    void apply();
+    void refresh();
+    void reloadNames();
+    void setWholeText(bool on);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildUi();
+    void layoutLists();
+    void sync();
+    void applyMemos();
+    // After a command changed the lists: tables, memos and names follow.
+    void afterListChange();
+    QString wholeTextFromMemo() const;
+    void updateLength(bool secondChanged);
+    void changed();
+    QString workingUid() const;
+    QMessageBox::StandardButton say(QMessageBox::Icon icon, const QString &text);
+
+    AppContext &m_app;
+    bool m_matrix = true;
+    bool m_refreshing = false;
+};

@@ -1,0 +1,157 @@
+// Drives the item properties dialog (offscreen) by its controls' object names
+// on a real phone menu: the boxes as the tag and the hidden lists say, hiding
+// at once and Cancel taking it back, the icon fields' links and their
+// write-back on "Сохранить", Esc applying the tag, and the tile picture.
+#include "grid/foldernavigation.h"
+#include "session/appcontext.h"
+#include "ui/edits/propertieswindow.h"
+#include "ui/windowtestsupport.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+namespace {
+const QString kMenu =
+    QStringLiteral(QUILLON_TEST_DATA "/phone/menu/sf.app.homescreen@c764ae4__matrixmenudata.xml");
+} // namespace
+
+class PropertiesWindowTest : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_data;
+    std::unique_ptr<AppContext> m_app;
+    FolderState m_state;
+    QStringList m_messages;
+
+    template<typename T>
+    static T *child(QWidget *w, const char *name)
+    {
+        T *c = w->findChild<T *>(QString::fromLatin1(name));
+        if (!c)
+            qFatal("no control %s", name);
+        return c;
+    }
+
+    std::unique_ptr<PropertiesWindow> open(int tile)
+    {
+        auto w = std::make_unique<PropertiesWindow>(*m_app, m_state, tile, QStringLiteral("Tile"));
+        w->messenger = [this](QMessageBox::Icon, const QString &text,
+                              QMessageBox::StandardButtons) {
+            m_messages << text;
+            return QMessageBox::Yes;
+        };
+        w->show();
+        return w;
+    }
+
+    // A check box takes clicks on its indicator and text only, not on the
+    // rest of its row.
+    static void click(QWidget *w, const char *name)
+    {
+        QWidget *c = child<QWidget>(w, name);
+        const QPoint at =
+            qobject_cast<QCheckBox *>(c) ? QPoint(6, c->height() / 2) : c->rect().center();
+        QTest::mouseClick(c, Qt::LeftButton, Qt::NoModifier, at);
+    }
+
+private slots:
+    void init()
+    {
+        m_app = windowtest::startApp(m_data.path());
+        const OpenReport opened = m_app->session.open(kMenu);
+        QVERIFY2(opened.menuOpened, qPrintable(opened.messages.join(u'\n')));
+        QCOMPARE(m_app->hidden.text(), HiddenUidList::matrixTemplate());
+        m_state = m_app->session.shownFolder();
+        m_messages.clear();
+    }
+
+    void hidingIsImmediateAndCancelTakesItBack()
+    {
+        const QString menu = m_app->document.text();
+        const QString hidden = m_app->hidden.text();
+        auto w = open(0); // <menu:application uid="0x10005901"/>
+        QVERIFY(child<QCheckBox>(w.get(), "CheckBox4")->isVisible());
+        QVERIFY(!child<QCheckBox>(w.get(), "CheckBox5")->isVisible());
+        QVERIFY(!child<QCheckBox>(w.get(), "CheckBox3")->isChecked());
+
+        click(w.get(), "CheckBox3");
+        QVERIFY(child<QPlainTextEdit>(w.get(), "Memo1")
+                    ->toPlainText()
+                    .contains(QLatin1String("flags=\"hidden\"")));
+        QCOMPARE(m_app->hidden.listOf(QStringLiteral("10005901")), HiddenUidList::ListKey::KeyA);
+        click(w.get(), "CheckBox4");
+        QVERIFY(!child<QCheckBox>(w.get(), "CheckBox3")->isChecked());
+        QCOMPARE(m_app->hidden.listOf(QStringLiteral("10005901")), HiddenUidList::ListKey::Key8);
+
+        click(w.get(), "Button5");
+        QCOMPARE(m_app->hidden.text(), hidden);
+        QCOMPARE(m_app->document.text(), menu);
+        QVERIFY(!w->outcome().textChanged);
+        QVERIFY(!w->isVisible());
+    }
+
+    void linkedIconFieldsAreWrittenOnSave()
+    {
+        auto w = open(0);
+        QLineEdit *iconId = child<QLineEdit>(w.get(), "Edit3");
+        iconId->setFocus();
+        QTest::keyClicks(iconId, QStringLiteral("16384"));
+        QCOMPARE(child<QLineEdit>(w.get(), "Edit4")->text(), QStringLiteral("16385"));
+        click(w.get(), "Button4");
+        QVERIFY(w->outcome().textChanged);
+        QVERIFY(m_app->document.text().contains(QStringLiteral(
+            "<menu:application uid=\"0x10005901\" mask_id=\"16385\" icon_id=\"16384\"/>")));
+        QVERIFY(m_app->document.modified());
+
+        // A refused value keeps the window open and the tag as it was.
+        init();
+        auto refused = open(0);
+        QLineEdit *skin = child<QLineEdit>(refused.get(), "Edit1");
+        skin->setFocus();
+        QTest::keyClicks(skin, QStringLiteral("zz"));
+        click(refused.get(), "Button2");
+        QCOMPARE(m_messages.size(), 1);
+        QVERIFY(!child<QPlainTextEdit>(refused.get(), "Memo1")
+                     ->toPlainText()
+                     .contains(QLatin1String("icon_skin")));
+    }
+
+    void escAppliesTheTag()
+    {
+        auto w = open(0);
+        click(w.get(), "CheckBox1");
+        QTest::keyClick(w.get(), Qt::Key_Escape);
+        QVERIFY(m_app->document.text().contains(
+            QStringLiteral("<menu:application uid=\"0x10005901\" flags=\"missing\"/>")));
+    }
+
+    void tilePictureSetAndDeleted()
+    {
+        const QString picked = m_data.filePath(QStringLiteral("pick.png"));
+        QImage image(8, 8, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        QVERIFY(image.save(picked));
+        auto w = open(0);
+        QVERIFY(child<QLabel>(w.get(), "Label4")->isVisible());
+        w->choosePictureFile = [&] { return picked; };
+        click(w.get(), "Label4");
+        QVERIFY(m_messages.isEmpty());
+        QVERIFY(child<QLabel>(w.get(), "Image1")->isVisible());
+        QVERIFY(QFile::exists(QDir(m_app->dataFolder).filePath(IconArchive::kFileName)));
+        QTest::mouseClick(child<QLabel>(w.get(), "Image1"), Qt::RightButton);
+        QVERIFY(child<QLabel>(w.get(), "Label4")->isVisible());
+        QVERIFY(w->outcome().pictureChanged);
+    }
+};
+
+QTEST_MAIN(PropertiesWindowTest)
+#include "propertieswindow_qtest.moc"
