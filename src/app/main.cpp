@@ -1,5 +1,5 @@
 // quillon: the editor. Creates the program-wide objects and the main window.
-#include "persistence/appcontext.h"
+#include "session/appcontext.h"
 #include "platform/datafolder.h"
 #include "ui/main/mainwindow.h"
 

@@ -50,13 +50,13 @@ int runUnpack(const QStringList &args)
     if (!checkInput(mifPath))
         return 2;
     MifUnpacker unpacker;
-    const bool ok = unpacker.UnpackMif(mifPath, args[1]);
+    const Status unpacked = unpacker.UnpackMif(mifPath, args[1]);
     if (unpacker.failure() == MifUnpacker::Failure::NoEntries) {
         cli::err(MifUnpacker::corruptedMessage());
         return 1;
     }
-    if (!ok) {
-        cli::err(QStringLiteral("mif: ") + unpacker.errorString());
+    if (!unpacked) {
+        cli::err(QStringLiteral("mif: ") + unpacked.error);
         qsizetype written = 0;
         for (const MifEntry &e : unpacker.entries())
             written += e.fileName.isEmpty() ? 0 : 1;

@@ -9,9 +9,9 @@ MifListing listMif(const QString &mifPath)
 {
     MifListing listing;
     MifUnpacker unpacker;
-    unpacker.ScanMif(mifPath);
+    const Status scanned = unpacker.ScanMif(mifPath);
     listing.failure = unpacker.failure();
-    listing.error = unpacker.errorString();
+    listing.error = scanned.error;
     QHash<qint64, qsizetype> byHeader;
     for (const MifEntry &e : unpacker.entries()) {
         byHeader.insert(e.headerOffset, listing.records.size());

@@ -1,6 +1,7 @@
 #include "persistence/settingsfile.h"
 
 #include "base/textops.h"
+#include "localisation/dtdcatalog.h"
 #include "persistence/inifile.h"
 
 #include <QDir>
@@ -453,6 +454,11 @@ QList<NamedValue> namedValues(const Settings &s)
         {kSvgForm, QStringLiteral("compressvg"), s.compressSvg},
         {kSvgForm, QStringLiteral("uncompressvg"), s.uncompressSvg},
     };
+}
+
+DtdLookupOptions dtdLookupOptions(const Settings &settings)
+{
+    return {settings.dtdTake, settings.dtdLabel, settings.defLngId};
 }
 
 } // namespace settingsfile

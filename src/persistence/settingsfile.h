@@ -12,6 +12,8 @@
 #include <QVariant>
 #include <optional>
 
+struct DtdLookupOptions;
+
 enum class IconSizeChoice { Custom, Automatic };                 // RadioButton7, RadioButton6
 enum class IconsPerRowChoice { Three, Four, Custom, Automatic }; // RadioButton1, 2, 5, 8
 
@@ -146,5 +148,8 @@ struct NamedValue
     QVariant value;
 };
 QList<NamedValue> namedValues(const Settings &settings);
+
+// The settings the DTD name lookup follows (dtdtake, dtdlabel, deflngid).
+DtdLookupOptions dtdLookupOptions(const Settings &settings);
 
 } // namespace settingsfile

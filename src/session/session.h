@@ -189,6 +189,11 @@ public:
     [[nodiscard]] Result<changing::RenameOutcome>
     renameWithEntities(int index, const changing::EntityRename &rename);
 
+    // One entity's text in one language (declared when the language lacks
+    // it); the language file is written at once.
+    [[nodiscard]] Status setEntityText(int language, const QString &identifier,
+                                       const QString &text);
+
     // The text pane's Apply: the hand-edited working text (CR LF) replaces
     // the menu text, the dialect follows it unless fixed by hand, and the
     // root is shown. False when the pane is empty: nothing changes.

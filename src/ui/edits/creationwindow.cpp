@@ -3,7 +3,7 @@
 #include "base/textops.h"
 #include "document/tilepictures.h"
 #include "edits/creationform.h"
-#include "persistence/appcontext.h"
+#include "session/appcontext.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1398,7 +1398,7 @@ void MainWindow::changeEvent(QEvent *e)
         QString &lang = m_app.settings.defLngId;
         if (lang.size() == 1 && lang.at(0).isDigit()) {
             lang.prepend(QLatin1Char('0'));
-            m_app.dtd.setLookupOptions(DtdLookupOptions::fromSettings(m_app.settings));
+            m_app.dtd.setLookupOptions(settingsfile::dtdLookupOptions(m_app.settings));
         }
     }
     QMainWindow::changeEvent(e);

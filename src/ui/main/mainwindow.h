@@ -4,7 +4,7 @@
 
 #include "edits/changing.h"
 #include "grid/foldernavigation.h"
-#include "persistence/appcontext.h"
+#include "session/appcontext.h"
 #include "persistence/panetext.h"
 #include "persistence/saving.h"
 #include "ui/main/tilegrid.h"

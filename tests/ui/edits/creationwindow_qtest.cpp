@@ -3,7 +3,7 @@
 // folder's last child, and OK's checks keep the window open.
 #include "edits/creation.h"
 #include "grid/foldernavigation.h"
-#include "persistence/appcontext.h"
+#include "session/appcontext.h"
 #include "ui/edits/creationwindow.h"
 
 #include <QBuffer>

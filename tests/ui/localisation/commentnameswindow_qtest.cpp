@@ -1,6 +1,6 @@
 // Drives the choice of names from comments (offscreen): on its own, and from
 // the main window's menu item on a real menu.
-#include "persistence/appcontext.h"
+#include "session/appcontext.h"
 #include "ui/localisation/commentnameswindow.h"
 #include "ui/main/mainwindow.h"
 

@@ -1,7 +1,7 @@
 // Every window of the program, built offscreen at the default font and at
 // its point size + 2: no label, button, check box or group box caption is
 // given less room than its text needs.
-#include "persistence/appcontext.h"
+#include "session/appcontext.h"
 #include "ui/edits/creationwindow.h"
 #include "ui/localisation/renamewindow.h"
 #include "ui/main/infowindow.h"

@@ -1,7 +1,7 @@
 // Drives the real main window (offscreen) by its controls' object names.
 #include "document/iconarchive.h"
 #include "document/scanner.h"
-#include "persistence/appcontext.h"
+#include "session/appcontext.h"
 #include "persistence/hiddenuidlist.h"
 #include "persistence/saving.h"
 #include "ui/main/mainwindow.h"

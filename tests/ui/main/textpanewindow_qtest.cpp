@@ -2,7 +2,7 @@
 // pane and the document: hand edits, the apply button, the question before
 // the grid is used, closing, menu captions and the file dialogs' titles.
 #include "base/textops.h"
-#include "persistence/appcontext.h"
+#include "session/appcontext.h"
 #include "ui/main/mainwindow.h"
 #include "ui/persistence/openwindow.h"
 

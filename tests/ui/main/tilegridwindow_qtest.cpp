@@ -1,7 +1,7 @@
 // The tile grid inside the real main window (offscreen): the selection after
 // edits and re-scans, greyed pictures, captions at every tile size, the live
 // drag with its scrolling, and tiles kept across re-scans.
-#include "persistence/appcontext.h"
+#include "session/appcontext.h"
 #include "ui/main/mainwindow.h"
 
 #include <QCheckBox>

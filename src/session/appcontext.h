@@ -51,6 +51,6 @@ struct AppContext
         history = RecentPaths(dataFolder);
         history.load();
         dtd.setScratchFolder(temp.path());
-        dtd.setLookupOptions(DtdLookupOptions::fromSettings(settings));
+        dtd.setLookupOptions(settingsfile::dtdLookupOptions(settings));
     }
 };
