@@ -36,6 +36,7 @@ inline const QString kRename = QStringLiteral("Переименование");
 inline const QString kRenameWithEntities = QStringLiteral("Переименование с определителями");
 inline const QString kEntityTexts = QStringLiteral("Изменение имён в dtd");
 inline const QString kTextApply = QStringLiteral("Правка текста");
+inline const QString kHiddenUids = QStringLiteral("Изменение списка скрытых");
 } // namespace editnames
 
 class EditHistory

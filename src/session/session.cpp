@@ -609,6 +609,38 @@ Status Session::setEntityText(int language, const QString &identifier, const QSt
     return done ? Status::success() : Status::failure(done.error());
 }
 
+Result<bool> Session::hideUid(const QString &uid, bool everywhere, HiddenUidList::Kind dialect)
+{
+    return runEdit<bool>(editnames::kHiddenUids, false, [&](FolderState &) {
+        const Result<bool> inserted = m_hidden.InsertToHidden(uid, everywhere, dialect);
+        if (inserted && inserted.value()) {
+            m_hidden.setChanged(true); // saving writes the file then
+            m_scanner.setHiddenText(m_hidden.text());
+        }
+        return inserted;
+    });
+}
+
+Result<bool> Session::unhideUid(const QString &uid)
+{
+    return runEdit<bool>(editnames::kHiddenUids, false, [&](FolderState &) {
+        const Result<bool> deleted = m_hidden.DeleteFromHidden(uid);
+        if (deleted && deleted.value()) {
+            m_hidden.setChanged(true); // saving writes the file then
+            m_scanner.setHiddenText(m_hidden.text());
+        }
+        return deleted;
+    });
+}
+
+Status Session::saveHiddenUids(const QString &path)
+{
+    if (Status saved = m_hidden.SaveToUnicode(path); !saved)
+        return saved;
+    m_hidden.setChanged(false);
+    return Status::success();
+}
+
 Result<bool> Session::applyText(const QString &workingText)
 {
     const auto applied = textpane::applyText(workingText, m_fixedDialect);

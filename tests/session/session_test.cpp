@@ -146,6 +146,20 @@ QList<EditCase> editCases()
                       return s.applyEntityNames(snap,
                                                 namesRequest(s, folder, QStringLiteral("_2")));
                   }});
+    cases.append({"set an entity text", editnames::kEntityTexts, false, true, [](Session &s) {
+                      return s.setEntityText(0, QStringLiteral("qtn_apps_office_grid"),
+                                             QStringLiteral("Bureau"));
+                  }});
+    cases.append(
+        {"hide a UID", editnames::kHiddenUids, true, false, [](Session &s) {
+             auto r = s.hideUid(QStringLiteral("0x20012345"), false, HiddenUidList::Kind::Matrix);
+             return r && !r.value() ? Status::failure(QStringLiteral("not listed")) : statusOf(r);
+         }});
+    cases.append({"unhide a UID", editnames::kHiddenUids, true, false, [](Session &s) {
+                      auto r = s.unhideUid(QStringLiteral("0x10008D5E"));
+                      return r && !r.value() ? Status::failure(QStringLiteral("was not listed"))
+                                             : statusOf(r);
+                  }});
     cases.append({"apply the text pane", editnames::kTextApply, false, false, [](Session &s) {
                       // Without "<menu:folder" the text is taken as appshell.
                       QString text = s.document().text();
@@ -176,7 +190,8 @@ TEST(Session, EachEditIsOneCommandThatUndoesAndRedoesEverythingItChanged)
         const Status done = c.run(s);
         ASSERT_TRUE(done.ok) << done.error.toStdString();
         const Texts after = textsOf(s, phone);
-        EXPECT_EQ(after.menu != before.menu, c.name != editnames::kEntityTexts);
+        EXPECT_EQ(after.menu != before.menu,
+                  c.name != editnames::kEntityTexts && c.name != editnames::kHiddenUids);
         EXPECT_EQ(after.hidden != before.hidden, c.changesHidden);
         EXPECT_EQ(after.disk != before.disk, c.writesLanguages);
         EXPECT_EQ(s.history().count(), 1);
