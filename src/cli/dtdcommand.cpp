@@ -133,7 +133,7 @@ int runDtd(const QStringList &rawArgs)
         return fail(QStringLiteral("Файл не найден: \"%1\"").arg(args.file));
     if (target.route != opening::OpenRoute::MenuFile &&
         target.route != opening::OpenRoute::FolderMenu && !archive)
-        return fail(QStringLiteral("\"%1\" не файл меню и не содержит его").arg(args.file));
+        return fail(cli::holdsNoMenu(args.file));
     if (archive && args.action != QLatin1String("list") && args.action != QLatin1String("get"))
         return fail(QStringLiteral("languages inside the archive \"%1\" cannot be changed in "
                                    "place; save it as a folder first (quillon-cli save %1 "
@@ -146,7 +146,7 @@ int runDtd(const QStringList &rawArgs)
     if (!opened.status)
         return fail(opened.status.error, archive ? 1 : 2);
     if (!opened.menuOpened)
-        return fail(QStringLiteral("\"%1\" не файл меню и не содержит его").arg(args.file));
+        return fail(cli::holdsNoMenu(args.file));
     const MenuDocument &doc = session.document();
     const QString menuFile = archive ? args.file : doc.path();
     // Text without any menu folder (an empty or binary file) is no menu

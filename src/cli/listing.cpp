@@ -106,6 +106,11 @@ QString notAMenuFile(const QString &file)
     return QStringLiteral("\"%1\" не файл меню").arg(file);
 }
 
+QString holdsNoMenu(const QString &file)
+{
+    return QStringLiteral("\"%1\" не файл меню и не содержит его").arg(file);
+}
+
 void printFolder(const Session &session, bool json)
 {
     IconArchive archive;

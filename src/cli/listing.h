@@ -51,6 +51,8 @@ private:
 // "FILE не файл меню": what a command that edits a menu in place says of
 // anything else.
 QString notAMenuFile(const QString &file);
+// What a command that reads a menu file, folder or zip says when it found none.
+QString holdsNoMenu(const QString &file);
 // The shown folder of the session as ls prints it.
 void printFolder(const Session &session, bool json);
 

@@ -88,7 +88,7 @@ int runLs(const QStringList &rawArgs)
         return 2;
     }
     if (!opened.menuOpened) {
-        cli::err(QStringLiteral("ls: \"%1\" не файл меню и не содержит его").arg(args.file));
+        cli::err(QStringLiteral("ls: ") + cli::holdsNoMenu(args.file));
         return 2;
     }
     // Names from a language that could not be read would list as raw

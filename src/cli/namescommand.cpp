@@ -227,7 +227,7 @@ int runLearn(const NamesArgs &args)
         return 1;
     }
     if (!opened.menuOpened) {
-        cli::err(QStringLiteral("names: \"%1\" не файл меню и не содержит его").arg(args.operand));
+        cli::err(QStringLiteral("names: ") + cli::holdsNoMenu(args.operand));
         return 1;
     }
     const MenuDocument &doc = command.session().document();

@@ -86,7 +86,7 @@ int runSave(const QStringList &rawArgs)
         return 2;
     }
     if (!opened.menuOpened) {
-        cli::err(QStringLiteral("save: \"%1\" не файл меню и не содержит его").arg(args.source));
+        cli::err(QStringLiteral("save: ") + cli::holdsNoMenu(args.source));
         return 2;
     }
     // A language that cannot be read would be missing from the saved set.
