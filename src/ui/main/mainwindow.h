@@ -4,9 +4,9 @@
 
 #include "edits/changing.h"
 #include "grid/foldernavigation.h"
-#include "session/appcontext.h"
 #include "persistence/panetext.h"
 #include "persistence/saving.h"
+#include "session/appcontext.h"
 #include "ui/main/tilegrid.h"
 
 #include <QCheckBox>

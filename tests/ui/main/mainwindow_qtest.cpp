@@ -1,9 +1,9 @@
 // Drives the real main window (offscreen) by its controls' object names.
 #include "document/iconarchive.h"
 #include "document/scanner.h"
-#include "session/appcontext.h"
 #include "persistence/hiddenuidlist.h"
 #include "persistence/saving.h"
+#include "session/appcontext.h"
 #include "ui/main/mainwindow.h"
 
 #include <QAction>
