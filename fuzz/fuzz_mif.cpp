@@ -15,7 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString mif = fuzzsupport::writeScratch(
         QStringLiteral("icons.mif"),
         QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
-    listMif(mif);
+    const MifListing listed = listMif(mif);
+    if (!listed.status)
+        FUZZ_ASSERT(!listed.status.error.isEmpty(), QStringLiteral("a failed listing says why"));
     MifUnpacker scan;
     const Status scanned = scan.ScanMif(mif);
     if (!scanned)

@@ -146,7 +146,7 @@ int runList(const QStringList &args)
     if (listing.records.isEmpty()) {
         if (listing.failure != MifUnpacker::Failure::None &&
             listing.failure != MifUnpacker::Failure::NoEntries) {
-            cli::err(QStringLiteral("mif: ") + listing.error);
+            cli::err(QStringLiteral("mif: ") + listing.status.error);
             return 2;
         }
         if (json)
@@ -190,8 +190,8 @@ int runList(const QStringList &args)
     }
     // A read failure after some records still lists what was found, but the
     // listing is incomplete.
-    if (listing.failure != MifUnpacker::Failure::None) {
-        cli::err(QStringLiteral("mif: ") + listing.error);
+    if (!listing.status) {
+        cli::err(QStringLiteral("mif: ") + listing.status.error);
         return 2;
     }
     return 0;

@@ -102,8 +102,8 @@ int runSave(const QStringList &rawArgs)
         hiddenPath = QDir(QFileInfo(xml).absolutePath()).filePath(HiddenUidList::kFileName);
     }
     const saving::SaveReport report = command.session().save(args.form, args.to, hiddenPath);
-    if (!report.saved) {
-        cli::err(QStringLiteral("save: ") + cli::oneLine(report.error));
+    if (!report.status.ok) {
+        cli::err(QStringLiteral("save: ") + cli::oneLine(report.status.error));
         return 1;
     }
     cli::out(report.path + u'\n');

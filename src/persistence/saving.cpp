@@ -182,14 +182,14 @@ void copyMifs(const SaveCompanions &companions, const QString &root, QStringList
 SaveReport nothingToSave()
 {
     SaveReport report;
-    report.error = kNothingToSave;
+    report.status = Status::failure(kNothingToSave);
     return report;
 }
 
 SaveReport notSaved(const QString &why)
 {
     SaveReport report;
-    report.error = QStringLiteral("Файл меню не сохранён.\r\n") + why;
+    report.status = Status::failure(QStringLiteral("Файл меню не сохранён.\r\n") + why);
     return report;
 }
 
@@ -197,7 +197,7 @@ void markSaved(MenuDocument &document, const QString &path, SaveReport &report)
 {
     document.setPath(path);
     document.setModified(false);
-    report.saved = true;
+    report.status = Status::success();
     report.path = path;
 }
 
@@ -260,8 +260,8 @@ DtdFile DtdFile::fromLanguageLines(const QStringList &languageLines)
 
 QString SaveReport::userMessage() const
 {
-    if (!saved)
-        return error;
+    if (!status)
+        return status.error;
     QStringList parts;
     if (!notice.isEmpty())
         parts << notice;

@@ -200,7 +200,7 @@ saving::SaveReport Session::save(saving::SaveForm form, const QString &target,
     companions.stagingFolder = m_temp ? m_temp->path() : QString();
     saving::SaveReport report =
         saving::saveDocument(form, m_document, m_hidden, companions, target, hiddenUidPath);
-    if (report.saved)
+    if (report.status.ok)
         m_history.setClean();
     return report;
 }

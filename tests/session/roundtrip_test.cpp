@@ -235,7 +235,7 @@ TEST(SessionRoundTrip, EditSaveAndReopenEveryRealMenuWithTwoLanguages)
               std::tuple{saving::SaveForm::ZipArchive, zipForm, QString()},
               std::tuple{saving::SaveForm::PlainXml, xmlForm, hiddenBesideXml}}) {
             const saving::SaveReport saved = s.save(form, to, hidden);
-            ASSERT_TRUE(saved.saved) << saved.error.toStdString();
+            ASSERT_TRUE(saved.status.ok) << saved.status.error.toStdString();
             EXPECT_EQ(saved.failures, QStringList());
         }
 

@@ -365,7 +365,7 @@ TEST(Session, SavingMarksTheHistoryClean)
     ASSERT_TRUE(QDir().mkpath(phone.dir.filePath(QStringLiteral("copy"))));
     const saving::SaveReport report =
         s.save(saving::SaveForm::PlainXml, phone.dir.filePath(QStringLiteral("copy/menu.xml")));
-    ASSERT_TRUE(report.saved) << report.error.toStdString();
+    ASSERT_TRUE(report.status.ok) << report.status.error.toStdString();
     EXPECT_FALSE(s.document().modified());
     ASSERT_TRUE(s.redo().ok);
     EXPECT_TRUE(s.document().modified());

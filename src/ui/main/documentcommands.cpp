@@ -200,7 +200,7 @@ bool MainWindow::saveTo(saving::SaveForm form, const QString &target)
     companions.stagingFolder = m_app.temp.path();
     const saving::SaveReport report =
         saving::saveDocument(form, m_app.document, m_app.hidden, companions, target);
-    if (report.saved) {
+    if (report.status.ok) {
         rememberInHistory(report.path);
         refreshHistoryBox(report.path);
     }
@@ -222,7 +222,7 @@ bool MainWindow::saveTo(saving::SaveForm form, const QString &target)
         .replace(QLatin1Char('\r'), QLatin1Char('\n'));
     if (!message.isEmpty())
         QMessageBox::information(this, QStringLiteral("Quillon"), message);
-    return report.saved;
+    return report.status.ok;
 }
 
 void MainWindow::closeDocument()
