@@ -130,7 +130,7 @@ int runHidden(const QStringList &rawArgs)
                      : QStringLiteral("hidden: %1 is not listed: file unchanged").arg(uid));
         return 0;
     }
-    if (const Status saved = session.saveHiddenUids(file); !saved)
+    if (const Status saved = session.saveHiddenUidFile(file); !saved)
         return refused(saved.error);
     return 0;
 }

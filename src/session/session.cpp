@@ -643,14 +643,6 @@ Result<bool> Session::unhideUid(const QString &uid)
     });
 }
 
-Status Session::saveHiddenUids(const QString &path)
-{
-    if (Status saved = m_hidden.SaveToUnicode(path); !saved)
-        return saved;
-    m_hidden.setChanged(false);
-    return Status::success();
-}
-
 Result<bool> Session::applyText(const QString &workingText)
 {
     const auto applied = textpane::applyText(workingText, m_fixedDialect);

@@ -201,8 +201,6 @@ public:
     [[nodiscard]] Result<bool> hideUid(const QString &uid, bool everywhere,
                                        HiddenUidList::Kind dialect);
     [[nodiscard]] Result<bool> unhideUid(const QString &uid);
-    // The hidden-UID text written to path; it is no longer changed then.
-    [[nodiscard]] Status saveHiddenUids(const QString &path);
 
     // The text pane's Apply: the hand-edited working text (CR LF) replaces
     // the menu text, the dialect follows it unless fixed by hand, and the
