@@ -15,15 +15,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString mif = fuzzsupport::writeScratch(
         QStringLiteral("icons.mif"),
         QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
-    listMif(mif);
+    const MifListing listed = listMif(mif);
+    if (!listed.status)
+        FUZZ_ASSERT(!listed.status.error.isEmpty(), QStringLiteral("a failed listing says why"));
     MifUnpacker scan;
-    scan.ScanMif(mif);
+    const Status scanned = scan.ScanMif(mif);
+    if (!scanned)
+        FUZZ_ASSERT(!scanned.error.isEmpty(), QStringLiteral("a failed scan says why"));
 
     const QString out = fuzzsupport::freshFolder(QStringLiteral("unpacked"));
     MifUnpacker unpacker;
-    const bool ok = unpacker.UnpackMif(mif, out);
-    if (!ok)
-        FUZZ_ASSERT(!unpacker.errorString().isEmpty(), QStringLiteral("a failed unpack says why"));
+    const Status unpacked = unpacker.UnpackMif(mif, out);
+    if (!unpacked)
+        FUZZ_ASSERT(!unpacked.error.isEmpty(), QStringLiteral("a failed unpack says why"));
     qint64 written = 0;
     const QFileInfoList files = QDir(out).entryInfoList(QDir::Files);
     for (const QFileInfo &f : files)
@@ -32,10 +36,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 QStringLiteral("%1 files").arg(files.size()));
     FUZZ_ASSERT(written <= MifUnpacker::maxUnpackBytes(qint64(size)),
                 QStringLiteral("%1 bytes written from %2").arg(written).arg(size));
-    if (ok && scan.entryCount() > 0) {
+    if (unpacked && scan.entryCount() > 0) {
         const QString one = fuzzsupport::freshFolder(QStringLiteral("unpacked-one"));
         MifUnpacker single;
-        single.UnpackMif(mif, one, scan.entryCount() - 1);
+        const Status alone = single.UnpackMif(mif, one, scan.entryCount() - 1);
+        if (!alone)
+            FUZZ_ASSERT(!alone.error.isEmpty(), QStringLiteral("a failed unpack says why"));
     }
     return 0;
 }

@@ -36,6 +36,8 @@ public:
     T &value() { return *m_value; }
     T take() { return std::move(*m_value); }
     const QString &error() const { return m_error; }
+    // The outcome without the value.
+    Status status() const { return ok() ? Status::success() : Status::failure(m_error); }
 
 private:
     Result() = default;

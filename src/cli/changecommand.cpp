@@ -3,21 +3,9 @@
 // uids.txt when they changed) and list the folder as ls does.
 #include "cli/commands.h"
 #include "cli/listing.h"
-#include "cli/namelists.h"
 #include "cli/output.h"
-#include "document/appnamedatabase.h"
-#include "document/iconarchive.h"
-#include "document/scanner.h"
-#include "document/tilebuilder.h"
-#include "edits/changing.h"
-#include "grid/foldernavigation.h"
-#include "localisation/dtdcatalog.h"
-#include "persistence/opening.h"
-#include "persistence/saving.h"
 
 #include <QHash>
-#include <QSaveFile>
-#include <functional>
 
 namespace {
 
@@ -165,28 +153,24 @@ int runChange(Change c, const QString &name, const QStringList &rawArgs)
         return fail(parsed.error());
     const ChangeArgs &args = parsed.value();
 
-    auto file = cli::openMenuFile(args.file, args.dataDir);
-    if (!file)
-        return fail(file.error());
-    const QString &dataFolder = file.value().dataFolder;
-    const Settings &settings = file.value().settings;
-    opening::OpenResult &opened = file.value().opened;
-    MenuDocument &doc = opened.menu;
+    const opening::OpenTarget target = opening::ResolveOpenPath(args.file);
+    if (target.route != opening::OpenRoute::MenuFile)
+        return fail(cli::notAMenuFile(args.file));
+    cli::CommandSession command(args.dataDir);
+    Session &session = command.session();
+    session.scanOptions().hideHidden = !args.showHidden;
+    session.scanOptions().hideSystem = !args.showSystem;
+    const OpenReport opened = command.open(target);
+    if (!opened.status)
+        return fail(opened.status.error);
+    if (!opened.menuOpened)
+        return fail(cli::notAMenuFile(args.file));
+    if (!opened.languages)
+        return fail(opened.languages.error);
 
-    DtdCatalog dtd;
-    if (const Status loaded = cli::loadLanguages(dtd, doc, settings); !loaded)
-        return fail(loaded.error);
-    AppNameDatabase names;
-    cli::loadNameLists(names, dataFolder, false);
-
-    MenuScanner scanner;
-    scanner.options.hideHidden = !args.showHidden;
-    scanner.options.hideSystem = !args.showSystem;
-    scanner.setSystemUids(names.systemUids());
-    scanner.setHiddenText(opened.hidden.list.text());
-    FolderNavigation nav(scanner);
-    auto walk = [&](const QList<int> &path) { return cli::enterFolder(nav, doc, path, args.file); };
-
+    auto shown = session.enterFolder(args.folderPath);
+    if (!shown)
+        return fail(shown.error());
     // The target of a move is resolved before the move: the position just
     // after the target folder's closing tag.
     int moveTarget = -1;
@@ -194,81 +178,54 @@ int runChange(Change c, const QString &name, const QStringList &rawArgs)
         auto to = cli::parseIndexPath(args.values.value(QStringLiteral("--to")));
         if (!to)
             return fail(to.error());
-        QList<int> parent = to.value();
-        const int last = parent.isEmpty() ? -1 : parent.takeLast();
-        auto shown = walk(parent);
-        if (!shown)
-            return fail(shown.error());
-        if (last < 0) {
-            moveTarget = scanner.rootRange().end + int(doc.tags().folderClose.size());
-        } else {
-            if (last >= scanner.tiles().size() ||
-                scanner.tiles()[last].kind != ElementKind::Folder ||
-                scanner.tiles()[last].folderEnd < 0)
-                return fail(changing::kNotAFolderTargetMessage);
-            moveTarget = scanner.tiles()[last].folderEnd;
-        }
+        auto position = session.moveTargetOf(to.value());
+        if (!position)
+            return fail(position.error());
+        moveTarget = position.value();
     }
-
-    auto shown = walk(args.folderPath);
-    if (!shown)
-        return fail(shown.error());
-    FolderState state = FolderState::of(scanner, shown.value().overflow);
+    const FolderState state = session.shownFolder();
     for (int k : args.tiles) {
         if (k >= state.tiles.size())
             return fail(QStringLiteral("в папке нет иконки %1").arg(k));
     }
-    const NameResolver resolver(names, doc.dialect(), &dtd);
     QVector<SelectionEntry> chosen;
     if (args.tiles.size() > 1) {
         for (int k : args.tiles) {
-            const ElementText e = changing::elementExtent(doc, state, k);
+            const ElementText e = changing::elementExtent(session.document(), state, k);
             chosen.append({e.position, int(e.text.size())});
         }
     }
     const int tile = args.tiles.first();
     auto arg = [&](const char *option) { return args.values.value(QString::fromLatin1(option)); };
 
-    bool rescan = false;
-    bool learned = false;
+    // A name learned into uids.txt is no part of the edit: a failed write
+    // of the list is told after the menu was written.
+    Status namesSaved;
+    Status done;
     switch (c) {
-    case Change::Delete: {
-        auto r = changing::DeleteIco(doc, state, tile, chosen, &dtd);
-        if (!r)
-            return fail(r.error());
-        rescan = true;
+    case Change::Delete:
+        done = session.deleteTiles(tile, chosen).status();
         break;
-    }
-    case Change::Move: {
-        auto r = changing::MoveContnt(doc, state, tile, moveTarget, chosen);
-        if (!r)
-            return fail(r.error());
-        rescan = true;
+    case Change::Move:
+        done = session.move(tile, moveTarget, chosen).status();
         break;
-    }
     case Change::Rename: {
-        const TileBuilder builder(doc, names, scanner, nullptr, &dtd);
-        const QString caption = builder.BuildTile(tile, state.tiles[tile]).caption;
-        changing::RenameRequest request{arg("--short"), arg("--long"), arg("--title"),
-                                        args.removeNames};
-        auto r = changing::RenameIco(doc, state, tile, request, caption, &resolver, &names);
-        if (!r)
-            return fail(r.error());
-        learned = r.value().learnedUid;
-        rescan = true; // the listing below comes from the scanner
+        const changing::RenameRequest request{arg("--short"), arg("--long"), arg("--title"),
+                                              args.removeNames};
+        auto r = session.rename(tile, request);
+        if (r)
+            namesSaved = r.value().namesSaved;
+        done = r.status();
         break;
     }
     case Change::RenameEntity: {
-        const int language = dtd.indexOf(arg("--lang"));
+        const int language = session.dtd().indexOf(arg("--lang"));
         if (language < 0)
             return fail(QStringLiteral("нет языка %1 рядом с файлом меню").arg(arg("--lang")));
-        changing::EntityRename er{arg("--short-id"), arg("--long-id"), arg("--title-id"),
-                                  arg("--short"),    arg("--long"),    arg("--title"),
-                                  language};
-        auto r = changing::renameWithEntities(doc, state, tile, er, dtd, &resolver);
-        if (!r)
-            return fail(r.error());
-        rescan = true;
+        const changing::EntityRename er{arg("--short-id"), arg("--long-id"), arg("--title-id"),
+                                        arg("--short"),    arg("--long"),    arg("--title"),
+                                        language};
+        done = session.renameWithEntities(tile, er).status();
         break;
     }
     case Change::Reorder: {
@@ -280,10 +237,7 @@ int runChange(Change c, const QString &name, const QStringList &rawArgs)
         const QString key = arg("--key").toLower();
         if (!keys.contains(key))
             return fail(usage(c));
-        int perRow = settings.iconsPerRow == IconsPerRowChoice::Four ? 4
-                     : settings.iconsPerRow == IconsPerRowChoice::Custom
-                         ? settings.customIconsPerRow
-                         : 3;
+        int perRow = session.iconsPerRow();
         if (args.values.contains(QStringLiteral("--per-row"))) {
             bool ok = false;
             perRow = arg("--per-row").toInt(&ok);
@@ -291,27 +245,21 @@ int runChange(Change c, const QString &name, const QStringList &rawArgs)
                 return fail(QStringLiteral("--per-row: expected a number from 1 to %1")
                                 .arg(settingsfile::kMaxIconsPerRow));
         }
-        auto r = changing::reorderByKey(doc, state, tile, keys.value(key), perRow);
-        if (!r)
-            return fail(r.error());
-        rescan = true;
+        done = session.reorderByKey(tile, keys.value(key), perRow).status();
         break;
     }
     }
-    if (doc.modified()) {
-        if (const Status written = cli::writeMenu(doc); !written)
+    if (!done)
+        return fail(done.error);
+    if (session.document().modified()) {
+        if (const Status written = session.saveInPlace(); !written)
             return fail(written.error, 1);
     }
-    if (const Status saved = cli::saveChangedLanguages(dtd); !saved)
-        return fail(saved.error, 1);
-    if (learned) {
-        if (const Status saved = names.saveUidLines(); !saved)
-            return fail(saved.error, 1);
-    }
-    if (rescan)
-        changing::rescanFolder(doc, scanner, state);
-
-    cli::printFolder(doc, names, scanner, &dtd, args.json);
+    if (!namesSaved)
+        return fail(namesSaved.error, 1);
+    if (const Status reread = command.reopenAt(args.folderPath); !reread)
+        return fail(reread.error, 1);
+    cli::printFolder(session, args.json);
     return 0;
 }
 

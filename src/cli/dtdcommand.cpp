@@ -1,14 +1,8 @@
 // quillon-cli dtd: lists, reads and edits the localisation languages that
 // belong to a menu file, writing changed language files back in place.
 #include "cli/commands.h"
+#include "cli/listing.h"
 #include "cli/output.h"
-#include "document/menudocument.h"
-#include "document/scanner.h"
-#include "localisation/dtdcatalog.h"
-#include "persistence/opening.h"
-#include "persistence/settingsfile.h"
-#include "persistence/tempfolders.h"
-#include "platform/datafolder.h"
 #include "platform/pathresolver.h"
 
 #include <QFileInfo>
@@ -32,19 +26,9 @@ struct DtdArgs
     bool json = false;
 };
 
-// Messages of the core are written for message boxes; the console gets them
-// on one line.
-QString oneLine(QString message)
-{
-    message.replace(QLatin1String("\r\n"), QLatin1String(" "));
-    message.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    message.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return message;
-}
-
 int fail(const QString &message, int code = 2)
 {
-    cli::err(QStringLiteral("dtd: ") + oneLine(message));
+    cli::err(QStringLiteral("dtd: ") + cli::oneLine(message));
     return code;
 }
 
@@ -149,29 +133,21 @@ int runDtd(const QStringList &rawArgs)
         return fail(QStringLiteral("Файл не найден: \"%1\"").arg(args.file));
     if (target.route != opening::OpenRoute::MenuFile &&
         target.route != opening::OpenRoute::FolderMenu && !archive)
-        return fail(QStringLiteral("\"%1\" не файл меню и не содержит его").arg(args.file));
+        return fail(cli::holdsNoMenu(args.file));
     if (archive && args.action != QLatin1String("list") && args.action != QLatin1String("get"))
         return fail(QStringLiteral("languages inside the archive \"%1\" cannot be changed in "
                                    "place; save it as a folder first (quillon-cli save %1 "
                                    "--form folder --to DIR)")
                         .arg(args.file));
 
-    const QString dataFolder = platform::resolveDataFolder(args.dataDir);
-    const Settings settings =
-        settingsfile::LoadSettings(dataFolder, settingsfile::Machine()).settings;
-    InstanceTempFolder temp; // a zip's DTD files are extracted here
-    if (archive) {
-        if (const Status made = temp.create(dataFolder); !made)
-            return fail(made.error);
-    }
-    opening::OpenOptions options;
-    options.tempFolder = temp.path();
-    const opening::OpenResult opened = opening::LoadTarget(target, options);
+    cli::CommandSession command(args.dataDir);
+    Session &session = command.session();
+    const OpenReport opened = command.open(target);
     if (!opened.status)
         return fail(opened.status.error, archive ? 1 : 2);
-    if (!opened.hasMenu)
-        return fail(QStringLiteral("\"%1\" не файл меню и не содержит его").arg(args.file));
-    const MenuDocument &doc = opened.menu;
+    if (!opened.menuOpened)
+        return fail(cli::holdsNoMenu(args.file));
+    const MenuDocument &doc = session.document();
     const QString menuFile = archive ? args.file : doc.path();
     // Text without any menu folder (an empty or binary file) is no menu
     // whose languages could be listed; a damaged menu still has them.
@@ -179,20 +155,9 @@ int runDtd(const QStringList &rawArgs)
     if (root.problem == RootDiagnosis::Problem::EmptyText ||
         root.problem == RootDiagnosis::Problem::NoRoot)
         return fail(QStringLiteral("\"%1\": ").arg(args.file) + root.message(), 1);
-
-    DtdCatalog catalog;
-    catalog.setLookupOptions(DtdLookupOptions::fromSettings(settings));
-    Status loaded;
-    if (archive) {
-        QList<DtdSource> sources;
-        for (int i = 0; i < opened.dtdPaths.size() && i < opened.dtdCodes.size(); ++i)
-            sources.append({opened.dtdCodes[i], opened.dtdPaths[i]});
-        loaded = catalog.LoadDtdCatalog(sources);
-    } else {
-        loaded = catalog.LoadDtdCatalog(menuFile, doc.dialect());
-    }
-    if (!loaded)
-        return fail(loaded.error);
+    if (!opened.languages)
+        return fail(opened.languages.error);
+    const DtdCatalog &catalog = session.dtd();
 
     if (args.action == QLatin1String("list"))
         return list(catalog, args.json, archive ? args.file : QString());
@@ -224,10 +189,8 @@ int runDtd(const QStringList &rawArgs)
         const QString id = identifierOf(args.operands[0]);
         if (id.trimmed().isEmpty())
             return fail(QStringLiteral("the identifier is empty"));
-        if (const Status set = catalog.SetEntity(chosen.value(), id, args.operands[1]); !set)
+        if (const Status set = session.setEntityText(chosen.value(), id, args.operands[1]); !set)
             return fail(set.error);
-        if (const Status saved = catalog.SaveOnecDTD(chosen.value()); !saved)
-            return fail(saved.error);
         cli::out(catalog.language(chosen.value()).path + QLatin1Char('\n'));
         return 0;
     }
@@ -246,7 +209,7 @@ int runDtd(const QStringList &rawArgs)
                                             DtdCatalog::DtdFileName(doc.dialect()));
     if (QFileInfo::exists(path))
         return fail(QStringLiteral("\"%1\" already exists").arg(path));
-    if (const Status added = catalog.AddNewLanguageAt(number.value(), path); !added)
+    if (const Status added = session.dtd().AddNewLanguageAt(number.value(), path); !added)
         return fail(added.error);
     cli::out(QStringLiteral("%1\t%2\t%3\n")
                  .arg(number.value(), DtdCatalog::LanguageDisplayName(number.value()), path));

@@ -1,7 +1,7 @@
 // quillon-cli hidden: lists and edits the UID lists of a 101F8847.txt in place.
 #include "cli/commands.h"
 #include "cli/output.h"
-#include "persistence/hiddenuidlist.h"
+#include "session/session.h"
 
 #include <QFileInfo>
 
@@ -86,8 +86,8 @@ int runHidden(const QStringList &rawArgs)
         }
     }
 
-    HiddenUidList hidden;
     if (command == QLatin1String("new")) {
+        HiddenUidList hidden;
         if (!templateKind)
             return usageError(QStringLiteral("new needs --template matrix|appshell"));
         // Never over a file that may be someone's only copy of their lists.
@@ -101,10 +101,16 @@ int runHidden(const QStringList &rawArgs)
     if (command != QLatin1String("list") && !takesUid)
         return usageError(QStringLiteral("unknown command %1").arg(command));
 
-    if (const Status read = hidden.OpenUnicode(file); !read) {
-        cli::err(QStringLiteral("hidden: ") + read.error);
+    // The file is read as the editor reads a hidden-UID file, whatever its name.
+    Session session;
+    opening::OpenTarget target;
+    target.route = opening::OpenRoute::HiddenUidFile;
+    target.path = target.file = file;
+    if (const OpenReport read = session.open(target); !read.status) {
+        cli::err(QStringLiteral("hidden: ") + read.status.error);
         return 2;
     }
+    const HiddenUidList &hidden = session.hidden();
     if (command == QLatin1String("list"))
         return list(hidden);
 
@@ -112,9 +118,9 @@ int runHidden(const QStringList &rawArgs)
     if (command == QLatin1String("add")) {
         const HiddenUidList::Kind kind = dialect.value_or(
             hidden.HasKeyA() ? HiddenUidList::Kind::Matrix : HiddenUidList::Kind::Appshell);
-        changed = hidden.InsertToHidden(uid, everywhere, kind);
+        changed = session.hideUid(uid, everywhere, kind);
     } else {
-        changed = hidden.DeleteFromHidden(uid);
+        changed = session.unhideUid(uid);
     }
     if (!changed)
         return refused(changed.error());
@@ -124,7 +130,7 @@ int runHidden(const QStringList &rawArgs)
                      : QStringLiteral("hidden: %1 is not listed: file unchanged").arg(uid));
         return 0;
     }
-    if (const Status saved = hidden.SaveToUnicode(file); !saved)
+    if (const Status saved = session.saveHiddenUidFile(file); !saved)
         return refused(saved.error);
     return 0;
 }

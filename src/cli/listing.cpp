@@ -1,12 +1,9 @@
 #include "cli/listing.h"
 
-#include "base/textcodec.h"
+#include "cli/namelists.h"
 #include "cli/output.h"
-#include "document/appnamedatabase.h"
 #include "document/iconarchive.h"
-#include "grid/foldernavigation.h"
-#include "localisation/dtdcatalog.h"
-#include "persistence/saving.h"
+#include "persistence/settingsfile.h"
 #include "platform/datafolder.h"
 
 #include <QJsonArray>
@@ -71,78 +68,58 @@ void printTiles(const QVector<TileView> &tiles, bool json)
     }
 }
 
-void printFolder(const MenuDocument &doc, const AppNameDatabase &names, const MenuScanner &scanner,
-                 const DtdCatalog *dtd, bool json)
+CommandSession::CommandSession(const QString &dataDir, bool writeNames)
+    : m_dataFolder(platform::resolveDataFolder(dataDir))
+{
+    m_session.applySettings(
+        settingsfile::LoadSettings(m_dataFolder, settingsfile::Machine()).settings);
+    m_session.loadNames(m_dataFolder, starterFolderOf(m_dataFolder), writeNames);
+}
+
+OpenReport CommandSession::open(const opening::OpenTarget &target)
+{
+    if (target.route == opening::OpenRoute::ZipArchive && !m_temp.isValid()) {
+        if (const Status made = m_temp.create(m_dataFolder); !made) {
+            OpenReport failed;
+            failed.status = made;
+            return failed;
+        }
+        m_session.setTempFolder(&m_temp);
+    }
+    return m_session.open(target);
+}
+
+Status CommandSession::reopenAt(const QList<int> &path)
+{
+    const OpenReport reopened = m_session.open(m_session.document().path());
+    if (!reopened.status)
+        return reopened.status;
+    if (!reopened.languages)
+        return reopened.languages;
+    if (auto entered = m_session.enterFolder(path); !entered)
+        return Status::failure(entered.error());
+    return Status::success();
+}
+
+QString notAMenuFile(const QString &file)
+{
+    return QStringLiteral("\"%1\" не файл меню").arg(file);
+}
+
+QString holdsNoMenu(const QString &file)
+{
+    return QStringLiteral("\"%1\" не файл меню и не содержит его").arg(file);
+}
+
+void printFolder(const Session &session, bool json)
 {
     IconArchive archive;
-    archive.OpenMyArchive(names.dataFolder());
-    const QVector<TileView> tiles = TileBuilder(doc, names, scanner, &archive, dtd).buildAll();
+    archive.OpenMyArchive(session.names().dataFolder());
+    const QVector<TileView> tiles = TileBuilder(session.document(), session.names(),
+                                                session.scanner(), &archive, &session.dtd())
+                                        .buildAll();
     archive.close();
     printTiles(tiles, json);
-}
-
-Status saveChangedLanguages(DtdCatalog &dtd)
-{
-    for (int i = 0; i < dtd.size(); ++i) {
-        if (!dtd.language(i).modified)
-            continue;
-        if (const Status saved = dtd.SaveOnecDTD(i); !saved)
-            return saved;
-    }
-    return Status::success();
-}
-
-Status writeMenu(const MenuDocument &doc)
-{
-    const Status written =
-        textcodec::writeFileAtomically(doc.path(), saving::menuFileBytes(doc.text()));
-    if (!written)
-        return Status::failure(
-            QStringLiteral("\"%1\" не записан: %2").arg(doc.path(), written.error));
-    return written;
-}
-
-Result<OpenedMenuFile> openMenuFile(const QString &file, const QString &dataDir)
-{
-    using R = Result<OpenedMenuFile>;
-    const QString notAMenu = QStringLiteral("\"%1\" не файл меню").arg(file);
-    const opening::OpenTarget target = opening::ResolveOpenPath(file);
-    if (target.route != opening::OpenRoute::MenuFile)
-        return R::failure(notAMenu);
-    OpenedMenuFile m;
-    m.opened = opening::LoadTarget(target);
-    if (!m.opened.status)
-        return R::failure(m.opened.status.error);
-    if (!m.opened.hasMenu)
-        return R::failure(notAMenu);
-    m.dataFolder = platform::resolveDataFolder(dataDir);
-    m.settings = settingsfile::LoadSettings(m.dataFolder, settingsfile::Machine()).settings;
-    return m;
-}
-
-Status loadLanguages(DtdCatalog &dtd, const MenuDocument &doc, const Settings &settings)
-{
-    dtd.setLookupOptions(DtdLookupOptions::fromSettings(settings));
-    if (const Status loaded = dtd.LoadDtdCatalog(doc.path(), doc.dialect()); !loaded)
-        return loaded;
-    dtd.SelectDefaultLanguage();
-    return Status::success();
-}
-
-Result<ScanOutcome> enterFolder(FolderNavigation &nav, const MenuDocument &doc,
-                                const QList<int> &path, const QString &file)
-{
-    ScanOutcome outcome = nav.showRoot(doc);
-    if (!nav.scanner().currentRange().valid)
-        return Result<ScanOutcome>::failure(QStringLiteral("\"%1\": ").arg(file) +
-                                            MenuScanner::diagnoseRoot(doc).message());
-    for (int index : path) {
-        auto entered = nav.OpenFolder(doc, index);
-        if (!entered)
-            return entered;
-        outcome = entered.value();
-    }
-    return outcome;
 }
 
 } // namespace cli

@@ -1,21 +1,17 @@
-// What the folder commands of quillon-cli share: the --folder path of tile
-// indexes, one-line messages and the printed listing of a folder.
+// What the folder commands of quillon-cli share: the session a command
+// opens its menu in, the --folder path of tile indexes, one-line messages
+// and the printed listing of a folder.
 #pragma once
 
 #include "base/result.h"
 #include "document/tilebuilder.h"
 #include "persistence/opening.h"
-#include "persistence/settingsfile.h"
+#include "persistence/tempfolders.h"
+#include "session/session.h"
 
 #include <QList>
 #include <QString>
 #include <QVector>
-
-class AppNameDatabase;
-class DtdCatalog;
-class FolderNavigation;
-class MenuScanner;
-struct ScanOutcome;
 
 namespace cli {
 
@@ -26,31 +22,38 @@ Result<QList<int>> parseIndexPath(const QString &path);
 QString oneLine(QString text);
 // The tiles as ls prints them: tab-separated rows, or a JSON array.
 void printTiles(const QVector<TileView> &tiles, bool json);
-// Builds the tiles of the scanner's last scan (pictures from the data
-// folder's icon archive) and prints them as ls does.
-void printFolder(const MenuDocument &doc, const AppNameDatabase &names, const MenuScanner &scanner,
-                 const DtdCatalog *dtd, bool json);
-// A menu file opened for a command that edits it in place: the settings of
-// the data folder and the document with its hidden-UID companion.
-struct OpenedMenuFile
+// A session set up for one command: the settings and name lists of the
+// data folder (--data, else QUILLON_DATA_DIR, else the default one) and the
+// temporary folder a zip's DTD files are extracted into. Every command that
+// reads or changes a menu opens it through this.
+class CommandSession
 {
-    QString dataFolder;
-    Settings settings;
-    opening::OpenResult opened;
+public:
+    // writeNames: copy the starter name lists into the data folder (for
+    // commands that change the lists); read-only commands pass false.
+    explicit CommandSession(const QString &dataDir, bool writeNames = false);
+    Session &session() { return m_session; }
+    const QString &dataFolder() const { return m_dataFolder; }
+    // Opens target as the editor does (document, hidden-UID companion, DTD
+    // languages, root shown). A zip gets its temporary folder first.
+    [[nodiscard]] OpenReport open(const opening::OpenTarget &target);
+    // The folder at path read back from the menu file as written (the
+    // modified-by comment moves every position), so that the listing is
+    // what ls prints afterwards.
+    [[nodiscard]] Status reopenAt(const QList<int> &path);
+
+private:
+    QString m_dataFolder;
+    InstanceTempFolder m_temp;
+    Session m_session;
 };
-// Fails with one message when file is no menu file or cannot be read.
-Result<OpenedMenuFile> openMenuFile(const QString &file, const QString &dataDir);
-// Loads the languages that belong to the menu file, with the settings'
-// lookup options, and makes the default language current.
-Status loadLanguages(DtdCatalog &dtd, const MenuDocument &doc, const Settings &settings);
-// Shows the root and enters the folders of path in turn; fails when the
-// menu has no root (file names it in the message) or an index is no folder.
-Result<ScanOutcome> enterFolder(FolderNavigation &nav, const MenuDocument &doc,
-                                const QList<int> &path, const QString &file);
-// Writes every DTD language that an edit changed.
-Status saveChangedLanguages(DtdCatalog &dtd);
-// Writes the menu back to its file in place (UTF-8, CR LF, the modified-by
-// comment rule), atomically.
-Status writeMenu(const MenuDocument &doc);
+
+// "FILE не файл меню": what a command that edits a menu in place says of
+// anything else.
+QString notAMenuFile(const QString &file);
+// What a command that reads a menu file, folder or zip says when it found none.
+QString holdsNoMenu(const QString &file);
+// The shown folder of the session as ls prints it.
+void printFolder(const Session &session, bool json);
 
 } // namespace cli

@@ -1,19 +1,7 @@
 // quillon-cli ls: lists the tiles of one menu folder as the grid shows them.
 #include "cli/commands.h"
 #include "cli/listing.h"
-#include "cli/namelists.h"
 #include "cli/output.h"
-#include "document/appnamedatabase.h"
-#include "document/iconarchive.h"
-#include "document/menudocument.h"
-#include "document/scanner.h"
-#include "document/tilebuilder.h"
-#include "grid/foldernavigation.h"
-#include "localisation/dtdcatalog.h"
-#include "persistence/opening.h"
-#include "persistence/settingsfile.h"
-#include "persistence/tempfolders.h"
-#include "platform/datafolder.h"
 
 namespace {
 
@@ -90,73 +78,36 @@ int runLs(const QStringList &rawArgs)
     }
     const LsArgs &args = parsed.value();
 
-    const QString dataFolder = platform::resolveDataFolder(args.dataDir);
-    const opening::OpenTarget target = opening::ResolveOpenPath(args.file);
-    // A zip's DTD files go into a temporary folder of our own, as in the editor.
-    InstanceTempFolder temp;
-    if (target.route == opening::OpenRoute::ZipArchive) {
-        if (const Status made = temp.create(dataFolder); !made) {
-            cli::err(QStringLiteral("ls: ") + made.error);
-            return 2;
-        }
-    }
-    opening::OpenOptions options;
-    options.tempFolder = temp.path();
-    const opening::OpenResult opened = opening::LoadTarget(target, options);
+    cli::CommandSession command(args.dataDir);
+    Session &session = command.session();
+    session.scanOptions().hideHidden = !args.showHidden;
+    session.scanOptions().hideSystem = !args.showSystem;
+    const OpenReport opened = command.open(opening::ResolveOpenPath(args.file));
     if (!opened.status) {
         cli::err(QStringLiteral("ls: ") + cli::oneLine(opened.status.error));
         return 2;
     }
-    if (!opened.hasMenu) {
-        cli::err(QStringLiteral("ls: \"%1\" не файл меню и не содержит его").arg(args.file));
+    if (!opened.menuOpened) {
+        cli::err(QStringLiteral("ls: ") + cli::holdsNoMenu(args.file));
         return 2;
-    }
-    const MenuDocument &doc = opened.menu;
-
-    AppNameDatabase names;
-    cli::loadNameLists(names, dataFolder, false);
-    // Entity names resolve through the DTD languages as in the editor, with
-    // the editor's settings (dtdtake, dtdlabel, deflngid).
-    const Settings settings =
-        settingsfile::LoadSettings(dataFolder, settingsfile::Machine()).settings;
-    DtdCatalog dtd;
-    dtd.setLookupOptions(DtdLookupOptions::fromSettings(settings));
-    Status loaded;
-    if (opened.replacesDtdList) {
-        QList<DtdSource> sources;
-        for (int i = 0; i < opened.dtdPaths.size() && i < opened.dtdCodes.size(); ++i)
-            sources.append({opened.dtdCodes[i], opened.dtdPaths[i]});
-        loaded = dtd.LoadDtdCatalog(sources);
-    } else {
-        loaded = dtd.LoadDtdCatalog(doc.path(), doc.dialect());
     }
     // Names from a language that could not be read would list as raw
     // identifiers: refuse as dtd does rather than print a wrong listing.
-    if (!loaded) {
-        cli::err(QStringLiteral("ls: ") + cli::oneLine(loaded.error));
+    if (!opened.languages) {
+        cli::err(QStringLiteral("ls: ") + cli::oneLine(opened.languages.error));
         return 2;
     }
-    dtd.SelectDefaultLanguage();
-
-    MenuScanner scanner;
-    scanner.options.hideHidden = !args.showHidden;
-    scanner.options.hideSystem = !args.showSystem;
-    scanner.setSystemUids(names.systemUids());
-    // The companion, or the dialect's template when none was found.
-    scanner.setHiddenText(opened.hidden.list.text());
-
-    FolderNavigation nav(scanner);
-    ScanOutcome outcome = nav.showRoot(doc);
-    if (!scanner.currentRange().valid) {
+    ScanOutcome outcome = opened.scan;
+    if (!session.scanner().currentRange().valid) {
         reportOverflow(outcome);
         // A damaged menu file is a result to look at, not a wrong argument.
         cli::err(QStringLiteral("ls: \"%1\": ").arg(args.file) +
-                 cli::oneLine(MenuScanner::diagnoseRoot(doc).message()));
+                 cli::oneLine(MenuScanner::diagnoseRoot(session.document()).message()));
         return 1;
     }
     for (int index : args.folderPath) {
         reportOverflow(outcome);
-        auto entered = nav.OpenFolder(doc, index);
+        auto entered = session.openFolder(index);
         if (!entered) {
             cli::err(QStringLiteral("ls: ") + entered.error());
             return 2;
@@ -164,7 +115,7 @@ int runLs(const QStringList &rawArgs)
         outcome = entered.value();
     }
 
-    cli::printFolder(doc, names, scanner, &dtd, args.json);
+    cli::printFolder(session, args.json);
     reportOverflow(outcome);
     return 0;
 }

@@ -58,13 +58,13 @@ int runUnpack(const QStringList &args)
     if (!checkInput(mifPath))
         return 2;
     MifUnpacker unpacker;
-    const bool ok = unpacker.UnpackMif(mifPath, args[1]);
+    const Status unpacked = unpacker.UnpackMif(mifPath, args[1]);
     if (unpacker.failure() == MifUnpacker::Failure::NoEntries) {
         cli::err(MifUnpacker::corruptedMessage());
         return 1;
     }
-    if (!ok) {
-        cli::err(QStringLiteral("mif: ") + unpacker.errorString());
+    if (!unpacked) {
+        cli::err(QStringLiteral("mif: ") + unpacked.error);
         qsizetype written = 0;
         for (const MifEntry &e : unpacker.entries())
             written += e.fileName.isEmpty() ? 0 : 1;
@@ -173,7 +173,7 @@ int runList(const QStringList &args)
     if (listing.records.isEmpty()) {
         if (listing.failure != MifUnpacker::Failure::None &&
             listing.failure != MifUnpacker::Failure::NoEntries) {
-            cli::err(QStringLiteral("mif: ") + listing.error);
+            cli::err(QStringLiteral("mif: ") + listing.status.error);
             return 2;
         }
         if (json)
@@ -217,8 +217,8 @@ int runList(const QStringList &args)
     }
     // A read failure after some records still lists what was found, but the
     // listing is incomplete.
-    if (listing.failure != MifUnpacker::Failure::None) {
-        cli::err(QStringLiteral("mif: ") + listing.error);
+    if (!listing.status) {
+        cli::err(QStringLiteral("mif: ") + listing.status.error);
         return 2;
     }
     return 0;
@@ -267,7 +267,7 @@ int runRender(const QStringList &args)
     if (listing.records.isEmpty()) {
         cli::err(listing.failure == MifUnpacker::Failure::NoEntries
                      ? MifUnpacker::corruptedMessage()
-                     : QStringLiteral("mif: ") + listing.error);
+                     : QStringLiteral("mif: ") + listing.status.error);
         return listing.failure == MifUnpacker::Failure::NoEntries ? 1 : 2;
     }
     const IconRenderFunction render = loadIconRenderer();

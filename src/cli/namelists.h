@@ -9,6 +9,8 @@ class AppNameDatabase;
 
 namespace cli {
 
+// Where the starter lists come from for this data folder.
+QString starterFolderOf(const QString &dataFolder);
 // write: copy what was taken from the defaults into the data folder (for
 // commands that change the lists); read-only commands pass false.
 void loadNameLists(AppNameDatabase &names, const QString &dataFolder, bool write);

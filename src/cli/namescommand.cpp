@@ -22,10 +22,15 @@
 
 namespace cli {
 
-void loadNameLists(AppNameDatabase &names, const QString &dataFolder, bool write)
+QString starterFolderOf(const QString &dataFolder)
 {
     const StarterDefaults defaults{platform::defaultsFolder(), QLocale::system().language()};
-    names.load(dataFolder, starterListsFolder(dataFolder, defaults), write);
+    return starterListsFolder(dataFolder, defaults);
+}
+
+void loadNameLists(AppNameDatabase &names, const QString &dataFolder, bool write)
+{
+    names.load(dataFolder, starterFolderOf(dataFolder), write);
 }
 
 } // namespace cli
@@ -212,31 +217,22 @@ int runGet(const NamesArgs &args)
 
 int runLearn(const NamesArgs &args)
 {
-    const QString dataFolder = platform::resolveDataFolder(args.dataDir);
-    const opening::OpenTarget target = opening::ResolveOpenPath(args.operand);
-    InstanceTempFolder temp;
-    if (target.route == opening::OpenRoute::ZipArchive) {
-        if (const Status made = temp.create(dataFolder); !made) {
-            cli::err(QStringLiteral("names: ") + made.error);
-            return 1;
-        }
-    }
-    opening::OpenOptions options;
-    options.tempFolder = temp.path();
-    const opening::OpenResult opened = opening::LoadTarget(target, options);
+    cli::CommandSession command(args.dataDir, !args.dryRun);
+    const QString &dataFolder = command.dataFolder();
+    // The languages play no part in the names of the comments: one that
+    // cannot be read is no reason to refuse.
+    const OpenReport opened = command.open(opening::ResolveOpenPath(args.operand));
     if (!opened.status) {
         cli::err(QStringLiteral("names: ") + cli::oneLine(opened.status.error));
         return 1;
     }
-    if (!opened.hasMenu) {
-        cli::err(QStringLiteral("names: \"%1\" не файл меню и не содержит его").arg(args.operand));
+    if (!opened.menuOpened) {
+        cli::err(QStringLiteral("names: ") + cli::holdsNoMenu(args.operand));
         return 1;
     }
-    const MenuDocument &doc = opened.menu;
+    const MenuDocument &doc = command.session().document();
     const bool matrix = doc.dialect() == MenuDialect::Matrix;
-
-    AppNameDatabase names;
-    cli::loadNameLists(names, dataFolder, !args.dryRun);
+    AppNameDatabase &names = command.session().names();
     const QList<NameProposal> proposals = proposeNamesFromComments(doc.text(), doc.dialect());
     QList<NameProposal> learned = newNameProposals(proposals, names, matrix);
     if (!args.dryRun) {

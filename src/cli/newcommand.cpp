@@ -3,21 +3,7 @@
 // companion and the DTD languages when they changed) and list the folder.
 #include "cli/commands.h"
 #include "cli/listing.h"
-#include "cli/namelists.h"
 #include "cli/output.h"
-#include "document/appnamedatabase.h"
-#include "document/iconarchive.h"
-#include "document/scanner.h"
-#include "document/tilebuilder.h"
-#include "edits/creation.h"
-#include "grid/foldernavigation.h"
-#include "localisation/dtdcatalog.h"
-#include "persistence/opening.h"
-#include "persistence/saving.h"
-
-#include <QDir>
-#include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -147,16 +133,6 @@ Result<NewArgs> parseArgs(NewKind kind, QStringList args)
     return a;
 }
 
-// Where a changed hidden-UID text goes: its own file, or (a template stood
-// in) beside the menu file, where the next opening looks for it.
-QString hiddenTarget(const opening::HiddenCompanion &companion, const MenuDocument &doc)
-{
-    if (companion.origin == opening::HiddenCompanion::Origin::File &&
-        !companion.foundPath.isEmpty())
-        return companion.foundPath;
-    return QFileInfo(doc.path()).absoluteDir().filePath(HiddenUidList::kFileName);
-}
-
 int runNew(NewKind kind, const QStringList &rawArgs)
 {
     const QString name = commandName(kind) + QStringLiteral(": ");
@@ -169,62 +145,37 @@ int runNew(NewKind kind, const QStringList &rawArgs)
         return fail(parsed.error());
     NewArgs &args = parsed.value();
 
-    auto file = cli::openMenuFile(args.file, args.dataDir);
-    if (!file)
-        return fail(file.error());
-    const QString &dataFolder = file.value().dataFolder;
-    opening::OpenResult &opened = file.value().opened;
-    MenuDocument &doc = opened.menu;
-    HiddenUidList &hidden = opened.hidden.list;
-    hidden.setChanged(false);
+    const opening::OpenTarget target = opening::ResolveOpenPath(args.file);
+    if (target.route != opening::OpenRoute::MenuFile)
+        return fail(cli::notAMenuFile(args.file));
+    cli::CommandSession command(args.dataDir);
+    Session &session = command.session();
+    const OpenReport opened = command.open(target);
+    if (!opened.status)
+        return fail(opened.status.error);
+    if (!opened.menuOpened)
+        return fail(cli::notAMenuFile(args.file));
 
-    if (kind == NewKind::Folder && args.fields.hidden && !doc.isMatrix())
+    if (kind == NewKind::Folder && args.fields.hidden && !session.document().isMatrix())
         return fail(QStringLiteral("--hidden is a flag of matrix menus only"));
+    if (!opened.languages)
+        return fail(opened.languages.error);
 
-    DtdCatalog dtd;
-    if (const Status loaded = cli::loadLanguages(dtd, doc, file.value().settings); !loaded)
-        return fail(loaded.error);
-
-    AppNameDatabase names;
-    cli::loadNameLists(names, dataFolder, false);
-    MenuScanner scanner;
-    scanner.setSystemUids(names.systemUids());
-    scanner.setHiddenText(hidden.text());
-    FolderNavigation nav(scanner);
-    const auto entered = cli::enterFolder(nav, doc, args.folderPath, args.file);
-    if (!entered)
+    if (const auto entered = session.enterFolder(args.folderPath); !entered)
         return fail(entered.error());
-    const ScanOutcome outcome = entered.value();
-
-    FolderState state = FolderState::of(scanner, outcome.overflow);
-    creation::CreationContext context{doc, state, scanner, hidden, &dtd};
-    auto created = kind == NewKind::Folder ? creation::CreateFolder(context, args.fields)
-                                           : creation::CreateApps(context, args.fields);
+    auto created = session.create(args.fields);
     if (!created)
         return fail(created.error());
     for (const QString &notice : created.value().notices)
         cli::err(name + cli::oneLine(notice));
 
-    if (const Status written = cli::writeMenu(doc); !written)
+    // The hidden-UID companion goes where it was found, else beside the
+    // menu file, where the next opening looks for it.
+    if (const Status written = session.saveInPlace(); !written)
         return fail(written.error, 1);
-    if (hidden.isChanged()) {
-        if (const Status saved = hidden.SaveToUnicode(hiddenTarget(opened.hidden, doc)); !saved)
-            return fail(saved.error, 1);
-    }
-    if (const Status saved = cli::saveChangedLanguages(dtd); !saved)
-        return fail(saved.error, 1);
-
-    // The listing is read back from the file as written (the modified-by
-    // comment moves every position), so that it is what ls prints.
-    MenuDocument written;
-    if (const Status reread = written.loadFile(doc.path()); !reread)
+    if (const Status reread = command.reopenAt(args.folderPath); !reread)
         return fail(reread.error, 1);
-    nav.showRoot(written);
-    for (int index : args.folderPath) {
-        if (!nav.OpenFolder(written, index))
-            return fail(QStringLiteral("the written file lost folder %1").arg(index), 1);
-    }
-    cli::printFolder(written, names, scanner, &dtd, args.json);
+    cli::printFolder(session, args.json);
     return 0;
 }
 

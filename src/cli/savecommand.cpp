@@ -1,12 +1,8 @@
 // quillon-cli save: opens a menu file, folder or zip as the editor does and
 // saves it in one of the three forms without asking anything.
 #include "cli/commands.h"
+#include "cli/listing.h"
 #include "cli/output.h"
-#include "localisation/dtdcatalog.h"
-#include "persistence/opening.h"
-#include "persistence/saving.h"
-#include "persistence/tempfolders.h"
-#include "platform/datafolder.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -29,15 +25,6 @@ int usageError(const QString &why)
 {
     cli::err(QStringLiteral("save: ") + why + u'\n' + kUsage);
     return 2;
-}
-
-// Messages for a terminal: one line each.
-QString oneLine(QString text)
-{
-    text.replace(QLatin1String("\r\n"), QLatin1String(" "));
-    text.replace(u'\r', u' ');
-    text.replace(u'\n', u' ');
-    return text;
 }
 
 Result<SaveArgs> parseArgs(QStringList args)
@@ -80,31 +67,6 @@ Result<SaveArgs> parseArgs(QStringList args)
     return a;
 }
 
-// The DTD languages as the editor loads them: the files a zip brought along
-// (extracted into the temporary folder), else the language folders beside
-// the menu file.
-Result<QList<saving::DtdFile>> languagesOf(const opening::OpenResult &opened,
-                                           const MenuDocument &document)
-{
-    DtdCatalog catalog;
-    Status loaded;
-    if (opened.replacesDtdList) {
-        QList<DtdSource> sources;
-        for (const QString &path : opened.dtdPaths)
-            sources.append({QFileInfo(path).dir().dirName(), path});
-        loaded = catalog.LoadDtdCatalog(sources);
-    } else {
-        loaded = catalog.LoadDtdCatalog(document.path(), document.dialect());
-    }
-    // A language that cannot be read would be missing from the saved set.
-    if (!loaded)
-        return Result<QList<saving::DtdFile>>::failure(loaded.error);
-    QList<saving::DtdFile> dtds;
-    for (const DtdLanguage &language : catalog.languages())
-        dtds.append(saving::DtdFile::of(language));
-    return dtds;
-}
-
 } // namespace
 
 int runSave(const QStringList &rawArgs)
@@ -114,38 +76,24 @@ int runSave(const QStringList &rawArgs)
         return usageError(parsed.error());
     const SaveArgs &args = parsed.value();
 
-    const opening::OpenTarget target = opening::ResolveOpenPath(args.source);
-    // A zip's DTD files are extracted into a temporary folder of our own.
-    InstanceTempFolder temp;
-    if (target.route == opening::OpenRoute::ZipArchive) {
-        if (const Status made = temp.create(platform::resolveDataFolder(args.dataDir)); !made) {
-            cli::err(QStringLiteral("save: ") + oneLine(made.error));
-            return 2;
-        }
-    }
-    opening::OpenOptions options;
-    options.tempFolder = temp.path();
-    const opening::OpenResult opened = opening::LoadTarget(target, options);
+    // The DTD languages as the editor loads them: the files a zip brought
+    // along (extracted into the temporary folder), else the language folders
+    // beside the menu file.
+    cli::CommandSession command(args.dataDir);
+    const OpenReport opened = command.open(opening::ResolveOpenPath(args.source));
     if (!opened.status) {
-        cli::err(QStringLiteral("save: ") + oneLine(opened.status.error));
+        cli::err(QStringLiteral("save: ") + cli::oneLine(opened.status.error));
         return 2;
     }
-    if (!opened.hasMenu) {
-        cli::err(QStringLiteral("save: \"%1\" не файл меню и не содержит его").arg(args.source));
+    if (!opened.menuOpened) {
+        cli::err(QStringLiteral("save: ") + cli::holdsNoMenu(args.source));
         return 2;
     }
-    MenuDocument document;
-    HiddenUidList hidden;
-    opening::ApplyOpenResult(opened, document, hidden);
-
-    saving::SaveCompanions companions;
-    companions.stagingFolder = temp.path();
-    auto languages = languagesOf(opened, document);
-    if (!languages) {
-        cli::err(QStringLiteral("save: ") + oneLine(languages.error()));
+    // A language that cannot be read would be missing from the saved set.
+    if (!opened.languages) {
+        cli::err(QStringLiteral("save: ") + cli::oneLine(opened.languages.error));
         return 2;
     }
-    companions.dtds = languages.take();
 
     // The plain form puts a hidden-UID file that is due beside the XML.
     QString hiddenPath;
@@ -153,14 +101,13 @@ int runSave(const QStringList &rawArgs)
         const QString xml = saving::withDefaultExtension(args.to, QStringLiteral("xml"));
         hiddenPath = QDir(QFileInfo(xml).absolutePath()).filePath(HiddenUidList::kFileName);
     }
-    const saving::SaveReport report =
-        saving::saveDocument(args.form, document, hidden, companions, args.to, hiddenPath);
-    if (!report.saved) {
-        cli::err(QStringLiteral("save: ") + oneLine(report.error));
+    const saving::SaveReport report = command.session().save(args.form, args.to, hiddenPath);
+    if (!report.status.ok) {
+        cli::err(QStringLiteral("save: ") + cli::oneLine(report.status.error));
         return 1;
     }
     cli::out(report.path + u'\n');
     for (const QString &failure : report.failures)
-        cli::err(QStringLiteral("save: ") + oneLine(failure));
+        cli::err(QStringLiteral("save: ") + cli::oneLine(failure));
     return report.failures.isEmpty() ? 0 : 1;
 }

@@ -3,7 +3,6 @@
 #include "base/cappedfile.h"
 #include "base/textcodec.h"
 #include "base/textops.h"
-#include "persistence/settingsfile.h"
 #include "platform/pathresolver.h"
 
 #include <QDir>
@@ -155,11 +154,6 @@ int firstDigitRun(QStringView s)
 }
 
 } // namespace
-
-DtdLookupOptions DtdLookupOptions::fromSettings(const Settings &settings)
-{
-    return {settings.dtdTake, settings.dtdLabel, settings.defLngId};
-}
 
 QString DtdCatalog::DtdFileName(MenuDialect dialect)
 {

@@ -18,8 +18,6 @@
 #include <optional>
 #include <utility>
 
-struct Settings;
-
 // One language: its number and the lines of its file.
 struct DtdLanguage
 {
@@ -56,8 +54,6 @@ struct DtdLookupOptions
     bool dtdTake = true;
     bool dtdLabel = false;
     QString defLngId = QStringLiteral("16");
-
-    static DtdLookupOptions fromSettings(const Settings &settings);
 };
 
 // An extracted DTD file with the language code it belongs to (the zip

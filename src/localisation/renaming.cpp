@@ -52,26 +52,28 @@ QString numberOfChoice(const QString &choice)
     return close < 1 ? QString() : choice.mid(1, close - 1);
 }
 
-int ValidateRenameFields(const QString &shortId, const QString &listId, const QString &titleId,
-                         const GroupFields groups[3], bool isFolder)
+RenameFieldsCheck ValidateRenameFields(const QString &shortId, const QString &listId,
+                                       const QString &titleId, const GroupFields groups[3],
+                                       bool isFolder)
 {
+    using Problem = RenameFieldsCheck::Problem;
     if (text::trimmed(shortId).isEmpty() || text::trimmed(listId).isEmpty())
-        return 1;
+        return {Problem::BlankIdentifier};
     // Group 3 is checked before group 2: the order the user sees the
     // questions in.
     for (int g : {0, 2, 1}) {
         if (groups[g].enabled && (groups[g].shortText.isEmpty() || groups[g].listText.isEmpty()))
-            return 21 + g;
+            return {Problem::IncompleteGroup, g};
     }
     if (isFolder) {
         if (text::trimmed(titleId).isEmpty())
-            return 1;
+            return {Problem::BlankIdentifier};
         for (int g : {0, 1, 2}) {
             if (groups[g].enabled && groups[g].titleText.isEmpty())
-                return 21 + g;
+                return {Problem::IncompleteGroup, g};
         }
     }
-    return 0;
+    return {};
 }
 
 Status checkEntityFields(const QStringList &identifiers, const GroupFields groups[3], bool isFolder)

@@ -61,10 +61,22 @@ struct GroupFields
     bool enabled = false;
     QString shortText, listText, titleText;
 };
-// 0 when the fields may be applied; 1 for a blank identifier; 21, 22, 23
-// for a group with an empty text (the user may go on).
-int ValidateRenameFields(const QString &shortId, const QString &listId, const QString &titleId,
-                         const GroupFields groups[3], bool isFolder);
+// What the check of the rename fields found.
+struct RenameFieldsCheck
+{
+    enum class Problem {
+        None,
+        BlankIdentifier, // refused
+        IncompleteGroup, // a group with an empty text: the user may go on
+    };
+    Problem problem = Problem::None;
+    // The incomplete group (0-2); -1 otherwise.
+    int group = -1;
+};
+// Groups are checked in the order the user sees the questions in.
+RenameFieldsCheck ValidateRenameFields(const QString &shortId, const QString &listId,
+                                       const QString &titleId, const GroupFields groups[3],
+                                       bool isFolder);
 
 // Before anything changes: non-blank identifiers must be XML names, and the
 // texts of the enabled groups one line without a double quote.

@@ -9,9 +9,8 @@ MifListing listMif(const QString &mifPath)
 {
     MifListing listing;
     MifUnpacker unpacker;
-    unpacker.ScanMif(mifPath);
+    listing.status = unpacker.ScanMif(mifPath);
     listing.failure = unpacker.failure();
-    listing.error = unpacker.errorString();
     QHash<qint64, qsizetype> byHeader;
     for (const MifEntry &e : unpacker.entries()) {
         byHeader.insert(e.headerOffset, listing.records.size());

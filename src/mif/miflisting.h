@@ -14,15 +14,17 @@ struct MifRecordInfo
     QList<int> ids; // empty when the offset table was not used
 };
 
-struct MifListing
+struct [[nodiscard]] MifListing
 {
     QList<MifRecordInfo> records;
     // False when the header or the offset table does not agree with the
     // records found; tableProblem then says what is wrong.
     bool tableUsed = false;
     QString tableProblem;
+    // The scan: a failure still lists the records found before it, and
+    // failure says which kind it is.
+    Status status;
     MifUnpacker::Failure failure = MifUnpacker::Failure::None;
-    QString error;
 };
 
 MifListing listMif(const QString &mifPath);

@@ -1,8 +1,6 @@
 #include "mif/miftools.h"
 
 #include "mif/mifwriter.h"
-#include "persistence/inifile.h"
-#include "persistence/settingsfile.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -32,18 +30,6 @@ mifwork::PackReport failed(mifwork::PackReport report, const QString &why)
 bool Tools::canPack() const
 {
     return !folder.isEmpty() && QFileInfo(QDir(folder).filePath(kPacker)).isFile();
-}
-
-Tools fromSettingsFile(const QString &dataFolder)
-{
-    Tools tools;
-    const Result<IniFile> ini = IniFile::load(settingsfile::settingsPath(dataFolder));
-    if (!ini)
-        return tools;
-    tools.folder = ini.value().value(QStringLiteral("MIF"), QStringLiteral("ToolsDir"), QString());
-    tools.launcher =
-        ini.value().value(QStringLiteral("MIF"), QStringLiteral("ToolLauncher"), QString());
-    return tools;
 }
 
 ToolRun runTool(const Tools &tools, const QString &tool, const QStringList &arguments,

@@ -25,9 +25,6 @@ struct Tools
     bool canPack() const;
 };
 
-// [MIF] ToolsDir and ToolLauncher of dataFolder's set.ini (empty when absent).
-Tools fromSettingsFile(const QString &dataFolder);
-
 struct ToolRun
 {
     bool started = false;

@@ -287,14 +287,14 @@ QString MifUnpacker::corruptedMessage()
                           "Иконок в mif файле не обнаружено!");
 }
 
-bool MifUnpacker::UnpackMif(const QString &mifPath, const QString &outputFolder, int onlyEntry)
+Status MifUnpacker::UnpackMif(const QString &mifPath, const QString &outputFolder, int onlyEntry)
 {
-    return run(mifPath, &outputFolder, onlyEntry);
+    return run(mifPath, &outputFolder, onlyEntry) ? Status::success() : Status::failure(m_error);
 }
 
-bool MifUnpacker::ScanMif(const QString &mifPath)
+Status MifUnpacker::ScanMif(const QString &mifPath)
 {
-    return run(mifPath, nullptr, -1);
+    return run(mifPath, nullptr, -1) ? Status::success() : Status::failure(m_error);
 }
 
 bool MifUnpacker::fail(Failure failure, const QString &message)

@@ -3,6 +3,8 @@
 // and offset table are not trusted: real packs in the wild often lie in them.
 #pragma once
 
+#include "base/result.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QFile>
@@ -37,10 +39,11 @@ public:
 
     // Writes every entry (or only entry onlyEntry when it is 0 or more) of
     // mifPath into outputFolder, creating the folder with its parents at the
-    // first record. True when at least one record was found; a missing,
+    // first record. Succeeds when at least one record was found; a missing,
     // empty or record-less file is a failure that leaves the output folder
-    // as it was. On false, failure() says why; entries written before a
-    // failure stay in the folder, a partly written one is removed.
+    // as it was. The failure's message is for the user and failure() says
+    // which kind it is; entries written before a failure stay in the
+    // folder, a partly written one is removed.
     // Real MIFs hold far fewer icons and unpack to about their own size; a
     // file of back-to-back tiny records would otherwise fill a disk with files.
     static constexpr int kMaxEntries = 20000;
@@ -56,11 +59,12 @@ public:
     MifUnpacker(const MifUnpacker &) = delete;
     MifUnpacker &operator=(const MifUnpacker &) = delete;
 
-    bool UnpackMif(const QString &mifPath, const QString &outputFolder, int onlyEntry = -1);
+    [[nodiscard]] Status UnpackMif(const QString &mifPath, const QString &outputFolder,
+                                   int onlyEntry = -1);
 
     // Walks the records exactly as UnpackMif does but writes nothing; the
     // result and entries() follow the same rules.
-    bool ScanMif(const QString &mifPath);
+    [[nodiscard]] Status ScanMif(const QString &mifPath);
 
     // The number of records processed by the last run (empty ones included:
     // they use up their number).
@@ -68,8 +72,6 @@ public:
     // Every record processed by the last run, in file order.
     const QList<MifEntry> &entries() const { return m_entries; }
     Failure failure() const { return m_failure; }
-    // A message for the user when failure() is not None.
-    QString errorString() const { return m_error; }
 
     // The lowest offset at or after start where the bytes of hexPattern occur
     // in the MIF being read, or -1. Meant for the run in progress; outside a

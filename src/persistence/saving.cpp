@@ -184,14 +184,14 @@ void copyMifs(const SaveCompanions &companions, const QString &root, QStringList
 SaveReport nothingToSave()
 {
     SaveReport report;
-    report.error = kNothingToSave;
+    report.status = Status::failure(kNothingToSave);
     return report;
 }
 
 SaveReport notSaved(const QString &why)
 {
     SaveReport report;
-    report.error = QStringLiteral("Файл меню не сохранён.\r\n") + why;
+    report.status = Status::failure(QStringLiteral("Файл меню не сохранён.\r\n") + why);
     return report;
 }
 
@@ -199,7 +199,7 @@ void markSaved(MenuDocument &document, const QString &path, SaveReport &report)
 {
     document.setPath(path);
     document.setModified(false);
-    report.saved = true;
+    report.status = Status::success();
     report.path = path;
 }
 
@@ -332,8 +332,8 @@ QByteArray DtdFile::fileBytes() const
 
 QString SaveReport::userMessage() const
 {
-    if (!saved)
-        return error;
+    if (!status)
+        return status.error;
     QStringList parts;
     if (!notice.isEmpty())
         parts << notice;

@@ -71,14 +71,14 @@ struct SaveCompanions
     QString stagingFolder;
 };
 
-struct SaveReport
+struct [[nodiscard]] SaveReport
 {
-    // The menu file or archive was written; only then is the modified flag clear.
-    bool saved = false;
+    // Success: the menu file or archive was written (only then is the
+    // modified flag clear). Failure: nothing was saved, and the message is
+    // kNothingToSave or the write error.
+    Status status{false, {}};
     // What the path box shows afterwards: the menu file or the archive.
     QString path;
-    // Why nothing was saved: kNothingToSave, or the write error.
-    QString error;
     // The plain XML form's notice; empty for the other forms.
     QString notice;
     // Companions that could not be written (DTD languages, MIF packs, the

@@ -1,6 +1,7 @@
 #include "persistence/settingsfile.h"
 
 #include "base/textops.h"
+#include "localisation/dtdcatalog.h"
 #include "persistence/inifile.h"
 
 #include <QDir>
@@ -453,6 +454,23 @@ QList<NamedValue> namedValues(const Settings &s)
         {kSvgForm, QStringLiteral("compressvg"), s.compressSvg},
         {kSvgForm, QStringLiteral("uncompressvg"), s.uncompressSvg},
     };
+}
+
+DtdLookupOptions dtdLookupOptions(const Settings &settings)
+{
+    return {settings.dtdTake, settings.dtdLabel, settings.defLngId};
+}
+
+miftools::Tools mifTools(const QString &dataFolder)
+{
+    miftools::Tools tools;
+    const Result<IniFile> ini = IniFile::load(settingsPath(dataFolder));
+    if (!ini)
+        return tools;
+    tools.folder = ini.value().value(QStringLiteral("MIF"), QStringLiteral("ToolsDir"), QString());
+    tools.launcher =
+        ini.value().value(QStringLiteral("MIF"), QStringLiteral("ToolLauncher"), QString());
+    return tools;
 }
 
 } // namespace settingsfile

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "base/result.h"
+#include "mif/miftools.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -11,6 +12,8 @@
 #include <QString>
 #include <QVariant>
 #include <optional>
+
+struct DtdLookupOptions;
 
 enum class IconSizeChoice { Custom, Automatic };                 // RadioButton7, RadioButton6
 enum class IconsPerRowChoice { Three, Four, Custom, Automatic }; // RadioButton1, 2, 5, 8
@@ -146,5 +149,11 @@ struct NamedValue
     QVariant value;
 };
 QList<NamedValue> namedValues(const Settings &settings);
+
+// The settings the DTD name lookup follows (dtdtake, dtdlabel, deflngid).
+DtdLookupOptions dtdLookupOptions(const Settings &settings);
+
+// [MIF] ToolsDir and ToolLauncher of dataFolder's set.ini (empty when absent).
+miftools::Tools mifTools(const QString &dataFolder);
 
 } // namespace settingsfile

@@ -40,6 +40,7 @@ inline const QString kProperties = QStringLiteral("Свойства");
 inline const QString kHiding = QStringLiteral("Скрытие");
 inline const QString kHiddenList = QStringLiteral("Правка списка скрытых UID");
 inline const QString kHiddenTemplate = QStringLiteral("Шаблон списка скрытых UID");
+inline const QString kHiddenUids = QStringLiteral("Изменение списка скрытых");
 } // namespace editnames
 
 class EditHistory

@@ -119,7 +119,7 @@ Session::~Session() = default;
 void Session::applySettings(const Settings &settings)
 {
     m_settings = settings;
-    m_dtd.setLookupOptions(DtdLookupOptions::fromSettings(settings));
+    m_dtd.setLookupOptions(settingsfile::dtdLookupOptions(settings));
 }
 
 void Session::loadNames(const QString &dataFolder, const QString &starterFolder, bool writeMissing)
@@ -210,7 +210,7 @@ saving::SaveReport Session::save(saving::SaveForm form, const QString &target,
     companions.mifList = m_mifList;
     saving::SaveReport report =
         saving::saveDocument(form, m_document, m_hidden, companions, target, hiddenUidPath);
-    if (report.saved)
+    if (report.status.ok)
         m_history.setClean();
     return report;
 }
@@ -285,9 +285,8 @@ Result<ScanOutcome> Session::enterFolder(const QList<int> &path)
 {
     ScanOutcome outcome = showRoot();
     if (!m_scanner.currentRange().valid)
-        return Result<ScanOutcome>::failure(
-            QStringLiteral("в файле \"%1\" не найдена корневая папка (метка root_level;\">)")
-                .arg(m_document.path()));
+        return Result<ScanOutcome>::failure(QStringLiteral("\"%1\": ").arg(m_document.path()) +
+                                            MenuScanner::diagnoseRoot(m_document).message());
     for (int index : path) {
         auto entered = m_navigation.OpenFolder(m_document, index);
         if (!entered)
@@ -620,6 +619,40 @@ Result<changing::RenameOutcome> Session::renameWithEntities(int index,
         editnames::kRenameWithEntities, true, [&](FolderState &state) {
             return changing::renameWithEntities(m_document, state, index, rename, m_dtd, &resolver);
         });
+}
+
+Status Session::setEntityText(int language, const QString &identifier, const QString &text)
+{
+    auto done = runEdit<bool>(editnames::kEntityTexts, true, [&](FolderState &) -> Result<bool> {
+        if (Status s = m_dtd.SetEntity(language, identifier, text); !s)
+            return Result<bool>::failure(s.error);
+        return true;
+    });
+    return done ? Status::success() : Status::failure(done.error());
+}
+
+Result<bool> Session::hideUid(const QString &uid, bool everywhere, HiddenUidList::Kind dialect)
+{
+    return runEdit<bool>(editnames::kHiddenUids, false, [&](FolderState &) {
+        const Result<bool> inserted = m_hidden.InsertToHidden(uid, everywhere, dialect);
+        if (inserted && inserted.value()) {
+            m_hidden.setChanged(true); // saving writes the file then
+            m_scanner.setHiddenText(m_hidden.text());
+        }
+        return inserted;
+    });
+}
+
+Result<bool> Session::unhideUid(const QString &uid)
+{
+    return runEdit<bool>(editnames::kHiddenUids, false, [&](FolderState &) {
+        const Result<bool> deleted = m_hidden.DeleteFromHidden(uid);
+        if (deleted && deleted.value()) {
+            m_hidden.setChanged(true); // saving writes the file then
+            m_scanner.setHiddenText(m_hidden.text());
+        }
+        return deleted;
+    });
 }
 
 Result<bool> Session::applyText(const QString &workingText)

@@ -197,6 +197,18 @@ public:
     [[nodiscard]] Result<changing::RenameOutcome>
     renameWithEntities(int index, const changing::EntityRename &rename);
 
+    // One entity's text in one language (declared when the language lacks
+    // it); the language file is written at once.
+    [[nodiscard]] Status setEntityText(int language, const QString &identifier,
+                                       const QString &text);
+
+    // The hidden-UID lists: a UID listed (in the lists of dialect, or in
+    // every list) or taken out. False when the lists already were so:
+    // nothing changes.
+    [[nodiscard]] Result<bool> hideUid(const QString &uid, bool everywhere,
+                                       HiddenUidList::Kind dialect);
+    [[nodiscard]] Result<bool> unhideUid(const QString &uid);
+
     // The text pane's Apply: the hand-edited working text (CR LF) replaces
     // the menu text, the dialect follows it unless fixed by hand, and the
     // root is shown. False when the pane is empty: nothing changes.

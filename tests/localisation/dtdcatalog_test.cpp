@@ -436,7 +436,7 @@ TEST(DtdResolve, SettingsDecideWhetherAndHow)
     s.dtdTake = true;
     s.dtdLabel = false;
     s.defLngId = QStringLiteral("01");
-    const DtdLookupOptions o = DtdLookupOptions::fromSettings(s);
+    const DtdLookupOptions o = settingsfile::dtdLookupOptions(s);
     EXPECT_TRUE(o.dtdTake);
     EXPECT_FALSE(o.dtdLabel);
     EXPECT_EQ(o.defLngId, QStringLiteral("01"));

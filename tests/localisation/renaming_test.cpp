@@ -52,22 +52,71 @@ TEST(Renaming, TwoOtherLanguagesLeaveTheThirdGroupEmpty)
     EXPECT_TRUE(g.choices.isEmpty());
 }
 
-TEST(Renaming, ValidationCodesInTheirOrder)
+TEST(Renaming, FieldChecksInTheOrderTheQuestionsCome)
 {
-    renaming::GroupFields full{true, "a", "b", "c"};
-    renaming::GroupFields g[3] = {full, full, full};
-    EXPECT_EQ(renaming::ValidateRenameFields("s", "l", "t", g, true), 0);
-    EXPECT_EQ(renaming::ValidateRenameFields(" ", "l", "t", g, true), 1);
-    g[1].listText.clear();
-    g[2].shortText.clear();
-    EXPECT_EQ(renaming::ValidateRenameFields("s", "l", "t", g, true), 23);
-    g[2].shortText = "x";
-    EXPECT_EQ(renaming::ValidateRenameFields("s", "l", "t", g, true), 22);
-    g[1].enabled = false;
-    EXPECT_EQ(renaming::ValidateRenameFields("s", "l", "", g, true), 1);
-    EXPECT_EQ(renaming::ValidateRenameFields("s", "l", "", g, false), 0);
-    g[0].titleText.clear();
-    EXPECT_EQ(renaming::ValidateRenameFields("s", "l", "t", g, true), 21);
+    using Problem = renaming::RenameFieldsCheck::Problem;
+    const renaming::GroupFields full{true, "a", "b", "c"};
+    const renaming::GroupFields off{false, "", "", ""};
+    auto without = [](renaming::GroupFields g, QString renaming::GroupFields::*text) {
+        g.*text = QString();
+        return g;
+    };
+    const auto noShort = without(full, &renaming::GroupFields::shortText);
+    const auto noList = without(full, &renaming::GroupFields::listText);
+    const auto noTitle = without(full, &renaming::GroupFields::titleText);
+    struct Case
+    {
+        const char *what;
+        const char *shortId, *listId, *titleId;
+        renaming::GroupFields groups[3];
+        bool isFolder;
+        Problem problem;
+        int group;
+    } cases[] = {
+        {"complete", "s", "l", "t", {full, full, full}, true, Problem::None, -1},
+        {"blank short id", " ", "l", "t", {full, full, full}, true, Problem::BlankIdentifier, -1},
+        {"blank list id", "s", "\t", "t", {full, full, full}, false, Problem::BlankIdentifier, -1},
+        {"third group asked before the second",
+         "s",
+         "l",
+         "t",
+         {full, noList, noShort},
+         true,
+         Problem::IncompleteGroup,
+         2},
+        {"second group", "s", "l", "t", {full, noList, full}, true, Problem::IncompleteGroup, 1},
+        {"disabled group is not asked about",
+         "s",
+         "l",
+         "t",
+         {full, off, full},
+         true,
+         Problem::None,
+         -1},
+        {"blank title id of a folder",
+         "s",
+         "l",
+         "",
+         {full, off, full},
+         true,
+         Problem::BlankIdentifier,
+         -1},
+        {"items have no title", "s", "l", "", {noTitle, off, full}, false, Problem::None, -1},
+        {"empty title of a folder",
+         "s",
+         "l",
+         "t",
+         {noTitle, off, full},
+         true,
+         Problem::IncompleteGroup,
+         0},
+    };
+    for (const Case &c : cases) {
+        const renaming::RenameFieldsCheck check =
+            renaming::ValidateRenameFields(c.shortId, c.listId, c.titleId, c.groups, c.isFolder);
+        EXPECT_EQ(check.problem, c.problem) << c.what;
+        EXPECT_EQ(check.group, c.group) << c.what;
+    }
 }
 
 TEST(Renaming, QtnNamesAndIdentifiers)

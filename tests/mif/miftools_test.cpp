@@ -3,6 +3,7 @@
 // work with quillon-cli.
 #include "mif/mifkinds.h"
 #include "mif/miftools.h"
+#include "persistence/settingsfile.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -146,8 +147,8 @@ TEST(MifToolsSettings, ToolsFolderAndLauncherComeFromSetIni)
     testsupport::writeAll(data.filePath("set.ini"),
                           "[Settings]\r\nScrollSpeed=5\r\n[MIF]\r\nToolsDir=/opt/s60\r\n"
                           "ToolLauncher=wine\r\n");
-    const miftools::Tools tools = miftools::fromSettingsFile(data.path());
+    const miftools::Tools tools = settingsfile::mifTools(data.path());
     EXPECT_EQ(tools.folder, "/opt/s60");
     EXPECT_EQ(tools.launcher, "wine");
-    EXPECT_TRUE(miftools::fromSettingsFile(data.filePath("none")).folder.isEmpty());
+    EXPECT_TRUE(settingsfile::mifTools(data.filePath("none")).folder.isEmpty());
 }

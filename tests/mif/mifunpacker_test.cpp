@@ -283,12 +283,13 @@ TEST_F(MifUnpackerTest, MissingEmptyAndRecordlessFilesFailAndLeaveTheFolderAlone
     writeAll(existing + QStringLiteral("/keep.txt"), "kept");
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_FALSE(unpacker.UnpackMif(c.mif, out() + QStringLiteral("\\")));
+        const Status unpacked = unpacker.UnpackMif(c.mif, out() + QStringLiteral("\\"));
+        EXPECT_FALSE(unpacked.ok);
         EXPECT_EQ(unpacker.failure(), c.failure);
         EXPECT_EQ(unpacker.entryCount(), 0);
-        EXPECT_FALSE(unpacker.errorString().isEmpty());
+        EXPECT_FALSE(unpacked.error.isEmpty());
         if (c.failure == MifUnpacker::Failure::NoEntries) {
-            EXPECT_EQ(unpacker.errorString(), MifUnpacker::corruptedMessage());
+            EXPECT_EQ(unpacked.error, MifUnpacker::corruptedMessage());
         }
         EXPECT_FALSE(QFileInfo::exists(out()));
         EXPECT_FALSE(unpacker.UnpackMif(c.mif, existing));
@@ -308,9 +309,10 @@ TEST_F(MifUnpackerTest, WriteFailureStopsTheScanAndKeepsEarlierFiles)
     const QString mif = write(fileHead() + record(svgText()) + record(svgb()) + record(png()));
     // A folder where the second entry's file must go makes that write fail.
     ASSERT_TRUE(QDir().mkpath(out() + QStringLiteral("/Entry0001.svgb")));
-    EXPECT_FALSE(unpacker.UnpackMif(mif, out()));
+    const Status unpacked = unpacker.UnpackMif(mif, out());
+    EXPECT_FALSE(unpacked.ok);
     EXPECT_EQ(unpacker.failure(), MifUnpacker::Failure::WriteFailed);
-    EXPECT_TRUE(unpacker.errorString().contains(QStringLiteral("Entry0001.svgb")));
+    EXPECT_TRUE(unpacked.error.contains(QStringLiteral("Entry0001.svgb")));
     EXPECT_EQ(unpacker.entryCount(), 1);
     EXPECT_EQ(outFile("Entry0000.svg"), svgText());
     EXPECT_FALSE(QFileInfo::exists(out() + QStringLiteral("/Entry0002.png")));
@@ -333,9 +335,10 @@ TEST_F(MifUnpackerTest, OutputFolderThatCannotBeMadeIsReported)
 {
     const QString mif = write(fileHead() + record(svgb()));
     writeAll(dir.filePath("plain"), "a file, not a folder");
-    EXPECT_FALSE(unpacker.UnpackMif(mif, dir.filePath("plain/sub")));
+    const Status unpacked = unpacker.UnpackMif(mif, dir.filePath("plain/sub"));
+    EXPECT_FALSE(unpacked.ok);
     EXPECT_EQ(unpacker.failure(), MifUnpacker::Failure::CannotCreateFolder);
-    EXPECT_FALSE(unpacker.errorString().isEmpty());
+    EXPECT_FALSE(unpacked.error.isEmpty());
 
     EXPECT_FALSE(unpacker.UnpackMif(dir.path(), out()));
     EXPECT_EQ(unpacker.failure(), MifUnpacker::Failure::CannotOpen);

@@ -205,7 +205,7 @@ TEST(MifChoice, TheSessionSavesTheStagedPackWithTheMenu)
     const QString dump = phone.dir.filePath("dump");
     ASSERT_TRUE(QDir().mkpath(dump + "/RESOURCE/Apps"));
     const saving::SaveReport report = s.save(saving::SaveForm::FolderStructure, dump);
-    ASSERT_TRUE(report.saved) << report.error.toStdString();
+    ASSERT_TRUE(report.status.ok) << report.status.error.toStdString();
     EXPECT_TRUE(report.failures.isEmpty()) << report.failures.join(";").toStdString();
     EXPECT_EQ(testsupport::readAll(dump + "/RESOURCE/Apps/x.mif"), "pack");
 }

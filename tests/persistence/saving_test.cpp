@@ -386,8 +386,8 @@ TEST(SavingNothing, EveryFormRefusesAnEmptyDocumentAndWritesNothing)
         MenuDocument doc = editedMenu(QStringLiteral(" \r\n\t"));
         HiddenUidList hidden = templateHidden(true);
         const SaveReport r = saveDocument(form, doc, hidden, {}, dir.filePath("out"));
-        EXPECT_FALSE(r.saved);
-        EXPECT_EQ(r.error, kNothingToSave);
+        EXPECT_FALSE(r.status.ok);
+        EXPECT_EQ(r.status.error, kNothingToSave);
         EXPECT_EQ(r.userMessage(), kNothingToSave);
         EXPECT_TRUE(doc.modified());
         EXPECT_TRUE(hidden.isChanged());
@@ -408,7 +408,7 @@ TEST(SavingFolder, EveryFileLandsWhereThePhoneLooks)
          {QStringLiteral("16"), {QStringLiteral("<!ENTITY qtn_x \"Меню ") + kForeign + "\">"}}});
 
     const SaveReport r = saveFolderStructure(doc, hidden, companions, out.path());
-    ASSERT_TRUE(r.saved) << r.error.toStdString();
+    ASSERT_TRUE(r.status.ok) << r.status.error.toStdString();
     EXPECT_EQ(filesUnder(out.path()),
               QStringList({"Private/200113dd/content/01/matrixmenudata.dtd",
                            "Private/200113dd/content/16/matrixmenudata.dtd",
@@ -432,7 +432,7 @@ TEST(SavingFolder, HiddenUidFileOnlyWithItsChangedFlagWhichStaysSet)
         QTemporaryDir out;
         MenuDocument doc = editedRealMenu();
         HiddenUidList hidden = templateHidden(changed);
-        ASSERT_TRUE(saveFolderStructure(doc, hidden, {}, out.path()).saved);
+        ASSERT_TRUE(saveFolderStructure(doc, hidden, {}, out.path()).status.ok);
         const QString file = out.filePath("Private/10202be9/101F8847.txt");
         EXPECT_EQ(QFileInfo::exists(file), changed);
         if (changed) {
@@ -451,7 +451,7 @@ TEST(SavingFolder, AppshellWritesLowerCaseFolderAndReusesAnExistingSpelling)
         ASSERT_TRUE(saveFolderStructure(doc, hidden,
                                         {{{QStringLiteral("01"), {QStringLiteral("x")}}}, {}, {}},
                                         out.path())
-                        .saved);
+                        .status.ok);
         EXPECT_EQ(filesUnder(out.path()),
                   QStringList({"Private/101f4cd2/content/01/appshelldata.dtd",
                                "Private/101f4cd2/content/appshelldata.xml"}));
@@ -466,7 +466,7 @@ TEST(SavingFolder, AppshellWritesLowerCaseFolderAndReusesAnExistingSpelling)
     HiddenUidList hidden = templateHidden(true);
     const SaveReport r =
         saveFolderStructure(doc, hidden, companionsWithMif(staging.path()), out.path());
-    ASSERT_TRUE(r.saved) << r.error.toStdString();
+    ASSERT_TRUE(r.status.ok) << r.status.error.toStdString();
     EXPECT_EQ(filesUnder(out.path()),
               QStringList({"PRIVATE/101F4CD2/Content/AppShellData.xml",
                            "PRIVATE/10202BE9/101f8847.TXT", "resource/APPS/A.MIF"}));
@@ -488,7 +488,7 @@ TEST(SavingFolder, ItemFailuresAreCollectedAndTheMenuIsStillSaved)
     HiddenUidList hidden = templateHidden(true);
     writeAll(out.filePath("sub2/Private/10202be9"), "not a folder");
     const SaveReport r2 = saveFolderStructure(doc, hidden, c, out.filePath("sub2"));
-    ASSERT_TRUE(r2.saved);
+    ASSERT_TRUE(r2.status.ok);
     EXPECT_FALSE(doc.modified());
     ASSERT_EQ(r2.failures.size(), 5) << r2.failures.join('\n').toStdString();
     EXPECT_EQ(r2.failures[0], HiddenUidList::saveErrorMessage());
@@ -518,9 +518,9 @@ TEST(SavingFolder, AFileWhereAFolderShouldBeKeepsTheModifiedFlag)
         MenuDocument doc = editedRealMenu();
         HiddenUidList hidden = templateHidden(true);
         const SaveReport r = saveFolderStructure(doc, hidden, {}, out.path());
-        EXPECT_FALSE(r.saved) << blocker.toStdString();
-        EXPECT_FALSE(r.error.isEmpty());
-        EXPECT_EQ(r.userMessage(), r.error);
+        EXPECT_FALSE(r.status.ok) << blocker.toStdString();
+        EXPECT_FALSE(r.status.error.isEmpty());
+        EXPECT_EQ(r.userMessage(), r.status.error);
         EXPECT_TRUE(doc.modified());
         EXPECT_EQ(doc.path(), phonePath(kRealMenu));
         // The companions are not written either.
@@ -539,7 +539,7 @@ TEST(SavingFolder, AFailedWriteKeepsTheOldMenuFile)
     HiddenUidList hidden = templateHidden();
     const SaveReport r = saveFolderStructure(doc, hidden, {}, out.path());
     makeWritable(content);
-    EXPECT_FALSE(r.saved);
+    EXPECT_FALSE(r.status.ok);
     EXPECT_TRUE(doc.modified());
     EXPECT_EQ(readAll(content + "/matrixmenudata.xml"), QByteArray("old menu"));
 }
@@ -558,7 +558,7 @@ TEST(SavingZip, RoundTripKeepsTextHiddenUidBytesLanguagesAndPacks)
     const SaveCompanions c = companionsWithMif(staging.path(), {{QStringLiteral("01"), dtd}});
 
     const SaveReport r = saveZipArchive(doc, hidden, c, out.filePath("phone"));
-    ASSERT_TRUE(r.saved) << r.error.toStdString();
+    ASSERT_TRUE(r.status.ok) << r.status.error.toStdString();
     const QString zip = out.filePath("phone.zip");
     EXPECT_EQ(r.path, zip);
     EXPECT_EQ(doc.path(), zip);
@@ -591,7 +591,7 @@ TEST(SavingZip, TheSavedArchiveOpensAgainToTheSameDocument)
     ASSERT_TRUE(hidden.InsertToHidden(u"12345678", false, HiddenUidList::Kind::Matrix).ok());
     hidden.setText(hidden.text() + QStringLiteral("# ") + kForeign + QStringLiteral("\r\n"));
     const SaveReport r = saveZipArchive(doc, hidden, {}, out.filePath("m.zip"));
-    ASSERT_TRUE(r.saved) << r.error.toStdString();
+    ASSERT_TRUE(r.status.ok) << r.status.error.toStdString();
 
     opening::OpenOptions options;
     options.tempFolder = temp.path();
@@ -628,7 +628,7 @@ TEST(SavingZip, WhenTheHiddenUidFileGoesIn)
         HiddenUidList hidden;
         hidden.setText(c.text);
         hidden.setChanged(c.changed);
-        ASSERT_TRUE(saveZipArchive(doc, hidden, {}, out.filePath("a.zip")).saved) << c.name;
+        ASSERT_TRUE(saveZipArchive(doc, hidden, {}, out.filePath("a.zip")).status.ok) << c.name;
         const QMap<QString, QByteArray> entries = readZip(out.filePath("a.zip"));
         EXPECT_EQ(entries.contains("Private/10202be9/101F8847.txt"), c.expected) << c.name;
         EXPECT_TRUE(entries.contains("Private/101F4CD2/content/appshelldata.xml")) << c.name;
@@ -648,18 +648,18 @@ TEST(SavingZip, ReplacesAnExistingFileWhollyEvenWhenItIsNoArchive)
         writeAll(zip, old);
         MenuDocument doc = editedMenu(QStringLiteral("<a/>"));
         HiddenUidList hidden = templateHidden();
-        ASSERT_TRUE(saveZipArchive(doc, hidden, {}, zip).saved);
+        ASSERT_TRUE(saveZipArchive(doc, hidden, {}, zip).status.ok);
         EXPECT_EQ(readZip(zip).keys(), QStringList{"Private/200113dd/content/matrixmenudata.xml"});
     }
     // A second save with fewer entries leaves none of the old ones behind.
     MenuDocument doc = editedMenu(QStringLiteral("<b/>"));
     HiddenUidList hidden = templateHidden(true);
-    ASSERT_TRUE(saveZipArchive(doc, hidden, {}, zip).saved);
+    ASSERT_TRUE(saveZipArchive(doc, hidden, {}, zip).status.ok);
     EXPECT_EQ(readZip(zip).size(), 2);
     hidden.setChanged(false);
     hidden.loadTemplate(HiddenUidList::Kind::Matrix);
     doc.setModified(true);
-    ASSERT_TRUE(saveZipArchive(doc, hidden, {}, zip).saved);
+    ASSERT_TRUE(saveZipArchive(doc, hidden, {}, zip).status.ok);
     EXPECT_EQ(readZip(zip).keys(), QStringList{"Private/200113dd/content/matrixmenudata.xml"});
     EXPECT_TRUE(filesUnder(out.path()) == QStringList{"m.zip"}) << "no temporary file stays";
 }
@@ -677,8 +677,8 @@ TEST(SavingZip, AFailedWriteKeepsTheOldArchiveAndTheModifiedFlag)
         MenuDocument doc = editedMenu(QStringLiteral("<a/>"));
         HiddenUidList hidden = templateHidden(true);
         const SaveReport r = saveZipArchive(doc, hidden, {}, target);
-        EXPECT_FALSE(r.saved) << target.toStdString();
-        EXPECT_FALSE(r.error.isEmpty());
+        EXPECT_FALSE(r.status.ok) << target.toStdString();
+        EXPECT_FALSE(r.status.error.isEmpty());
         EXPECT_TRUE(doc.modified());
         EXPECT_TRUE(doc.path().isEmpty());
     }
@@ -697,7 +697,7 @@ TEST(SavingZip, AReadOnlyFolderKeepsTheOldArchive)
     HiddenUidList hidden = templateHidden();
     const SaveReport r = saveZipArchive(doc, hidden, {}, folder + "/m.zip");
     makeWritable(folder);
-    EXPECT_FALSE(r.saved);
+    EXPECT_FALSE(r.status.ok);
     EXPECT_TRUE(doc.modified());
     EXPECT_EQ(readAll(folder + "/m.zip"), QByteArray("old archive"));
 }
@@ -713,7 +713,7 @@ TEST(SavingZip, UnsafeCompanionsStayOutAndAreReported)
     MenuDocument doc = editedMenu(QStringLiteral("<a/>"));
     HiddenUidList hidden = templateHidden();
     const SaveReport r = saveZipArchive(doc, hidden, c, out.filePath("m.zip"));
-    ASSERT_TRUE(r.saved);
+    ASSERT_TRUE(r.status.ok);
     EXPECT_EQ(r.failures.size(), 5) << r.failures.join('\n').toStdString();
     EXPECT_EQ(readZip(out.filePath("m.zip")).keys(),
               QStringList({"Private/200113dd/content/matrixmenudata.xml", "Resource/apps/a.mif"}));
@@ -731,7 +731,7 @@ TEST(SavingPlainXml, WritesTheFileTheDtdsBesideItAndTheNotice)
                            {},
                            {}};
     const SaveReport r = savePlainXml(doc, hidden, c, out.filePath("menu"));
-    ASSERT_TRUE(r.saved) << r.error.toStdString();
+    ASSERT_TRUE(r.status.ok) << r.status.error.toStdString();
     const QString xml = out.filePath("menu.xml");
     EXPECT_EQ(r.path, xml);
     EXPECT_EQ(doc.path(), xml);
@@ -779,7 +779,7 @@ TEST(SavingPlainXml, PacksGoToTheDumpRootWhenItHoldsResource)
         HiddenUidList hidden = templateHidden();
         const SaveReport r = savePlainXml(doc, hidden, companionsWithMif(staging.path()),
                                           out.filePath(c.saveIn + "/matrixmenudata.xml"));
-        ASSERT_TRUE(r.saved) << c.saveIn.toStdString();
+        ASSERT_TRUE(r.status.ok) << c.saveIn.toStdString();
         EXPECT_EQ(readAll(out.filePath(c.expectedPack)), readAll(phonePath(kSmallMif)))
             << c.saveIn.toStdString();
         const QString resourceFolder = QFileInfo(out.filePath(c.expectedPack)).dir().absolutePath();
@@ -797,7 +797,7 @@ TEST(SavingPlainXml, ChangedHiddenUidFileIsOfferedOrWrittenAndItsFlagClearedOnly
         MenuDocument doc = editedMenu(QStringLiteral("<a/>"));
         HiddenUidList hidden = templateHidden(true);
         const SaveReport r = savePlainXml(doc, hidden, {}, out.filePath("a.xml"));
-        ASSERT_TRUE(r.saved);
+        ASSERT_TRUE(r.status.ok);
         EXPECT_TRUE(r.askToSaveHiddenUids);
         EXPECT_FALSE(QFileInfo::exists(out.filePath("101F8847.txt")));
         EXPECT_TRUE(
@@ -821,7 +821,7 @@ TEST(SavingPlainXml, ChangedHiddenUidFileIsOfferedOrWrittenAndItsFlagClearedOnly
         hidden.setText(hidden.text() + kForeign);
         const SaveReport r =
             savePlainXml(doc, hidden, {}, out.filePath("b.xml"), out.filePath("101F8847.txt"));
-        ASSERT_TRUE(r.saved);
+        ASSERT_TRUE(r.status.ok);
         EXPECT_FALSE(r.askToSaveHiddenUids);
         EXPECT_FALSE(hidden.isChanged());
         EXPECT_EQ(readAll(out.filePath("101F8847.txt")), HiddenUidList::toByteForm(hidden.text()));
@@ -851,8 +851,8 @@ TEST(SavingPlainXml, AFailedWriteKeepsTheOldFileAndTheModifiedFlag)
         HiddenUidList hidden = templateHidden(true);
         const SaveReport r =
             savePlainXml(doc, hidden, {{{QStringLiteral("01"), {}}}, {}, {}}, target);
-        EXPECT_FALSE(r.saved) << target.toStdString();
-        EXPECT_FALSE(r.error.isEmpty());
+        EXPECT_FALSE(r.status.ok) << target.toStdString();
+        EXPECT_FALSE(r.status.error.isEmpty());
         EXPECT_TRUE(doc.modified());
         EXPECT_EQ(doc.path(), QStringLiteral("/orig.xml"));
         EXPECT_TRUE(hidden.isChanged());
@@ -873,7 +873,7 @@ TEST(SavingPlainXml, AReadOnlyFolderKeepsTheOldFile)
     HiddenUidList hidden = templateHidden();
     const SaveReport r = savePlainXml(doc, hidden, {}, folder + "/m.xml");
     makeWritable(folder);
-    EXPECT_FALSE(r.saved);
+    EXPECT_FALSE(r.status.ok);
     EXPECT_TRUE(doc.modified());
     EXPECT_EQ(readAll(folder + "/m.xml"), QByteArray("old menu"));
 }

@@ -1,5 +1,6 @@
-// A long seeded random sequence of edits, navigation, undos and redos
-// through the session on every real menu with two DTD languages: a refused
+// A long seeded random sequence of edits (the grid's, the rename window's,
+// entity texts, hidden-UID lists, text pane Applies), navigation, undos and
+// redos through the session on every real menu with two DTD languages: a refused
 // edit changes nothing, undoing all gives the original menu, hidden-UID
 // and language texts (and language files) byte for byte, and redoing all
 // gives the final ones; the shown folder's stored positions stay true.
@@ -50,6 +51,7 @@ TEST(SessionProperty, UndoingAllRandomEditsGivesTheOriginalTextsAndRedoingAllThe
     int edits = 0;
     int refused = 0;
     int languageWrites = 0;
+    int hiddenEdits = 0;
     for (int f = 0; f < files.size(); ++f) {
         SCOPED_TRACE(files[f].toStdString());
         PhoneCopy phone;
@@ -64,7 +66,7 @@ TEST(SessionProperty, UndoingAllRandomEditsGivesTheOriginalTextsAndRedoingAllThe
             const std::string at = "step " + std::to_string(step);
             const QVector<TileRecord> tiles = s.scanner().tiles();
             const int n = int(tiles.size());
-            const int op = pick(100);
+            const int op = pick(112);
             if (op < 10) {
                 QList<int> folders;
                 for (int i = 0; i < n; ++i) {
@@ -166,6 +168,30 @@ TEST(SessionProperty, UndoingAllRandomEditsGivesTheOriginalTextsAndRedoingAllThe
                                           pick(2)};
                 ok = succeeded(s.renameWithEntities(a, er));
                 languageWrites += ok;
+            } else if (op >= 100 && op < 105) {
+                what = "hidden-UID list";
+                const QString uid = kUids[pick(int(kUids.size()))];
+                auto changed = pick(2) ? s.hideUid(uid, pick(2), HiddenUidList::Kind(pick(2)))
+                                       : s.unhideUid(uid);
+                // Nothing to change is no refusal, but it changes nothing either.
+                ok = succeeded(changed);
+                if (ok && !changed.value()) {
+                    ASSERT_EQ(difference(textsOf(s, phone), before), QString()) << at;
+                }
+                hiddenEdits += ok && changed.value();
+            } else if (op >= 105 && op < 109) {
+                what = "entity text";
+                ok = succeeded(s.setEntityText(pick(2), QStringLiteral("qtn_r%1").arg(pick(4)),
+                                               kNames[pick(int(kNames.size()))]));
+                languageWrites += ok;
+            } else if (op >= 109) {
+                what = "text pane";
+                // A comment at the start of a random line of the menu.
+                QString text = s.document().text();
+                const qsizetype line = text.indexOf(QLatin1String("\r\n"), pick(int(text.size())));
+                text.insert(line < 0 ? 0 : line + 2, QStringLiteral("<!-- %1 -->\r\n").arg(step));
+                auto applied = s.applyText(text);
+                ok = applied && applied.value();
             } else {
                 what = "entity names";
                 const changing::RenameSetup setup =
@@ -217,4 +243,5 @@ TEST(SessionProperty, UndoingAllRandomEditsGivesTheOriginalTextsAndRedoingAllThe
     EXPECT_GT(edits - refused, 400);
     EXPECT_GT(refused, 10);
     EXPECT_GT(languageWrites, 20);
+    EXPECT_GT(hiddenEdits, 10);
 }

@@ -146,6 +146,20 @@ QList<EditCase> editCases()
                       return s.applyEntityNames(snap,
                                                 namesRequest(s, folder, QStringLiteral("_2")));
                   }});
+    cases.append({"set an entity text", editnames::kEntityTexts, false, true, [](Session &s) {
+                      return s.setEntityText(0, QStringLiteral("qtn_apps_office_grid"),
+                                             QStringLiteral("Bureau"));
+                  }});
+    cases.append(
+        {"hide a UID", editnames::kHiddenUids, true, false, [](Session &s) {
+             auto r = s.hideUid(QStringLiteral("0x20012345"), false, HiddenUidList::Kind::Matrix);
+             return r && !r.value() ? Status::failure(QStringLiteral("not listed")) : statusOf(r);
+         }});
+    cases.append({"unhide a UID", editnames::kHiddenUids, true, false, [](Session &s) {
+                      auto r = s.unhideUid(QStringLiteral("0x10008D5E"));
+                      return r && !r.value() ? Status::failure(QStringLiteral("was not listed"))
+                                             : statusOf(r);
+                  }});
     cases.append({"apply the text pane", editnames::kTextApply, false, false, [](Session &s) {
                       // Without "<menu:folder" the text is taken as appshell.
                       QString text = s.document().text();
@@ -193,7 +207,7 @@ QList<EditCase> editCases()
 bool changesOnlyHiddenText(const QString &name)
 {
     return name == editnames::kHiding || name == editnames::kHiddenList ||
-           name == editnames::kHiddenTemplate;
+           name == editnames::kHiddenTemplate || name == editnames::kHiddenUids;
 }
 
 } // namespace
@@ -388,7 +402,7 @@ TEST(Session, SavingMarksTheHistoryClean)
     ASSERT_TRUE(QDir().mkpath(phone.dir.filePath(QStringLiteral("copy"))));
     const saving::SaveReport report =
         s.save(saving::SaveForm::PlainXml, phone.dir.filePath(QStringLiteral("copy/menu.xml")));
-    ASSERT_TRUE(report.saved) << report.error.toStdString();
+    ASSERT_TRUE(report.status.ok) << report.status.error.toStdString();
     EXPECT_FALSE(s.document().modified());
     ASSERT_TRUE(s.redo().ok);
     EXPECT_TRUE(s.document().modified());

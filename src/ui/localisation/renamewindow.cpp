@@ -586,16 +586,17 @@ void RenameWindow::applyPendingIdentifiers()
 bool RenameWindow::confirmFields()
 {
     const renaming::GroupFields groups[3] = {fields(0), fields(1), fields(2)};
-    const int code = renaming::ValidateRenameFields(Edit4->text(), Edit5->text(), Edit6->text(),
-                                                    groups, m_isFolder);
-    if (code == 1) {
+    using Problem = renaming::RenameFieldsCheck::Problem;
+    const renaming::RenameFieldsCheck check = renaming::ValidateRenameFields(
+        Edit4->text(), Edit5->text(), Edit6->text(), groups, m_isFolder);
+    if (check.problem == Problem::BlankIdentifier) {
         say(changing::kEmptyIdentifiersMessage);
         return false;
     }
-    if (code < 21)
+    if (check.problem == Problem::None)
         return true;
     // The caption shows "&" doubled; the message names the language itself.
-    const int lang = code == 23 ? -1 : m_groupLanguage[code - 21];
+    const int lang = check.group == 2 ? -1 : m_groupLanguage[check.group];
     const QString which = lang >= 0 && m_catalog && lang < m_catalog->size()
                               ? DtdCatalog::LanguageDisplayName(m_catalog->language(lang).number)
                               : ComboBox1->currentText();

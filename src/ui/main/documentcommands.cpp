@@ -187,7 +187,7 @@ bool MainWindow::saveAsChosen()
 bool MainWindow::saveTo(saving::SaveForm form, const QString &target)
 {
     const saving::SaveReport report = m_app.session.save(form, target);
-    if (report.saved) {
+    if (report.status.ok) {
         rememberInHistory(report.path);
         refreshHistoryBox(report.path);
     }
@@ -209,7 +209,7 @@ bool MainWindow::saveTo(saving::SaveForm form, const QString &target)
         .replace(QLatin1Char('\r'), QLatin1Char('\n'));
     if (!message.isEmpty())
         QMessageBox::information(this, QStringLiteral("Quillon"), message);
-    return report.saved;
+    return report.status.ok;
 }
 
 void MainWindow::closeDocument()

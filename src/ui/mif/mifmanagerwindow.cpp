@@ -3,6 +3,7 @@
 #include "mif/iconpicture.h"
 #include "mif/miftools.h"
 #include "mif/mifunpacker.h"
+#include "persistence/settingsfile.h"
 #include "session/appcontext.h"
 
 #include <QAction>
@@ -421,12 +422,12 @@ void MifManagerWindow::openMif()
         return;
     setBusy(m_app.strings.str(145));
     MifUnpacker unpacker;
-    if (!unpacker.UnpackMif(path, m_workFolder)) {
+    if (Status unpacked = unpacker.UnpackMif(path, m_workFolder); !unpacked) {
         message(QMessageBox::Warning,
                 unpacker.failure() == MifUnpacker::Failure::NoEntries
                     ? MifUnpacker::corruptedMessage() +
                           QStringLiteral("\r\nИконок в mif файле не обнаружено!")
-                    : unpacker.errorString());
+                    : unpacked.error);
     }
     logLine(
         QStringLiteral("MIF файл распакован\rРаспаковано %1 иконок").arg(unpacker.entryCount()));
@@ -776,7 +777,7 @@ void MifManagerWindow::savePack()
     }
     QDir().mkpath(QFileInfo(target).absolutePath());
     // The platform's tools when set.ini names their folder, else the native packer.
-    const miftools::Tools tools = miftools::fromSettingsFile(m_app.dataFolder);
+    const miftools::Tools tools = settingsfile::mifTools(m_app.dataFolder);
     const mifwork::PackReport report = tools.folder.isEmpty()
                                            ? mifwork::packFolder(request)
                                            : miftools::packWithTools(tools, request);
