@@ -84,6 +84,8 @@ public:
     static QString DtdFileName(MenuDialect dialect);
     // (01)English, (16)Русский, (05) for numbers not in the table.
     static QString LanguageDisplayName(const QString &number);
+    // The numbers that have a name of their own, ascending.
+    static QList<int> namedLanguageNumbers();
     // Two or three ASCII digits: the only names that are languages. A code
     // is used to build paths, so nothing else may pass.
     static bool isLanguageCode(const QString &code);
@@ -187,6 +189,13 @@ public:
     // Copies file to <scratch>/<number>/loc_tmp.dtd and adds the language
     // read from the copy.
     Status AddLanguageFile(const QString &number, const QString &file);
+
+    // Reads a language from path in place (the file stays its path).
+    Status addLanguageFromFile(const QString &number, const QString &path);
+    // The whole catalogue replaced (a new file's languages, an undo).
+    void replaceLanguages(const QList<DtdLanguage> &languages);
+    // The language list's Remove: the last language takes the freed place.
+    void moveLastInto(int language);
 
     // A language's lines replaced as a whole (hand edits of its text).
     void replaceLines(int language, const QStringList &lines);

@@ -36,6 +36,8 @@ inline const QString kRename = QStringLiteral("Переименование");
 inline const QString kRenameWithEntities = QStringLiteral("Переименование с определителями");
 inline const QString kEntityTexts = QStringLiteral("Изменение имён в dtd");
 inline const QString kTextApply = QStringLiteral("Правка текста");
+inline const QString kConvert = QStringLiteral("Конвертирование");
+inline const QString kClean = QStringLiteral("Чистка");
 } // namespace editnames
 
 class EditHistory
