@@ -20,3 +20,9 @@ int runRenameEntity(const QStringList &args);
 int runMove(const QStringList &args);
 int runReorder(const QStringList &args);
 int runNames(const QStringList &args);
+// documentcommands.cpp: new, convert, info, clean; dtd remove-lang and add-file.
+int runNewFile(const QStringList &args);
+int runConvert(const QStringList &args);
+int runInfo(const QStringList &args);
+int runClean(const QStringList &args);
+int runDtdLanguageFiles(const QStringList &args);

@@ -21,8 +21,9 @@ struct DialectTags
 inline constexpr QStringView kShortcutTag = u"<menu:shortcut";
 inline constexpr QStringView kSuiteTag = u"<menu:suite";
 
-// Matrix when the text holds a matrix folder or application tag, or names
-// "matrixmenudata"; appshell otherwise.
+// Matrix when the text holds a matrix folder or application tag, or, without
+// any appshell folder or application tag, names "matrixmenudata"; appshell
+// otherwise.
 MenuDialect detectDialect(QStringView text);
 
 // The 8 UID digits of a start tag: the 8 characters that start 7 (matrix,
