@@ -185,8 +185,8 @@ void NewFileWindow::onAddRowClicked()
     if (rowBoxes.size() >= kFixedRows + kExtraRows)
         return;
     const int number = int(rowBoxes.size()) + 1;
-    addRow(QStringLiteral("CheckBox%1").arg(number + 3),
-           QStringLiteral("ComboBox%1").arg(number + 1));
+    addRow(QStringLiteral("LanguageRowBox%1").arg(number),
+           QStringLiteral("LanguageRowCombo%1").arg(number));
     if (rowBoxes.size() >= kFixedRows + kExtraRows)
         addRowButton->hide();
 }

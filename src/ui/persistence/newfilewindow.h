@@ -53,8 +53,8 @@ public:
     QLineEdit *hiddenPathEdit;         // Edit1
     QPushButton *browseButton;         // Button1
     QCheckBox *multilingualBox;        // CheckBox3
-    QList<QCheckBox *> rowBoxes;       // CheckBox4 to CheckBox7, then the added rows
-    QList<QComboBox *> rowCombos;      // ComboBox2 to ComboBox5, then the added rows
+    QList<QCheckBox *> rowBoxes;       // CheckBox4 to CheckBox7, then LanguageRowBox5...
+    QList<QComboBox *> rowCombos;      // ComboBox2 to ComboBox5, then LanguageRowCombo5...
     QPushButton *addRowButton;         // Button2
     QLineEdit *shortTemplateEdit;      // Edit2
     QLineEdit *listTemplateEdit;       // Edit3
