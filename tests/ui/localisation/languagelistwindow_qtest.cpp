@@ -80,6 +80,13 @@ class LanguageListWindowTest : public QObject
     }
 
 private slots:
+    void init()
+    {
+        m_messages.clear();
+        m_answers.clear();
+        m_catalog.clear();
+    }
+
     void showEditAndSave()
     {
         auto w = window();
