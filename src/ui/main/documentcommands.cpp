@@ -1,5 +1,6 @@
 // MainWindow's document commands: open, reload, save, close, drops and the unsaved-changes
 // questions.
+#include "ui/localisation/languagelistwindow.h"
 #include "ui/main/mainwindow.h"
 #include "ui/persistence/openwindow.h"
 
@@ -99,6 +100,8 @@ bool MainWindow::openPath(const QString &path, bool alreadyAsked)
         m_app.dtd.SelectDefaultLanguage();
         showDocument();
         m_lastOpenOk = true;
+        if (m_languageList && m_languageList->isVisible())
+            m_languageList->refresh();
     }
     problems = r.messages + problems;
     if (r.showHiddenEditor)

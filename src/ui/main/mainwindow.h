@@ -74,6 +74,13 @@ public:
     void onSplitterMoved(); // Splitter1Moved
     void rebuildTiles();    // ResizeIms
 
+    // Whole-document commands (wholedocument.cpp).
+    void newMenuFile();      // NewmenufileClick
+    void convertFile();      // ConvertFileClick
+    void showFileInfo();     // AboutFileClick
+    void showCleaning();     // RemoveInfo
+    void showLanguageList(); // dtd1Click
+
     // Menus and placement (menus.cpp).
     void setExtendedMode(bool on);
     // Offers the names the open menu's comments give, for the name lists.
@@ -139,11 +146,16 @@ public:
     QMenu *fileMenu;                  // mFile
     QAction *openAction;              // fileOpen
     QAction *namesFromCommentsAction; // NamesFromComments, "Имена из комментариев…"
+    QAction *newMenuFileAction;       // NewMenuFile
+    QAction *convertAction;           // ConvertFile
+    QAction *cleaningAction;          // RemoveInfo
     QAction *jokeAction;              // N1
     QAction *exitAction;              // fileExit
     QMenu *helpMenu;                  // mHelp
     QAction *helpAction;              // Help
     QAction *aboutAction;             // About
+    QAction *fileInfoAction;          // AboutFile
+    QAction *languageListAction;      // dtd1
     QAction *menuBarExitAction;       // mExit
 
 signals:
@@ -213,6 +225,10 @@ private:
     QVector<TileView> m_views;
     int m_upScroll = 0;
     QPointer<QWidget> m_info;
+    QPointer<class LanguageListWindow> m_languageList;
+    // A whole new text for the document (a new file, a conversion, a
+    // cleaning): shown in the pane and applied as a hand edit would be.
+    void applyWholeText(const QString &text);
     QList<QObject *> m_searchMemos; // memos of other windows that take part in find next
     bool m_lastOpenOk = false;
     int m_n1Clicks = 0;
