@@ -505,18 +505,25 @@ int DtdCatalog::NextEntityNumber(const QStringList &tileCaptions) const
     return values.last() + 1;
 }
 
-Result<QString> DtdCatalog::checkNewLanguageNumber(const QString &answer) const
+Result<QString> DtdCatalog::typedLanguageNumber(const QString &answer,
+                                                const QString &notDigitsMessage)
 {
     QString number = text::trimmed(answer);
     if (number.isEmpty())
         return QString();
     if (!std::all_of(number.begin(), number.end(), isAsciiDigit))
-        return Result<QString>::failure(kDigitsOnlyMessage);
+        return Result<QString>::failure(notDigitsMessage);
     if (number.size() == 1)
         number.prepend(u'0');
     if (!isLanguageCode(number))
         return Result<QString>::failure(kNumberLengthMessage);
-    if (indexOf(number) >= 0)
+    return number;
+}
+
+Result<QString> DtdCatalog::checkNewLanguageNumber(const QString &answer) const
+{
+    auto number = typedLanguageNumber(answer, kDigitsOnlyMessage);
+    if (number && indexOf(number.value()) >= 0)
         return Result<QString>::failure(kDuplicateMessage);
     return number;
 }

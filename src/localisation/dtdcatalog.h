@@ -171,6 +171,12 @@ public:
     // no "qtn" caption uses; 0 with no current language.
     int NextEntityNumber(const QStringList &tileCaptions = {}) const;
 
+    // A typed language number: trimmed; empty means "none given" (an ok
+    // result holding an empty string); one digit gets a leading 0; anything
+    // but ASCII digits is refused with notDigitsMessage, a length other than
+    // two or three digits with kNumberLengthMessage.
+    static Result<QString> typedLanguageNumber(const QString &answer,
+                                               const QString &notDigitsMessage);
     // Checks a typed language number: trimmed; empty means "create nothing"
     // (an ok result holding an empty string); one digit gets a leading 0; it
     // must be two or three ASCII digits and not yet in the catalogue.

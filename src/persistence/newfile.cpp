@@ -5,16 +5,10 @@
 #include "platform/pathresolver.h"
 
 #include <QFileInfo>
-#include <algorithm>
 
 namespace newfile {
 
 namespace {
-
-bool isAsciiDigit(QChar c)
-{
-    return c >= u'0' && c <= u'9';
-}
 
 QString joinLines(const QStringList &lines)
 {
@@ -74,16 +68,7 @@ std::optional<QString> languageCodeOfItem(const QString &item)
 
 Result<QString> checkTypedNumber(const QString &answer)
 {
-    QString number = text::trimmed(answer);
-    if (number.isEmpty())
-        return QString();
-    if (!std::all_of(number.begin(), number.end(), isAsciiDigit))
-        return Result<QString>::failure(kLettersInNumberMessage);
-    if (number.size() == 1)
-        number.prepend(u'0');
-    if (!DtdCatalog::isLanguageCode(number))
-        return Result<QString>::failure(DtdCatalog::kNumberLengthMessage);
-    return number;
+    return DtdCatalog::typedLanguageNumber(answer, kLettersInNumberMessage);
 }
 
 Composed compose(const Request &request, const QString &scratchFolder, const QDateTime &when,

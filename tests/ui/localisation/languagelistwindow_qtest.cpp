@@ -2,6 +2,7 @@
 // showing, editing and saving a language, Remove with and without deleting
 // its file (the last language takes the freed place), New and Add with the
 // number rules, and the refresh after another menu was loaded.
+#include "../controls.h"
 #include "localisation/languagelist.h"
 #include "ui/localisation/languagelistwindow.h"
 
@@ -61,19 +62,10 @@ class LanguageListWindowTest : public QObject
         return w;
     }
 
-    template<typename T>
-    static T *child(QWidget *w, const char *name)
-    {
-        T *c = w->findChild<T *>(QString::fromLatin1(name));
-        if (!c)
-            qFatal("no control %s", name);
-        return c;
-    }
-
     static QStringList entries(QWidget *w)
     {
         QStringList out;
-        auto *list = child<QListWidget>(w, "ListBox1");
+        auto *list = control<QListWidget>(w, "ListBox1");
         for (int i = 0; i < list->count(); ++i)
             out << list->item(i)->text();
         return out;
@@ -93,10 +85,10 @@ private slots:
         QCOMPARE(w->objectName(), QStringLiteral("TForm10"));
         QVERIFY(!w->isModal());
         QCOMPARE(entries(w.get()), QStringList({"(01)English", "(16)Русский", "(93)Український"}));
-        auto *memo = child<QPlainTextEdit>(w.get(), "Memo1");
+        auto *memo = control<QPlainTextEdit>(w.get(), "Memo1");
         QCOMPARE(memo->toPlainText(), QStringLiteral("<!ENTITY qtn_a \"01\">"));
-        QCOMPARE(child<QLabel>(w.get(), "Label2")->text(), dtd(QStringLiteral("01")));
-        auto *save = child<QPushButton>(w.get(), "Button1");
+        QCOMPARE(control<QLabel>(w.get(), "Label2")->text(), dtd(QStringLiteral("01")));
+        auto *save = control<QPushButton>(w.get(), "Button1");
         QVERIFY(!save->isEnabled());
         memo->setPlainText(QStringLiteral("<!ENTITY qtn_a \"One\">"));
         QVERIFY(save->isEnabled());
@@ -112,16 +104,16 @@ private slots:
     void removeMovesTheLastLanguageAndDeletesOnlyWhenAsked()
     {
         auto w = window();
-        auto *list = child<QListWidget>(w.get(), "ListBox1");
+        auto *list = control<QListWidget>(w.get(), "ListBox1");
         list->setCurrentRow(0);
         m_deleteFile = false;
-        child<QPushButton>(w.get(), "Button2")->click();
+        control<QPushButton>(w.get(), "Button2")->click();
         QCOMPARE(entries(w.get()), QStringList({"(93)Український", "(16)Русский"}));
         QVERIFY(QFile::exists(dtd(QStringLiteral("01"))));
 
         list->setCurrentRow(1);
         m_deleteFile = true;
-        child<QPushButton>(w.get(), "Button2")->click();
+        control<QPushButton>(w.get(), "Button2")->click();
         QCOMPARE(entries(w.get()), QStringList({"(93)Український"}));
         QVERIFY(!QFile::exists(dtd(QStringLiteral("16"))));
     }
@@ -130,23 +122,23 @@ private slots:
     {
         auto w = window();
         m_answers = {QStringLiteral("7")};
-        child<QPushButton>(w.get(), "Button3")->click();
+        control<QPushButton>(w.get(), "Button3")->click();
         QCOMPARE(entries(w.get()).last(), QStringLiteral("(07)"));
-        QCOMPARE(child<QListWidget>(w.get(), "ListBox1")->currentRow(), 3);
-        QCOMPARE(child<QPlainTextEdit>(w.get(), "Memo1")->toPlainText().split(u'\n').size(), 4);
+        QCOMPARE(control<QListWidget>(w.get(), "ListBox1")->currentRow(), 3);
+        QCOMPARE(control<QPlainTextEdit>(w.get(), "Memo1")->toPlainText().split(u'\n').size(), 4);
 
         m_answers = {QStringLiteral("16")};
-        child<QPushButton>(w.get(), "Button3")->click();
+        control<QPushButton>(w.get(), "Button3")->click();
         QCOMPARE(m_messages, QStringList{DtdCatalog::kDuplicateMessage});
 
         m_picked = dtd(QStringLiteral("93"));
         m_answers = {QStringLiteral("x1")};
-        child<QPushButton>(w.get(), "Button4")->click();
+        control<QPushButton>(w.get(), "Button4")->click();
         QCOMPARE(m_messages.last(), DtdCatalog::kDigitsOnlyMessage);
         m_answers = {QStringLiteral("5")};
-        child<QPushButton>(w.get(), "Button4")->click();
+        control<QPushButton>(w.get(), "Button4")->click();
         QCOMPARE(entries(w.get()).last(), QStringLiteral("(05)"));
-        QCOMPARE(child<QLabel>(w.get(), "Label2")->text(),
+        QCOMPARE(control<QLabel>(w.get(), "Label2")->text(),
                  m_dir.filePath(QStringLiteral("temp/05/loc_tmp.dtd")));
     }
 
@@ -156,7 +148,7 @@ private slots:
         m_catalog.clear();
         w->clearShown();
         QVERIFY(entries(w.get()).isEmpty());
-        QVERIFY(child<QPlainTextEdit>(w.get(), "Memo1")->toPlainText().isEmpty());
+        QVERIFY(control<QPlainTextEdit>(w.get(), "Memo1")->toPlainText().isEmpty());
         QVERIFY(m_catalog.addLanguageFromFile(QStringLiteral("16"), dtd(QStringLiteral("16"))));
         w->refresh();
         QCOMPARE(entries(w.get()), QStringList({"(16)Русский"}));

@@ -1,6 +1,7 @@
 // Drives the cleaning window (offscreen) by its controls' object names over
 // a session on a real menu: the categories by dialect, the counters through
 // every way of checking, and Delete as one undoable session command.
+#include "../controls.h"
 #include "options/languagepack.h"
 #include "session/session.h"
 #include "ui/persistence/cleaningwindow.h"
@@ -60,18 +61,9 @@ class CleaningWindowTest : public QObject
         return w;
     }
 
-    template<typename T>
-    static T *child(QWidget *w, const char *name)
-    {
-        T *c = w->findChild<T *>(QString::fromLatin1(name));
-        if (!c)
-            qFatal("no control %s", name);
-        return c;
-    }
-
     static int labelNumber(QWidget *w, const char *name)
     {
-        return child<QLabel>(w, name)->text().section(u' ', -1).toInt();
+        return control<QLabel>(w, name)->text().section(u' ', -1).toInt();
     }
 
 private slots:
@@ -79,30 +71,30 @@ private slots:
     {
         auto w = window();
         QCOMPARE(w->objectName(), QStringLiteral("TForm6"));
-        auto *categories = child<QListWidget>(w.get(), "CheckListBox1");
+        auto *categories = control<QListWidget>(w.get(), "CheckListBox1");
         for (int c = 0; c < 5; ++c)
             QCOMPARE(categories->item(c)->checkState(), Qt::Checked);
-        child<QPushButton>(w.get(), "Button1")->click();
+        control<QPushButton>(w.get(), "Button1")->click();
 
-        auto *flagged = child<QTreeWidget>(w.get(), "ListView1");
-        auto *listed = child<QTreeWidget>(w.get(), "ListView3");
-        auto *unnamed = child<QTreeWidget>(w.get(), "ListView2");
-        auto *comments = child<QListWidget>(w.get(), "CheckListBox5");
+        auto *flagged = control<QTreeWidget>(w.get(), "ListView1");
+        auto *listed = control<QTreeWidget>(w.get(), "ListView3");
+        auto *unnamed = control<QTreeWidget>(w.get(), "ListView2");
+        auto *comments = control<QListWidget>(w.get(), "CheckListBox5");
         const int total = flagged->topLevelItemCount() + listed->topLevelItemCount() +
                           unnamed->topLevelItemCount() + comments->count();
         QVERIFY(comments->count() > 10);
         QVERIFY(unnamed->topLevelItemCount() > 0);
         QCOMPARE(labelNumber(w.get(), "Label8"), total);
         QCOMPARE(labelNumber(w.get(), "Label9"), comments->count());
-        QCOMPARE(child<QLabel>(w.get(), "Label9")->text().section(u':', 0, 0),
+        QCOMPARE(control<QLabel>(w.get(), "Label9")->text().section(u':', 0, 0),
                  QStringLiteral("Выделено записей"));
 
-        child<QPushButton>(w.get(), "Button8")->click();
+        control<QPushButton>(w.get(), "Button8")->click();
         QCOMPARE(labelNumber(w.get(), "Label9"), 0);
-        child<QPushButton>(w.get(), "Button9")->click();
+        control<QPushButton>(w.get(), "Button9")->click();
         QCOMPARE(labelNumber(w.get(), "Label9"), unnamed->topLevelItemCount());
-        child<QPushButton>(w.get(), "Button10")->click();
-        child<QPushButton>(w.get(), "Button5")->click();
+        control<QPushButton>(w.get(), "Button10")->click();
+        control<QPushButton>(w.get(), "Button5")->click();
         QCOMPARE(labelNumber(w.get(), "Label9"), comments->count());
         emit comments->itemDoubleClicked(comments->item(0));
         QCOMPARE(labelNumber(w.get(), "Label9"), comments->count() - 1);
@@ -113,11 +105,11 @@ private slots:
     {
         auto w = window();
         const QString before = m_session->document().text();
-        child<QPushButton>(w.get(), "Button1")->click();
-        auto *comments = child<QListWidget>(w.get(), "CheckListBox5");
+        control<QPushButton>(w.get(), "Button1")->click();
+        auto *comments = control<QListWidget>(w.get(), "CheckListBox5");
         const int checked = w->checkedCount();
         QVERIFY(checked > 0);
-        child<QPushButton>(w.get(), "Button2")->click();
+        control<QPushButton>(w.get(), "Button2")->click();
         QCOMPARE(m_messages.size(), 1);
         QVERIFY(m_messages[0].startsWith(
             QStringLiteral("Выполнено! Было удалено %1 записей\r").arg(checked)));
@@ -133,17 +125,17 @@ private slots:
         auto w = window();
         QVERIFY(m_session->convert());
         w = make();
-        auto *categories = child<QListWidget>(w.get(), "CheckListBox1");
+        auto *categories = control<QListWidget>(w.get(), "CheckListBox1");
         for (int c = 0; c < 2; ++c) {
             QCOMPARE(categories->item(c)->checkState(), Qt::Unchecked);
             QVERIFY(!(categories->item(c)->flags() & Qt::ItemIsEnabled));
         }
-        QVERIFY(!child<QTreeWidget>(w.get(), "ListView1")->isVisible());
-        QVERIFY(!child<QPushButton>(w.get(), "Button3")->isVisible());
-        child<QPushButton>(w.get(), "Button1")->click();
-        QCOMPARE(child<QTreeWidget>(w.get(), "ListView1")->topLevelItemCount(), 0);
+        QVERIFY(!control<QTreeWidget>(w.get(), "ListView1")->isVisible());
+        QVERIFY(!control<QPushButton>(w.get(), "Button3")->isVisible());
+        control<QPushButton>(w.get(), "Button1")->click();
+        QCOMPARE(control<QTreeWidget>(w.get(), "ListView1")->topLevelItemCount(), 0);
         // Unnamed applications are found in the appshell notation too.
-        QVERIFY(child<QTreeWidget>(w.get(), "ListView2")->topLevelItemCount() > 0);
+        QVERIFY(control<QTreeWidget>(w.get(), "ListView2")->topLevelItemCount() > 0);
     }
 };
 

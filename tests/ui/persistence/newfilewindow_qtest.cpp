@@ -3,6 +3,7 @@
 // picked from a file with its number question, the hidden-UID choice, and
 // the request Create hands over, which the session then turns into the new
 // document.
+#include "../controls.h"
 #include "options/languagepack.h"
 #include "session/session.h"
 #include "ui/persistence/newfilewindow.h"
@@ -40,34 +41,26 @@ class NewFileWindowTest : public QObject
         return w;
     }
 
-    template<typename T>
-    static T *child(QWidget *w, const char *name)
-    {
-        T *c = w->findChild<T *>(QString::fromLatin1(name));
-        if (!c)
-            qFatal("no control %s", name);
-        return c;
-    }
-
 private slots:
     void defaultsAndTheKindsIconFolder()
     {
         auto w = window();
         QCOMPARE(w->objectName(), QStringLiteral("TForm8"));
-        QVERIFY(child<QRadioButton>(w.get(), "RadioButton1")->isChecked());
-        QCOMPARE(child<QComboBox>(w.get(), "ComboBox1")->currentText(), QStringLiteral("(пусто)"));
-        QVERIFY(child<QRadioButton>(w.get(), "CheckBox2")->isChecked());
-        QVERIFY(!child<QLineEdit>(w.get(), "Edit1")->isEnabled());
-        QVERIFY(!child<QPushButton>(w.get(), "Button1")->isEnabled());
-        QVERIFY(!child<QCheckBox>(w.get(), "CheckBox4")->isEnabled());
-        QVERIFY(!child<QLineEdit>(w.get(), "Edit2")->isEnabled());
+        QVERIFY(control<QRadioButton>(w.get(), "RadioButton1")->isChecked());
+        QCOMPARE(control<QComboBox>(w.get(), "ComboBox1")->currentText(),
+                 QStringLiteral("(пусто)"));
+        QVERIFY(control<QRadioButton>(w.get(), "CheckBox2")->isChecked());
+        QVERIFY(!control<QLineEdit>(w.get(), "Edit1")->isEnabled());
+        QVERIFY(!control<QPushButton>(w.get(), "Button1")->isEnabled());
+        QVERIFY(!control<QCheckBox>(w.get(), "CheckBox4")->isEnabled());
+        QVERIFY(!control<QLineEdit>(w.get(), "Edit2")->isEnabled());
 
-        child<QRadioButton>(w.get(), "RadioButton2")->click();
-        QCOMPARE(child<QComboBox>(w.get(), "ComboBox1")->currentText(),
+        control<QRadioButton>(w.get(), "RadioButton2")->click();
+        QCOMPARE(control<QComboBox>(w.get(), "ComboBox1")->currentText(),
                  QStringLiteral("Z:\\Resource\\Apps"));
-        child<QRadioButton>(w.get(), "CheckBox1")->click();
-        QVERIFY(child<QLineEdit>(w.get(), "Edit1")->isEnabled());
-        QCOMPARE(child<QLineEdit>(w.get(), "Edit1")->text(), QStringLiteral("C:\\"));
+        control<QRadioButton>(w.get(), "CheckBox1")->click();
+        QVERIFY(control<QLineEdit>(w.get(), "Edit1")->isEnabled());
+        QCOMPARE(control<QLineEdit>(w.get(), "Edit1")->text(), QStringLiteral("C:\\"));
 
         QTest::keyClick(w.get(), Qt::Key_Escape);
         QCOMPARE(w->result(), int(QDialog::Rejected));
@@ -76,24 +69,25 @@ private slots:
     void rowsPresetsAndAddedRows()
     {
         auto w = window();
-        child<QCheckBox>(w.get(), "CheckBox3")->click();
+        control<QCheckBox>(w.get(), "CheckBox3")->click();
         const QStringList presets = {"(01)English", "(16)Русский", "(93)Український"};
         for (int i = 0; i < 3; ++i) {
             QVERIFY(w->rowBoxes[i]->isChecked());
             QCOMPARE(w->rowCombos[i]->currentText(), presets[i]);
         }
-        QVERIFY(!child<QCheckBox>(w.get(), "CheckBox7")->isChecked());
-        QVERIFY(!child<QComboBox>(w.get(), "ComboBox5")->isEnabled());
-        child<QCheckBox>(w.get(), "CheckBox7")->click();
-        QVERIFY(child<QComboBox>(w.get(), "ComboBox5")->isEnabled());
-        QCOMPARE(child<QComboBox>(w.get(), "ComboBox5")->itemText(12),
+        QVERIFY(!control<QCheckBox>(w.get(), "CheckBox7")->isChecked());
+        QVERIFY(!control<QComboBox>(w.get(), "ComboBox5")->isEnabled());
+        control<QCheckBox>(w.get(), "CheckBox7")->click();
+        QVERIFY(control<QComboBox>(w.get(), "ComboBox5")->isEnabled());
+        QCOMPARE(control<QComboBox>(w.get(), "ComboBox5")->itemText(12),
                  QStringLiteral("Выбрать из файла"));
 
-        auto *add = child<QPushButton>(w.get(), "Button2");
+        auto *add = control<QPushButton>(w.get(), "Button2");
         for (int i = 0; i < NewFileWindow::kExtraRows; ++i)
             add->click();
         QCOMPARE(w->rowBoxes.size(), 11);
-        QCOMPARE(child<QCheckBox>(w.get(), "LanguageRowBox11")->text(), QStringLiteral("Язык 11"));
+        QCOMPARE(control<QCheckBox>(w.get(), "LanguageRowBox11")->text(),
+                 QStringLiteral("Язык 11"));
         QVERIFY(add->isHidden());
     }
 
@@ -107,13 +101,13 @@ private slots:
         f.close();
 
         auto w = window();
-        child<QCheckBox>(w.get(), "CheckBox3")->click();
+        control<QCheckBox>(w.get(), "CheckBox3")->click();
         // Row 2 repeats English; row 3 is not wanted; row 4 is picked from a file.
-        auto *row2 = child<QComboBox>(w.get(), "ComboBox3");
+        auto *row2 = control<QComboBox>(w.get(), "ComboBox3");
         row2->setCurrentIndex(row2->findText(QStringLiteral("(01)English")));
-        child<QCheckBox>(w.get(), "CheckBox6")->click();
-        child<QCheckBox>(w.get(), "CheckBox7")->click();
-        auto *row4 = child<QComboBox>(w.get(), "ComboBox5");
+        control<QCheckBox>(w.get(), "CheckBox6")->click();
+        control<QCheckBox>(w.get(), "CheckBox7")->click();
+        auto *row4 = control<QComboBox>(w.get(), "ComboBox5");
         m_answers = {QStringLiteral("5a")};
         row4->setCurrentIndex(12);
         emit row4->activated(12);
@@ -123,11 +117,11 @@ private slots:
         emit row4->activated(12);
         QCOMPARE(row4->currentText(), QStringLiteral("(05) ") + m_pickedFile);
 
-        child<QRadioButton>(w.get(), "CheckBox1")->click();
-        child<QLineEdit>(w.get(), "Edit1")->setText(dir.filePath(QStringLiteral("none.txt")));
-        child<QLineEdit>(w.get(), "Edit4")->setText(QStringLiteral("qtn_my_1_title"));
-        child<QComboBox>(w.get(), "ComboBox1")->setCurrentText(QStringLiteral("E:\\Apps\\"));
-        child<QPushButton>(w.get(), "Button3")->click();
+        control<QRadioButton>(w.get(), "CheckBox1")->click();
+        control<QLineEdit>(w.get(), "Edit1")->setText(dir.filePath(QStringLiteral("none.txt")));
+        control<QLineEdit>(w.get(), "Edit4")->setText(QStringLiteral("qtn_my_1_title"));
+        control<QComboBox>(w.get(), "ComboBox1")->setCurrentText(QStringLiteral("E:\\Apps\\"));
+        control<QPushButton>(w.get(), "Button3")->click();
 
         QCOMPARE(w->result(), int(QDialog::Accepted));
         QCOMPARE(w->templates().titleId, QStringLiteral("qtn_my_1_title"));
