@@ -2,9 +2,9 @@
 // showing, editing and saving a language, Remove with and without deleting
 // its file (the last language takes the freed place), New and Add with the
 // number rules, and the refresh after another menu was loaded.
-#include "../controls.h"
 #include "localisation/languagelist.h"
 #include "ui/localisation/languagelistwindow.h"
+#include "ui/windowtestsupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -65,7 +65,7 @@ class LanguageListWindowTest : public QObject
     static QStringList entries(QWidget *w)
     {
         QStringList out;
-        auto *list = control<QListWidget>(w, "ListBox1");
+        auto *list = windowtest::control<QListWidget>(w, "ListBox1");
         for (int i = 0; i < list->count(); ++i)
             out << list->item(i)->text();
         return out;
@@ -85,10 +85,10 @@ private slots:
         QCOMPARE(w->objectName(), QStringLiteral("TForm10"));
         QVERIFY(!w->isModal());
         QCOMPARE(entries(w.get()), QStringList({"(01)English", "(16)Русский", "(93)Український"}));
-        auto *memo = control<QPlainTextEdit>(w.get(), "Memo1");
+        auto *memo = windowtest::control<QPlainTextEdit>(w.get(), "Memo1");
         QCOMPARE(memo->toPlainText(), QStringLiteral("<!ENTITY qtn_a \"01\">"));
-        QCOMPARE(control<QLabel>(w.get(), "Label2")->text(), dtd(QStringLiteral("01")));
-        auto *save = control<QPushButton>(w.get(), "Button1");
+        QCOMPARE(windowtest::control<QLabel>(w.get(), "Label2")->text(), dtd(QStringLiteral("01")));
+        auto *save = windowtest::control<QPushButton>(w.get(), "Button1");
         QVERIFY(!save->isEnabled());
         memo->setPlainText(QStringLiteral("<!ENTITY qtn_a \"One\">"));
         QVERIFY(save->isEnabled());
@@ -104,16 +104,16 @@ private slots:
     void removeMovesTheLastLanguageAndDeletesOnlyWhenAsked()
     {
         auto w = window();
-        auto *list = control<QListWidget>(w.get(), "ListBox1");
+        auto *list = windowtest::control<QListWidget>(w.get(), "ListBox1");
         list->setCurrentRow(0);
         m_deleteFile = false;
-        control<QPushButton>(w.get(), "Button2")->click();
+        windowtest::control<QPushButton>(w.get(), "Button2")->click();
         QCOMPARE(entries(w.get()), QStringList({"(93)Український", "(16)Русский"}));
         QVERIFY(QFile::exists(dtd(QStringLiteral("01"))));
 
         list->setCurrentRow(1);
         m_deleteFile = true;
-        control<QPushButton>(w.get(), "Button2")->click();
+        windowtest::control<QPushButton>(w.get(), "Button2")->click();
         QCOMPARE(entries(w.get()), QStringList({"(93)Український"}));
         QVERIFY(!QFile::exists(dtd(QStringLiteral("16"))));
     }
@@ -122,23 +122,27 @@ private slots:
     {
         auto w = window();
         m_answers = {QStringLiteral("7")};
-        control<QPushButton>(w.get(), "Button3")->click();
+        windowtest::control<QPushButton>(w.get(), "Button3")->click();
         QCOMPARE(entries(w.get()).last(), QStringLiteral("(07)"));
-        QCOMPARE(control<QListWidget>(w.get(), "ListBox1")->currentRow(), 3);
-        QCOMPARE(control<QPlainTextEdit>(w.get(), "Memo1")->toPlainText().split(u'\n').size(), 4);
+        QCOMPARE(windowtest::control<QListWidget>(w.get(), "ListBox1")->currentRow(), 3);
+        QCOMPARE(windowtest::control<QPlainTextEdit>(w.get(), "Memo1")
+                     ->toPlainText()
+                     .split(u'\n')
+                     .size(),
+                 4);
 
         m_answers = {QStringLiteral("16")};
-        control<QPushButton>(w.get(), "Button3")->click();
+        windowtest::control<QPushButton>(w.get(), "Button3")->click();
         QCOMPARE(m_messages, QStringList{DtdCatalog::kDuplicateMessage});
 
         m_picked = dtd(QStringLiteral("93"));
         m_answers = {QStringLiteral("x1")};
-        control<QPushButton>(w.get(), "Button4")->click();
+        windowtest::control<QPushButton>(w.get(), "Button4")->click();
         QCOMPARE(m_messages.last(), DtdCatalog::kDigitsOnlyMessage);
         m_answers = {QStringLiteral("5")};
-        control<QPushButton>(w.get(), "Button4")->click();
+        windowtest::control<QPushButton>(w.get(), "Button4")->click();
         QCOMPARE(entries(w.get()).last(), QStringLiteral("(05)"));
-        QCOMPARE(control<QLabel>(w.get(), "Label2")->text(),
+        QCOMPARE(windowtest::control<QLabel>(w.get(), "Label2")->text(),
                  m_dir.filePath(QStringLiteral("temp/05/loc_tmp.dtd")));
     }
 
@@ -148,7 +152,7 @@ private slots:
         m_catalog.clear();
         w->clearShown();
         QVERIFY(entries(w.get()).isEmpty());
-        QVERIFY(control<QPlainTextEdit>(w.get(), "Memo1")->toPlainText().isEmpty());
+        QVERIFY(windowtest::control<QPlainTextEdit>(w.get(), "Memo1")->toPlainText().isEmpty());
         QVERIFY(m_catalog.addLanguageFromFile(QStringLiteral("16"), dtd(QStringLiteral("16"))));
         w->refresh();
         QCOMPARE(entries(w.get()), QStringList({"(16)Русский"}));

@@ -2,10 +2,10 @@
 // name: Ctrl+N with both panes empty and NewMenuFile start the wizard, whose
 // Create shows the new document; ConvertFile, AboutFile, RemoveInfo and the
 // non-modal dtd1 window, which follows the next opened menu.
-#include "persistence/appcontext.h"
 #include "persistence/conversion.h"
 #include "persistence/newfile.h"
 #include "ui/main/mainwindow.h"
+#include "ui/windowtestsupport.h"
 
 #include <QAction>
 #include <QApplication>
@@ -19,17 +19,12 @@
 #include <QTimer>
 #include <functional>
 
-namespace {
-const QString kRealMenu =
-    QStringLiteral(QUILLON_TEST_DATA "/phone/menu/sf.app.homescreen@c764ae4__matrixmenudata.xml");
-} // namespace
-
 class WholeDocumentWindowTest : public QObject
 {
     Q_OBJECT
 
     QTemporaryDir m_data;
-    AppContext *m_app = nullptr;
+    std::unique_ptr<AppContext> m_app;
     MainWindow *m_w = nullptr;
     QStringList m_seen;
 
@@ -61,8 +56,7 @@ class WholeDocumentWindowTest : public QObject
 private slots:
     void init()
     {
-        m_app = new AppContext;
-        m_app->load(m_data.path());
+        m_app = windowtest::startApp(m_data.path());
         m_w = new MainWindow(*m_app);
         m_w->resize(700, 600);
         m_w->setExtendedMode(true);
@@ -74,7 +68,7 @@ private slots:
     void cleanup()
     {
         delete m_w;
-        delete m_app;
+        m_app.reset();
     }
 
     void ctrlNWithEmptyPanesCreatesANewFile()
@@ -98,7 +92,7 @@ private slots:
 
     void convertInfoAndCleaning()
     {
-        QVERIFY(m_w->openMenuFile(kRealMenu));
+        QVERIFY(m_w->openMenuFile(windowtest::kRealMenu));
         const int tiles = m_w->grid()->count();
         whenModal([](QWidget *box) { close(box); });
         action("ConvertFile")->trigger();
@@ -140,7 +134,7 @@ private slots:
         action("dtd1")->trigger();
         QCOMPARE(languages->count(), 1);
         // Opening a menu shows its own languages (none beside the fixture).
-        QVERIFY(m_w->openMenuFile(kRealMenu));
+        QVERIFY(m_w->openMenuFile(windowtest::kRealMenu));
         QCOMPARE(languages->count(), 0);
     }
 };

@@ -1,10 +1,10 @@
 // Drives the cleaning window (offscreen) by its controls' object names over
 // a session on a real menu: the categories by dialect, the counters through
 // every way of checking, and Delete as one undoable session command.
-#include "../controls.h"
 #include "options/languagepack.h"
 #include "session/session.h"
 #include "ui/persistence/cleaningwindow.h"
+#include "ui/windowtestsupport.h"
 
 #include <QFile>
 #include <QLabel>
@@ -13,11 +13,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
-
-namespace {
-const QString kMenu =
-    QStringLiteral(QUILLON_TEST_DATA "/phone/menu/sf.app.homescreen@c764ae4__matrixmenudata.xml");
-} // namespace
 
 class CleaningWindowTest : public QObject
 {
@@ -34,7 +29,7 @@ class CleaningWindowTest : public QObject
         m_session = std::make_unique<Session>();
         const QString menu = m_dir.filePath(QStringLiteral("matrixmenudata.xml"));
         QFile::remove(menu);
-        if (!QFile::copy(kMenu, menu))
+        if (!QFile::copy(windowtest::kRealMenu, menu))
             qFatal("cannot copy the menu");
         QFile::setPermissions(menu, QFile::ReadOwner | QFile::WriteOwner);
         m_session->loadNames(m_dir.filePath(QStringLiteral("data")), {}, false);
@@ -63,7 +58,7 @@ class CleaningWindowTest : public QObject
 
     static int labelNumber(QWidget *w, const char *name)
     {
-        return control<QLabel>(w, name)->text().section(u' ', -1).toInt();
+        return windowtest::control<QLabel>(w, name)->text().section(u' ', -1).toInt();
     }
 
 private slots:
@@ -71,30 +66,30 @@ private slots:
     {
         auto w = window();
         QCOMPARE(w->objectName(), QStringLiteral("TForm6"));
-        auto *categories = control<QListWidget>(w.get(), "CheckListBox1");
+        auto *categories = windowtest::control<QListWidget>(w.get(), "CheckListBox1");
         for (int c = 0; c < 5; ++c)
             QCOMPARE(categories->item(c)->checkState(), Qt::Checked);
-        control<QPushButton>(w.get(), "Button1")->click();
+        windowtest::control<QPushButton>(w.get(), "Button1")->click();
 
-        auto *flagged = control<QTreeWidget>(w.get(), "ListView1");
-        auto *listed = control<QTreeWidget>(w.get(), "ListView3");
-        auto *unnamed = control<QTreeWidget>(w.get(), "ListView2");
-        auto *comments = control<QListWidget>(w.get(), "CheckListBox5");
+        auto *flagged = windowtest::control<QTreeWidget>(w.get(), "ListView1");
+        auto *listed = windowtest::control<QTreeWidget>(w.get(), "ListView3");
+        auto *unnamed = windowtest::control<QTreeWidget>(w.get(), "ListView2");
+        auto *comments = windowtest::control<QListWidget>(w.get(), "CheckListBox5");
         const int total = flagged->topLevelItemCount() + listed->topLevelItemCount() +
                           unnamed->topLevelItemCount() + comments->count();
         QVERIFY(comments->count() > 10);
         QVERIFY(unnamed->topLevelItemCount() > 0);
         QCOMPARE(labelNumber(w.get(), "Label8"), total);
         QCOMPARE(labelNumber(w.get(), "Label9"), comments->count());
-        QCOMPARE(control<QLabel>(w.get(), "Label9")->text().section(u':', 0, 0),
+        QCOMPARE(windowtest::control<QLabel>(w.get(), "Label9")->text().section(u':', 0, 0),
                  QStringLiteral("Выделено записей"));
 
-        control<QPushButton>(w.get(), "Button8")->click();
+        windowtest::control<QPushButton>(w.get(), "Button8")->click();
         QCOMPARE(labelNumber(w.get(), "Label9"), 0);
-        control<QPushButton>(w.get(), "Button9")->click();
+        windowtest::control<QPushButton>(w.get(), "Button9")->click();
         QCOMPARE(labelNumber(w.get(), "Label9"), unnamed->topLevelItemCount());
-        control<QPushButton>(w.get(), "Button10")->click();
-        control<QPushButton>(w.get(), "Button5")->click();
+        windowtest::control<QPushButton>(w.get(), "Button10")->click();
+        windowtest::control<QPushButton>(w.get(), "Button5")->click();
         QCOMPARE(labelNumber(w.get(), "Label9"), comments->count());
         emit comments->itemDoubleClicked(comments->item(0));
         QCOMPARE(labelNumber(w.get(), "Label9"), comments->count() - 1);
@@ -105,11 +100,11 @@ private slots:
     {
         auto w = window();
         const QString before = m_session->document().text();
-        control<QPushButton>(w.get(), "Button1")->click();
-        auto *comments = control<QListWidget>(w.get(), "CheckListBox5");
+        windowtest::control<QPushButton>(w.get(), "Button1")->click();
+        auto *comments = windowtest::control<QListWidget>(w.get(), "CheckListBox5");
         const int checked = w->checkedCount();
         QVERIFY(checked > 0);
-        control<QPushButton>(w.get(), "Button2")->click();
+        windowtest::control<QPushButton>(w.get(), "Button2")->click();
         QCOMPARE(m_messages.size(), 1);
         QVERIFY(m_messages[0].startsWith(
             QStringLiteral("Выполнено! Было удалено %1 записей\r").arg(checked)));
@@ -125,17 +120,17 @@ private slots:
         auto w = window();
         QVERIFY(m_session->convert());
         w = make();
-        auto *categories = control<QListWidget>(w.get(), "CheckListBox1");
+        auto *categories = windowtest::control<QListWidget>(w.get(), "CheckListBox1");
         for (int c = 0; c < 2; ++c) {
             QCOMPARE(categories->item(c)->checkState(), Qt::Unchecked);
             QVERIFY(!(categories->item(c)->flags() & Qt::ItemIsEnabled));
         }
-        QVERIFY(!control<QTreeWidget>(w.get(), "ListView1")->isVisible());
-        QVERIFY(!control<QPushButton>(w.get(), "Button3")->isVisible());
-        control<QPushButton>(w.get(), "Button1")->click();
-        QCOMPARE(control<QTreeWidget>(w.get(), "ListView1")->topLevelItemCount(), 0);
+        QVERIFY(!windowtest::control<QTreeWidget>(w.get(), "ListView1")->isVisible());
+        QVERIFY(!windowtest::control<QPushButton>(w.get(), "Button3")->isVisible());
+        windowtest::control<QPushButton>(w.get(), "Button1")->click();
+        QCOMPARE(windowtest::control<QTreeWidget>(w.get(), "ListView1")->topLevelItemCount(), 0);
         // Unnamed applications are found in the appshell notation too.
-        QVERIFY(control<QTreeWidget>(w.get(), "ListView2")->topLevelItemCount() > 0);
+        QVERIFY(windowtest::control<QTreeWidget>(w.get(), "ListView2")->topLevelItemCount() > 0);
     }
 };
 

@@ -3,10 +3,10 @@
 // picked from a file with its number question, the hidden-UID choice, and
 // the request Create hands over, which the session then turns into the new
 // document.
-#include "../controls.h"
 #include "options/languagepack.h"
 #include "session/session.h"
 #include "ui/persistence/newfilewindow.h"
+#include "ui/windowtestsupport.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -46,21 +46,21 @@ private slots:
     {
         auto w = window();
         QCOMPARE(w->objectName(), QStringLiteral("TForm8"));
-        QVERIFY(control<QRadioButton>(w.get(), "RadioButton1")->isChecked());
-        QCOMPARE(control<QComboBox>(w.get(), "ComboBox1")->currentText(),
+        QVERIFY(windowtest::control<QRadioButton>(w.get(), "RadioButton1")->isChecked());
+        QCOMPARE(windowtest::control<QComboBox>(w.get(), "ComboBox1")->currentText(),
                  QStringLiteral("(пусто)"));
-        QVERIFY(control<QRadioButton>(w.get(), "CheckBox2")->isChecked());
-        QVERIFY(!control<QLineEdit>(w.get(), "Edit1")->isEnabled());
-        QVERIFY(!control<QPushButton>(w.get(), "Button1")->isEnabled());
-        QVERIFY(!control<QCheckBox>(w.get(), "CheckBox4")->isEnabled());
-        QVERIFY(!control<QLineEdit>(w.get(), "Edit2")->isEnabled());
+        QVERIFY(windowtest::control<QRadioButton>(w.get(), "CheckBox2")->isChecked());
+        QVERIFY(!windowtest::control<QLineEdit>(w.get(), "Edit1")->isEnabled());
+        QVERIFY(!windowtest::control<QPushButton>(w.get(), "Button1")->isEnabled());
+        QVERIFY(!windowtest::control<QCheckBox>(w.get(), "CheckBox4")->isEnabled());
+        QVERIFY(!windowtest::control<QLineEdit>(w.get(), "Edit2")->isEnabled());
 
-        control<QRadioButton>(w.get(), "RadioButton2")->click();
-        QCOMPARE(control<QComboBox>(w.get(), "ComboBox1")->currentText(),
+        windowtest::control<QRadioButton>(w.get(), "RadioButton2")->click();
+        QCOMPARE(windowtest::control<QComboBox>(w.get(), "ComboBox1")->currentText(),
                  QStringLiteral("Z:\\Resource\\Apps"));
-        control<QRadioButton>(w.get(), "CheckBox1")->click();
-        QVERIFY(control<QLineEdit>(w.get(), "Edit1")->isEnabled());
-        QCOMPARE(control<QLineEdit>(w.get(), "Edit1")->text(), QStringLiteral("C:\\"));
+        windowtest::control<QRadioButton>(w.get(), "CheckBox1")->click();
+        QVERIFY(windowtest::control<QLineEdit>(w.get(), "Edit1")->isEnabled());
+        QCOMPARE(windowtest::control<QLineEdit>(w.get(), "Edit1")->text(), QStringLiteral("C:\\"));
 
         QTest::keyClick(w.get(), Qt::Key_Escape);
         QCOMPARE(w->result(), int(QDialog::Rejected));
@@ -69,24 +69,24 @@ private slots:
     void rowsPresetsAndAddedRows()
     {
         auto w = window();
-        control<QCheckBox>(w.get(), "CheckBox3")->click();
+        windowtest::control<QCheckBox>(w.get(), "CheckBox3")->click();
         const QStringList presets = {"(01)English", "(16)Русский", "(93)Український"};
         for (int i = 0; i < 3; ++i) {
             QVERIFY(w->rowBoxes[i]->isChecked());
             QCOMPARE(w->rowCombos[i]->currentText(), presets[i]);
         }
-        QVERIFY(!control<QCheckBox>(w.get(), "CheckBox7")->isChecked());
-        QVERIFY(!control<QComboBox>(w.get(), "ComboBox5")->isEnabled());
-        control<QCheckBox>(w.get(), "CheckBox7")->click();
-        QVERIFY(control<QComboBox>(w.get(), "ComboBox5")->isEnabled());
-        QCOMPARE(control<QComboBox>(w.get(), "ComboBox5")->itemText(12),
+        QVERIFY(!windowtest::control<QCheckBox>(w.get(), "CheckBox7")->isChecked());
+        QVERIFY(!windowtest::control<QComboBox>(w.get(), "ComboBox5")->isEnabled());
+        windowtest::control<QCheckBox>(w.get(), "CheckBox7")->click();
+        QVERIFY(windowtest::control<QComboBox>(w.get(), "ComboBox5")->isEnabled());
+        QCOMPARE(windowtest::control<QComboBox>(w.get(), "ComboBox5")->itemText(12),
                  QStringLiteral("Выбрать из файла"));
 
-        auto *add = control<QPushButton>(w.get(), "Button2");
+        auto *add = windowtest::control<QPushButton>(w.get(), "Button2");
         for (int i = 0; i < NewFileWindow::kExtraRows; ++i)
             add->click();
         QCOMPARE(w->rowBoxes.size(), 11);
-        QCOMPARE(control<QCheckBox>(w.get(), "LanguageRowBox11")->text(),
+        QCOMPARE(windowtest::control<QCheckBox>(w.get(), "LanguageRowBox11")->text(),
                  QStringLiteral("Язык 11"));
         QVERIFY(add->isHidden());
     }
@@ -101,13 +101,13 @@ private slots:
         f.close();
 
         auto w = window();
-        control<QCheckBox>(w.get(), "CheckBox3")->click();
+        windowtest::control<QCheckBox>(w.get(), "CheckBox3")->click();
         // Row 2 repeats English; row 3 is not wanted; row 4 is picked from a file.
-        auto *row2 = control<QComboBox>(w.get(), "ComboBox3");
+        auto *row2 = windowtest::control<QComboBox>(w.get(), "ComboBox3");
         row2->setCurrentIndex(row2->findText(QStringLiteral("(01)English")));
-        control<QCheckBox>(w.get(), "CheckBox6")->click();
-        control<QCheckBox>(w.get(), "CheckBox7")->click();
-        auto *row4 = control<QComboBox>(w.get(), "ComboBox5");
+        windowtest::control<QCheckBox>(w.get(), "CheckBox6")->click();
+        windowtest::control<QCheckBox>(w.get(), "CheckBox7")->click();
+        auto *row4 = windowtest::control<QComboBox>(w.get(), "ComboBox5");
         m_answers = {QStringLiteral("5a")};
         row4->setCurrentIndex(12);
         emit row4->activated(12);
@@ -117,11 +117,13 @@ private slots:
         emit row4->activated(12);
         QCOMPARE(row4->currentText(), QStringLiteral("(05) ") + m_pickedFile);
 
-        control<QRadioButton>(w.get(), "CheckBox1")->click();
-        control<QLineEdit>(w.get(), "Edit1")->setText(dir.filePath(QStringLiteral("none.txt")));
-        control<QLineEdit>(w.get(), "Edit4")->setText(QStringLiteral("qtn_my_1_title"));
-        control<QComboBox>(w.get(), "ComboBox1")->setCurrentText(QStringLiteral("E:\\Apps\\"));
-        control<QPushButton>(w.get(), "Button3")->click();
+        windowtest::control<QRadioButton>(w.get(), "CheckBox1")->click();
+        windowtest::control<QLineEdit>(w.get(), "Edit1")
+            ->setText(dir.filePath(QStringLiteral("none.txt")));
+        windowtest::control<QLineEdit>(w.get(), "Edit4")->setText(QStringLiteral("qtn_my_1_title"));
+        windowtest::control<QComboBox>(w.get(), "ComboBox1")
+            ->setCurrentText(QStringLiteral("E:\\Apps\\"));
+        windowtest::control<QPushButton>(w.get(), "Button3")->click();
 
         QCOMPARE(w->result(), int(QDialog::Accepted));
         QCOMPARE(w->templates().titleId, QStringLiteral("qtn_my_1_title"));
