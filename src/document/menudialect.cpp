@@ -32,6 +32,8 @@ MenuDialect detectDialect(QByteArrayView bytes)
 {
     if (bytes.contains("<menu:folder") || bytes.contains("<menu:application"))
         return MenuDialect::Matrix;
+    if (bytes.contains("<appshell:folder") || bytes.contains("<appshell:application"))
+        return MenuDialect::Appshell;
     if (bytes.contains("matrixmenudata"))
         return MenuDialect::Matrix;
     return MenuDialect::Appshell;
