@@ -23,3 +23,9 @@ int runReorder(const QStringList &args);
 int runNames(const QStringList &args);
 int runProps(const QStringList &args);
 int runIcon(const QStringList &args);
+// documentcommands.cpp: new, convert, info, clean; dtd remove-lang and add-file.
+int runNewFile(const QStringList &args);
+int runConvert(const QStringList &args);
+int runInfo(const QStringList &args);
+int runClean(const QStringList &args);
+int runDtdLanguageFiles(const QStringList &args);

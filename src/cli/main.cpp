@@ -37,6 +37,11 @@ const char *kUsage =
     "             [--default on|off] [--icon-file F] [--icon-id N] [--mask-id N]\n"
     "             [--skin-minor H] [--skin-major H] [--clear-icons] [--hidden-file PATH]\n"
     "  icon MENUFILE set KEY PICTURE | get KEY OUT | remove KEY [--data DIR]\n"
+    "  new OUT_FOLDER --dialect matrix|appshell [--lang CODE]... [--with-hidden-list]\n"
+    "  convert FILE --to matrix|appshell [--out PATH]\n"
+    "  info FILE [--json]\n"
+    "  clean FILE --list [--json] | --apply [--category N]... [--entry K]...\n"
+    "  dtd FILE remove-lang CODE --delete-file | add-file CODE PATH\n"
     "  (tiles as ls lists them; --show-hidden, --show-system, --data DIR and --json as for ls)\n"
     "every command takes --data DIR (else QUILLON_DATA_DIR, else the default data folder)\n";
 
@@ -83,8 +88,12 @@ int main(int argc, char **argv)
         return runSettings(args);
     if (command == QLatin1String("save"))
         return runSave(args);
-    if (command == QLatin1String("dtd"))
+    if (command == QLatin1String("dtd")) {
+        const QString action = args.value(1);
+        if (action == QLatin1String("remove-lang") || action == QLatin1String("add-file"))
+            return runDtdLanguageFiles(args);
         return runDtd(args);
+    }
     if (command == QLatin1String("new-folder"))
         return runNewFolder(args);
     if (command == QLatin1String("new-app"))
@@ -107,6 +116,14 @@ int main(int argc, char **argv)
         return runProps(args);
     if (command == QLatin1String("icon"))
         return runIcon(args);
+    if (command == QLatin1String("new"))
+        return runNewFile(args);
+    if (command == QLatin1String("convert"))
+        return runConvert(args);
+    if (command == QLatin1String("info"))
+        return runInfo(args);
+    if (command == QLatin1String("clean"))
+        return runClean(args);
     cli::err(QStringLiteral("unknown command: %1\n%2").arg(command, QString::fromLatin1(kUsage)));
     return 2;
 }

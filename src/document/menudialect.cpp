@@ -19,6 +19,10 @@ MenuDialect detectDialect(QStringView text)
 {
     if (text::has(text, u"<menu:folder") || text::has(text, u"<menu:application"))
         return MenuDialect::Matrix;
+    // The name is only a hint: an appshell menu converted from a matrix one
+    // still names matrixmenudata.mif in its icon files.
+    if (text::has(text, u"<appshell:folder") || text::has(text, u"<appshell:application"))
+        return MenuDialect::Appshell;
     if (text::has(text, u"matrixmenudata"))
         return MenuDialect::Matrix;
     return MenuDialect::Appshell;
@@ -28,6 +32,8 @@ MenuDialect detectDialect(QByteArrayView bytes)
 {
     if (bytes.contains("<menu:folder") || bytes.contains("<menu:application"))
         return MenuDialect::Matrix;
+    if (bytes.contains("<appshell:folder") || bytes.contains("<appshell:application"))
+        return MenuDialect::Appshell;
     if (bytes.contains("matrixmenudata"))
         return MenuDialect::Matrix;
     return MenuDialect::Appshell;

@@ -22,8 +22,9 @@ struct DialectTags
 inline constexpr QStringView kShortcutTag = u"<menu:shortcut";
 inline constexpr QStringView kSuiteTag = u"<menu:suite";
 
-// Matrix when the text holds a matrix folder or application tag, or names
-// "matrixmenudata"; appshell otherwise.
+// Matrix when the text holds a matrix folder or application tag, or, without
+// any appshell folder or application tag, names "matrixmenudata"; appshell
+// otherwise.
 MenuDialect detectDialect(QStringView text);
 // The same for a menu file's bytes (UTF-8 or an 8-bit code page).
 MenuDialect detectDialect(QByteArrayView bytes);

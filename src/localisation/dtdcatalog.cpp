@@ -161,7 +161,8 @@ QString DtdCatalog::DtdFileName(MenuDialect dialect)
                                           : QStringLiteral("appshelldata.dtd");
 }
 
-QString DtdCatalog::LanguageDisplayName(const QString &number)
+namespace {
+const QHash<int, QString> &languageNames()
 {
     static const QHash<int, QString> names = {
         {1, QStringLiteral("English")},    {2, QStringLiteral("French")},
@@ -171,6 +172,20 @@ QString DtdCatalog::LanguageDisplayName(const QString &number)
         {67, QStringLiteral("Latvian")},   {68, QStringLiteral("Lithuanian")},
         {78, QStringLiteral("Romanian")},  {93, QStringLiteral("Український")},
     };
+    return names;
+}
+} // namespace
+
+QList<int> DtdCatalog::namedLanguageNumbers()
+{
+    QList<int> numbers = languageNames().keys();
+    std::sort(numbers.begin(), numbers.end());
+    return numbers;
+}
+
+QString DtdCatalog::LanguageDisplayName(const QString &number)
+{
+    const QHash<int, QString> &names = languageNames();
     const int value = number.toInt();
     const QString shown =
         value < 10 ? QStringLiteral("0") + QString::number(value) : QString::number(value);
@@ -491,20 +506,59 @@ int DtdCatalog::NextEntityNumber(const QStringList &tileCaptions) const
     return values.last() + 1;
 }
 
-Result<QString> DtdCatalog::checkNewLanguageNumber(const QString &answer) const
+Result<QString> DtdCatalog::typedLanguageNumber(const QString &answer,
+                                                const QString &notDigitsMessage)
 {
     QString number = text::trimmed(answer);
     if (number.isEmpty())
         return QString();
     if (!std::all_of(number.begin(), number.end(), isAsciiDigit))
-        return Result<QString>::failure(kDigitsOnlyMessage);
+        return Result<QString>::failure(notDigitsMessage);
     if (number.size() == 1)
         number.prepend(u'0');
     if (!isLanguageCode(number))
         return Result<QString>::failure(kNumberLengthMessage);
-    if (indexOf(number) >= 0)
+    return number;
+}
+
+Result<QString> DtdCatalog::checkNewLanguageNumber(const QString &answer) const
+{
+    auto number = typedLanguageNumber(answer, kDigitsOnlyMessage);
+    if (number && indexOf(number.value()) >= 0)
         return Result<QString>::failure(kDuplicateMessage);
     return number;
+}
+
+Status DtdCatalog::addLanguageFromFile(const QString &number, const QString &path)
+{
+    if (!isLanguageCode(number))
+        return Status::failure(kNumberLengthMessage);
+    if (indexOf(number) >= 0)
+        return Status::failure(kDuplicateMessage);
+    const bool wasEmpty = isEmpty();
+    if (Status s = readLanguage(number, path); !s)
+        return s;
+    if (wasEmpty)
+        m_currentLanguage = 0;
+    return Status::success();
+}
+
+void DtdCatalog::replaceLanguages(const QList<DtdLanguage> &languages)
+{
+    m_languages = languages;
+    if (m_currentLanguage >= size())
+        m_currentLanguage = 0;
+}
+
+void DtdCatalog::moveLastInto(int language)
+{
+    if (!validIndex(language))
+        return;
+    if (language != size() - 1)
+        m_languages[language] = m_languages.last();
+    m_languages.removeLast();
+    if (m_currentLanguage >= size())
+        m_currentLanguage = 0;
 }
 
 Status DtdCatalog::appendLanguage(DtdLanguage language)

@@ -93,6 +93,8 @@ public:
     static QString DtdFileName(MenuDialect dialect);
     // (01)English, (16)Русский, (05) for numbers not in the table.
     static QString LanguageDisplayName(const QString &number);
+    // The numbers that have a name of their own, ascending.
+    static QList<int> namedLanguageNumbers();
     // Two or three ASCII digits: the only names that are languages. A code
     // is used to build paths, so nothing else may pass.
     static bool isLanguageCode(const QString &code);
@@ -178,6 +180,12 @@ public:
     // no "qtn" caption uses; 0 with no current language.
     int NextEntityNumber(const QStringList &tileCaptions = {}) const;
 
+    // A typed language number: trimmed; empty means "none given" (an ok
+    // result holding an empty string); one digit gets a leading 0; anything
+    // but ASCII digits is refused with notDigitsMessage, a length other than
+    // two or three digits with kNumberLengthMessage.
+    static Result<QString> typedLanguageNumber(const QString &answer,
+                                               const QString &notDigitsMessage);
     // Checks a typed language number: trimmed; empty means "create nothing"
     // (an ok result holding an empty string); one digit gets a leading 0; it
     // must be two or three ASCII digits and not yet in the catalogue.
@@ -196,6 +204,13 @@ public:
     // Copies file to <scratch>/<number>/loc_tmp.dtd and adds the language
     // read from the copy.
     Status AddLanguageFile(const QString &number, const QString &file);
+
+    // Reads a language from path in place (the file stays its path).
+    Status addLanguageFromFile(const QString &number, const QString &path);
+    // The whole catalogue replaced (a new file's languages, an undo).
+    void replaceLanguages(const QList<DtdLanguage> &languages);
+    // The language list's Remove: the last language takes the freed place.
+    void moveLastInto(int language);
 
     // A language's lines replaced as a whole (hand edits of its text).
     void replaceLines(int language, const QStringList &lines);

@@ -41,6 +41,8 @@ inline const QString kHiding = QStringLiteral("Скрытие");
 inline const QString kHiddenList = QStringLiteral("Правка списка скрытых UID");
 inline const QString kHiddenTemplate = QStringLiteral("Шаблон списка скрытых UID");
 inline const QString kHiddenUids = QStringLiteral("Изменение списка скрытых");
+inline const QString kConvert = QStringLiteral("Конвертирование");
+inline const QString kClean = QStringLiteral("Чистка");
 } // namespace editnames
 
 class EditHistory

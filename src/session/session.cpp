@@ -23,6 +23,7 @@ struct Session::Snapshot
     bool hiddenChanged = false;
     QList<DtdLanguage> languages;
     FolderState folder;
+    QString path;
 };
 
 namespace {
@@ -84,13 +85,20 @@ struct Session::EditRecord
     bool hiddenFlagBefore = false, hiddenFlagAfter = false;
 
     QList<LanguageChange> languages;
+    // Languages came or went (a conversion drops them): the whole catalogue
+    // is put back instead of single languages.
+    bool catalogueChanged = false;
+    QList<DtdLanguage> catalogueBefore, catalogueAfter;
+
+    QString pathBefore, pathAfter;
 
     FolderState folderBefore, folderAfter;
 
     bool changesSomething() const
     {
         return menuChanged || dialectBefore != dialectAfter || hiddenTextChanged ||
-               hiddenFlagBefore != hiddenFlagAfter || !languages.isEmpty();
+               hiddenFlagBefore != hiddenFlagAfter || !languages.isEmpty() || catalogueChanged ||
+               pathBefore != pathAfter;
     }
 };
 
@@ -374,8 +382,8 @@ int Session::iconsPerRow() const
 
 Session::Snapshot Session::takeSnapshot() const
 {
-    return {m_document.text(),    m_document.dialect(), m_hidden.text(),
-            m_hidden.isChanged(), m_dtd.languages(),    shownFolder()};
+    return {m_document.text(), m_document.dialect(), m_hidden.text(),  m_hidden.isChanged(),
+            m_dtd.languages(), shownFolder(),        m_document.path()};
 }
 
 Session::EditRecord Session::recordSince(const Snapshot &before, const QString &name) const
@@ -403,7 +411,21 @@ Session::EditRecord Session::recordSince(const Snapshot &before, const QString &
     r.hiddenAfter = m_hidden.text();
     r.hiddenFlagBefore = before.hiddenChanged;
     r.hiddenFlagAfter = m_hidden.isChanged();
-    // The edits change the lines of languages, never which languages exist.
+    r.pathBefore = before.path;
+    r.pathAfter = m_document.path();
+    auto numbers = [](const QList<DtdLanguage> &languages) {
+        QStringList out;
+        for (const DtdLanguage &l : languages)
+            out << l.number;
+        return out;
+    };
+    if (numbers(before.languages) != numbers(m_dtd.languages())) {
+        r.catalogueChanged = true;
+        r.catalogueBefore = before.languages;
+        r.catalogueAfter = m_dtd.languages();
+        r.folderBefore = before.folder;
+        return r;
+    }
     for (int i = 0; i < m_dtd.size() && i < before.languages.size(); ++i) {
         const DtdLanguage &l = m_dtd.language(i);
         if (l.lines != before.languages[i].lines)
@@ -455,6 +477,9 @@ Status Session::applyRecord(const EditRecord &record, bool toBefore)
         return Status::failure(problems.join(QLatin1Char('\n')));
     }
 
+    if (record.catalogueChanged)
+        m_dtd.replaceLanguages(toBefore ? record.catalogueBefore : record.catalogueAfter);
+    m_document.setPath(toBefore ? record.pathBefore : record.pathAfter);
     if (record.hiddenTextChanged)
         m_hidden.setText(toBefore ? record.hiddenBefore : record.hiddenAfter);
     m_hidden.setChanged(toBefore ? record.hiddenFlagBefore : record.hiddenFlagAfter);
@@ -807,6 +832,90 @@ Status Session::useHiddenFile(const QString &path)
     m_history.clear(!m_document.modified());
     showFolder(shownFolder());
     return Status::success();
+}
+
+// ---- Whole-document commands ---------------------------------------------------------
+
+Result<QStringList> Session::newFile(const newfile::Request &request)
+{
+    const Status closed = close();
+    const newfile::Composed composed =
+        newfile::compose(request, m_temp ? m_temp->path() : QString());
+    m_document.loadText(composed.text, composed.fileName, false);
+    m_document.SelectDialect(composed.dialect == MenuDialect::Matrix);
+    m_dtd.replaceLanguages(composed.languages);
+    m_dtd.SelectDefaultLanguage();
+    const auto kind = composed.dialect == MenuDialect::Matrix ? HiddenUidList::Kind::Matrix
+                                                              : HiddenUidList::Kind::Appshell;
+    if (composed.hiddenPath.isEmpty() || !m_hidden.OpenUnicode(composed.hiddenPath))
+        m_hidden.loadTemplate(kind);
+    m_hidden.setChanged(composed.writeHiddenList);
+    m_scanner.setHiddenText(m_hidden.text());
+    showRoot();
+    // Nothing of it is on disk yet: no state of the new history is saved.
+    m_history.clear(false);
+    syncModified();
+    QStringList messages = composed.messages;
+    if (!closed)
+        messages.prepend(closed.error);
+    return messages;
+}
+
+Result<QString> Session::convert()
+{
+    auto converted = conversion::convert(m_document.text(), m_document.dialect());
+    if (!converted)
+        return Result<QString>::failure(converted.error());
+    return runEdit<QString>(editnames::kConvert, false, [&](FolderState &state) -> Result<QString> {
+        const conversion::Converted &c = converted.value();
+        const bool matrix = c.dialect == MenuDialect::Matrix;
+        m_document.setText(c.text);
+        m_document.SelectDialect(matrix);
+        m_document.setPath(conversion::convertedPath(m_document.path(), c.dialect));
+        // The other dialect's names and hidden list: the old languages name
+        // entities of the other phone family.
+        m_dtd.clear();
+        m_hidden.setText(HiddenUidList::templateText(matrix ? HiddenUidList::Kind::Matrix
+                                                            : HiddenUidList::Kind::Appshell));
+        m_scanner.Destroyer(true);
+        const ScanOutcome outcome = m_navigation.showRoot(m_document);
+        state = FolderState::of(m_scanner, outcome.overflow);
+        return c.message;
+    });
+}
+
+QList<cleaning::Entry>
+Session::scanForCleaning(const bool (&categories)[cleaning::kCategoryCount]) const
+{
+    const NameResolver resolver(m_names, m_document.dialect(), m_dtd.isEmpty() ? nullptr : &m_dtd);
+    cleaning::ScanInput input;
+    input.text = m_document.text();
+    input.dialect = m_document.dialect();
+    input.systemUids = m_names.systemUids();
+    input.hiddenText = m_hidden.text();
+    input.resolver = &resolver;
+    std::copy(std::begin(categories), std::end(categories), input.categories);
+    return cleaning::scan(input);
+}
+
+Result<cleaning::Deleted> Session::clean(const QList<cleaning::Entry> &chosen)
+{
+    auto deleted = cleaning::deleteEntries(m_document.text(), chosen);
+    if (!deleted || deleted.value().count == 0)
+        return deleted;
+    return runEdit<cleaning::Deleted>(
+        editnames::kClean, false, [&](FolderState &state) -> Result<cleaning::Deleted> {
+            m_document.setText(deleted.value().text);
+            m_scanner.Destroyer(true);
+            const ScanOutcome outcome = m_navigation.showRoot(m_document);
+            state = FolderState::of(m_scanner, outcome.overflow);
+            return deleted;
+        });
+}
+
+fileinfo::Counts Session::fileInfo() const
+{
+    return fileinfo::count(m_document.text(), m_document.dialect());
 }
 
 EntityRenameSnapshot Session::beginEntityRename(const QStringList &identifiers) const

@@ -19,7 +19,11 @@
 #include "grid/gridlayout.h"
 #include "localisation/dtdcatalog.h"
 #include "localisation/renaming.h"
+#include "persistence/cleaning.h"
+#include "persistence/conversion.h"
+#include "persistence/fileinfo.h"
 #include "persistence/hiddenuidlist.h"
+#include "persistence/newfile.h"
 #include "persistence/opening.h"
 #include "persistence/saving.h"
 #include "persistence/settingsfile.h"
@@ -158,6 +162,26 @@ public:
     // Empties the document, the languages and the temporary folder's
     // contents; clears the history.
     [[nodiscard]] Status close();
+
+    // A new document from the wizard's choices: the current one is closed
+    // (the caller asks about unsaved work first), the template with its
+    // languages and hidden-UID text takes its place under the bare file name,
+    // and it counts as modified. The messages of the composition come back.
+    [[nodiscard]] Result<QStringList> newFile(const newfile::Request &request);
+
+    // ---- Whole-document commands (each one undoable command) -------------
+    // The menu rewritten in the other dialect, under the other dialect's
+    // file name, with the other dialect's hidden-UID template and no DTD
+    // languages. The message to show comes back.
+    [[nodiscard]] Result<QString> convert();
+    // The cleaning scan of the menu text with the session's name lists,
+    // system UIDs and hidden-UID text; categories: which to scan.
+    QList<cleaning::Entry>
+    scanForCleaning(const bool (&categories)[cleaning::kCategoryCount]) const;
+    // Deletes chosen entries of the last scan; the root is shown afterwards.
+    // Nothing chosen changes nothing and adds no command.
+    [[nodiscard]] Result<cleaning::Deleted> clean(const QList<cleaning::Entry> &chosen);
+    fileinfo::Counts fileInfo() const;
 
     // ---- The shown folder ----------------------------------------------
     ScanOutcome showRoot();

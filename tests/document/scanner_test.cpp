@@ -102,6 +102,7 @@ TEST(MenuDialectDetection, FollowsTheText)
         {"<menu:application uid=\"0x1\"/>", MenuDialect::Matrix},
         {"<!DOCTYPE xcfwml SYSTEM \"matrixmenudata.dtd\">", MenuDialect::Matrix},
         {"<appshell:folder>", MenuDialect::Appshell},
+        {"<appshell:folder icon_file=\"z:\\matrixmenudata.mif\"/>", MenuDialect::Appshell},
         {"", MenuDialect::Appshell},
     };
     for (const Case &c : cases)

@@ -59,4 +59,15 @@ inline void editWithoutChangingTiles(AppContext &app)
     QVERIFY(app.document.modified());
 }
 
+// A control found by its object name; a missing one stops the test program
+// with its name.
+template<typename T>
+T *control(QWidget *window, const char *objectName)
+{
+    T *c = window->findChild<T *>(QString::fromLatin1(objectName));
+    if (!c)
+        qFatal("no control %s", objectName);
+    return c;
+}
+
 } // namespace windowtest

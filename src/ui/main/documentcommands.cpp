@@ -1,5 +1,6 @@
 // MainWindow's document commands: open, reload, save, close, drops and the unsaved-changes
 // questions.
+#include "ui/localisation/languagelistwindow.h"
 #include "ui/main/mainwindow.h"
 #include "ui/mif/mifmanagerwindow.h"
 #include "ui/persistence/openwindow.h"
@@ -60,6 +61,8 @@ bool MainWindow::openPath(const QString &path, bool alreadyAsked)
     if (report.menuOpened) {
         showDocument(report.scan);
         m_lastOpenOk = true;
+        if (m_languageList && m_languageList->isVisible())
+            m_languageList->refresh();
     }
     refreshEditMenu();
     showOpenMessages(report, target);

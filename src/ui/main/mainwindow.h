@@ -78,6 +78,13 @@ public:
     void onSplitterMoved(); // Splitter1Moved
     void rebuildTiles();    // ResizeIms
 
+    // Whole-document commands (wholedocument.cpp).
+    void newMenuFile();      // NewmenufileClick
+    void convertFile();      // ConvertFileClick
+    void showFileInfo();     // AboutFileClick
+    void showCleaning();     // RemoveInfo
+    void showLanguageList(); // dtd1Click
+
     // Menus and placement (menus.cpp).
     void setExtendedMode(bool on);
     // Offers the names the open menu's comments give, for the name lists.
@@ -145,6 +152,9 @@ public:
     QAction *openAction;              // fileOpen
     QAction *namesFromCommentsAction; // NamesFromComments, "Имена из комментариев…"
     QAction *hiddenEditorAction;      // mHideuidform, the hidden-UID editor
+    QAction *newMenuFileAction;       // NewMenuFile
+    QAction *convertAction;           // ConvertFile
+    QAction *cleaningAction;          // RemoveInfo
     QAction *jokeAction;              // N1
     QAction *exitAction;              // fileExit
     QAction *mifManagerAction;        // mif1, "MIF Manager"
@@ -154,6 +164,8 @@ public:
     QMenu *helpMenu;                  // mHelp
     QAction *helpAction;              // Help
     QAction *aboutAction;             // About
+    QAction *fileInfoAction;          // AboutFile
+    QAction *languageListAction;      // dtd1
     QAction *menuBarExitAction;       // mExit
 
 signals:
@@ -241,6 +253,7 @@ private:
     QVector<TileView> m_views;
     int m_upScroll = 0;
     QPointer<QWidget> m_info;
+    QPointer<class LanguageListWindow> m_languageList;
     QList<QObject *> m_searchMemos; // memos of other windows that take part in find next
     bool m_lastOpenOk = false;
     MifManagerWindow *m_mifManager = nullptr;

@@ -1,4 +1,5 @@
 // MainWindow's controls: building the rows, wiring their signals, and the captions.
+#include "base/textops.h"
 #include "ui/main/mainwindow.h"
 
 #include <QApplication>
@@ -301,7 +302,11 @@ void MainWindow::addShortcuts()
     shortcut(QKeySequence(Qt::CTRL | Qt::Key_S), "SaveFile", [this] { saveAsChosen(); });
     shortcut(QKeySequence(Qt::ALT | Qt::Key_X), "CloseFile", [this] { closeDocument(); });
     shortcut(QKeySequence(Qt::CTRL | Qt::Key_N), "NewItem", [this] {
-        if (!m_app.document.text().isEmpty())
+        // Both panes empty: a new menu file, else a new item.
+        if (text::trimmed(m_app.document.text()).isEmpty() &&
+            text::trimmed(textPane->toPlainText()).isEmpty())
+            newMenuFile();
+        else
             showNewItemMenu(tileGrid->mapToGlobal(tileGrid->rect().center() - QPoint(10, 10)));
     });
     // Esc closes whichever other window of the program is active.
@@ -321,6 +326,11 @@ void MainWindow::applyCaptions()
     helpMenu->setTitle(QStringLiteral("H&elp"));
     helpAction->setText(QStringLiteral("Справка"));
     aboutAction->setText(QStringLiteral("About"));
+    newMenuFileAction->setText(QStringLiteral("Новый файл меню    (Ctrl+N)"));
+    convertAction->setText(QStringLiteral("Переконвертироать appshelldata<->matrixmenudata"));
+    cleaningAction->setText(QStringLiteral("Чистка файла от мусорных записей"));
+    fileInfoAction->setText(QStringLiteral("File info"));
+    languageListAction->setText(QStringLiteral("DTD"));
     menuBarExitAction->setText(QStringLiteral("X"));
 
     toRootButton->setText(str(27));

@@ -23,6 +23,12 @@ void MainWindow::buildMenus()
     fileMenu->setObjectName(QStringLiteral("mFile"));
     openAction = fileMenu->addAction(QString(), this, &MainWindow::onOpenClicked);
     openAction->setObjectName(QStringLiteral("fileOpen"));
+    newMenuFileAction = fileMenu->addAction(QString(), this, &MainWindow::newMenuFile);
+    newMenuFileAction->setObjectName(QStringLiteral("NewMenuFile"));
+    convertAction = fileMenu->addAction(QString(), this, &MainWindow::convertFile);
+    convertAction->setObjectName(QStringLiteral("ConvertFile"));
+    cleaningAction = fileMenu->addAction(QString(), this, &MainWindow::showCleaning);
+    cleaningAction->setObjectName(QStringLiteral("RemoveInfo"));
     namesFromCommentsAction = fileMenu->addAction(QStringLiteral("Имена из комментариев…"), this,
                                                   &MainWindow::learnNamesFromComments);
     namesFromCommentsAction->setObjectName(QStringLiteral("NamesFromComments"));
@@ -38,12 +44,16 @@ void MainWindow::buildMenus()
     exitAction = fileMenu->addAction(QString(), this, &QWidget::close);
     exitAction->setObjectName(QStringLiteral("fileExit"));
     buildEditMenu();
+    languageListAction = menuBar()->addAction(QString(), this, &MainWindow::showLanguageList);
+    languageListAction->setObjectName(QStringLiteral("dtd1"));
     helpMenu = menuBar()->addMenu(QString());
     helpMenu->setObjectName(QStringLiteral("mHelp"));
     helpAction = helpMenu->addAction(QString(), this, [this] { showAbout(1); });
     helpAction->setObjectName(QStringLiteral("Help"));
     aboutAction = helpMenu->addAction(QString(), this, [this] { showAbout(0); });
     aboutAction->setObjectName(QStringLiteral("About"));
+    fileInfoAction = helpMenu->addAction(QString(), this, &MainWindow::showFileInfo);
+    fileInfoAction->setObjectName(QStringLiteral("AboutFile"));
     menuBarExitAction = menuBar()->addAction(QString(), this, &QWidget::close);
     menuBarExitAction->setObjectName(QStringLiteral("mExit"));
 }

@@ -1,0 +1,134 @@
+#include "localisation/languagelist.h"
+
+#include "base/cappedfile.h"
+#include "base/textcodec.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace languagelist {
+
+namespace {
+
+// A language file of folder: <folder>/<code>/<file>, after resolving links
+// and "..", so a crafted path cannot reach a file elsewhere.
+bool liesInside(const QString &path, const QString &folder)
+{
+    const QFileInfo file(QFileInfo(path).canonicalFilePath());
+    const QString root = QFileInfo(folder).canonicalFilePath();
+    if (file.filePath().isEmpty() || root.isEmpty())
+        return false;
+    const QDir languageFolder = file.absoluteDir();
+    return DtdCatalog::isLanguageCode(languageFolder.dirName()) &&
+           QFileInfo(languageFolder.absolutePath()).absolutePath() == root;
+}
+
+Result<QString> checkedNumber(const DtdCatalog &catalog, const QString &answer)
+{
+    return catalog.checkNewLanguageNumber(answer);
+}
+
+} // namespace
+
+QStringList displayNames(const DtdCatalog &catalog)
+{
+    QStringList names;
+    for (const DtdLanguage &l : catalog.languages())
+        names << DtdCatalog::LanguageDisplayName(l.number);
+    return names;
+}
+
+Result<QString> save(DtdCatalog &catalog, int language, const QStringList &lines)
+{
+    if (language < 0 || language >= catalog.size())
+        return Result<QString>::failure(QStringLiteral("no DTD language %1").arg(language));
+    const QStringList before = catalog.language(language).lines;
+    catalog.replaceLines(language, lines);
+    if (Status saved = catalog.SaveOnecDTD(language); !saved) {
+        catalog.replaceLines(language, before);
+        return Result<QString>::failure(saved.error);
+    }
+    return kSavedMessage + catalog.language(language).path;
+}
+
+Result<int> addNew(DtdCatalog &catalog, const QString &answer)
+{
+    auto number = checkedNumber(catalog, answer);
+    if (!number)
+        return Result<int>::failure(number.error());
+    if (number.value().isEmpty())
+        return -1;
+    if (Status added = catalog.AddNewLanguage(number.value()); !added)
+        return Result<int>::failure(added.error);
+    return catalog.size() - 1;
+}
+
+Result<int> addFile(DtdCatalog &catalog, const QString &answer, const QString &file)
+{
+    auto number = checkedNumber(catalog, answer);
+    if (!number)
+        return Result<int>::failure(number.error());
+    if (number.value().isEmpty())
+        return -1;
+    if (Status added = catalog.AddLanguageFile(number.value(), file); !added)
+        return Result<int>::failure(added.error);
+    return catalog.size() - 1;
+}
+
+Result<int> addFileAt(DtdCatalog &catalog, const QString &answer, const QString &file,
+                      const QString &target)
+{
+    auto number = checkedNumber(catalog, answer);
+    if (!number)
+        return Result<int>::failure(number.error());
+    if (number.value().isEmpty())
+        return Result<int>::failure(QStringLiteral("the language number is empty"));
+    if (QFileInfo::exists(target))
+        return Result<int>::failure(QStringLiteral("\"%1\" already exists").arg(target));
+    const cappedfile::CappedRead read = cappedfile::readFile(file, DtdCatalog::kMaxFileBytes);
+    if (!read)
+        return Result<int>::failure(read.message);
+    if (!QDir().mkpath(QFileInfo(target).absolutePath()))
+        return Result<int>::failure(DtdCatalog::kCopyFailedMessage);
+    if (Status written = textcodec::writeFileAtomically(target, read.bytes); !written)
+        return Result<int>::failure(written.error);
+    if (Status added = catalog.addLanguageFromFile(number.value(), target); !added) {
+        QFile::remove(target);
+        return Result<int>::failure(added.error);
+    }
+    return catalog.size() - 1;
+}
+
+Result<Removal> remove(DtdCatalog &catalog, int language, bool deleteFile,
+                       const QStringList &ownFolders)
+{
+    if (language < 0 || language >= catalog.size())
+        return Result<Removal>::failure(QStringLiteral("no DTD language %1").arg(language));
+    Removal removal;
+    const QString path = catalog.language(language).path;
+    if (deleteFile) {
+        const bool own = std::any_of(ownFolders.begin(), ownFolders.end(),
+                                     [&](const QString &f) { return liesInside(path, f); });
+        if (!own)
+            removal.fileProblem = kNotOwnFileMessage.arg(path);
+        else if (!QFile::remove(path))
+            removal.fileProblem = QStringLiteral("\"%1\" не удалён").arg(path);
+        else
+            removal.fileDeleted = true;
+    }
+    catalog.moveLastInto(language);
+    return removal;
+}
+
+QStringList ownFolders(const QString &menuPath, const DtdCatalog &catalog)
+{
+    QStringList folders;
+    if (!menuPath.isEmpty() && QFileInfo(menuPath).isAbsolute())
+        folders << DtdCatalog::DtdSearchFolder(menuPath);
+    if (!catalog.scratchFolder().isEmpty())
+        folders << catalog.scratchFolder();
+    return folders;
+}
+
+} // namespace languagelist

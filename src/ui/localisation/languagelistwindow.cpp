@@ -1,0 +1,190 @@
+#include "ui/localisation/languagelistwindow.h"
+
+#include "localisation/languagelist.h"
+
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QInputDialog>
+#include <QLabel>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace {
+
+QPushButton *button(QWidget *parent, const QString &text, const QString &hint, const char *name)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setToolTip(hint);
+    return b;
+}
+
+} // namespace
+
+LanguageListWindow::LanguageListWindow(DtdCatalog &catalog, std::function<QString()> menuPath,
+                                       QWidget *parent)
+    : QWidget(parent, Qt::Window)
+    , m_catalog(catalog)
+    , m_menuPath(std::move(menuPath))
+{
+    setObjectName(QStringLiteral("TForm10"));
+    setWindowTitle(QStringLiteral("The list of active dtd languages"));
+    messenger = [this](const QString &text) {
+        QMessageBox::information(this, windowTitle(), text);
+    };
+    confirm = [this](const QString &question) {
+        return QMessageBox::question(this, windowTitle(), question,
+                                     QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    };
+    asker = [this](const QString &title, const QString &prompt) -> std::optional<QString> {
+        bool ok = false;
+        const QString answer =
+            QInputDialog::getText(this, title, prompt, QLineEdit::Normal, QStringLiteral("0"), &ok);
+        return ok ? std::optional<QString>(answer) : std::nullopt;
+    };
+    pickFile = [this] {
+        return QFileDialog::getOpenFileName(this, QStringLiteral("Выберите языковой файл"),
+                                            QStringLiteral("*.dtd"),
+                                            QStringLiteral("*.dtd (*.dtd);;all (*)"));
+    };
+
+    languageList = new QListWidget(this);
+    languageList->setObjectName(QStringLiteral("ListBox1"));
+    memo = new QPlainTextEdit(this);
+    memo->setObjectName(QStringLiteral("Memo1"));
+    pathCaption = new QLabel(QStringLiteral("Путь файла:"), this);
+    pathCaption->setObjectName(QStringLiteral("Label1"));
+    pathLabel = new QLabel(this);
+    pathLabel->setObjectName(QStringLiteral("Label2"));
+    pathLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    saveButton = button(this, QStringLiteral("Сохранить"), QString(), "Button1");
+    removeButton =
+        button(this, QStringLiteral("Remove"), QStringLiteral("Удалить файл из списка"), "Button2");
+    newButton = button(this, QStringLiteral("New"), QStringLiteral("Создать новый языковой файл"),
+                       "Button3");
+    addButton = button(this, QStringLiteral("Add"),
+                       QStringLiteral("Добавить в список созданный ранее файл "), "Button4");
+    saveButton->setEnabled(false);
+
+    auto *grid = new QGridLayout(this);
+    grid->addWidget(languageList, 0, 0, 5, 1);
+    grid->addWidget(memo, 0, 1, 1, 4);
+    grid->addWidget(pathCaption, 1, 1);
+    grid->addWidget(pathLabel, 1, 2, 1, 3);
+    grid->addWidget(saveButton, 2, 1);
+    grid->addWidget(removeButton, 2, 2);
+    grid->addWidget(newButton, 2, 3);
+    grid->addWidget(addButton, 2, 4);
+    grid->setColumnStretch(2, 1);
+    languageList->setMaximumWidth(160);
+
+    connect(languageList, &QListWidget::currentRowChanged, this, &LanguageListWindow::showLanguage);
+    connect(memo, &QPlainTextEdit::textChanged, this, [this] { saveButton->setEnabled(true); });
+    connect(saveButton, &QPushButton::clicked, this, &LanguageListWindow::onSaveClicked);
+    connect(removeButton, &QPushButton::clicked, this, &LanguageListWindow::onRemoveClicked);
+    connect(newButton, &QPushButton::clicked, this, &LanguageListWindow::onNewClicked);
+    connect(addButton, &QPushButton::clicked, this, &LanguageListWindow::onAddClicked);
+    resize(620, 420);
+}
+
+void LanguageListWindow::refresh()
+{
+    clearShown();
+    languageList->addItems(languagelist::displayNames(m_catalog));
+    if (languageList->count() > 0)
+        languageList->setCurrentRow(0);
+}
+
+void LanguageListWindow::clearShown()
+{
+    const QSignalBlocker block(languageList);
+    languageList->clear();
+    memo->clear();
+    pathLabel->clear();
+    m_selectedNumber.clear();
+    saveButton->setEnabled(false);
+}
+
+void LanguageListWindow::showLanguage(int row)
+{
+    if (row < 0 || row >= m_catalog.size())
+        return;
+    const DtdLanguage &language = m_catalog.language(row);
+    m_selectedNumber = language.number;
+    {
+        const QSignalBlocker block(memo);
+        memo->setPlainText(language.lines.join(u'\n'));
+    }
+    pathLabel->setText(language.path);
+    pathLabel->setToolTip(language.path);
+    saveButton->setEnabled(false);
+}
+
+void LanguageListWindow::onSaveClicked()
+{
+    const int index = m_catalog.indexOf(m_selectedNumber);
+    if (index < 0)
+        return;
+    const auto saved = languagelist::save(m_catalog, index, memo->toPlainText().split(u'\n'));
+    messenger(saved ? saved.value() : saved.error());
+    if (saved)
+        saveButton->setEnabled(false);
+}
+
+void LanguageListWindow::onRemoveClicked()
+{
+    const int index = languageList->currentRow();
+    if (index < 0 || index >= m_catalog.size())
+        return;
+    const bool deleteFile = confirm(languagelist::kRemoveQuestion + pathLabel->text());
+    const auto removed = languagelist::remove(m_catalog, index, deleteFile,
+                                              languagelist::ownFolders(m_menuPath(), m_catalog));
+    if (removed && !removed.value().fileProblem.isEmpty())
+        messenger(removed.value().fileProblem);
+    refresh();
+}
+
+std::optional<QString> LanguageListWindow::askNumber()
+{
+    return asker(QStringLiteral("Добавление dtd"),
+                 QStringLiteral("Введите порядковый номер языка\rнапр. для Роcсии - 16"));
+}
+
+void LanguageListWindow::onNewClicked()
+{
+    const auto answer = askNumber();
+    if (!answer)
+        return;
+    const auto added = languagelist::addNew(m_catalog, *answer);
+    if (!added) {
+        messenger(added.error());
+        return;
+    }
+    showAdded(added.value());
+}
+
+void LanguageListWindow::onAddClicked()
+{
+    const QString file = pickFile();
+    if (file.isEmpty())
+        return;
+    const auto answer = askNumber();
+    if (!answer)
+        return;
+    const auto added = languagelist::addFile(m_catalog, *answer, file);
+    if (!added) {
+        messenger(added.error());
+        return;
+    }
+    showAdded(added.value());
+}
+
+void LanguageListWindow::showAdded(int index)
+{
+    if (index < 0)
+        return;
+    refresh();
+    languageList->setCurrentRow(index);
+}

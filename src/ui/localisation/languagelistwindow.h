@@ -1,0 +1,59 @@
+// The list of the open menu's DTD languages: each language's text read and
+// edited as plain text, new languages made, existing files added, languages
+// dropped (with their files when asked). Not modal.
+#pragma once
+
+#include "localisation/dtdcatalog.h"
+
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+
+// "The list of active dtd languages" (TForm10).
+class LanguageListWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    // menuPath: the open menu file (the folders whose files Remove may delete).
+    LanguageListWindow(DtdCatalog &catalog, std::function<QString()> menuPath,
+                       QWidget *parent = nullptr);
+
+    // Message boxes, questions and the file picker go through these, so
+    // that tests can answer them.
+    std::function<void(const QString &text)> messenger;
+    std::function<bool(const QString &question)> confirm;
+    std::function<std::optional<QString>(const QString &title, const QString &prompt)> asker;
+    std::function<QString()> pickFile;
+
+    QListWidget *languageList; // ListBox1
+    QPlainTextEdit *memo;      // Memo1
+    QLabel *pathCaption;       // Label1
+    QLabel *pathLabel;         // Label2
+    QPushButton *saveButton;   // Button1
+    QPushButton *removeButton; // Button2
+    QPushButton *newButton;    // Button3
+    QPushButton *addButton;    // Button4
+
+    // Rebuilds the list from the catalogue and selects the first language.
+    void refresh();
+    // The start of a menu load: the list and the memo empty.
+    void clearShown();
+    void onSaveClicked();   // Button1Click
+    void onRemoveClicked(); // Button2Click
+    void onNewClicked();    // Button3Click
+    void onAddClicked();    // Button4Click
+
+private:
+    void showLanguage(int row);
+    std::optional<QString> askNumber();
+    void showAdded(int index);
+
+    DtdCatalog &m_catalog;
+    std::function<QString()> m_menuPath;
+    QString m_selectedNumber;
+};

@@ -1,0 +1,90 @@
+// MainWindow's whole-document commands: a new menu file through the wizard,
+// the conversion between the dialects, the file information, the cleaning
+// window and the DTD language list.
+#include "ui/localisation/languagelistwindow.h"
+#include "ui/main/mainwindow.h"
+#include "ui/persistence/cleaningwindow.h"
+#include "ui/persistence/newfilewindow.h"
+
+#include <QMessageBox>
+
+void MainWindow::newMenuFile()
+{
+    // A Cancel of the close's question does not stop the wizard.
+    closeDocument();
+    NewFileWindow wizard(m_app.strings, this);
+    wizard.move(pos() + QPoint(20, 55));
+    if (wizard.exec() != QDialog::Accepted)
+        return;
+    const auto made = m_app.session.newFile(wizard.request());
+    if (!made) {
+        QMessageBox::warning(this, QStringLiteral("Quillon"), made.error());
+        return;
+    }
+    m_app.templates.titleId = wizard.templates().titleId;
+    m_app.templates.gridId = wizard.templates().gridId;
+    m_app.templates.listId = wizard.templates().listId;
+    refreshHistoryBox(m_app.document.path());
+    showRootAfterTextChange();
+    refreshEditMenu();
+    if (!made.value().isEmpty())
+        QMessageBox::information(this, QStringLiteral("Quillon"),
+                                 made.value().join(QLatin1Char('\n')));
+}
+
+void MainWindow::convertFile()
+{
+    const auto converted = m_app.session.convert();
+    if (!converted) {
+        QMessageBox::warning(this, QStringLiteral("Quillon"), converted.error());
+        return;
+    }
+    refreshHistoryBox(m_app.document.path());
+    showRootAfterTextChange();
+    refreshEditMenu();
+    QMessageBox::information(this, QStringLiteral("Quillon"), converted.value());
+}
+
+void MainWindow::showFileInfo()
+{
+    const fileinfo::Counts counts =
+        fileinfo::count(m_app.document.text(), m_app.document.dialect());
+    QMessageBox box(QMessageBox::Information, QStringLiteral("File Info"),
+                    QString(counts.message()).replace(QLatin1String("\r\n"), QLatin1String("\n")),
+                    QMessageBox::Ok, this);
+    box.setObjectName(QStringLiteral("FileInfoMessage"));
+    box.exec();
+}
+
+void MainWindow::showCleaning()
+{
+    Session &session = m_app.session;
+    auto scan = [&session](const bool(&categories)[cleaning::kCategoryCount]) {
+        return session.scanForCleaning(categories);
+    };
+    auto remove = [this, &session](const QList<cleaning::Entry> &chosen) -> Result<int> {
+        const auto cleaned = session.clean(chosen);
+        if (!cleaned)
+            return Result<int>::failure(cleaned.error());
+        if (cleaned.value().count > 0) {
+            showRootAfterTextChange();
+            refreshEditMenu();
+        }
+        return cleaned.value().count;
+    };
+    CleaningWindow window(m_app.document.dialect(), scan, remove, m_app.strings, this);
+    window.exec();
+}
+
+void MainWindow::showLanguageList()
+{
+    if (!m_languageList) {
+        m_languageList = new LanguageListWindow(
+            m_app.dtd, [this] { return m_app.document.path(); }, this);
+        m_languageList->setAttribute(Qt::WA_DeleteOnClose, false);
+    }
+    m_languageList->refresh();
+    m_languageList->show();
+    placeNearThis(m_languageList);
+    m_languageList->raise();
+}

@@ -1,0 +1,272 @@
+#include "ui/persistence/newfilewindow.h"
+
+#include "options/languagepack.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kEmptyFolderFallback = QStringLiteral("(пусто)");
+
+QString stringOr(const LanguagePack &strings, int n, const QString &fallback)
+{
+    const QString s = strings.str(n);
+    return s.isEmpty() ? fallback : s;
+}
+
+} // namespace
+
+NewFileWindow::NewFileWindow(const LanguagePack &strings, QWidget *parent)
+    : QDialog(parent)
+    , m_strings(strings)
+{
+    setObjectName(QStringLiteral("TForm8"));
+    setWindowTitle(QStringLiteral("Создание нового файла меню"));
+    messenger = [this](const QString &text) {
+        QMessageBox::information(this, windowTitle(), text);
+    };
+    asker = [this](const QString &prompt) -> std::optional<QString> {
+        bool ok = false;
+        const QString answer =
+            QInputDialog::getText(this, windowTitle(), prompt, QLineEdit::Normal, QString(), &ok);
+        return ok ? std::optional<QString>(answer) : std::nullopt;
+    };
+    pickFile = [this](const QString &filter, const QString &fileName) {
+        return QFileDialog::getOpenFileName(this, QString(), fileName, filter);
+    };
+
+    auto *main = new QVBoxLayout(this);
+    auto named = [](auto *w, const char *name) {
+        w->setObjectName(QString::fromLatin1(name));
+        return w;
+    };
+
+    auto *kind = new QGroupBox(this);
+    auto *kindLayout = new QHBoxLayout(kind);
+    matrixButton = named(new QRadioButton(QStringLiteral("matrixmenudata"), kind), "RadioButton1");
+    appshellButton = named(new QRadioButton(QStringLiteral("appshelldata"), kind), "RadioButton2");
+    matrixButton->setChecked(true);
+    kindLayout->addWidget(matrixButton);
+    kindLayout->addWidget(appshellButton);
+    main->addWidget(kind);
+
+    iconFolderBox = named(new QComboBox(this), "ComboBox1");
+    iconFolderBox->setEditable(true);
+    iconFolderBox->addItems({QStringLiteral("C:\\Resource\\Apps"),
+                             QStringLiteral("Z:\\Resource\\Apps"),
+                             stringOr(strings, 102, kEmptyFolderFallback)});
+    iconFolderBox->setCurrentIndex(2);
+    main->addWidget(iconFolderBox);
+
+    auto *hidden = new QGroupBox(this);
+    auto *hiddenLayout = new QGridLayout(hidden);
+    defaultHiddenButton = named(
+        new QRadioButton(stringOr(strings, 156, QStringLiteral("по умолч.")), hidden), "CheckBox2");
+    ownHiddenButton =
+        named(new QRadioButton(stringOr(strings, 160, QStringLiteral("У меня уже есть такой файл")),
+                               hidden),
+              "CheckBox1");
+    hiddenPathEdit = named(new QLineEdit(QStringLiteral("C:\\"), hidden), "Edit1");
+    browseButton = named(new QPushButton(QStringLiteral("..."), hidden), "Button1");
+    defaultHiddenButton->setChecked(true);
+    hiddenPathEdit->setEnabled(false);
+    browseButton->setEnabled(false);
+    hiddenLayout->addWidget(defaultHiddenButton, 0, 0);
+    hiddenLayout->addWidget(ownHiddenButton, 0, 1);
+    hiddenLayout->addWidget(hiddenPathEdit, 1, 0);
+    hiddenLayout->addWidget(browseButton, 1, 1);
+    main->addWidget(hidden);
+
+    multilingualBox =
+        named(new QCheckBox(stringOr(strings, 163, QStringLiteral("Мультиязычное меню")), this),
+              "CheckBox3");
+    main->addWidget(multilingualBox);
+    m_rowArea = new QWidget(this);
+    m_rowGrid = new QGridLayout(m_rowArea);
+    m_items = newfile::knownLanguageItems();
+    m_items << stringOr(strings, 183, QStringLiteral("Выбрать из файла"));
+    for (int i = 0; i < kFixedRows; ++i)
+        addRow(QStringLiteral("CheckBox%1").arg(4 + i), QStringLiteral("ComboBox%1").arg(2 + i));
+    addRowButton =
+        named(new QPushButton(stringOr(strings, 170, QStringLiteral("Добавить еще")), m_rowArea),
+              "Button2");
+    m_rowGrid->addWidget(addRowButton, kFixedRows + kExtraRows, 0, 1, 2);
+    main->addWidget(m_rowArea);
+
+    auto *names = new QGridLayout;
+    shortTemplateEdit = named(new QLineEdit(QStringLiteral("qtn_apps_1_short"), this), "Edit2");
+    listTemplateEdit = named(new QLineEdit(QStringLiteral("qtn_apps_1_list"), this), "Edit3");
+    titleTemplateEdit = named(new QLineEdit(QStringLiteral("qtn_folder_1_title"), this), "Edit4");
+    for (QLineEdit *e : {shortTemplateEdit, listTemplateEdit, titleTemplateEdit})
+        e->setMaxLength(255);
+    names->addWidget(shortTemplateEdit, 0, 0);
+    names->addWidget(listTemplateEdit, 0, 1);
+    names->addWidget(titleTemplateEdit, 0, 2);
+    auto *explain = new QLabel(QStringLiteral("Цифра 1 отмечает место номера; номер "
+                                              "увеличивается сам."),
+                               this);
+    names->addWidget(explain, 1, 0, 1, 3);
+    autoNumberBox = named(new QCheckBox(QStringLiteral("При создании нового ярлыка автоматически "
+                                                       "добавлять,увеличив цифру"),
+                                        this),
+                          "CheckBox8");
+    names->addWidget(autoNumberBox, 2, 0, 1, 3);
+    main->addLayout(names);
+
+    auto *buttons = new QHBoxLayout;
+    createButton = named(new QPushButton(QStringLiteral("Создать"), this), "Button3");
+    cancelButton = named(new QPushButton(QStringLiteral("Отмена"), this), "Button4");
+    createButton->setDefault(true);
+    buttons->addStretch();
+    buttons->addWidget(createButton);
+    buttons->addWidget(cancelButton);
+    main->addLayout(buttons);
+
+    connect(appshellButton, &QRadioButton::toggled, this, &NewFileWindow::onKindChosen);
+    connect(ownHiddenButton, &QRadioButton::toggled, this, [this](bool own) {
+        hiddenPathEdit->setEnabled(own);
+        browseButton->setEnabled(own);
+    });
+    connect(browseButton, &QPushButton::clicked, this, [this] {
+        const QString path =
+            pickFile(QStringLiteral("*.txt (*.txt);;all (*)"), QStringLiteral("101F8847.txt"));
+        if (!path.isEmpty())
+            hiddenPathEdit->setText(path);
+    });
+    connect(multilingualBox, &QCheckBox::toggled, this, &NewFileWindow::onMultilingualToggled);
+    connect(addRowButton, &QPushButton::clicked, this, &NewFileWindow::onAddRowClicked);
+    connect(createButton, &QPushButton::clicked, this, &NewFileWindow::onCreateClicked);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    onMultilingualToggled(false);
+}
+
+bool NewFileWindow::autoNumbering() const
+{
+    return autoNumberBox->isChecked();
+}
+
+void NewFileWindow::addRow(const QString &objectNameBox, const QString &objectNameCombo)
+{
+    const int row = int(rowBoxes.size());
+    auto *box = new QCheckBox(stringOr(m_strings, 164, QStringLiteral("Язык")) + u' ' +
+                                  QString::number(row + 1),
+                              m_rowArea);
+    box->setObjectName(objectNameBox);
+    auto *combo = new QComboBox(m_rowArea);
+    combo->setObjectName(objectNameCombo);
+    combo->addItems(m_items);
+    combo->setCurrentIndex(-1);
+    combo->setEnabled(false);
+    combo->setMinimumWidth(97);
+    box->setEnabled(multilingualBox->isChecked());
+    m_rowGrid->addWidget(box, row, 0);
+    m_rowGrid->addWidget(combo, row, 1);
+    rowBoxes << box;
+    rowCombos << combo;
+    connect(box, &QCheckBox::toggled, combo, &QWidget::setEnabled);
+    connect(combo, &QComboBox::activated, this,
+            [this, combo](int index) { onRowPicked(combo, index); });
+}
+
+void NewFileWindow::onAddRowClicked()
+{
+    if (rowBoxes.size() >= kFixedRows + kExtraRows)
+        return;
+    const int number = int(rowBoxes.size()) + 1;
+    addRow(QStringLiteral("LanguageRowBox%1").arg(number),
+           QStringLiteral("LanguageRowCombo%1").arg(number));
+    if (rowBoxes.size() >= kFixedRows + kExtraRows)
+        addRowButton->hide();
+}
+
+void NewFileWindow::onMultilingualToggled(bool on)
+{
+    for (QCheckBox *box : rowBoxes)
+        box->setEnabled(on);
+    addRowButton->setEnabled(on);
+    shortTemplateEdit->setEnabled(on);
+    listTemplateEdit->setEnabled(on);
+    titleTemplateEdit->setEnabled(on);
+    autoNumberBox->setEnabled(on);
+    if (!on)
+        return;
+    // Rows 1 to 3 take English, Russian and Ukrainian.
+    const QStringList presets = {QStringLiteral("01"), QStringLiteral("16"), QStringLiteral("93")};
+    for (int i = 0; i < presets.size(); ++i) {
+        rowBoxes[i]->setChecked(true);
+        rowCombos[i]->setEnabled(true);
+        const QString item = DtdCatalog::LanguageDisplayName(presets[i]);
+        rowCombos[i]->setCurrentIndex(rowCombos[i]->findText(item));
+    }
+}
+
+void NewFileWindow::onRowPicked(QComboBox *combo, int index)
+{
+    if (index != int(m_items.size()) - 1)
+        return;
+    const QString dialectName = appshellButton->isChecked() ? QStringLiteral("appshelldata.dtd")
+                                                            : QStringLiteral("matrixmenudata.dtd");
+    const QString file = pickFile(QStringLiteral("*.dtd (*.dtd)"), dialectName);
+    combo->setCurrentIndex(-1);
+    if (file.isEmpty() || !QFileInfo::exists(file))
+        return;
+    const auto answer = asker(QStringLiteral("Введите номер языка:"));
+    if (!answer)
+        return;
+    const auto number = newfile::checkTypedNumber(*answer);
+    if (!number) {
+        messenger(number.error());
+        return;
+    }
+    if (number.value().isEmpty())
+        return;
+    combo->addItem(QStringLiteral("(") + number.value() + QStringLiteral(") ") + file, file);
+    combo->setCurrentIndex(combo->count() - 1);
+    combo->setToolTip(file);
+}
+
+void NewFileWindow::onKindChosen()
+{
+    if (appshellButton->isChecked())
+        iconFolderBox->setCurrentIndex(1);
+}
+
+void NewFileWindow::onCreateClicked()
+{
+    m_request = {};
+    m_request.dialect = appshellButton->isChecked() ? MenuDialect::Appshell : MenuDialect::Matrix;
+    if (multilingualBox->isChecked()) {
+        for (int i = 0; i < rowBoxes.size(); ++i) {
+            if (!rowBoxes[i]->isChecked())
+                continue;
+            const QComboBox *combo = rowCombos[i];
+            const auto code = newfile::languageCodeOfItem(combo->currentText());
+            if (!code)
+                continue;
+            // Only items picked from a file carry its path.
+            m_request.languages.append({*code, combo->currentData().toString()});
+        }
+    }
+    if (ownHiddenButton->isChecked())
+        m_request.hiddenFile = hiddenPathEdit->text();
+    m_templates.titleId = titleTemplateEdit->text();
+    m_templates.gridId = shortTemplateEdit->text();
+    m_templates.listId = listTemplateEdit->text();
+    const QString folder = iconFolderBox->currentText();
+    m_iconFolder = folder == iconFolderBox->itemText(2) ? QString() : folder;
+    while (m_iconFolder.endsWith(u'\\'))
+        m_iconFolder.chop(1);
+    accept();
+}

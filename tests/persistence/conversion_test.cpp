@@ -1,0 +1,120 @@
+// Dialect conversion: each rule on a small menu in both directions, the
+// guards (an existing or missing "0x", inserted text never searched again,
+// no root: refused), and the file names.
+#include "persistence/conversion.h"
+#include "persistence/newfile.h"
+#include "testsupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString matrixHead()
+{
+    const QString &t = newfile::menuTemplate(MenuDialect::Matrix);
+    return t.left(t.indexOf(QLatin1String("<menu:folder")));
+}
+
+QString appshellHead()
+{
+    const QString &t = newfile::menuTemplate(MenuDialect::Appshell);
+    return t.left(t.indexOf(QLatin1String("<appshell:folder")));
+}
+
+TEST(Conversion, EachRuleInBothDirections)
+{
+    const struct
+    {
+        const char *label;
+        MenuDialect from;
+        const char *body; // between the root tags
+        const char *converted;
+    } cases[] = {
+        {"uid loses 0x, id and flags go", MenuDialect::Matrix,
+         "<menu:folder id=\"1\" short_name=\"a\"><menu:application uid=\"0x100058C5\" "
+         "flags=\"hidden missing\"/></menu:folder>",
+         "<appshell:folder  short_name=\"a\"><appshell:application uid=\"100058C5\" "
+         "/></appshell:folder>"},
+        {"a uid without 0x keeps its digits", MenuDialect::Matrix,
+         "<menu:application uid=\"100058C5\"/>", "<appshell:application uid=\"100058C5\"/>"},
+        {"icon files and skin ids", MenuDialect::Matrix,
+         "<menu:folder icon_file=\"x.mif\" icon_skin_minor_id=\"0x1ead\" "
+         "icon_skin_major_id=\"0X101F86E3\"/><menu:folder icon_file=\"z:\\r\\m.mif\"/>",
+         "<appshell:folder icon_file=\"Menu.mif\" icon_skin_minor_id=\"1ead\" "
+         "icon_skin_major_id=\"101F86E3\"/><appshell:folder icon_file=\"z:\\r\\m.mif\"/>"},
+        {"icon and mask ids are no id attribute", MenuDialect::Matrix,
+         "<menu:folder icon_id=\"5\" mask_id=\"6\"/>",
+         "<appshell:folder icon_id=\"5\" mask_id=\"6\"/>"},
+        {"0x added where missing", MenuDialect::Appshell,
+         "<appshell:application uid=\"100058C5\" icon_skin_major_id=\"101F86E3\" "
+         "icon_skin_minor_id=\"0x1ead\"/>",
+         "<menu:application uid=\"0x100058C5\" icon_skin_major_id=\"0x101F86E3\" "
+         "icon_skin_minor_id=\"0x1ead\"/>"},
+        {"positioned and romentry go; comments follow the prefix", MenuDialect::Appshell,
+         "<appshell:folder positioned=\"1\" short_name=\"s\" romentry=\"yes\"/><!--appshell:x-->",
+         "<menu:folder  short_name=\"s\" /><!--menu:x-->"},
+    };
+    for (const auto &c : cases) {
+        const bool toAppshell = c.from == MenuDialect::Matrix;
+        const QString body = QString::fromUtf8(c.body);
+        const QString expected = QString::fromUtf8(c.converted);
+        const QString text =
+            toAppshell ? QStringLiteral("<?xml?>\r\n<menu:data id=\"0\" xmlns:menu=\"n\">") + body +
+                             QStringLiteral("</menu:data>\r\ntrailing")
+                       : QStringLiteral("<appshell:data xmlns:appshell=\"n\">") + body +
+                             QStringLiteral("</appshell:data>");
+        const auto r = conversion::convert(text, c.from);
+        ASSERT_TRUE(r) << c.label;
+        const QString head = toAppshell ? appshellHead() : matrixHead();
+        const QString tail =
+            toAppshell ? QStringLiteral("</appshell:data>") : QStringLiteral("</menu:data>");
+        EXPECT_EQ(r.value().text, head + expected + tail) << c.label;
+        EXPECT_EQ(r.value().dialect, toAppshell ? MenuDialect::Appshell : MenuDialect::Matrix);
+        EXPECT_EQ(r.value().message,
+                  toAppshell ? conversion::kToAppshellMessage : conversion::kToMatrixMessage);
+    }
+}
+
+TEST(Conversion, TextsWithoutTheRootAreRefused)
+{
+    const struct
+    {
+        const char *text;
+        MenuDialect from;
+    } cases[] = {{"", MenuDialect::Matrix},
+                 {" \r\n\t", MenuDialect::Appshell},
+                 {"<menu:data x=\"1\"><menu:folder/>", MenuDialect::Matrix},
+                 {"<menu:data x=\"1\"></menu:data>", MenuDialect::Appshell},
+                 {"</menu:data><menu:data", MenuDialect::Matrix}};
+    for (const auto &c : cases) {
+        const auto r = conversion::convert(QString::fromUtf8(c.text), c.from);
+        ASSERT_FALSE(r) << c.text;
+        EXPECT_EQ(r.error(), conversion::kNothingToConvertMessage);
+    }
+}
+
+TEST(Conversion, TheTemplatesConvertIntoEachOther)
+{
+    // The root folder keeps its names; only the attributes differ.
+    const auto toAppshell =
+        conversion::convert(newfile::menuTemplate(MenuDialect::Matrix), MenuDialect::Matrix);
+    ASSERT_TRUE(toAppshell);
+    EXPECT_TRUE(toAppshell.value().text.startsWith(appshellHead()));
+    EXPECT_TRUE(
+        toAppshell.value().text.endsWith(QLatin1String("</appshell:folder></appshell:data>")));
+    const auto back = conversion::convert(toAppshell.value().text, MenuDialect::Appshell);
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(back.value().text.startsWith(matrixHead()));
+    EXPECT_FALSE(back.value().text.contains(QLatin1String("appshell")));
+}
+
+TEST(Conversion, TheOtherDialectsFileNameInTheSameFolder)
+{
+    EXPECT_EQ(
+        conversion::convertedPath(QStringLiteral("/p/c/matrixmenudata.xml"), MenuDialect::Appshell),
+        QStringLiteral("/p/c/appshelldata.xml"));
+    EXPECT_EQ(conversion::convertedPath(QStringLiteral("appshelldata.xml"), MenuDialect::Matrix),
+              QStringLiteral("matrixmenudata.xml"));
+}
+
+} // namespace

@@ -1,0 +1,143 @@
+// Drives the main window's whole-document commands (offscreen) by object
+// name: Ctrl+N with both panes empty and NewMenuFile start the wizard, whose
+// Create shows the new document; ConvertFile, AboutFile, RemoveInfo and the
+// non-modal dtd1 window, which follows the next opened menu.
+#include "persistence/conversion.h"
+#include "persistence/newfile.h"
+#include "ui/main/mainwindow.h"
+#include "ui/windowtestsupport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+class WholeDocumentWindowTest : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_data;
+    std::unique_ptr<AppContext> m_app;
+    MainWindow *m_w = nullptr;
+    QStringList m_seen;
+
+    QAction *action(const char *name)
+    {
+        auto *a = m_w->findChild<QAction *>(QString::fromLatin1(name));
+        if (!a)
+            qFatal("no action %s", name);
+        return a;
+    }
+
+    // Answers the next modal window: records its object name (and a box's
+    // text) and lets answer act on it.
+    void whenModal(std::function<void(QWidget *)> answer)
+    {
+        QTimer::singleShot(0, this, [this, answer] {
+            QWidget *w = QApplication::activeModalWidget();
+            if (!w) {
+                m_seen << QStringLiteral("<none>");
+                return;
+            }
+            auto *box = qobject_cast<QMessageBox *>(w);
+            m_seen << (box ? box->text() : w->objectName());
+            answer(w);
+        });
+    }
+    static void close(QWidget *w) { qobject_cast<QDialog *>(w)->reject(); }
+
+private slots:
+    void init()
+    {
+        m_app = windowtest::startApp(m_data.path());
+        m_w = new MainWindow(*m_app);
+        m_w->resize(700, 600);
+        m_w->setExtendedMode(true);
+        m_w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_w));
+        m_seen.clear();
+    }
+
+    void cleanup()
+    {
+        delete m_w;
+        m_app.reset();
+    }
+
+    void ctrlNWithEmptyPanesCreatesANewFile()
+    {
+        whenModal([this](QWidget *wizard) {
+            wizard->findChild<QRadioButton *>(QStringLiteral("RadioButton2"))->click();
+            wizard->findChild<QPushButton *>(QStringLiteral("Button3"))->click();
+        });
+        QTest::keyClick(m_w, Qt::Key_N, Qt::ControlModifier);
+        QCOMPARE(m_seen, QStringList{QStringLiteral("TForm8")});
+        QCOMPARE(m_app->document.text(), newfile::menuTemplate(MenuDialect::Appshell));
+        QVERIFY(!m_app->document.isMatrix());
+        QVERIFY(m_app->document.modified());
+        QVERIFY(m_app->hidden.isChanged());
+        QCOMPARE(m_w->pathBox->currentText(), QStringLiteral("appshelldata.xml"));
+        QVERIFY(m_w->textPane->toPlainText().startsWith(QStringLiteral("<?xml")));
+
+        // The menu item names its key.
+        QVERIFY(action("NewMenuFile")->text().endsWith(QStringLiteral("    (Ctrl+N)")));
+    }
+
+    void convertInfoAndCleaning()
+    {
+        QVERIFY(m_w->openMenuFile(windowtest::kRealMenu));
+        const int tiles = m_w->grid()->count();
+        whenModal([](QWidget *box) { close(box); });
+        action("ConvertFile")->trigger();
+        QCOMPARE(m_seen, QStringList{conversion::kToAppshellMessage});
+        QVERIFY(!m_app->document.isMatrix());
+        QVERIFY(m_app->document.path().endsWith(QStringLiteral("/appshelldata.xml")));
+        QVERIFY(m_app->dtd.isEmpty());
+        QVERIFY(m_app->document.modified());
+        QVERIFY(m_w->grid()->count() > 0 && m_w->grid()->count() <= tiles);
+
+        whenModal([](QWidget *box) { close(box); });
+        action("AboutFile")->trigger();
+        QVERIFY(m_seen.last().startsWith(
+            QStringLiteral("File info\nFiletype: appshellmenudata\nNumber of Folders: ")));
+
+        whenModal([this](QWidget *w) {
+            m_seen << QString::number(w->findChild<QListWidget *>(QStringLiteral("CheckListBox1"))
+                                          ->item(0)
+                                          ->flags()
+                                          .testFlag(Qt::ItemIsEnabled));
+            close(w);
+        });
+        action("RemoveInfo")->trigger();
+        QCOMPARE(m_seen.mid(2), QStringList({QStringLiteral("TForm6"), QStringLiteral("0")}));
+    }
+
+    void languageListIsNotModalAndFollowsTheOpenedMenu()
+    {
+        action("dtd1")->trigger();
+        auto *list = m_w->findChild<QWidget *>(QStringLiteral("TForm10"));
+        QVERIFY(list && list->isVisible());
+        QVERIFY(!list->isModal());
+        auto *languages = list->findChild<QListWidget *>(QStringLiteral("ListBox1"));
+        QCOMPARE(languages->count(), 0);
+        QVERIFY(m_app->dtd.addLanguageFromFile(
+            QStringLiteral("16"),
+            QStringLiteral(QUILLON_TEST_DATA
+                           "/phone/dtd/sf.app.homescreen@c764ae4__matrixmenudata.dtd")));
+        action("dtd1")->trigger();
+        QCOMPARE(languages->count(), 1);
+        // Opening a menu shows its own languages (none beside the fixture).
+        QVERIFY(m_w->openMenuFile(windowtest::kRealMenu));
+        QCOMPARE(languages->count(), 0);
+    }
+};
+
+QTEST_MAIN(WholeDocumentWindowTest)
+#include "wholedocumentwindow_qtest.moc"
