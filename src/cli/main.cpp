@@ -16,7 +16,8 @@ const char *kUsage =
     "  mif pack OUT.mif [--depth c32] FILE... | --list svgs.lst\n"
     "  mif list FILE.mif [--json]\n"
     "  settings [--data DIR] [--json] [--screen W:H:WORKAREA_H]\n"
-    "  settings --data DIR --write [--screen W:H:WORKAREA_H]\n"
+    "  settings --data DIR --write [--set SECTION/KEY=VALUE]... [--screen W:H:WORKAREA_H]\n"
+    "  lang list [--data DIR] [--json] | check FILE.lng [--json]\n"
     "  dtd FILE list [--json] | get ID [--lang CODE] | set ID TEXT --lang CODE | add-lang CODE\n"
     "  new-folder FILE [--folder P] [--short T] [--long T] [--title T] [--group T] [--default]\n"
     "             [--hidden] [--icon-file F --icon-id N --mask-id N] [--skin-minor H --skin-major "
@@ -73,6 +74,8 @@ int main(int argc, char **argv)
         return runMif(withoutDataOption(args));
     if (command == QLatin1String("settings"))
         return runSettings(args);
+    if (command == QLatin1String("lang"))
+        return runLang(args);
     if (command == QLatin1String("save"))
         return runSave(args);
     if (command == QLatin1String("dtd"))
