@@ -28,9 +28,9 @@ int list(const QString &dataDir, bool json)
     if (json) {
         QJsonArray arr;
         for (int i = 0; i < entries.size(); ++i) {
-            arr.append(QJsonObject{{QStringLiteral("entry"), entries[i]},
-                                   {QStringLiteral("file"),
-                                    languagepacks::packForEntry(i, entries[i])}});
+            arr.append(
+                QJsonObject{{QStringLiteral("entry"), entries[i]},
+                            {QStringLiteral("file"), languagepacks::packForEntry(i, entries[i])}});
         }
         cli::out(QString::fromUtf8(QJsonDocument(arr).toJson(QJsonDocument::Indented)));
         return 0;
@@ -38,9 +38,9 @@ int list(const QString &dataDir, bool json)
     QString text;
     for (int i = 0; i < entries.size(); ++i) {
         const QString file = languagepacks::packForEntry(i, entries[i]);
-        text += file.isEmpty() || file == entries[i] ? entries[i] + QLatin1Char('\n')
-                                                     : entries[i] + QStringLiteral("\t") + file +
-                                                           QLatin1Char('\n');
+        text += file.isEmpty() || file == entries[i]
+                    ? entries[i] + QLatin1Char('\n')
+                    : entries[i] + QStringLiteral("\t") + file + QLatin1Char('\n');
     }
     cli::out(text);
     return 0;
@@ -56,13 +56,14 @@ int check(const QString &path, bool json)
     const languagepacks::PackCheck &c = result.value();
     if (json) {
         cli::out(QString::fromUtf8(
-            QJsonDocument(QJsonObject{
-                              {QStringLiteral("encoding"), c.encoding},
-                              {QStringLiteral("missing"), QJsonArray::fromStringList(c.missingKeys)},
-                              {QStringLiteral("unknown"), QJsonArray::fromStringList(c.unknownKeys)},
-                              {QStringLiteral("unknownSections"),
-                               QJsonArray::fromStringList(c.unknownSections)},
-                          })
+            QJsonDocument(
+                QJsonObject{
+                    {QStringLiteral("encoding"), c.encoding},
+                    {QStringLiteral("missing"), QJsonArray::fromStringList(c.missingKeys)},
+                    {QStringLiteral("unknown"), QJsonArray::fromStringList(c.unknownKeys)},
+                    {QStringLiteral("unknownSections"),
+                     QJsonArray::fromStringList(c.unknownSections)},
+                })
                 .toJson(QJsonDocument::Indented)));
     } else {
         QString text = QStringLiteral("encoding: %1\n").arg(c.encoding);

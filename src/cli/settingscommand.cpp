@@ -79,7 +79,8 @@ Result<SettingsArgs> parseArgs(QStringList args)
     // easy way to overwrite a real user's settings by accident.
     if (!a.sets.isEmpty() && !a.write)
         return Result<SettingsArgs>::failure(
-            QStringLiteral("--set is written only with --write\n%1").arg(QString::fromLatin1(kUsage)));
+            QStringLiteral("--set is written only with --write\n%1")
+                .arg(QString::fromLatin1(kUsage)));
     if (a.write && a.dataDir.isEmpty())
         return Result<SettingsArgs>::failure(
             QStringLiteral("--write needs --data DIR\n%1").arg(QString::fromLatin1(kUsage)));
@@ -112,11 +113,13 @@ int runSettings(const QStringList &rawArgs)
             const qsizetype slash = set.indexOf(QLatin1Char('/'));
             const qsizetype eq = set.indexOf(QLatin1Char('='));
             if (slash <= 0 || eq < slash + 2) {
-                cli::err(QStringLiteral("settings: --set needs SECTION/KEY=VALUE, got \"%1\"").arg(set));
+                cli::err(
+                    QStringLiteral("settings: --set needs SECTION/KEY=VALUE, got \"%1\"").arg(set));
                 return 2;
             }
-            const Status applied = settingsfile::setNamedValue(
-                loaded.settings, set.left(slash), set.mid(slash + 1, eq - slash - 1), set.mid(eq + 1));
+            const Status applied =
+                settingsfile::setNamedValue(loaded.settings, set.left(slash),
+                                            set.mid(slash + 1, eq - slash - 1), set.mid(eq + 1));
             if (!applied) {
                 cli::err(QStringLiteral("settings: ") + applied.error);
                 return 2;

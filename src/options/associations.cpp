@@ -75,9 +75,8 @@ public:
     Status save() const
     {
         QDir().mkpath(QFileInfo(m_path).absolutePath());
-        return textcodec::writeFileAtomically(m_path,
-                                              (m_lines.join(QLatin1Char('\n')) + QLatin1Char('\n'))
-                                                  .toUtf8());
+        return textcodec::writeFileAtomically(
+            m_path, (m_lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
     }
 
 private:
@@ -253,7 +252,8 @@ Outcome associate(const Places &places, const QString &extension)
                                                 desktopEntry(places.executable).toUtf8());
     if (out.status && type->ownMimeType) {
         QDir().mkpath(QFileInfo(places.mimePackage()).absolutePath());
-        out.status = textcodec::writeFileAtomically(places.mimePackage(), mimePackageText().toUtf8());
+        out.status =
+            textcodec::writeFileAtomically(places.mimePackage(), mimePackageText().toUtf8());
     }
     if (!out.status)
         return out;

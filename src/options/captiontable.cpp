@@ -181,16 +181,16 @@ QList<CaptionAssignment> assignments(const LanguagePack &pack)
         CaptionAssignment a{parts.at(0), QString(), Role::Window, pack.extra(key)};
         if (parts.size() >= 2) {
             a.control = parts.at(1);
-            a.role = parts.size() == 3 && parts.at(2) == QLatin1String("Hint") ? Role::Hint
-                                                                               : Role::Text;
+            a.role =
+                parts.size() == 3 && parts.at(2) == QLatin1String("Hint") ? Role::Hint : Role::Text;
         }
         out.append(a);
     }
     if (pack.fromPack()) {
         // A pack's settings window is called as its menu item is.
         QString settings = pack.menuCaption(QStringLiteral("mSettings"));
-        out.append({QStringLiteral("TForm2"), QString(), Role::Window,
-                    settings.remove(QLatin1Char('&'))});
+        out.append(
+            {QStringLiteral("TForm2"), QString(), Role::Window, settings.remove(QLatin1Char('&'))});
     }
     for (const QString &item : LanguagePack::menuKeys()) {
         const QString caption = menuCaption(pack, item);
@@ -201,10 +201,10 @@ QList<CaptionAssignment> assignments(const LanguagePack &pack)
         const QString source = row.string >= 0
                                    ? pack.str(row.string)
                                    : menuCaption(pack, QString::fromLatin1(row.menuItem));
-        out.append({QString::fromLatin1(row.window), QString::fromLatin1(row.control), row.role,
-                    QString::fromUtf8(row.prefix) + cut(source, row.cut) +
-                        QString::fromUtf8(row.suffix),
-                    row.item});
+        out.append(
+            {QString::fromLatin1(row.window), QString::fromLatin1(row.control), row.role,
+             QString::fromUtf8(row.prefix) + cut(source, row.cut) + QString::fromUtf8(row.suffix),
+             row.item});
     }
     return out;
 }

@@ -23,7 +23,7 @@ constexpr qint64 kMaxPackBytes = 1024 * 1024;
 // (letter case ignored) winning.
 struct Section
 {
-    QStringList keys; // first spelling, file order
+    QStringList keys;               // first spelling, file order
     QHash<QString, QString> values; // lower-cased key -> value
     std::optional<QString> value(const QString &key) const
     {
@@ -37,7 +37,7 @@ struct Section
 // the first key within it winning; lines of no form are ignored.
 struct PackText
 {
-    QStringList sectionNames; // first spelling, file order
+    QStringList sectionNames;         // first spelling, file order
     QHash<QString, Section> sections; // lower-cased name -> section
 
     static PackText parse(const QString &text)
@@ -106,12 +106,12 @@ QString LanguagePack::expandLineBreaks(const QString &s)
 const QStringList &LanguagePack::menuKeys()
 {
     static const QStringList keys = {
-        QStringLiteral("mFile"),     QStringLiteral("fileOpen"),     QStringLiteral("NewMenuFile"),
+        QStringLiteral("mFile"),       QStringLiteral("fileOpen"),   QStringLiteral("NewMenuFile"),
         QStringLiteral("ConvertFile"), QStringLiteral("RemoveInfo"), QStringLiteral("N1"),
-        QStringLiteral("fileExit"),  QStringLiteral("mSettings"),    QStringLiteral("mHideuidform"),
-        QStringLiteral("mif1"),      QStringLiteral("dtd1"),         QStringLiteral("mHelp"),
-        QStringLiteral("Help"),      QStringLiteral("About"),        QStringLiteral("AboutFile"),
-        QStringLiteral("ChkUpd"),    QStringLiteral("mExit"),        QStringLiteral("SearchSel"),
+        QStringLiteral("fileExit"),    QStringLiteral("mSettings"),  QStringLiteral("mHideuidform"),
+        QStringLiteral("mif1"),        QStringLiteral("dtd1"),       QStringLiteral("mHelp"),
+        QStringLiteral("Help"),        QStringLiteral("About"),      QStringLiteral("AboutFile"),
+        QStringLiteral("ChkUpd"),      QStringLiteral("mExit"),      QStringLiteral("SearchSel"),
     };
     return keys;
 }
@@ -248,8 +248,9 @@ bool isAcceptablePackName(const QString &name)
 QStringList packFiles(const QString &dataFolder)
 {
     QStringList out;
-    const QStringList entries = QDir(dataFolder).entryList(
-        {QStringLiteral("*.lng")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+    const QStringList entries =
+        QDir(dataFolder)
+            .entryList({QStringLiteral("*.lng")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
     for (const QString &e : entries) {
         if (isAcceptablePackName(e))
             out.append(e);
@@ -307,8 +308,8 @@ QString contactAddress(const QString &contact)
     else if (at && !up.contains(QLatin1String("MAILTO:")))
         c.prepend(QStringLiteral("MAILTO:"));
     const QString result = c.toUpper();
-    if (result.startsWith(QLatin1String("HTTP://")) || result.startsWith(QLatin1String("HTTPS://")) ||
-        result.startsWith(QLatin1String("MAILTO:")))
+    if (result.startsWith(QLatin1String("HTTP://")) ||
+        result.startsWith(QLatin1String("HTTPS://")) || result.startsWith(QLatin1String("MAILTO:")))
         return c;
     return {};
 }

@@ -470,13 +470,14 @@ Status setNamedValue(Settings &s, const QString &section, const QString &key, co
     if (it->value.typeId() == QMetaType::Bool) {
         const std::optional<bool> on = parseBool(value);
         if (!on)
-            return Status::failure(QStringLiteral("%1 takes true or false, not \"%2\"").arg(name, value));
+            return Status::failure(
+                QStringLiteral("%1 takes true or false, not \"%2\"").arg(name, value));
         const std::pair<const char *, bool Settings::*> flags[] = {
-            {"SaveInZip", &Settings::saveInZip},   {"AutoCheckUpd", &Settings::autoCheckUpd},
+            {"SaveInZip", &Settings::saveInZip},       {"AutoCheckUpd", &Settings::autoCheckUpd},
             {"structuredir", &Settings::structureDir}, {"dtdtake", &Settings::dtdTake},
-            {"dtdlabel", &Settings::dtdLabel},     {"border", &Settings::border},
+            {"dtdlabel", &Settings::dtdLabel},         {"border", &Settings::border},
             {"ignoredtdask", &Settings::ignoreDtdAsk}, {"autosync", &Settings::autoSync},
-            {"compressvg", &Settings::compressSvg}, {"uncompressvg", &Settings::uncompressSvg},
+            {"compressvg", &Settings::compressSvg},    {"uncompressvg", &Settings::uncompressSvg},
         };
         if (it->key == QLatin1String("IconAutoSize")) {
             s.iconSizeChoice = *on ? IconSizeChoice::Automatic : IconSizeChoice::Custom;
@@ -536,7 +537,8 @@ Status setNamedValue(Settings &s, const QString &section, const QString &key, co
         bool ok = false;
         const int n = value.toInt(&ok);
         if (!ok || n < 1 || value.size() > 4)
-            return Status::failure(QStringLiteral("%1 takes a language number, not \"%2\"").arg(name, value));
+            return Status::failure(
+                QStringLiteral("%1 takes a language number, not \"%2\"").arg(name, value));
         s.defLngId = value;
     } else if (it->key == QLatin1String("Langfile")) {
         if (!value.isEmpty() && !languagepacks::isAcceptablePackName(value))

@@ -39,8 +39,9 @@ TEST(Associations, AssociateCheckAndRemoveKeepOtherPrograms)
 {
     Desktop d;
     // Another program owns svg; a foreign type and a comment must survive.
-    writeAll(d.places.mimeAppsList(), "# mine\n[Default Applications]\nimage/svg+xml=inkscape.desktop;\n"
-                                      "text/plain=gedit.desktop;\n");
+    writeAll(d.places.mimeAppsList(),
+             "# mine\n[Default Applications]\nimage/svg+xml=inkscape.desktop;\n"
+             "text/plain=gedit.desktop;\n");
     for (const auto &t : associations::fileTypes())
         EXPECT_FALSE(associations::isAssociated(d.places, t.extension)) << t.pattern.toStdString();
 

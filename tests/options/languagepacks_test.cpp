@@ -88,8 +88,8 @@ TEST(LanguagePackFile, ChoosingFollowsTheNameAndKeepsString185)
     QDir(dir.path()).mkpath(QStringLiteral("sub"));
     writeFile(dir.filePath(QStringLiteral("sub/x.lng")), "[Translation]\r\n0=sub\r\n");
     writeFile(dir.filePath(QStringLiteral("pack.txt")), "[Translation]\r\n0=txt\r\n");
-    for (const char *name : {"sub/x.lng", "../x.lng", "pack.txt", ".lng", "missing.lng",
-                             "/etc/x.lng", " fr.lng"}) {
+    for (const char *name :
+         {"sub/x.lng", "../x.lng", "pack.txt", ".lng", "missing.lng", "/etc/x.lng", " fr.lng"}) {
         EXPECT_FALSE(pack.choose(dir.path(), QString::fromUtf8(name))) << name;
         EXPECT_FALSE(pack.fromPack()) << name;
     }
@@ -188,7 +188,8 @@ TEST(LanguagePackFile, TranslatorContactOpensOnlyWebAndMailAddresses)
         {"", ""},
     };
     for (const auto &[contact, address] : cases)
-        EXPECT_EQ(languagepacks::contactAddress(QString::fromUtf8(contact)), QString::fromUtf8(address))
+        EXPECT_EQ(languagepacks::contactAddress(QString::fromUtf8(contact)),
+                  QString::fromUtf8(address))
             << contact;
     EXPECT_TRUE(languagepacks::contactLooksLikeLink(QStringLiteral("x@y")));
     EXPECT_FALSE(languagepacks::contactLooksLikeLink(QStringLiteral("Ann Smith")));

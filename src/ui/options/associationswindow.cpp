@@ -56,9 +56,8 @@ void AssociationsWindow::readState()
 {
     const QCheckBox *const checks[] = {chk1, chk2, chk3};
     for (int i = 0; i < 3; ++i) {
-        const_cast<QCheckBox *>(checks[i])
-            ->setChecked(associations::isAssociated(m_places,
-                                                    associations::fileTypes().at(i).extension));
+        const_cast<QCheckBox *>(checks[i])->setChecked(
+            associations::isAssociated(m_places, associations::fileTypes().at(i).extension));
     }
 }
 
@@ -84,17 +83,16 @@ QString AssociationsWindow::apply()
     if (const Status refreshed = associations::refreshDesktopDatabases(m_places); !refreshed)
         problems.append(refreshed.error);
     close();
-    QString report = problems.isEmpty()
-                         ? m_strings.extra(QStringLiteral("TForm11.Done"))
-                         : m_strings.extra(QStringLiteral("TForm11.Failed")) + u'\n' +
-                               problems.join(u'\n');
+    QString report = problems.isEmpty() ? m_strings.extra(QStringLiteral("TForm11.Done"))
+                                        : m_strings.extra(QStringLiteral("TForm11.Failed")) +
+                                              u'\n' + problems.join(u'\n');
     if (!notes.isEmpty())
         report += u'\n' + notes.join(u'\n');
     // Not modal: the report must not stop the program (or a test) that
     // applied the change.
-    auto *box = new QMessageBox(problems.isEmpty() ? QMessageBox::Information
-                                                   : QMessageBox::Warning,
-                                windowTitle(), report, QMessageBox::Ok, parentWidget());
+    auto *box =
+        new QMessageBox(problems.isEmpty() ? QMessageBox::Information : QMessageBox::Warning,
+                        windowTitle(), report, QMessageBox::Ok, parentWidget());
     box->setObjectName(QStringLiteral("AssociationReport"));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();

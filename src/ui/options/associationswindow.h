@@ -28,12 +28,12 @@ public:
     QString apply();
 
     QGroupBox *GroupBox1;
-    QLabel *lbl1;       // "Выберите какие файлы нужно открывать..."
-    QCheckBox *chk1;    // "*.MIF"
-    QCheckBox *chk2;    // "*.svgb"
-    QCheckBox *chk3;    // "*.svg"
-    QPushButton *btn1;  // "Применить"
-    QPushButton *btn3;  // "Отмена"
+    QLabel *lbl1;      // "Выберите какие файлы нужно открывать..."
+    QCheckBox *chk1;   // "*.MIF"
+    QCheckBox *chk2;   // "*.svgb"
+    QCheckBox *chk3;   // "*.svg"
+    QPushButton *btn1; // "Применить"
+    QPushButton *btn3; // "Отмена"
 
 protected:
     void showEvent(QShowEvent *e) override;

@@ -369,7 +369,8 @@ void SettingsWindow::showTranslator()
     const LanguagePack &pack = m_app.strings;
     Label10->setText(pack.translator());
     Label10->setToolTip(pack.translatorContact());
-    const bool link = pack.fromPack() && languagepacks::contactLooksLikeLink(pack.translatorContact());
+    const bool link =
+        pack.fromPack() && languagepacks::contactLooksLikeLink(pack.translatorContact());
     Label10->setStyleSheet(link ? QStringLiteral("color: blue; text-decoration: underline;")
                                 : QStringLiteral("color: black;"));
     Label10->setCursor(link ? Qt::PointingHandCursor : Qt::ArrowCursor);
@@ -414,8 +415,8 @@ void SettingsWindow::onFontChosen()
     edtfontname->setText(chosen.family());
     edtfontname->setFont(chosen);
     const QSignalBlocker quiet(EdtFontSize);
-    EdtFontSize->setValue(std::clamp(chosen.pointSize(), EdtFontSize->minimum(),
-                                     EdtFontSize->maximum()));
+    EdtFontSize->setValue(
+        std::clamp(chosen.pointSize(), EdtFontSize->minimum(), EdtFontSize->maximum()));
     m_app.settings.iconLabelFontSize = EdtFontSize->value();
     emit changed(Change::Captions);
 }
@@ -574,9 +575,8 @@ void SettingsWindow::findInList()
 {
     const QString wanted = Edit1->text();
     emit searchTextChosen(wanted);
-    const qsizetype at = wanted.isEmpty()
-                             ? -1
-                             : Memo3->toPlainText().indexOf(wanted, 0, Qt::CaseInsensitive);
+    const qsizetype at =
+        wanted.isEmpty() ? -1 : Memo3->toPlainText().indexOf(wanted, 0, Qt::CaseInsensitive);
     if (at < 0)
         return;
     QTextCursor c = Memo3->textCursor();

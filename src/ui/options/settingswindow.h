@@ -60,42 +60,42 @@ public:
 
     // Controls, named as the language packs and tests find them.
     QFrame *Panel1;
-    QLabel *Label2;        // "Язык интерфейса:"
-    QComboBox *ComboBox1;  // language list
-    QLabel *Label10;       // translator
-    QGroupBox *GroupBox4;  // "Тип меню:"
-    QCheckBox *CheckBox1;  // "Переопределить вручную"
+    QLabel *Label2;             // "Язык интерфейса:"
+    QComboBox *ComboBox1;       // language list
+    QLabel *Label10;            // translator
+    QGroupBox *GroupBox4;       // "Тип меню:"
+    QCheckBox *CheckBox1;       // "Переопределить вручную"
     QRadioButton *RadioButton3; // "'<menu:folder'"
     QRadioButton *RadioButton4; // "'<appshell:folder'"
-    QGroupBox *GroupBox1;  // "Размер иконки:"
+    QGroupBox *GroupBox1;       // "Размер иконки:"
     QRadioButton *RadioButton6; // "Авто"
     QRadioButton *RadioButton7; // "Custom:"
     QSpinBox *SpnImsize;
-    QGroupBox *GroupBox2;  // "Иконок в ряду:"
+    QGroupBox *GroupBox2;       // "Иконок в ряду:"
     QRadioButton *RadioButton1; // "3"
     QRadioButton *RadioButton2; // "4"
     QRadioButton *RadioButton5; // "Custom:"
     QSpinBox *Edit5;
     QRadioButton *RadioButton8; // "Auto"
-    QCheckBox *CheckBox8;  // "Рамка у иконок"
-    QLabel *Label6;        // "Шрифт текста под иконками"
+    QCheckBox *CheckBox8;       // "Рамка у иконок"
+    QLabel *Label6;             // "Шрифт текста под иконками"
     QLineEdit *edtfontname;
-    QLabel *Label11;       // "Размер:"
+    QLabel *Label11; // "Размер:"
     QSpinBox *EdtFontSize;
-    QPushButton *Button2;  // "Изменить"
-    QPushButton *Button3;  // "Сброс"
-    QLabel *Label4;        // "Цвет фона выделенного текста:"
-    QPushButton *Shape1;   // "Цвет фона текста"
-    QPushButton *Shape2;   // "Цвет фона шапки у папки"
-    QLabel *Label5;        // "Размер выделенного текста:"
+    QPushButton *Button2; // "Изменить"
+    QPushButton *Button3; // "Сброс"
+    QLabel *Label4;       // "Цвет фона выделенного текста:"
+    QPushButton *Shape1;  // "Цвет фона текста"
+    QPushButton *Shape2;  // "Цвет фона шапки у папки"
+    QLabel *Label5;       // "Размер выделенного текста:"
     QSpinBox *Edit3;
-    QLabel *Label3;        // "Скорость прокрутки мышью:"
+    QLabel *Label3; // "Скорость прокрутки мышью:"
     QSpinBox *Edit2;
-    QCheckBox *CheckBox3;  // "Zip"
-    QCheckBox *CheckBox4;  // "При сохранении придерживаться структуры папок"
-    QCheckBox *CheckBox6;  // "искать названия в dtd"
-    QCheckBox *CheckBox7;  // "добавлять постфикс <dtd>"
-    QLabel *Label14;       // "Номер языка по умолчанию в dtd:"
+    QCheckBox *CheckBox3; // "Zip"
+    QCheckBox *CheckBox4; // "При сохранении придерживаться структуры папок"
+    QCheckBox *CheckBox6; // "искать названия в dtd"
+    QCheckBox *CheckBox7; // "добавлять постфикс <dtd>"
+    QLabel *Label14;      // "Номер языка по умолчанию в dtd:"
     QSpinBox *Edit4;
     QCheckBox *CheckBox9;  // "Autosync"
     QCheckBox *CheckBox2;  // Wine compatibility: hidden, there is no Wine here
@@ -111,8 +111,8 @@ public:
     QPushButton *Button7;  // "Прервать синхронизацию"
     QPlainTextEdit *Memo1; // synchronisation log
     QProgressBar *ProgressBar1;
-    QLabel *Label12;       // done/total
-    QLabel *Label13;       // synchronisation status
+    QLabel *Label12; // done/total
+    QLabel *Label13; // synchronisation status
 
 signals:
     void changed(SettingsWindow::Change what);
