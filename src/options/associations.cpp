@@ -2,6 +2,7 @@
 
 #include "base/cappedfile.h"
 #include "base/textcodec.h"
+#include "document/resources.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -117,25 +118,12 @@ QString desktopEntry(const QString &executable)
         .arg(execLine(executable), types.join(QLatin1Char(';')));
 }
 
-QString mimePackageText()
+// The same package the installation puts into share/mime/packages.
+QByteArray mimePackageBytes()
 {
-    QString out = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                                 "<mime-info xmlns=\"http://www.freedesktop.org/standards/"
-                                 "shared-mime-info\">\n");
-    for (const FileType &t : fileTypes()) {
-        if (!t.ownMimeType)
-            continue;
-        out += QStringLiteral("  <mime-type type=\"%1\">\n"
-                              "    <comment>%2</comment>\n"
-                              "    <glob pattern=\"*%3\" weight=\"60\"/>\n"
-                              "  </mime-type>\n")
-                   .arg(t.mimeType,
-                        t.extension == QLatin1String(".mif")
-                            ? QStringLiteral("Symbian MIF icon pack")
-                            : QStringLiteral("Symbian binary SVG picture"),
-                        t.extension);
-    }
-    return out + QStringLiteral("</mime-info>\n");
+    ensureQuillonResources();
+    QFile f(QStringLiteral(":/mime"));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 bool ourEntryRuns(const Places &places)
@@ -252,8 +240,7 @@ Outcome associate(const Places &places, const QString &extension)
                                                 desktopEntry(places.executable).toUtf8());
     if (out.status && type->ownMimeType) {
         QDir().mkpath(QFileInfo(places.mimePackage()).absolutePath());
-        out.status =
-            textcodec::writeFileAtomically(places.mimePackage(), mimePackageText().toUtf8());
+        out.status = textcodec::writeFileAtomically(places.mimePackage(), mimePackageBytes());
     }
     if (!out.status)
         return out;
