@@ -35,7 +35,7 @@ struct AppContext
     settingsfile::LoadOutcome loaded;
 
     // The start before any window shows: the data folder, the temporary
-    // folders, the name lists, the built-in strings and set.ini.
+    // folders, the name lists, set.ini and the interface strings it chooses.
     // defaultsRoot: the installed defaults a first start copies from.
     void load(const QString &dataFolderPath,
               const settingsfile::Machine &machine = settingsfile::Machine(),
@@ -48,6 +48,8 @@ struct AppContext
         scanner.setSystemUids(names.systemUids());
         loaded = settingsfile::LoadSettings(dataFolder, machine);
         settings = loaded.settings;
+        // The interface language set.ini names (built-in Russian otherwise).
+        strings.choose(dataFolder, settings.langFile);
         history = RecentPaths(dataFolder);
         history.load();
         dtd.setScratchFolder(temp.path());

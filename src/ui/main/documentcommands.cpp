@@ -1,6 +1,7 @@
 // MainWindow's document commands: open, reload, save, close, drops and the unsaved-changes
 // questions.
 #include "ui/main/mainwindow.h"
+#include "ui/options/folderpicker.h"
 #include "ui/persistence/openwindow.h"
 
 #include <QDropEvent>
@@ -171,9 +172,11 @@ bool MainWindow::saveAsChosen()
     const saving::SaveForm form = saving::chooseSaveForm(m_app.settings);
     QString target;
     if (form == saving::SaveForm::FolderStructure) {
-        target = QFileDialog::getExistingDirectory(
-            this, m_app.strings.own(LanguagePack::Own::SaveFolderDialog),
-            QFileInfo(doc.path()).absolutePath());
+        target =
+            folderpicker::pickFolder(this, m_app.strings.own(LanguagePack::Own::SaveFolderDialog),
+                                     QFileInfo(doc.path()).absolutePath())
+                .value_or(QString());
+
     } else {
         const saving::FileProposal p = form == saving::SaveForm::ZipArchive
                                            ? saving::proposeZipTarget(doc)

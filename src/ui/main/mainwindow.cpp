@@ -19,6 +19,14 @@ MainWindow::MainWindow(AppContext &app, QWidget *parent)
 
 void MainWindow::applySettings(const Settings &s, bool extended)
 {
+    applyViewSettings(s);
+    resize(s.mainWidth, s.mainHeight);
+    move(s.mainLeft, s.mainTop);
+    setExtendedMode(extended);
+}
+
+void MainWindow::applyViewSettings(const Settings &s)
+{
     GridOptions &o = tileGrid->options();
     o.geometry.iconSize = s.iconSize;
     o.automaticSize = s.iconSizeChoice == IconSizeChoice::Automatic;
@@ -42,9 +50,6 @@ void MainWindow::applySettings(const Settings &s, bool extended)
     m_selectionColor = s.selectionColor;
     m_selectionSize = s.selectionSize;
     m_headerColor = s.selectionHeaderColor;
-    resize(s.mainWidth, s.mainHeight);
-    move(s.mainLeft, s.mainTop);
-    setExtendedMode(extended);
 }
 
 Settings MainWindow::collectSettings() const

@@ -8,6 +8,7 @@
 #include "persistence/panetext.h"
 #include "persistence/saving.h"
 #include "ui/main/tilegrid.h"
+#include "ui/options/settingswindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,6 +25,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <functional>
+
+class AssociationsWindow;
 
 class MainWindow : public QMainWindow
 {
@@ -101,6 +104,13 @@ public:
     void applySettings(const Settings &settings, bool extendedMode);
     // The settings with the window's current size and place.
     Settings collectSettings() const;
+    // The grid's and the text pane's options (no window size or place).
+    void applyViewSettings(const Settings &settings);
+    // The options windows, created by main() once; the menu opens them and
+    // their changes take effect here at once.
+    void attachOptionWindows(SettingsWindow *settings, AssociationsWindow *associations);
+    void openSettings();                                 // mSettingsClick
+    void onOptionChanged(SettingsWindow::Change change); // a settings window change
 
     TileGrid *grid() const { return tileGrid; }
     AppContext &app() { return m_app; }
@@ -145,6 +155,9 @@ public:
     QAction *helpAction;              // Help
     QAction *aboutAction;             // About
     QAction *menuBarExitAction;       // mExit
+    QAction *settingsAction = nullptr;     // mSettings
+    QMenu *mifMenu = nullptr;              // mif1
+    QAction *associationsAction = nullptr; // Button9, "Ассоциации файлов"
 
 signals:
     // The window is about to close (after the unsaved-changes question).
@@ -220,6 +233,8 @@ private:
     int m_headerColor = 32896;
     int m_selectionSize = 14;
     bool m_dialectFixedByHand = false;
+    QPointer<SettingsWindow> m_settingsWindow;
+    QPointer<AssociationsWindow> m_associationsWindow;
     QString m_paneRaw; // the document text as the pane's raw text holds it
     QPair<int, int> m_lastHighlight{-1, -1};
     QPair<int, int> m_enlarged{-1, -1};

@@ -4,8 +4,8 @@
 #include "ui/main/mainwindow.h"
 
 #include <QClipboard>
-#include <QGuiApplication>
 #include <QDesktopServices>
+#include <QGuiApplication>
 #include <QMessageBox>
 
 namespace {
@@ -159,7 +159,7 @@ void MainWindow::showPaneMenu(const QPoint &pos)
     const bool selection = textPane->textCursor().hasSelection();
     QAction *undo = menu.addAction(QStringLiteral("Отменить"), textPane, &QPlainTextEdit::undo);
     undo->setEnabled(textPane->document()->isUndoAvailable());
-    QAction *search = menu.addAction(QStringLiteral("Копировать и искать в Google®"), this,
+    QAction *search = menu.addAction(m_app.strings.menuCaption(QStringLiteral("SearchSel")), this,
                                      &MainWindow::searchSelection);
     search->setObjectName(QStringLiteral("SearchSel"));
     search->setEnabled(selection);

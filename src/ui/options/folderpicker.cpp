@@ -10,14 +10,17 @@ QString startFolder(const QString &dirPath)
     return !dirPath.isEmpty() && QFileInfo(dirPath).isDir() ? dirPath : QString();
 }
 
-QString pickFolder(QWidget *parent, const QString &title, const QString &dirPath, bool newFolder)
+std::optional<QString> pickFolder(QWidget *parent, const QString &title, const QString &dirPath,
+                                  bool newFolder)
 {
     const QString start = startFolder(dirPath);
     QFileDialog::Options options = QFileDialog::ShowDirsOnly;
     if (!newFolder)
         options |= QFileDialog::ReadOnly; // Qt's chooser without the new-folder button
     const QString chosen = QFileDialog::getExistingDirectory(parent, title, start, options);
-    return chosen.isEmpty() ? start : chosen;
+    if (chosen.isEmpty())
+        return std::nullopt;
+    return chosen;
 }
 
 } // namespace folderpicker

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 class QWidget;
 
@@ -12,9 +13,9 @@ namespace folderpicker {
 // empty (a folder removed since it was remembered is not offered).
 QString startFolder(const QString &dirPath);
 
-// The chosen folder; on cancel, startFolder(dirPath). newFolder: offer the
-// button that makes a new folder (the chooser that can do it).
-QString pickFolder(QWidget *parent, const QString &title, const QString &dirPath,
-                   bool newFolder = true);
+// The chosen folder, nothing when the user cancels (choosing the folder it
+// started in is a choice). newFolder: offer the button that makes a folder.
+std::optional<QString> pickFolder(QWidget *parent, const QString &title, const QString &dirPath,
+                                  bool newFolder = true);
 
 } // namespace folderpicker
