@@ -1,6 +1,7 @@
 #include "base/textcodec.h"
 #include "options/captiontable.h"
 #include "options/languagepack.h"
+#include "persistence/appcontext.h"
 
 #include <QDir>
 #include <QFile>
@@ -193,4 +194,25 @@ TEST(LanguagePackFile, TranslatorContactOpensOnlyWebAndMailAddresses)
             << contact;
     EXPECT_TRUE(languagepacks::contactLooksLikeLink(QStringLiteral("x@y")));
     EXPECT_FALSE(languagepacks::contactLooksLikeLink(QStringLiteral("Ann Smith")));
+}
+
+TEST(LanguagePackFile, FirstStartChoosesEnglishOutsideRussianAndUkrainian)
+{
+    const std::pair<QLocale::Language, bool> cases[] = {{QLocale::German, true},
+                                                        {QLocale::English, true},
+                                                        {QLocale::Russian, false},
+                                                        {QLocale::Ukrainian, false}};
+    for (const auto &[language, english] : cases) {
+        QTemporaryDir dir;
+        settingsfile::Machine machine;
+        machine.systemLanguage = language;
+        AppContext app;
+        app.load(dir.path(), machine, QStringLiteral(QUILLON_DEFAULTS_DIR));
+        EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("eng.lng")))) << language;
+        EXPECT_EQ(app.settings.langFile, english ? QStringLiteral("eng.lng") : QString())
+            << language;
+        EXPECT_EQ(app.strings.fromPack(), english) << language;
+        EXPECT_EQ(app.strings.str(28),
+                  english ? QStringLiteral("Refresh") : QStringLiteral("Обновить"));
+    }
 }

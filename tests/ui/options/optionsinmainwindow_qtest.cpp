@@ -18,6 +18,7 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextCursor>
 
 namespace {
 const QString kExample = QStringLiteral(
@@ -86,6 +87,16 @@ private slots:
         QCOMPARE(grid()->tile(0)->caption()->font().pointSize(), 8);
         QCOMPARE(grid()->tile(0)->caption()->font().family(),
                  QFont(QStringLiteral("Times New Roman")).family());
+        // The selected element's text in the pane takes the new size.
+        auto *pane = m_main->findChild<QPlainTextEdit *>(QStringLiteral("Re1"));
+        const int at = int(pane->toPlainText().indexOf(QStringLiteral("<menu:application")));
+        QVERIFY(at >= 0);
+        QTextCursor c(pane->document());
+        c.setPosition(at + 2);
+        QCOMPARE(c.charFormat().fontPointSize(), 14.0);
+        inSettings<QSpinBox>("Edit3")->setValue(30);
+        c.setPosition(at + 2);
+        QCOMPARE(c.charFormat().fontPointSize(), 30.0);
         inSettings<QSpinBox>("Edit2")->setValue(77);
         QCOMPARE(grid()->options().scrollSpeed, 77);
     }
