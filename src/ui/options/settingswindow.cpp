@@ -140,7 +140,9 @@ QWidget *SettingsWindow::buildOptions()
     col->addWidget(CheckBox8);
 
     Label6 = named<QLabel>(Panel1, "Label6");
-    col->addWidget(Label6);
+    auto *fontTitle = new QHBoxLayout;
+    fontTitle->addWidget(Label6, 1);
+    col->addLayout(fontTitle);
     auto *font = new QHBoxLayout;
     edtfontname = named<QLineEdit>(Panel1, "edtfontname");
     edtfontname->setReadOnly(true);
@@ -148,11 +150,12 @@ QWidget *SettingsWindow::buildOptions()
     EdtFontSize = rangedSpin(Panel1, "EdtFontSize", "IconLabelFontSize");
     Button2 = named<QPushButton>(Panel1, "Button2");
     Button3 = named<QPushButton>(Panel1, "Button3");
+    edtfontname->setMinimumWidth(120);
     font->addWidget(edtfontname, 1);
     font->addWidget(Label11);
     font->addWidget(EdtFontSize);
-    font->addWidget(Button2);
-    font->addWidget(Button3);
+    fontTitle->addWidget(Button2);
+    fontTitle->addWidget(Button3);
     col->addLayout(font);
 
     auto *grid = new QGridLayout;
@@ -461,6 +464,8 @@ void SettingsWindow::onZipClicked(bool on)
 
 void SettingsWindow::onDtdOptions()
 {
+    if (m_loading)
+        return; // the controls are being filled from these settings
     Settings &s = m_app.settings;
     s.dtdTake = CheckBox6->isChecked();
     s.dtdLabel = CheckBox7->isChecked();
@@ -468,8 +473,7 @@ void SettingsWindow::onDtdOptions()
     if (s.defLngId.size() == 1)
         s.defLngId.prepend(QLatin1Char('0'));
     m_app.dtd.setLookupOptions(DtdLookupOptions::fromSettings(s));
-    if (!m_loading)
-        emit changed(Change::Names);
+    emit changed(Change::Names);
 }
 
 void SettingsWindow::toggleNamePanel()

@@ -116,6 +116,10 @@ private slots:
 
     void gridOptionsChangeAtOnceWithinTheRangeTable()
     {
+        // Showing the settings changes none of them.
+        QCOMPARE(m_app->settings.defLngId, QStringLiteral("16"));
+        QCOMPARE(child<QSpinBox>("Edit4")->value(), 16);
+        QCOMPARE(m_app->settings, m_app->loaded.settings);
         QSignalSpy spy(m_window.get(), &SettingsWindow::changed);
         QVERIFY(child<QRadioButton>("RadioButton1")->isChecked());
         // With "3" chosen, a custom count of 6 means 6 per row.
