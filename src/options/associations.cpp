@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <optional>
 
 namespace associations {
 
@@ -168,6 +169,29 @@ const FileType *typeOf(const QString &extension)
     return nullptr;
 }
 
+namespace {
+
+// The start of a change: the type of the extension and the user's list,
+// or the failure in out.
+std::optional<MimeAppsList> beginChange(const Places &places, const QString &extension,
+                                        const FileType *&type, Outcome &out)
+{
+    type = typeOf(extension);
+    out.pattern = type ? type->pattern : extension;
+    if (!type || places.executable.isEmpty()) {
+        out.status = Status::failure(QStringLiteral("unknown file type %1").arg(extension));
+        return std::nullopt;
+    }
+    Result<MimeAppsList> loaded = MimeAppsList::load(places.mimeAppsList());
+    if (!loaded) {
+        out.status = Status::failure(loaded.error());
+        return std::nullopt;
+    }
+    return loaded.value();
+}
+
+} // namespace
+
 Places Places::forUser(const QString &executable)
 {
     Places p;
@@ -228,13 +252,11 @@ bool isAssociated(const Places &places, const QString &extension)
 
 Outcome associate(const Places &places, const QString &extension)
 {
-    const FileType *type = typeOf(extension);
     Outcome out;
-    out.pattern = type ? type->pattern : extension;
-    if (!type || places.executable.isEmpty()) {
-        out.status = Status::failure(QStringLiteral("unknown file type %1").arg(extension));
+    const FileType *type = nullptr;
+    std::optional<MimeAppsList> list = beginChange(places, extension, type, out);
+    if (!list)
         return out;
-    }
     QDir().mkpath(QFileInfo(places.desktopFile()).absolutePath());
     out.status = textcodec::writeFileAtomically(places.desktopFile(),
                                                 desktopEntry(places.executable).toUtf8());
@@ -244,40 +266,27 @@ Outcome associate(const Places &places, const QString &extension)
     }
     if (!out.status)
         return out;
-    Result<MimeAppsList> loaded = MimeAppsList::load(places.mimeAppsList());
-    if (!loaded) {
-        out.status = Status::failure(loaded.error());
-        return out;
-    }
-    MimeAppsList list = loaded.value();
-    QStringList added = list.ids(kAdded, type->mimeType);
+    QStringList added = list->ids(kAdded, type->mimeType);
     if (!added.contains(kDesktopId))
         added.append(kDesktopId);
-    list.setIds(kAdded, type->mimeType, added);
-    const QStringList defaults = list.ids(kDefaults, type->mimeType);
+    list->setIds(kAdded, type->mimeType, added);
+    const QStringList defaults = list->ids(kDefaults, type->mimeType);
     if (defaults.isEmpty() || defaults.first() == kDesktopId)
-        list.setIds(kDefaults, type->mimeType, {kDesktopId});
+        list->setIds(kDefaults, type->mimeType, {kDesktopId});
     else
         out.note = defaults.first();
-    out.status = list.save();
+    out.status = list->save();
     return out;
 }
 
 Outcome unassociate(const Places &places, const QString &extension)
 {
-    const FileType *type = typeOf(extension);
     Outcome out;
-    out.pattern = type ? type->pattern : extension;
-    if (!type) {
-        out.status = Status::failure(QStringLiteral("unknown file type %1").arg(extension));
+    const FileType *type = nullptr;
+    std::optional<MimeAppsList> loaded = beginChange(places, extension, type, out);
+    if (!loaded)
         return out;
-    }
-    Result<MimeAppsList> loaded = MimeAppsList::load(places.mimeAppsList());
-    if (!loaded) {
-        out.status = Status::failure(loaded.error());
-        return out;
-    }
-    MimeAppsList list = loaded.value();
+    MimeAppsList &list = *loaded;
     QStringList defaults = list.ids(kDefaults, type->mimeType);
     QStringList added = list.ids(kAdded, type->mimeType);
     defaults.removeAll(kDesktopId);

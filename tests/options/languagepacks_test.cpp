@@ -19,16 +19,6 @@ void writeFile(const QString &path, const QByteArray &bytes)
     f.write(bytes);
 }
 
-QString textOf(const QList<CaptionAssignment> &list, const char *window, const char *control)
-{
-    for (const CaptionAssignment &a : list) {
-        if (a.window == QLatin1String(window) && a.control == QLatin1String(control) &&
-            a.role == CaptionAssignment::Role::Text)
-            return a.text; // the last one wins, as when applied in order
-    }
-    return QStringLiteral("<none>");
-}
-
 QString lastTextOf(const QList<CaptionAssignment> &list, const char *window, const char *control)
 {
     QString text = QStringLiteral("<none>");
@@ -153,7 +143,7 @@ TEST(LanguagePackFile, BuiltInCaptionsCutAsTheWindowsShowThem)
     EXPECT_EQ(lastTextOf(list, "TForm2", "Label11"), QStringLiteral("Размер:"));
     EXPECT_EQ(lastTextOf(list, "TForm5", "CheckBox2"),
               QStringLiteral("Атрибут Скрыта (flag hidden)"));
-    EXPECT_EQ(textOf(list, "TForm4", "Button12"),
+    EXPECT_EQ(lastTextOf(list, "TForm4", "Button12"),
               QStringLiteral("Загрузить стандартный шаблон(appshellmenu)"));
     // Every control named by the numbered table and every own text is there.
     for (const QString &key : LanguagePack::extraKeys())
