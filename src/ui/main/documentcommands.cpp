@@ -166,7 +166,8 @@ bool MainWindow::saveAsChosen()
 {
     MenuDocument &doc = m_app.document;
     if (!saving::hasContent(doc)) {
-        QMessageBox::information(this, QStringLiteral("Quillon"), saving::kNothingToSave);
+        QMessageBox::information(this, QStringLiteral("Quillon"),
+                                 m_app.strings.extra(QStringLiteral("TForm1.NothingToSave")));
         return false;
     }
     const saving::SaveForm form = saving::chooseSaveForm(m_app.settings);

@@ -100,7 +100,7 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
         (event->type() == QEvent::KeyRelease || event->type() == QEvent::MouseButtonRelease) &&
         !m_app.document.text().isEmpty()) {
         positionLabel->setText(
-            QStringLiteral("Позиция в тексте:") +
+            m_app.strings.extra(QStringLiteral("TForm1.PositionInText")) + u' ' +
             QString::number(m_paneMap.fromPane(textPane->textCursor().position())));
     }
     return QMainWindow::eventFilter(watched, event);
