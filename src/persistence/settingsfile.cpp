@@ -174,6 +174,7 @@ void readInTableOrder(Reader &r, Settings &s)
     r.integer(kSvgForm, QStringLiteral("Height"), QStringLiteral("486"), s.svgHeight);
     r.boolean(kSvgForm, QStringLiteral("compressvg"), false, s.compressSvg);
     r.boolean(kSvgForm, QStringLiteral("uncompressvg"), true, s.uncompressSvg);
+    r.boolean(kSettings, QStringLiteral("PlainPane"), false, s.plainPane);
 }
 
 void applyFallbacks(Settings &s)
@@ -411,6 +412,7 @@ Status SaveSettings(const QString &dataFolder, const Settings &s)
     setOrRemove(ini, QStringLiteral("NumRow"), s.numRow() != 3, num(s.numRow()));
     setOrRemove(ini, QStringLiteral("border"), s.border, boolText(true));
     setOrRemove(ini, QStringLiteral("autosync"), s.autoSync, boolText(true));
+    setOrRemove(ini, QStringLiteral("PlainPane"), s.plainPane, boolText(true));
     setOrRemove(ini, QStringLiteral("Langfile"), !s.langFile.isEmpty(), s.langFile);
 
     if (!ini.save(path))
@@ -445,6 +447,7 @@ QList<NamedValue> namedValues(const Settings &s)
         {kSettings, QStringLiteral("IconAutoSize"), s.iconSizeChoice == IconSizeChoice::Automatic},
         {kSettings, QStringLiteral("autosync"), s.autoSync},
         {kSettings, QStringLiteral("Langfile"), s.langFile},
+        {kSettings, QStringLiteral("PlainPane"), s.plainPane},
         {kMainForm, QStringLiteral("Width"), s.mainWidth},
         {kMainForm, QStringLiteral("Height"), s.mainHeight},
         {kMainForm, QStringLiteral("Top"), s.mainTop},
@@ -478,6 +481,7 @@ Status setNamedValue(Settings &s, const QString &section, const QString &key, co
             {"dtdlabel", &Settings::dtdLabel},         {"border", &Settings::border},
             {"ignoredtdask", &Settings::ignoreDtdAsk}, {"autosync", &Settings::autoSync},
             {"compressvg", &Settings::compressSvg},    {"uncompressvg", &Settings::uncompressSvg},
+            {"PlainPane", &Settings::plainPane},
         };
         if (it->key == QLatin1String("IconAutoSize")) {
             s.iconSizeChoice = *on ? IconSizeChoice::Automatic : IconSizeChoice::Custom;

@@ -41,6 +41,9 @@ struct Settings
     int customIconsPerRow = 5;                                // Edit5
     bool autoSync = true;                                     // autosync, CheckBox9
     QString langFile;                                         // Langfile ("" = built-in Russian)
+    // PlainPane: the text pane without highlighting, the fallback where the
+    // rich pane misbehaves (kept from the Wine mode, which Linux does not need).
+    bool plainPane = false;
     // [MainForm]
     int mainWidth = 345;
     int mainHeight = 562;

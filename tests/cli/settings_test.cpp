@@ -35,10 +35,11 @@ TEST(CliSettings, JsonNamesEveryKeyOfTheTable)
     const QJsonObject s = root["Settings"].toObject();
     EXPECT_EQ(
         s.keys(),
-        QStringList({"AutoCheckUpd", "IconAutoSize", "IconLabelFont", "IconLabelFontSize",
-                     "IconSize", "Langfile", "NumRow", "SaveInZip", "ScrollSpeed", "SelectionColor",
-                     "SelectionHeaderColor", "SelectionSize", "autosync", "border", "deflngid",
-                     "dtdlabel", "dtdtake", "ignoredtdask", "structuredir"}));
+        QStringList({"AutoCheckUpd",  "IconAutoSize", "IconLabelFont",  "IconLabelFontSize",
+                     "IconSize",      "Langfile",     "NumRow",         "PlainPane",
+                     "SaveInZip",     "ScrollSpeed",  "SelectionColor", "SelectionHeaderColor",
+                     "SelectionSize", "autosync",     "border",         "deflngid",
+                     "dtdlabel",      "dtdtake",      "ignoredtdask",   "structuredir"}));
     EXPECT_EQ(root["MainForm"].toObject().keys(), QStringList({"Height", "Left", "Top", "Width"}));
     EXPECT_EQ(root["SVGForm"].toObject().keys(),
               QStringList({"Height", "Width", "compressvg", "uncompressvg"}));
@@ -133,7 +134,8 @@ TEST(CliSettings, SetIsCheckedAgainstTheRangeTableBeforeWriting)
     const auto sets = settings(
         {QStringLiteral("Settings/NumRow=-1"), QStringLiteral("Settings/NumRow=4"),
          QStringLiteral("MainForm/Width=700"), QStringLiteral("settings/savEinzip=true"),
-         QStringLiteral("Settings/IconSize=512"), QStringLiteral("Settings/Langfile=eng.lng")});
+         QStringLiteral("Settings/IconSize=512"), QStringLiteral("Settings/Langfile=eng.lng"),
+         QStringLiteral("Settings/PlainPane=-1")});
     ASSERT_EQ(sets.exitCode, 0) << sets.err.toStdString();
     const QJsonObject json = settingsJson(data.path());
     EXPECT_EQ(json["Settings"].toObject()["NumRow"].toInt(), 4);
@@ -141,6 +143,8 @@ TEST(CliSettings, SetIsCheckedAgainstTheRangeTableBeforeWriting)
     EXPECT_TRUE(json["Settings"].toObject()["SaveInZip"].toBool());
     EXPECT_EQ(json["Settings"].toObject()["Langfile"].toString(), QStringLiteral("eng.lng"));
     EXPECT_EQ(json["MainForm"].toObject()["Width"].toInt(), 700);
+    EXPECT_TRUE(json["Settings"].toObject()["PlainPane"].toBool());
+    EXPECT_TRUE(readAll(data.filePath("set.ini")).contains("PlainPane=-1\r\n"));
     EXPECT_TRUE(readAll(data.filePath("set.ini")).contains("Mine=1"));
 
     // --set without --write writes nothing and says so.

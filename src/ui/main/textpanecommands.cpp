@@ -193,6 +193,8 @@ void MainWindow::searchSelection()
 
 void MainWindow::highlightElement(int position, const QString &element)
 {
+    if (m_app.settings.plainPane)
+        return; // the plain pane shows the text only
     const int start = m_paneMap.toPane(position);
     const int end = m_paneMap.toPane(position + int(element.size()));
     if (m_lastHighlight == qMakePair(start, end))

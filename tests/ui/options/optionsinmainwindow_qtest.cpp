@@ -101,6 +101,20 @@ private slots:
         QCOMPARE(grid()->options().scrollSpeed, 77);
     }
 
+    void plainPaneShowsNoHighlight()
+    {
+        m_app->settings.plainPane = true; // [Settings] PlainPane=-1
+        m_main->selectTile(1, TileGrid::FrameStyle::Normal);
+        auto *pane = m_main->findChild<QPlainTextEdit *>(QStringLiteral("Re1"));
+        const int at = int(pane->toPlainText().indexOf(m_main->selectedElementText().left(30)));
+        QVERIFY(at >= 0);
+        QTextCursor c(pane->document());
+        c.setPosition(at + 2);
+        QVERIFY(c.charFormat().fontPointSize() != 14.0);
+        QVERIFY(pane->extraSelections().isEmpty() ||
+                pane->extraSelections().first().cursor.selectionStart() != at);
+    }
+
     void languageReachesTheMainWindowAndItsMenus()
     {
         auto *list = inSettings<QComboBox>("ComboBox1");
