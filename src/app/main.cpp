@@ -1,7 +1,7 @@
 // quillon: the editor. Creates the program-wide objects and the main window.
 #include "options/namesync.h"
-#include "persistence/appcontext.h"
 #include "platform/datafolder.h"
+#include "session/appcontext.h"
 #include "ui/main/mainwindow.h"
 #include "ui/options/associationswindow.h"
 #include "ui/options/languageapplier.h"

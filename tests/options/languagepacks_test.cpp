@@ -1,7 +1,7 @@
 #include "base/textcodec.h"
 #include "options/captiontable.h"
 #include "options/languagepack.h"
-#include "persistence/appcontext.h"
+#include "session/appcontext.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,8 +4,8 @@
 #include "base/textops.h"
 #include "options/languagepack.h"
 #include "options/namesync.h"
-#include "persistence/appcontext.h"
 #include "persistence/settingscolours.h"
+#include "session/appcontext.h"
 #include "ui/options/languageapplier.h"
 
 #include <QCheckBox>
@@ -312,7 +312,7 @@ void SettingsWindow::connectOptions()
         onPerRowChoice();
     });
     connect(CheckBox8, &QCheckBox::toggled, this, [this](bool on) {
-        m_app.settings.border = on;
+        edit([on](Settings &s) { s.border = on; });
         emit changed(Change::Layout);
     });
     connect(Button2, &QPushButton::clicked, this, &SettingsWindow::onFontChosen);
@@ -320,33 +320,33 @@ void SettingsWindow::connectOptions()
     connect(EdtFontSize, &QSpinBox::valueChanged, this, [this](int size) {
         if (m_loading)
             return;
-        m_app.settings.iconLabelFontSize = size;
+        edit([size](Settings &s) { s.iconLabelFontSize = size; });
         emit changed(Change::Captions);
     });
     connect(Shape1, &QPushButton::clicked, this,
-            [this] { pickColour(Shape1, m_app.settings.selectionColor); });
+            [this] { pickColour(Shape1, &Settings::selectionColor); });
     connect(Shape2, &QPushButton::clicked, this,
-            [this] { pickColour(Shape2, m_app.settings.selectionHeaderColor); });
+            [this] { pickColour(Shape2, &Settings::selectionHeaderColor); });
     connect(Edit3, &QSpinBox::valueChanged, this, [this](int size) {
-        m_app.settings.selectionSize = size;
+        edit([size](Settings &s) { s.selectionSize = size; });
         if (!m_loading)
             emit changed(Change::Selection);
     });
     connect(Edit2, &QSpinBox::valueChanged, this, [this](int step) {
-        m_app.settings.scrollSpeed = step;
+        edit([step](Settings &s) { s.scrollSpeed = step; });
         if (!m_loading)
             emit changed(Change::Scroll);
     });
     connect(CheckBox3, &QCheckBox::clicked, this, &SettingsWindow::onZipClicked);
     connect(CheckBox4, &QCheckBox::toggled, this, [this](bool on) {
         if (!m_loading && CheckBox4->isEnabled())
-            m_app.settings.structureDir = on;
+            edit([on](Settings &s) { s.structureDir = on; });
     });
     for (QCheckBox *box : {CheckBox6, CheckBox7})
         connect(box, &QCheckBox::toggled, this, &SettingsWindow::onDtdOptions);
     connect(Edit4, &QSpinBox::valueChanged, this, &SettingsWindow::onDtdOptions);
     connect(CheckBox9, &QCheckBox::toggled, this,
-            [this](bool on) { m_app.settings.autoSync = on; });
+            [this](bool on) { edit([on](Settings &s) { s.autoSync = on; }); });
     connect(Panel3, &QPushButton::clicked, this, &SettingsWindow::toggleNamePanel);
     Label10->installEventFilter(this);
 }
@@ -360,7 +360,8 @@ void SettingsWindow::fillLanguageList()
 
 void SettingsWindow::onLanguageChosen(int index)
 {
-    m_app.settings.langFile = languagepacks::packForEntry(index, ComboBox1->itemText(index));
+    const QString pack = languagepacks::packForEntry(index, ComboBox1->itemText(index));
+    edit([&pack](Settings &s) { s.langFile = pack; });
     m_app.strings.choose(m_app.dataFolder, m_app.settings.langFile);
     m_applier.applyEverywhere();
     showTranslator();
@@ -381,18 +382,19 @@ void SettingsWindow::showTranslator()
 
 void SettingsWindow::onIconSizeChoice()
 {
-    Settings &s = m_app.settings;
+    Settings s = m_app.settings;
     s.iconSizeChoice =
         RadioButton6->isChecked() ? IconSizeChoice::Automatic : IconSizeChoice::Custom;
     SpnImsize->setEnabled(s.iconSizeChoice == IconSizeChoice::Custom);
     s.iconSize = SpnImsize->value();
+    m_app.session.applySettings(s);
     if (!m_loading)
         emit changed(Change::Layout);
 }
 
 void SettingsWindow::onPerRowChoice()
 {
-    Settings &s = m_app.settings;
+    Settings s = m_app.settings;
     s.customIconsPerRow = Edit5->value();
     if (RadioButton1->isChecked())
         s.iconsPerRow = IconsPerRowChoice::Three;
@@ -402,6 +404,7 @@ void SettingsWindow::onPerRowChoice()
         s.iconsPerRow = IconsPerRowChoice::Automatic;
     else
         s.iconsPerRow = IconsPerRowChoice::Custom;
+    m_app.session.applySettings(s);
     if (!m_loading)
         emit changed(Change::Layout);
 }
@@ -414,20 +417,22 @@ void SettingsWindow::onFontChosen()
     const QFont chosen = QFontDialog::getFont(&ok, start, this, extra("TForm2.FontDialog"));
     if (!ok)
         return;
-    m_app.settings.iconLabelFont = chosen.family();
+    edit([&chosen](Settings &s) { s.iconLabelFont = chosen.family(); });
     edtfontname->setText(chosen.family());
     edtfontname->setFont(chosen);
     const QSignalBlocker quiet(EdtFontSize);
     EdtFontSize->setValue(
         std::clamp(chosen.pointSize(), EdtFontSize->minimum(), EdtFontSize->maximum()));
-    m_app.settings.iconLabelFontSize = EdtFontSize->value();
+    edit([size = EdtFontSize->value()](Settings &s) { s.iconLabelFontSize = size; });
     emit changed(Change::Captions);
 }
 
 void SettingsWindow::onFontReset()
 {
-    m_app.settings.iconLabelFont = kDefaultFont;
-    m_app.settings.iconLabelFontSize = kDefaultFontSize;
+    edit([](Settings &s) {
+        s.iconLabelFont = kDefaultFont;
+        s.iconLabelFontSize = kDefaultFontSize;
+    });
     edtfontname->setText(kDefaultFont);
     edtfontname->setFont(QFont(kDefaultFont));
     const QSignalBlocker quiet(EdtFontSize);
@@ -435,15 +440,24 @@ void SettingsWindow::onFontReset()
     emit changed(Change::Captions);
 }
 
-void SettingsWindow::pickColour(QPushButton *swatch, int &setting)
+void SettingsWindow::pickColour(QPushButton *swatch, int Settings::*colour)
 {
-    const QColor chosen =
-        QColorDialog::getColor(colorFromIni(setting), this, extra("TForm2.ColourDialog"));
+    const QColor chosen = QColorDialog::getColor(colorFromIni(m_app.settings.*colour), this,
+                                                 extra("TForm2.ColourDialog"));
     if (!chosen.isValid())
         return;
-    setting = colorToIni(chosen);
-    showSwatch(swatch, setting);
+    const int bgr = colorToIni(chosen);
+    edit([colour, bgr](Settings &s) { s.*colour = bgr; });
+    showSwatch(swatch, bgr);
     emit changed(Change::Selection);
+}
+
+void SettingsWindow::edit(const std::function<void(Settings &)> &change)
+{
+    // The session owns the settings: a changed copy replaces them.
+    Settings s = m_app.settings;
+    change(s);
+    m_app.session.applySettings(s);
 }
 
 void SettingsWindow::showSwatch(QPushButton *swatch, int bgr)
@@ -455,10 +469,12 @@ void SettingsWindow::showSwatch(QPushButton *swatch, int bgr)
 void SettingsWindow::onZipClicked(bool on)
 {
     // A zip always keeps the folder structure.
-    m_app.settings.saveInZip = on;
+    edit([on](Settings &s) {
+        s.saveInZip = on;
+        s.structureDir = !on;
+    });
     CheckBox4->setEnabled(!on);
     CheckBox4->setChecked(on ? false : true);
-    m_app.settings.structureDir = !on;
     emit changed(Change::Saving);
 }
 
@@ -466,13 +482,13 @@ void SettingsWindow::onDtdOptions()
 {
     if (m_loading)
         return; // the controls are being filled from these settings
-    Settings &s = m_app.settings;
+    Settings s = m_app.settings;
     s.dtdTake = CheckBox6->isChecked();
     s.dtdLabel = CheckBox7->isChecked();
     s.defLngId = QString::number(Edit4->value());
     if (s.defLngId.size() == 1)
         s.defLngId.prepend(QLatin1Char('0'));
-    m_app.dtd.setLookupOptions(DtdLookupOptions::fromSettings(s));
+    m_app.session.applySettings(s); // the DTD lookup follows
     emit changed(Change::Names);
 }
 

@@ -4,8 +4,10 @@
 #pragma once
 
 #include "document/menudialect.h"
+#include "persistence/settingsfile.h"
 
 #include <QWidget>
+#include <functional>
 
 class QCheckBox;
 class QComboBox;
@@ -135,7 +137,8 @@ private:
     void onPerRowChoice();
     void onFontChosen();
     void onFontReset();
-    void pickColour(QPushButton *swatch, int &setting);
+    void pickColour(QPushButton *swatch, int Settings::*colour);
+    void edit(const std::function<void(Settings &)> &change);
     void showSwatch(QPushButton *swatch, int bgr);
     void onZipClicked(bool on);
     void onDtdOptions();

@@ -2,7 +2,7 @@
 // object name: each option reaches the grid or the text pane at once, and a
 // language choice reaches the main window's texts and menus.
 #include "options/namesync.h"
-#include "persistence/appcontext.h"
+#include "session/appcontext.h"
 #include "ui/main/mainwindow.h"
 #include "ui/options/associationswindow.h"
 #include "ui/options/languageapplier.h"
@@ -103,7 +103,9 @@ private slots:
 
     void plainPaneShowsNoHighlight()
     {
-        m_app->settings.plainPane = true; // [Settings] PlainPane=-1
+        Settings plain = m_app->settings;
+        plain.plainPane = true; // [Settings] PlainPane=-1
+        m_app->session.applySettings(plain);
         m_main->selectTile(1, TileGrid::FrameStyle::Normal);
         auto *pane = m_main->findChild<QPlainTextEdit *>(QStringLiteral("Re1"));
         const int at = int(pane->toPlainText().indexOf(m_main->selectedElementText().left(30)));

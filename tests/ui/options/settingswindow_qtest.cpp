@@ -3,7 +3,7 @@
 // to redraw, the language list puts a pack's texts into every window, and
 // the name list panel reloads, searches and saves uids.txt.
 #include "options/namesync.h"
-#include "persistence/appcontext.h"
+#include "session/appcontext.h"
 #include "ui/options/languageapplier.h"
 #include "ui/options/settingswindow.h"
 
