@@ -128,6 +128,8 @@ private slots:
                  QStringLiteral("&File"));
         QCOMPARE(m_main->findChild<QAction *>(QStringLiteral("mSettings"))->text(),
                  QStringLiteral("&Settings"));
+        QCOMPARE(m_main->findChild<QMenu *>(QStringLiteral("mEdit"))->title(),
+                 QStringLiteral("&Edit"));
         QCOMPARE(grid()->tile(0)->caption()->text(), QStringLiteral("Контакты")); // menu text stays
         list->setCurrentIndex(0);
         emit list->activated(0);
