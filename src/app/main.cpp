@@ -1,7 +1,11 @@
 // quillon: the editor. Creates the program-wide objects and the main window.
+#include "options/namesync.h"
 #include "platform/datafolder.h"
 #include "session/appcontext.h"
 #include "ui/main/mainwindow.h"
+#include "ui/options/associationswindow.h"
+#include "ui/options/languageapplier.h"
+#include "ui/options/settingswindow.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -23,7 +27,16 @@ int main(int argc, char **argv)
 
     AppContext app;
     app.load(platform::resolveDataFolder(), machine, platform::defaultsFolder());
+    // Every window takes the chosen language's texts when it is shown.
+    LanguageApplier language(app.strings);
+    // The online synchronisation takes this one's place when it exists.
+    UnavailableNameSync nameSync;
     MainWindow window(app);
+    window.attachOptionWindows(
+        new SettingsWindow(app, nameSync, language, &window),
+        new AssociationsWindow(
+            app.strings, associations::Places::forUser(QCoreApplication::applicationFilePath()),
+            &window));
     if (app.loaded.firstStart)
         window.pathBox->setEditText(QCoreApplication::applicationDirPath());
     window.show();

@@ -10,6 +10,7 @@ int runHidden(const QStringList &args);
 int runMif(const QStringList &args);
 int runSvgb(const QStringList &args);
 int runSettings(const QStringList &args);
+int runLang(const QStringList &args);
 int runSave(const QStringList &args);
 int runDtd(const QStringList &args);
 int runNewFolder(const QStringList &args);

@@ -18,7 +18,8 @@ const char *kUsage =
     "  mif render FILE.mif OUTDIR [--size N]\n"
     "  svgb decode FILE.svgb OUT.svg | encode FILE.svg OUT.svgb\n"
     "  settings [--data DIR] [--json] [--screen W:H:WORKAREA_H]\n"
-    "  settings --data DIR --write [--screen W:H:WORKAREA_H]\n"
+    "  settings --data DIR --write [--set SECTION/KEY=VALUE]... [--screen W:H:WORKAREA_H]\n"
+    "  lang list [--data DIR] [--json] | check FILE.lng [--json]\n"
     "  dtd FILE list [--json] | get ID [--lang CODE] | set ID TEXT --lang CODE | add-lang CODE\n"
     "  new-folder FILE [--folder P] [--short T] [--long T] [--title T] [--group T] [--default]\n"
     "             [--hidden] [--icon-file F --icon-id N --mask-id N] [--skin-minor H --skin-major "
@@ -86,6 +87,8 @@ int main(int argc, char **argv)
         return runSvgb(withoutDataOption(args));
     if (command == QLatin1String("settings"))
         return runSettings(args);
+    if (command == QLatin1String("lang"))
+        return runLang(args);
     if (command == QLatin1String("save"))
         return runSave(args);
     if (command == QLatin1String("dtd")) {

@@ -12,13 +12,15 @@
 namespace {
 
 const char *kUsage = "usage: quillon-cli settings [--data DIR] [--json] [--screen W:H:WORKAREA_H]\n"
-                     "       quillon-cli settings --data DIR --write [--screen W:H:WORKAREA_H]";
+                     "       quillon-cli settings --data DIR --write [--set SECTION/KEY=VALUE]... "
+                     "[--screen W:H:WORKAREA_H]";
 
 struct SettingsArgs
 {
     QString dataDir;
     bool json = false;
     bool write = false;
+    QStringList sets; // SECTION/KEY=VALUE
     settingsfile::Machine machine;
 };
 
@@ -51,11 +53,14 @@ Result<SettingsArgs> parseArgs(QStringList args)
             a.json = true;
         } else if (arg == QLatin1String("--write")) {
             a.write = true;
-        } else if (arg == QLatin1String("--data") || arg == QLatin1String("--screen")) {
+        } else if (arg == QLatin1String("--data") || arg == QLatin1String("--screen") ||
+                   arg == QLatin1String("--set")) {
             if (args.isEmpty())
                 return Result<SettingsArgs>::failure(QStringLiteral("%1 needs a value").arg(arg));
             const QString v = args.takeFirst();
-            if (arg == QLatin1String("--data")) {
+            if (arg == QLatin1String("--set")) {
+                a.sets.append(v);
+            } else if (arg == QLatin1String("--data")) {
                 a.dataDir = v;
             } else {
                 auto screen = parseScreen(v);
@@ -72,6 +77,10 @@ Result<SettingsArgs> parseArgs(QStringList args)
     }
     // Writing into whatever data folder the environment names would be an
     // easy way to overwrite a real user's settings by accident.
+    if (!a.sets.isEmpty() && !a.write)
+        return Result<SettingsArgs>::failure(
+            QStringLiteral("--set is written only with --write\n%1")
+                .arg(QString::fromLatin1(kUsage)));
     if (a.write && a.dataDir.isEmpty())
         return Result<SettingsArgs>::failure(
             QStringLiteral("--write needs --data DIR\n%1").arg(QString::fromLatin1(kUsage)));
@@ -96,9 +105,26 @@ int runSettings(const QStringList &rawArgs)
     }
     const SettingsArgs &args = parsed.value();
     const QString dataFolder = platform::resolveDataFolder(args.dataDir);
-    const settingsfile::LoadOutcome loaded = settingsfile::LoadSettings(dataFolder, args.machine);
+    settingsfile::LoadOutcome loaded = settingsfile::LoadSettings(dataFolder, args.machine);
 
     if (args.write) {
+        // Every --set is checked before anything is written.
+        for (const QString &set : args.sets) {
+            const qsizetype slash = set.indexOf(QLatin1Char('/'));
+            const qsizetype eq = set.indexOf(QLatin1Char('='));
+            if (slash <= 0 || eq < slash + 2) {
+                cli::err(
+                    QStringLiteral("settings: --set needs SECTION/KEY=VALUE, got \"%1\"").arg(set));
+                return 2;
+            }
+            const Status applied =
+                settingsfile::setNamedValue(loaded.settings, set.left(slash),
+                                            set.mid(slash + 1, eq - slash - 1), set.mid(eq + 1));
+            if (!applied) {
+                cli::err(QStringLiteral("settings: ") + applied.error);
+                return 2;
+            }
+        }
         const Status saved = settingsfile::SaveSettings(dataFolder, loaded.settings);
         if (!saved) {
             cli::err(saved.error);

@@ -2,6 +2,7 @@
 
 #include "base/textops.h"
 #include "localisation/dtdcatalog.h"
+#include "options/languagepack.h"
 #include "persistence/inifile.h"
 
 #include <QDir>
@@ -174,6 +175,7 @@ void readInTableOrder(Reader &r, Settings &s)
     r.integer(kSvgForm, QStringLiteral("Height"), QStringLiteral("486"), s.svgHeight);
     r.boolean(kSvgForm, QStringLiteral("compressvg"), false, s.compressSvg);
     r.boolean(kSvgForm, QStringLiteral("uncompressvg"), true, s.uncompressSvg);
+    r.boolean(kSettings, QStringLiteral("PlainPane"), false, s.plainPane);
 }
 
 void applyFallbacks(Settings &s)
@@ -247,12 +249,12 @@ const QList<IntRange> &rangeTable()
     constexpr int kAnyInt = std::numeric_limits<int>::max();
     constexpr int kScreen = 32767; // beyond any desktop, still safe to add and double
     static const QList<IntRange> table = {
-        {kSettings, QStringLiteral("SelectionSize"), 1, 500},
+        {kSettings, QStringLiteral("SelectionSize"), 1, 64},
         // Colours are bit patterns (high byte: a system colour), never arithmetic.
         {kSettings, QStringLiteral("SelectionColor"), -kAnyInt - 1, kAnyInt},
         {kSettings, QStringLiteral("SelectionHeaderColor"), -kAnyInt - 1, kAnyInt},
         {kSettings, QStringLiteral("ScrollSpeed"), 1, 1000},
-        {kSettings, QStringLiteral("IconLabelFontSize"), 1, 500},
+        {kSettings, QStringLiteral("IconLabelFontSize"), 1, 72},
         {kSettings, QStringLiteral("IconSize"), 10, kMaxIconSize},
         {kSettings, QStringLiteral("NumRow"), 1, kMaxIconsPerRow},
         {kMainForm, QStringLiteral("Width"), 0, kScreen},
@@ -411,6 +413,7 @@ Status SaveSettings(const QString &dataFolder, const Settings &s)
     setOrRemove(ini, QStringLiteral("NumRow"), s.numRow() != 3, num(s.numRow()));
     setOrRemove(ini, QStringLiteral("border"), s.border, boolText(true));
     setOrRemove(ini, QStringLiteral("autosync"), s.autoSync, boolText(true));
+    setOrRemove(ini, QStringLiteral("PlainPane"), s.plainPane, boolText(true));
     setOrRemove(ini, QStringLiteral("Langfile"), !s.langFile.isEmpty(), s.langFile);
 
     if (!ini.save(path))
@@ -445,6 +448,7 @@ QList<NamedValue> namedValues(const Settings &s)
         {kSettings, QStringLiteral("IconAutoSize"), s.iconSizeChoice == IconSizeChoice::Automatic},
         {kSettings, QStringLiteral("autosync"), s.autoSync},
         {kSettings, QStringLiteral("Langfile"), s.langFile},
+        {kSettings, QStringLiteral("PlainPane"), s.plainPane},
         {kMainForm, QStringLiteral("Width"), s.mainWidth},
         {kMainForm, QStringLiteral("Height"), s.mainHeight},
         {kMainForm, QStringLiteral("Top"), s.mainTop},
@@ -471,6 +475,101 @@ miftools::Tools mifTools(const QString &dataFolder)
     tools.launcher =
         ini.value().value(QStringLiteral("MIF"), QStringLiteral("ToolLauncher"), QString());
     return tools;
+}
+
+Status setNamedValue(Settings &s, const QString &section, const QString &key, const QString &value)
+{
+    const QList<NamedValue> named = namedValues(s);
+    const auto it = std::find_if(named.cbegin(), named.cend(), [&](const NamedValue &nv) {
+        return nv.section.compare(section, Qt::CaseInsensitive) == 0 &&
+               nv.key.compare(key, Qt::CaseInsensitive) == 0;
+    });
+    if (it == named.cend())
+        return Status::failure(QStringLiteral("unknown setting %1/%2").arg(section, key));
+    const QString name = it->section + QLatin1Char('/') + it->key;
+
+    if (it->value.typeId() == QMetaType::Bool) {
+        const std::optional<bool> on = parseBool(value);
+        if (!on)
+            return Status::failure(
+                QStringLiteral("%1 takes true or false, not \"%2\"").arg(name, value));
+        const std::pair<const char *, bool Settings::*> flags[] = {
+            {"SaveInZip", &Settings::saveInZip},       {"AutoCheckUpd", &Settings::autoCheckUpd},
+            {"structuredir", &Settings::structureDir}, {"dtdtake", &Settings::dtdTake},
+            {"dtdlabel", &Settings::dtdLabel},         {"border", &Settings::border},
+            {"ignoredtdask", &Settings::ignoreDtdAsk}, {"autosync", &Settings::autoSync},
+            {"compressvg", &Settings::compressSvg},    {"uncompressvg", &Settings::uncompressSvg},
+            {"PlainPane", &Settings::plainPane},
+        };
+        if (it->key == QLatin1String("IconAutoSize")) {
+            s.iconSizeChoice = *on ? IconSizeChoice::Automatic : IconSizeChoice::Custom;
+            return Status::success();
+        }
+        for (const auto &[k, member] : flags) {
+            if (it->key == QLatin1String(k))
+                s.*member = *on;
+        }
+        return Status::success();
+    }
+    if (it->value.typeId() == QMetaType::Int) {
+        bool ok = false;
+        const int v = text::trimmed(value).toInt(&ok);
+        const std::optional<IntRange> range = rangeOf(it->section, it->key);
+        const bool automatic = it->key == QLatin1String("NumRow") && v == kAutomaticPerRow;
+        if (!ok || (range && !range->contains(v) && !automatic))
+            return Status::failure(
+                range ? QStringLiteral("%1 takes a whole number from %2 to %3%4, not \"%5\"")
+                            .arg(name)
+                            .arg(range->minimum)
+                            .arg(range->maximum)
+                            .arg(it->key == QLatin1String("NumRow") ? QStringLiteral(" or -1")
+                                                                    : QString(),
+                                 value)
+                      : QStringLiteral("%1 takes a whole number, not \"%2\"").arg(name, value));
+        const std::pair<QString, int Settings::*> numbers[] = {
+            {kSettings + QStringLiteral("/SelectionSize"), &Settings::selectionSize},
+            {kSettings + QStringLiteral("/SelectionColor"), &Settings::selectionColor},
+            {kSettings + QStringLiteral("/SelectionHeaderColor"), &Settings::selectionHeaderColor},
+            {kSettings + QStringLiteral("/ScrollSpeed"), &Settings::scrollSpeed},
+            {kSettings + QStringLiteral("/IconLabelFontSize"), &Settings::iconLabelFontSize},
+            {kMainForm + QStringLiteral("/Width"), &Settings::mainWidth},
+            {kMainForm + QStringLiteral("/Height"), &Settings::mainHeight},
+            {kMainForm + QStringLiteral("/Top"), &Settings::mainTop},
+            {kMainForm + QStringLiteral("/Left"), &Settings::mainLeft},
+            {kSvgForm + QStringLiteral("/Width"), &Settings::svgWidth},
+            {kSvgForm + QStringLiteral("/Height"), &Settings::svgHeight},
+        };
+        if (it->key == QLatin1String("NumRow")) {
+            s.setNumRow(v);
+        } else if (it->key == QLatin1String("IconSize")) {
+            s.iconSize = v;
+            s.iconSizeChoice = IconSizeChoice::Custom; // a stored size is a chosen one
+        }
+        for (const auto &[k, member] : numbers) {
+            if (name == k)
+                s.*member = v;
+        }
+        return Status::success();
+    }
+    if (it->key == QLatin1String("IconLabelFont")) {
+        if (text::trimmed(value).isEmpty())
+            return Status::failure(QStringLiteral("%1 needs a font name").arg(name));
+        s.iconLabelFont = text::trimmed(value);
+    } else if (it->key == QLatin1String("deflngid")) {
+        bool ok = false;
+        const int n = value.toInt(&ok);
+        if (!ok || n < 1 || value.size() > 4)
+            return Status::failure(
+                QStringLiteral("%1 takes a language number, not \"%2\"").arg(name, value));
+        s.defLngId = value;
+    } else if (it->key == QLatin1String("Langfile")) {
+        if (!value.isEmpty() && !languagepacks::isAcceptablePackName(value))
+            return Status::failure(
+                QStringLiteral("%1 takes a file name ending in .lng in the data folder, not \"%2\"")
+                    .arg(name, value));
+        s.langFile = value;
+    }
+    return Status::success();
 }
 
 } // namespace settingsfile

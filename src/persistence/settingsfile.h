@@ -44,6 +44,9 @@ struct Settings
     int customIconsPerRow = 5;                                // Edit5
     bool autoSync = true;                                     // autosync, CheckBox9
     QString langFile;                                         // Langfile ("" = built-in Russian)
+    // PlainPane: the text pane without highlighting, the fallback where the
+    // rich pane misbehaves (kept from the Wine mode, which Linux does not need).
+    bool plainPane = false;
     // [MainForm]
     int mainWidth = 345;
     int mainHeight = 562;
@@ -70,8 +73,9 @@ constexpr int kMainMinWidth = 345;
 
 // The range of every number set.ini holds: a value outside is clamped into
 // it when read, so no hand-edited file can reach the grid's arithmetic with
-// an absurd count or size. Minimums are the settings window's; maximums are
-// far above any screen. NumRow also takes -1 (automatic) below its range.
+// an absurd count or size. The settings window's controls and
+// `quillon-cli settings --set` take their limits from the same table. NumRow
+// also takes -1 (automatic) below its range.
 struct IntRange
 {
     QString section;
@@ -80,8 +84,8 @@ struct IntRange
     int maximum = 0;
     bool contains(int v) const { return v >= minimum && v <= maximum; }
 };
-constexpr int kMaxIconSize = 1024;
-constexpr int kMaxIconsPerRow = 100;
+constexpr int kMaxIconSize = 512;
+constexpr int kMaxIconsPerRow = 64;
 constexpr int kAutomaticPerRow = -1;
 const QList<IntRange> &rangeTable();
 // The range of a key (letter case ignored); nullopt for keys that are no numbers.
@@ -155,5 +159,11 @@ DtdLookupOptions dtdLookupOptions(const Settings &settings);
 
 // [MIF] ToolsDir and ToolLauncher of dataFolder's set.ini (empty when absent).
 miftools::Tools mifTools(const QString &dataFolder);
+// Sets one key of set.ini (as namedValues names it, letter case ignored)
+// from its text: a number inside the key's range, a boolean as set.ini
+// writes it, or a text. An unknown key or a value out of range or of the
+// wrong kind is refused with a message and settings stay as they were.
+Status setNamedValue(Settings &settings, const QString &section, const QString &key,
+                     const QString &value);
 
 } // namespace settingsfile

@@ -24,14 +24,20 @@ QString resolveDataFolder(const QString &override)
         ensureFolder(chosen);
         return QDir(chosen).absolutePath();
     }
+    // A data/ folder beside the program makes a portable copy (the build
+    // makes one too); an installed program never creates it in bin/.
     if (QCoreApplication::instance()) {
         const QString beside = QCoreApplication::applicationDirPath() + QStringLiteral("/data");
-        if (ensureFolder(beside) && QFileInfo(beside).isWritable())
+        const QFileInfo fi(beside);
+        if (fi.isDir() && fi.isWritable())
             return QDir(beside).absolutePath();
     }
-    QString xdg = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    // One folder for the editor and the command line, whatever the
+    // application name of the process.
+    QString xdg = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     if (xdg.isEmpty())
-        xdg = QDir::homePath() + QStringLiteral("/.local/share/quillon");
+        xdg = QDir::homePath() + QStringLiteral("/.local/share");
+    xdg += QStringLiteral("/Quillon");
     ensureFolder(xdg);
     return QDir(xdg).absolutePath();
 }

@@ -7,8 +7,9 @@
 namespace platform {
 
 // Chooses the data folder: an explicit override (command line), else
-// QUILLON_DATA_DIR, else `data/` beside the executable when it exists or can
-// be made, else the XDG data location. The folder is created when missing.
+// QUILLON_DATA_DIR, else `data/` beside the executable when it already
+// exists (a portable copy), else the XDG data location (~/.local/share/Quillon).
+// The chosen folder is created when missing.
 QString resolveDataFolder(const QString &override = {});
 
 // The installed defaults a new data folder starts from

@@ -39,7 +39,7 @@ struct AppContext
     settingsfile::LoadOutcome loaded;
 
     // The start before any window shows: the data folder, the temporary
-    // folders, the name lists, the built-in strings and set.ini.
+    // folders, the name lists, set.ini and the interface strings it chooses.
     // defaultsRoot: the installed defaults a first start copies from.
     void load(const QString &dataFolderPath,
               const settingsfile::Machine &machine = settingsfile::Machine(),
@@ -56,5 +56,7 @@ struct AppContext
         session.setTempFolder(&temp);
         session.setStrings(&strings);
         session.applySettings(loaded.settings);
+        // The interface language set.ini names (built-in Russian otherwise).
+        strings.choose(dataFolder, settings.langFile);
     }
 };

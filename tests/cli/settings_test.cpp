@@ -35,10 +35,11 @@ TEST(CliSettings, JsonNamesEveryKeyOfTheTable)
     const QJsonObject s = root["Settings"].toObject();
     EXPECT_EQ(
         s.keys(),
-        QStringList({"AutoCheckUpd", "IconAutoSize", "IconLabelFont", "IconLabelFontSize",
-                     "IconSize", "Langfile", "NumRow", "SaveInZip", "ScrollSpeed", "SelectionColor",
-                     "SelectionHeaderColor", "SelectionSize", "autosync", "border", "deflngid",
-                     "dtdlabel", "dtdtake", "ignoredtdask", "structuredir"}));
+        QStringList({"AutoCheckUpd",  "IconAutoSize", "IconLabelFont",  "IconLabelFontSize",
+                     "IconSize",      "Langfile",     "NumRow",         "PlainPane",
+                     "SaveInZip",     "ScrollSpeed",  "SelectionColor", "SelectionHeaderColor",
+                     "SelectionSize", "autosync",     "border",         "deflngid",
+                     "dtdlabel",      "dtdtake",      "ignoredtdask",   "structuredir"}));
     EXPECT_EQ(root["MainForm"].toObject().keys(), QStringList({"Height", "Left", "Top", "Width"}));
     EXPECT_EQ(root["SVGForm"].toObject().keys(),
               QStringList({"Height", "Width", "compressvg", "uncompressvg"}));
@@ -106,4 +107,74 @@ TEST(CliSettings, WriteNeedsAnExplicitDataFolderAndReportsFailure)
     EXPECT_TRUE(
         QString::fromUtf8(blocked.err).contains(QStringLiteral("Настройки не были сохранены!")))
         << blocked.err.toStdString();
+}
+
+TEST(CliSettings, SetIsCheckedAgainstTheRangeTableBeforeWriting)
+{
+    QTemporaryDir data;
+    writeAll(data.filePath("set.ini"), "[Settings]\r\nMine=1\r\n");
+    const QByteArray before = readAll(data.filePath("set.ini"));
+    auto settings = [&](QStringList sets) {
+        QStringList args{QStringLiteral("settings"), QStringLiteral("--data"), data.path(),
+                         QStringLiteral("--write")};
+        for (const QString &s : sets)
+            args << QStringLiteral("--set") << s;
+        return runCli(args);
+    };
+    // Each refused alone and together with a good one: nothing is written.
+    for (const char *bad :
+         {"Settings/IconSize=513", "Settings/IconSize=9", "Settings/NumRow=0", "Settings/NumRow=65",
+          "Settings/IconLabelFontSize=73", "Settings/ScrollSpeed=1001", "Settings/SelectionSize=65",
+          "Settings/SaveInZip=maybe", "Settings/NoSuchKey=1", "NumRow=4",
+          "Settings/Langfile=../x.lng", "MainForm/Width=abc"}) {
+        const auto run = settings({QStringLiteral("Settings/SaveInZip=1"), QString::fromUtf8(bad)});
+        EXPECT_EQ(run.exitCode, 2) << bad;
+        EXPECT_EQ(readAll(data.filePath("set.ini")), before) << bad;
+    }
+    const auto sets = settings(
+        {QStringLiteral("Settings/NumRow=-1"), QStringLiteral("Settings/NumRow=4"),
+         QStringLiteral("MainForm/Width=700"), QStringLiteral("settings/savEinzip=true"),
+         QStringLiteral("Settings/IconSize=512"), QStringLiteral("Settings/Langfile=eng.lng"),
+         QStringLiteral("Settings/PlainPane=-1")});
+    ASSERT_EQ(sets.exitCode, 0) << sets.err.toStdString();
+    const QJsonObject json = settingsJson(data.path());
+    EXPECT_EQ(json["Settings"].toObject()["NumRow"].toInt(), 4);
+    EXPECT_EQ(json["Settings"].toObject()["IconSize"].toInt(), 512);
+    EXPECT_TRUE(json["Settings"].toObject()["SaveInZip"].toBool());
+    EXPECT_EQ(json["Settings"].toObject()["Langfile"].toString(), QStringLiteral("eng.lng"));
+    EXPECT_EQ(json["MainForm"].toObject()["Width"].toInt(), 700);
+    EXPECT_TRUE(json["Settings"].toObject()["PlainPane"].toBool());
+    EXPECT_TRUE(readAll(data.filePath("set.ini")).contains("PlainPane=-1\r\n"));
+    EXPECT_TRUE(readAll(data.filePath("set.ini")).contains("Mine=1"));
+
+    // --set without --write writes nothing and says so.
+    const auto unwritten =
+        runCli({QStringLiteral("settings"), QStringLiteral("--data"), data.path(),
+                QStringLiteral("--set"), QStringLiteral("Settings/NumRow=5")});
+    EXPECT_EQ(unwritten.exitCode, 2);
+}
+
+TEST(CliLang, ListsPacksAndChecksOne)
+{
+    QTemporaryDir data;
+    QFile::copy(QStringLiteral(QUILLON_DEFAULTS_DIR "/eng.lng"), data.filePath("eng.lng"));
+    writeAll(data.filePath("fr.lng"), "[Menu]\r\nmFile=&Fichier\r\nmZut=x\r\n");
+    const auto listed = runCli(
+        {QStringLiteral("lang"), QStringLiteral("list"), QStringLiteral("--data"), data.path()});
+    ASSERT_EQ(listed.exitCode, 0) << listed.err.toStdString();
+    EXPECT_EQ(QString::fromUtf8(listed.out), QStringLiteral("Русский\nEnglish\teng.lng\nfr.lng\n"));
+
+    const auto good =
+        runCli({QStringLiteral("lang"), QStringLiteral("check"), data.filePath("eng.lng")});
+    EXPECT_EQ(good.exitCode, 0) << good.out.toStdString();
+    EXPECT_EQ(good.out, QByteArray("encoding: UTF-8\ncomplete\n"));
+    const auto bad =
+        runCli({QStringLiteral("lang"), QStringLiteral("check"), data.filePath("fr.lng")});
+    EXPECT_EQ(bad.exitCode, 1);
+    EXPECT_TRUE(bad.out.contains("missing: Translation/0\n"));
+    EXPECT_TRUE(bad.out.contains("unknown: Menu/mZut\n"));
+    EXPECT_EQ(runCli({QStringLiteral("lang"), QStringLiteral("check")}).exitCode, 2);
+    EXPECT_EQ(runCli({QStringLiteral("lang"), QStringLiteral("check"), data.filePath("none.lng")})
+                  .exitCode,
+              1);
 }

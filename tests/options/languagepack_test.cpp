@@ -120,12 +120,12 @@ TEST(LanguagePackOwn, BuiltInTextsAndAPackSection)
               QStringLiteral("Выберите файл *.xml или 101F8847.txt или zip архив с файлами"));
     EXPECT_EQ(pack.own(LanguagePack::Own::SaveFolderDialog), QStringLiteral("Выберите папку"));
 
-    // Only the "Quillon" section counts; a key the pack lacks keeps its text.
-    pack.loadOwnStrings(QStringLiteral("[Translation]\r\nSaveXmlDialog=wrong\r\n"
-                                       "[quillon]\r\n; a comment\r\n"
-                                       "saveXmlDialog = Save the menu file\r\n"
-                                       "SaveXmlDialog=second\r\n"
-                                       "SaveZipDialog=Two'/n'lines\r\n"));
+    // Only the "Extra" section counts; a key the pack lacks keeps its text.
+    pack.loadOwnStrings(QStringLiteral("[Translation]\r\nTForm1.SaveXmlDialog=wrong\r\n"
+                                       "[extra]\r\n; a comment\r\n"
+                                       "tform1.saveXmlDialog = Save the menu file\r\n"
+                                       "TForm1.SaveXmlDialog=second\r\n"
+                                       "TForm1.SaveZipDialog=Two'/n'lines\r\n"));
     EXPECT_EQ(pack.own(LanguagePack::Own::SaveXmlDialog), QStringLiteral("Save the menu file"));
     EXPECT_EQ(pack.own(LanguagePack::Own::SaveZipDialog), QStringLiteral("Two\r\nlines"));
     EXPECT_EQ(pack.own(LanguagePack::Own::SaveFolderDialog), QStringLiteral("Выберите папку"));

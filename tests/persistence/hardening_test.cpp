@@ -51,7 +51,8 @@ TEST(Hardening, SettingsNumbersAreClampedIntoTheirRangesWhenRead)
         {"NumRow=0", &Settings::customIconsPerRow, 1},
         {"NumRow=-7", &Settings::customIconsPerRow, 1},
         {"ScrollSpeed=-2147483648", &Settings::scrollSpeed, 1},
-        {"SelectionSize=99999999", &Settings::selectionSize, 500},
+        {"SelectionSize=99999999", &Settings::selectionSize, 64},
+        {"IconLabelFontSize=73", &Settings::iconLabelFontSize, 72},
         {"IconLabelFontSize=0", &Settings::iconLabelFontSize, 1},
         // Colours are bit patterns and pass as they are.
         {"SelectionColor=-16777201", &Settings::selectionColor, -16777201},
@@ -84,7 +85,7 @@ TEST(Hardening, GridArithmeticCannotOverflowForAnyCount)
     EXPECT_EQ(gridlayout::widthNeeded(g, 800), INT_MAX);
     g.perRow = settingsfile::kMaxIconsPerRow;
     g.iconSize = settingsfile::kMaxIconSize;
-    EXPECT_GT(gridlayout::widthNeeded(g, 800), 100 * 1024);
+    EXPECT_GT(gridlayout::widthNeeded(g, 800), 64 * 512);
 }
 
 TEST(Hardening, CliRefusesAnOutOfRangeRowAndSurvivesOneFromSetIni)

@@ -3,6 +3,7 @@
 #include "ui/localisation/languagelistwindow.h"
 #include "ui/main/mainwindow.h"
 #include "ui/mif/mifmanagerwindow.h"
+#include "ui/options/folderpicker.h"
 #include "ui/persistence/openwindow.h"
 
 #include <QDropEvent>
@@ -160,15 +161,18 @@ bool MainWindow::saveAsChosen()
 {
     const MenuDocument &doc = m_app.document;
     if (!saving::hasContent(doc)) {
-        QMessageBox::information(this, QStringLiteral("Quillon"), saving::kNothingToSave);
+        QMessageBox::information(this, QStringLiteral("Quillon"),
+                                 m_app.strings.extra(QStringLiteral("TForm1.NothingToSave")));
         return false;
     }
     const saving::SaveForm form = saving::chooseSaveForm(m_app.settings);
     QString target;
     if (form == saving::SaveForm::FolderStructure) {
-        target = QFileDialog::getExistingDirectory(
-            this, m_app.strings.own(LanguagePack::Own::SaveFolderDialog),
-            QFileInfo(doc.path()).absolutePath());
+        target =
+            folderpicker::pickFolder(this, m_app.strings.own(LanguagePack::Own::SaveFolderDialog),
+                                     QFileInfo(doc.path()).absolutePath())
+                .value_or(QString());
+
     } else {
         const saving::FileProposal p = form == saving::SaveForm::ZipArchive
                                            ? saving::proposeZipTarget(doc)

@@ -63,7 +63,8 @@ void MainWindow::tileSelected(int index)
     const ElementText e = m_app.scanner.ElementExtent(m_app.document, index);
     m_selectedText = e.text;
     indexLabel->setText(QString::number(index));
-    positionLabel->setText(QStringLiteral("Позиция в тексте: ") + QString::number(e.position));
+    positionLabel->setText(m_app.strings.extra(QStringLiteral("TForm1.PositionInText")) + u' ' +
+                           QString::number(e.position));
     highlightElement(e.position, e.text);
 }
 

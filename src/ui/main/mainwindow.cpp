@@ -18,6 +18,14 @@ MainWindow::MainWindow(AppContext &app, QWidget *parent)
 
 void MainWindow::applySettings(const Settings &s, bool extended)
 {
+    applyViewSettings(s);
+    resize(s.mainWidth, s.mainHeight);
+    move(s.mainLeft, s.mainTop);
+    setExtendedMode(extended);
+}
+
+void MainWindow::applyViewSettings(const Settings &s)
+{
     GridOptions &o = tileGrid->options();
     o.geometry.iconSize = s.iconSize;
     o.automaticSize = s.iconSizeChoice == IconSizeChoice::Automatic;
@@ -41,9 +49,6 @@ void MainWindow::applySettings(const Settings &s, bool extended)
     m_selectionColor = s.selectionColor;
     m_selectionSize = s.selectionSize;
     m_headerColor = s.selectionHeaderColor;
-    resize(s.mainWidth, s.mainHeight);
-    move(s.mainLeft, s.mainTop);
-    setExtendedMode(extended);
 }
 
 Settings MainWindow::collectSettings() const
@@ -94,7 +99,7 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
         (event->type() == QEvent::KeyRelease || event->type() == QEvent::MouseButtonRelease) &&
         !m_app.document.text().isEmpty()) {
         positionLabel->setText(
-            QStringLiteral("Позиция в тексте:") +
+            m_app.strings.extra(QStringLiteral("TForm1.PositionInText")) + u' ' +
             QString::number(m_paneMap.fromPane(textPane->textCursor().position())));
     }
     return QMainWindow::eventFilter(watched, event);

@@ -7,6 +7,7 @@
 #include "persistence/saving.h"
 #include "session/appcontext.h"
 #include "ui/main/tilegrid.h"
+#include "ui/options/settingswindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,6 +26,7 @@
 #include <functional>
 
 class MifManagerWindow;
+class AssociationsWindow;
 class RenameWindow;
 
 class MainWindow : public QMainWindow
@@ -114,6 +116,15 @@ public:
     void applySettings(const Settings &settings, bool extendedMode);
     // The settings with the window's current size and place.
     Settings collectSettings() const;
+    // The grid's and the text pane's options (no window size or place).
+    void applyViewSettings(const Settings &settings);
+    // The options windows, created by main() once; the menu opens them and
+    // their changes take effect here at once.
+    void attachOptionWindows(SettingsWindow *settings, AssociationsWindow *associations);
+    void openSettings(); // mSettingsClick
+    // The MIF manager's "Ассоциации файлов" (Button9).
+    void showAssociations();
+    void onOptionChanged(SettingsWindow::Change change); // a settings window change
 
     TileGrid *grid() const { return tileGrid; }
     AppContext &app() { return m_app; }
@@ -167,6 +178,7 @@ public:
     QAction *fileInfoAction;          // AboutFile
     QAction *languageListAction;      // dtd1
     QAction *menuBarExitAction;       // mExit
+    QAction *settingsAction = nullptr; // mSettings
 
 signals:
     // The window is about to close (after the unsaved-changes question).
@@ -262,6 +274,8 @@ private:
     int m_headerColor = 32896;
     int m_selectionSize = 14;
     bool m_dialectFixedByHand = false;
+    QPointer<SettingsWindow> m_settingsWindow;
+    QPointer<AssociationsWindow> m_associationsWindow;
     QString m_paneRaw; // the document text as the pane's raw text holds it
     QPair<int, int> m_lastHighlight{-1, -1};
     QPair<int, int> m_enlarged{-1, -1};

@@ -62,6 +62,8 @@ MifManagerWindow *MainWindow::mifManager()
 {
     if (!m_mifManager) {
         m_mifManager = new MifManagerWindow(m_app, this);
+        connect(m_mifManager, &MifManagerWindow::associationsWanted, this,
+                &MainWindow::showAssociations);
         connect(m_mifManager, &MifManagerWindow::mainWindowWanted, this, [this] {
             show();
             raise();

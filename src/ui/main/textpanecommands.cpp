@@ -163,7 +163,7 @@ void MainWindow::showPaneMenu(const QPoint &pos)
     const bool selection = textPane->textCursor().hasSelection();
     QAction *undo = menu.addAction(QStringLiteral("Отменить"), textPane, &QPlainTextEdit::undo);
     undo->setEnabled(textPane->document()->isUndoAvailable());
-    QAction *search = menu.addAction(QStringLiteral("Копировать и искать в Google®"), this,
+    QAction *search = menu.addAction(m_app.strings.menuCaption(QStringLiteral("SearchSel")), this,
                                      &MainWindow::searchSelection);
     search->setObjectName(QStringLiteral("SearchSel"));
     search->setEnabled(selection);
@@ -197,6 +197,8 @@ void MainWindow::searchSelection()
 
 void MainWindow::highlightElement(int position, const QString &element)
 {
+    if (m_app.settings.plainPane)
+        return; // the plain pane shows the text only
     const int start = m_paneMap.toPane(position);
     const int end = m_paneMap.toPane(position + int(element.size()));
     if (m_lastHighlight == qMakePair(start, end))

@@ -204,8 +204,6 @@ MifManagerWindow::MifManagerWindow(AppContext &app, QWidget *parent)
     breakButton->hide();
     busyBanner->hide();
     mainFormButton->hide();
-    // The file-association window is not part of this program yet.
-    associationsButton->setEnabled(false);
     compressBox->setChecked(m_app.settings.compressSvg);
     convertBox->setChecked(m_app.settings.uncompressSvg);
     resize(m_app.settings.svgWidth, m_app.settings.svgHeight);
@@ -223,6 +221,7 @@ MifManagerWindow::MifManagerWindow(AppContext &app, QWidget *parent)
         QDir().mkpath(folder);
         QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
     });
+    connect(associationsButton, &QPushButton::clicked, this, &MifManagerWindow::associationsWanted);
     connect(mainFormButton, &QPushButton::clicked, this, [this] {
         emit mainWindowWanted();
         hide();

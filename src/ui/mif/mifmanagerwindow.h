@@ -125,6 +125,8 @@ signals:
     void iconChosen(const mifwork::ChosenIcon &chosen, const QImage &picture, Caller caller);
     // Emitted by "main form" to show the main window again.
     void mainWindowWanted();
+    // Emitted by "Ассоциации файлов": the owner shows its associations window.
+    void associationsWanted();
 
 protected:
     void closeEvent(QCloseEvent *event) override;

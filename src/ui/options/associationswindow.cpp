@@ -1,0 +1,100 @@
+#include "ui/options/associationswindow.h"
+
+#include "options/languagepack.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+AssociationsWindow::AssociationsWindow(const LanguagePack &strings,
+                                       const associations::Places &places, QWidget *parent)
+    : QWidget(parent, Qt::Window)
+    , m_strings(strings)
+    , m_places(places)
+{
+    setObjectName(QStringLiteral("TForm11"));
+    setWindowTitle(strings.extra(QStringLiteral("TForm11")));
+    auto *root = new QVBoxLayout(this);
+    GroupBox1 = new QGroupBox(this);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    auto *box = new QVBoxLayout(GroupBox1);
+    lbl1 = new QLabel(strings.str(21), GroupBox1);
+    lbl1->setObjectName(QStringLiteral("lbl1"));
+    box->addWidget(lbl1);
+    QCheckBox **checks[] = {&chk1, &chk2, &chk3};
+    const QList<associations::FileType> &types = associations::fileTypes();
+    for (int i = 0; i < 3; ++i) {
+        *checks[i] = new QCheckBox(types.at(i).pattern, GroupBox1);
+        (*checks[i])->setObjectName(QStringLiteral("chk%1").arg(i + 1));
+        box->addWidget(*checks[i]);
+    }
+    root->addWidget(GroupBox1);
+    auto *buttons = new QHBoxLayout;
+    btn1 = new QPushButton(strings.str(20), this);
+    btn1->setObjectName(QStringLiteral("btn1"));
+    btn3 = new QPushButton(strings.str(9), this);
+    btn3->setObjectName(QStringLiteral("btn3"));
+    buttons->addStretch();
+    buttons->addWidget(btn1);
+    buttons->addWidget(btn3);
+    root->addLayout(buttons);
+    connect(btn1, &QPushButton::clicked, this, [this] { (void)apply(); });
+    connect(btn3, &QPushButton::clicked, this, &QWidget::close);
+}
+
+void AssociationsWindow::showEvent(QShowEvent *e)
+{
+    readState();
+    QWidget::showEvent(e);
+}
+
+void AssociationsWindow::readState()
+{
+    const QCheckBox *const checks[] = {chk1, chk2, chk3};
+    for (int i = 0; i < 3; ++i) {
+        const_cast<QCheckBox *>(checks[i])->setChecked(
+            associations::isAssociated(m_places, associations::fileTypes().at(i).extension));
+    }
+}
+
+QString AssociationsWindow::apply()
+{
+    const QCheckBox *const checks[] = {chk1, chk2, chk3};
+    QStringList problems;
+    QStringList notes;
+    for (int i = 0; i < 3; ++i) {
+        const QString ext = associations::fileTypes().at(i).extension;
+        associations::Outcome done;
+        if (checks[i]->isChecked())
+            done = associations::associate(m_places, ext);
+        else if (associations::isAssociated(m_places, ext))
+            done = associations::unassociate(m_places, ext);
+        else
+            continue;
+        if (!done.status)
+            problems.append(done.pattern + QStringLiteral(": ") + done.status.error);
+        else if (!done.note.isEmpty())
+            notes.append(done.pattern + QStringLiteral(": ") + done.note);
+    }
+    if (const Status refreshed = associations::refreshDesktopDatabases(m_places); !refreshed)
+        problems.append(refreshed.error);
+    close();
+    QString report = problems.isEmpty() ? m_strings.extra(QStringLiteral("TForm11.Done"))
+                                        : m_strings.extra(QStringLiteral("TForm11.Failed")) +
+                                              u'\n' + problems.join(u'\n');
+    if (!notes.isEmpty())
+        report += u'\n' + notes.join(u'\n');
+    // Not modal: the report must not stop the program (or a test) that
+    // applied the change.
+    auto *box =
+        new QMessageBox(problems.isEmpty() ? QMessageBox::Information : QMessageBox::Warning,
+                        windowTitle(), report, QMessageBox::Ok, parentWidget());
+    box->setObjectName(QStringLiteral("AssociationReport"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+    return report;
+}

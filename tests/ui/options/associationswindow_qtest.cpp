@@ -1,0 +1,119 @@
+// Drives the file association window (offscreen) by object name inside a
+// temporary XDG data and config home: associate, read back, remove, and a
+// failure reported by type rather than "Ok".
+#include "options/associations.h"
+#include "options/languagepack.h"
+#include "ui/options/associationswindow.h"
+#include "ui/options/folderpicker.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+class AssociationsWindowTest : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_home;
+    LanguagePack m_strings;
+    associations::Places m_places;
+
+    QString lastReport()
+    {
+        QString text;
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (auto *box = qobject_cast<QMessageBox *>(w);
+                box && box->objectName() == QLatin1String("AssociationReport")) {
+                text = box->text();
+                box->close();
+            }
+        }
+        return text;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        qputenv("XDG_DATA_HOME", m_home.filePath(QStringLiteral("data")).toUtf8());
+        qputenv("XDG_CONFIG_HOME", m_home.filePath(QStringLiteral("config")).toUtf8());
+        m_places = associations::Places::forUser(m_home.filePath(QStringLiteral("bin/quillon")));
+        m_strings.loadBuiltIn();
+    }
+
+    void associateReadBackAndRemove()
+    {
+        QDir().mkpath(m_places.configHome);
+        QFile list(m_places.mimeAppsList());
+        QVERIFY(list.open(QIODevice::WriteOnly));
+        list.write("[Default Applications]\nimage/svg+xml=inkscape.desktop;\n");
+        list.close();
+
+        AssociationsWindow window(m_strings, m_places);
+        window.show();
+        QCOMPARE(window.windowTitle(), QStringLiteral("File association"));
+        QCOMPARE(window.lbl1->text(), m_strings.str(21));
+        for (QCheckBox *box : {window.chk1, window.chk2, window.chk3})
+            QVERIFY(!box->isChecked());
+        window.chk1->setChecked(true);
+        QTest::mouseClick(window.findChild<QPushButton *>(QStringLiteral("btn1")), Qt::LeftButton);
+        QVERIFY(!window.isVisible());
+        QCOMPARE(lastReport(), QStringLiteral("Ok"));
+        QVERIFY(associations::isAssociated(m_places, QStringLiteral(".mif")));
+
+        window.show();
+        QVERIFY(window.chk1->isChecked());
+        QVERIFY(!window.chk3->isChecked()); // svg belongs to another program
+        window.chk1->setChecked(false);
+        QTest::mouseClick(window.btn1, Qt::LeftButton);
+        QCOMPARE(lastReport(), QStringLiteral("Ok"));
+        QVERIFY(!associations::isAssociated(m_places, QStringLiteral(".mif")));
+        QVERIFY(list.open(QIODevice::ReadOnly));
+        QVERIFY(list.readAll().contains("image/svg+xml=inkscape.desktop;"));
+        list.close();
+        QVERIFY(!QFile::exists(m_places.desktopFile()));
+    }
+
+    void failureIsReportedByType()
+    {
+        QFile::remove(m_places.mimeAppsList());
+        QVERIFY(QDir().mkpath(m_places.mimeAppsList())); // cannot be read or replaced
+        AssociationsWindow window(m_strings, m_places);
+        window.show();
+        window.chk2->setChecked(true);
+        QTest::mouseClick(window.btn1, Qt::LeftButton);
+        const QString report = lastReport();
+        QVERIFY2(report.startsWith(m_strings.extra(QStringLiteral("TForm11.Failed"))),
+                 qPrintable(report));
+        QVERIFY2(report.contains(QStringLiteral("*.svgb: ")), qPrintable(report));
+        QVERIFY(QDir(m_places.mimeAppsList()).removeRecursively());
+    }
+
+    void cancelChangesNothing()
+    {
+        AssociationsWindow window(m_strings, m_places);
+        window.show();
+        window.chk1->setChecked(true);
+        QTest::mouseClick(window.btn3, Qt::LeftButton);
+        QVERIFY(!window.isVisible());
+        QVERIFY(!associations::isAssociated(m_places, QStringLiteral(".mif")));
+    }
+
+    void folderPickerStartsOnlyInAnExistingFolder()
+    {
+        QCOMPARE(folderpicker::startFolder(m_home.path()), m_home.path());
+        QCOMPARE(folderpicker::startFolder(m_home.filePath(QStringLiteral("gone"))), QString());
+        QCOMPARE(folderpicker::startFolder(QString()), QString());
+        QFile file(m_home.filePath(QStringLiteral("a file")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(folderpicker::startFolder(file.fileName()), QString());
+    }
+};
+
+QTEST_MAIN(AssociationsWindowTest)
+#include "associationswindow_qtest.moc"

@@ -1,0 +1,144 @@
+// The settings window beside a real main window (offscreen), both driven by
+// object name: each option reaches the grid or the text pane at once, and a
+// language choice reaches the main window's texts and menus.
+#include "options/namesync.h"
+#include "session/appcontext.h"
+#include "ui/main/mainwindow.h"
+#include "ui/options/associationswindow.h"
+#include "ui/options/languageapplier.h"
+#include "ui/options/settingswindow.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextCursor>
+
+namespace {
+const QString kExample = QStringLiteral(
+    QUILLON_TEST_DATA "/../../examples/phone/Private/200113dd/content/matrixmenudata.xml");
+} // namespace
+
+class OptionsInMainWindowTest : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_data;
+    std::unique_ptr<AppContext> m_app;
+    std::unique_ptr<LanguageApplier> m_language;
+    UnavailableNameSync m_sync;
+    std::unique_ptr<MainWindow> m_main;
+    SettingsWindow *m_settings = nullptr;
+
+    template<typename T>
+    T *inSettings(const char *name)
+    {
+        return m_settings->findChild<T *>(QString::fromLatin1(name));
+    }
+    TileGrid *grid() { return m_main->findChild<TileGrid *>(QStringLiteral("ScrollBox2")); }
+
+private slots:
+    void init()
+    {
+        QFile::remove(m_data.filePath(QStringLiteral("eng.lng")));
+        QVERIFY(QFile::copy(QStringLiteral(QUILLON_DEFAULTS_DIR "/eng.lng"),
+                            m_data.filePath(QStringLiteral("eng.lng"))));
+        m_app = std::make_unique<AppContext>();
+        m_app->load(m_data.path());
+        m_language = std::make_unique<LanguageApplier>(m_app->strings);
+        m_main = std::make_unique<MainWindow>(*m_app);
+        m_settings = new SettingsWindow(*m_app, m_sync, *m_language, m_main.get());
+        m_main->attachOptionWindows(
+            m_settings, new AssociationsWindow(m_app->strings,
+                                               associations::Places::forUser(
+                                                   m_data.filePath(QStringLiteral("quillon"))),
+                                               m_main.get()));
+        m_main->resize(700, 600);
+        m_main->setExtendedMode(true);
+        m_main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
+        QVERIFY(m_main->openMenuFile(kExample));
+        m_main->findChild<QAction *>(QStringLiteral("mSettings"))->trigger();
+        QVERIFY(m_settings->isVisible());
+    }
+
+    void cleanup() { m_main.reset(); }
+
+    void gridOptionsShowAtOnce()
+    {
+        inSettings<QSpinBox>("SpnImsize")->setValue(40);
+        QCOMPARE(grid()->geometry().iconSize, 40);
+        QCOMPARE(grid()->tile(0)->picture()->width(), 40);
+        QTest::mouseClick(inSettings<QRadioButton>("RadioButton2"), Qt::LeftButton);
+        QCOMPARE(grid()->geometry().perRow, 4);
+        QCOMPARE(grid()->tile(3)->y(), grid()->tile(0)->y()); // four in the first row
+        QCOMPARE(grid()->tile(4)->x(), grid()->tile(0)->x());
+        QVERIFY(grid()->tile(4)->y() > grid()->tile(0)->y());
+        inSettings<QSpinBox>("SpnImsize")->setValue(96); // small tiles have their own caption size
+        inSettings<QSpinBox>("EdtFontSize")->setValue(15);
+        QCOMPARE(grid()->tile(0)->caption()->font().pointSize(), 15);
+        QTest::mouseClick(inSettings<QPushButton>("Button3"), Qt::LeftButton); // reset
+        QCOMPARE(grid()->tile(0)->caption()->font().pointSize(), 8);
+        QCOMPARE(grid()->tile(0)->caption()->font().family(),
+                 QFont(QStringLiteral("Times New Roman")).family());
+        // The selected element's text in the pane takes the new size.
+        auto *pane = m_main->findChild<QPlainTextEdit *>(QStringLiteral("Re1"));
+        const int at = int(pane->toPlainText().indexOf(QStringLiteral("<menu:application")));
+        QVERIFY(at >= 0);
+        QTextCursor c(pane->document());
+        c.setPosition(at + 2);
+        QCOMPARE(c.charFormat().fontPointSize(), 14.0);
+        inSettings<QSpinBox>("Edit3")->setValue(30);
+        c.setPosition(at + 2);
+        QCOMPARE(c.charFormat().fontPointSize(), 30.0);
+        inSettings<QSpinBox>("Edit2")->setValue(77);
+        QCOMPARE(grid()->options().scrollSpeed, 77);
+    }
+
+    void plainPaneShowsNoHighlight()
+    {
+        Settings plain = m_app->settings;
+        plain.plainPane = true; // [Settings] PlainPane=-1
+        m_app->session.applySettings(plain);
+        m_main->selectTile(1, TileGrid::FrameStyle::Normal);
+        auto *pane = m_main->findChild<QPlainTextEdit *>(QStringLiteral("Re1"));
+        const int at = int(pane->toPlainText().indexOf(m_main->selectedElementText().left(30)));
+        QVERIFY(at >= 0);
+        QTextCursor c(pane->document());
+        c.setPosition(at + 2);
+        QVERIFY(c.charFormat().fontPointSize() != 14.0);
+        QVERIFY(pane->extraSelections().isEmpty() ||
+                pane->extraSelections().first().cursor.selectionStart() != at);
+    }
+
+    void languageReachesTheMainWindowAndItsMenus()
+    {
+        auto *list = inSettings<QComboBox>("ComboBox1");
+        list->setCurrentIndex(1);
+        emit list->activated(1);
+        QCOMPARE(m_main->findChild<QPushButton *>(QStringLiteral("Button4"))->text(),
+                 QStringLiteral("Refresh"));
+        QCOMPARE(m_main->findChild<QMenu *>(QStringLiteral("mFile"))->title(),
+                 QStringLiteral("&File"));
+        QCOMPARE(m_main->findChild<QAction *>(QStringLiteral("mSettings"))->text(),
+                 QStringLiteral("&Settings"));
+        QCOMPARE(m_main->findChild<QMenu *>(QStringLiteral("mEdit"))->title(),
+                 QStringLiteral("&Edit"));
+        QCOMPARE(grid()->tile(0)->caption()->text(), QStringLiteral("Контакты")); // menu text stays
+        list->setCurrentIndex(0);
+        emit list->activated(0);
+        QCOMPARE(m_main->findChild<QPushButton *>(QStringLiteral("Button4"))->text(),
+                 QStringLiteral("Обновить"));
+        QCOMPARE(m_main->findChild<QMenu *>(QStringLiteral("mFile"))->title(),
+                 QStringLiteral("&Файл"));
+    }
+};
+
+QTEST_MAIN(OptionsInMainWindowTest)
+#include "optionsinmainwindow_qtest.moc"

@@ -1,0 +1,274 @@
+// Drives the settings window (offscreen) by its controls' object names:
+// options change the program's settings at once and tell the windows what
+// to redraw, the language list puts a pack's texts into every window, and
+// the name list panel reloads, searches and saves uids.txt.
+#include "options/namesync.h"
+#include "session/appcontext.h"
+#include "ui/options/languageapplier.h"
+#include "ui/options/settingswindow.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+namespace {
+
+// A synchronisation that only records what it was given.
+class RecordingSync final : public NameSync
+{
+public:
+    bool available() const override { return true; }
+    Status start(const QString &list) override
+    {
+        lists << list;
+        return Status::success();
+    }
+    void stop() override { ++stops; }
+    bool running() const override { return false; }
+    QStringList lists;
+    int stops = 0;
+};
+
+QStringList visibleTexts(QWidget *window)
+{
+    QStringList out{window->windowTitle()};
+    for (auto *b : window->findChildren<QAbstractButton *>())
+        out << b->text() << b->toolTip();
+    for (auto *l : window->findChildren<QLabel *>())
+        out << l->text();
+    for (auto *g : window->findChildren<QGroupBox *>())
+        out << g->title();
+    return out;
+}
+
+} // namespace
+
+class SettingsWindowTest : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_data;
+    std::unique_ptr<AppContext> m_app;
+    std::unique_ptr<UnavailableNameSync> m_noSync;
+    std::unique_ptr<LanguageApplier> m_applier;
+    std::unique_ptr<SettingsWindow> m_window;
+
+    template<typename T>
+    T *child(const char *name)
+    {
+        T *w = m_window->findChild<T *>(QString::fromLatin1(name));
+        if (!w)
+            qFatal("no control %s", name);
+        return w;
+    }
+
+private slots:
+    void init()
+    {
+        QVERIFY(m_data.isValid());
+        QFile::remove(m_data.filePath(QStringLiteral("eng.lng")));
+        QVERIFY(QFile::copy(QStringLiteral(QUILLON_DEFAULTS_DIR "/eng.lng"),
+                            m_data.filePath(QStringLiteral("eng.lng"))));
+        m_app = std::make_unique<AppContext>();
+        m_app->load(m_data.path());
+        m_app->strings.choose(m_app->dataFolder, QString());
+        m_noSync = std::make_unique<UnavailableNameSync>();
+        m_applier = std::make_unique<LanguageApplier>(m_app->strings);
+        m_window = std::make_unique<SettingsWindow>(*m_app, *m_noSync, *m_applier);
+        m_window->show();
+    }
+
+    void cleanup()
+    {
+        m_window.reset();
+        m_applier.reset();
+    }
+
+    void zipKeepsTheFolderStructure()
+    {
+        auto *zip = child<QCheckBox>("CheckBox3");
+        auto *structure = child<QCheckBox>("CheckBox4");
+        QSignalSpy spy(m_window.get(), &SettingsWindow::changed);
+        QTest::mouseClick(zip, Qt::LeftButton);
+        QVERIFY(m_app->settings.saveInZip);
+        QVERIFY(!structure->isChecked());
+        QVERIFY(!structure->isEnabled());
+        QTest::mouseClick(zip, Qt::LeftButton);
+        QVERIFY(!m_app->settings.saveInZip);
+        QVERIFY(structure->isChecked());
+        QVERIFY(structure->isEnabled());
+        QVERIFY(m_app->settings.structureDir);
+        QCOMPARE(spy.count(), 2);
+    }
+
+    void gridOptionsChangeAtOnceWithinTheRangeTable()
+    {
+        // Showing the settings changes none of them.
+        QCOMPARE(m_app->settings.defLngId, QStringLiteral("16"));
+        QCOMPARE(child<QSpinBox>("Edit4")->value(), 16);
+        QCOMPARE(m_app->settings, m_app->loaded.settings);
+        QSignalSpy spy(m_window.get(), &SettingsWindow::changed);
+        QVERIFY(child<QRadioButton>("RadioButton1")->isChecked());
+        // With "3" chosen, a custom count of 6 means 6 per row.
+        child<QSpinBox>("Edit5")->setValue(6);
+        QVERIFY(child<QRadioButton>("RadioButton5")->isChecked());
+        QCOMPARE(m_app->settings.numRow(), 6);
+        QTest::mouseClick(child<QRadioButton>("RadioButton8"), Qt::LeftButton);
+        QCOMPARE(m_app->settings.numRow(), -1);
+        QCOMPARE(spy.last().at(0).value<SettingsWindow::Change>(), SettingsWindow::Change::Layout);
+
+        auto *size = child<QSpinBox>("SpnImsize");
+        QCOMPARE(size->minimum(), 10);
+        QCOMPARE(size->maximum(), 512);
+        size->setValue(96);
+        QCOMPARE(m_app->settings.iconSize, 96);
+        QTest::mouseClick(child<QRadioButton>("RadioButton6"), Qt::LeftButton);
+        QCOMPARE(m_app->settings.iconSizeChoice, IconSizeChoice::Automatic);
+        QVERIFY(!size->isEnabled());
+
+        auto *font = child<QSpinBox>("EdtFontSize");
+        QCOMPARE(font->maximum(), 72);
+        font->setValue(12);
+        QCOMPARE(m_app->settings.iconLabelFontSize, 12);
+        QCOMPARE(spy.last().at(0).value<SettingsWindow::Change>(),
+                 SettingsWindow::Change::Captions);
+        QTest::mouseClick(child<QPushButton>("Button3"), Qt::LeftButton);
+        QCOMPARE(m_app->settings.iconLabelFontSize, 8);
+        QCOMPARE(child<QLineEdit>("edtfontname")->text(), QStringLiteral("Times New Roman"));
+
+        child<QSpinBox>("Edit2")->setValue(40);
+        QCOMPARE(m_app->settings.scrollSpeed, 40);
+        QCOMPARE(spy.last().at(0).value<SettingsWindow::Change>(), SettingsWindow::Change::Scroll);
+        child<QSpinBox>("Edit4")->setValue(3);
+        QCOMPARE(m_app->settings.defLngId, QStringLiteral("03"));
+        QCOMPARE(m_app->dtd.lookupOptions().defLngId, QStringLiteral("03"));
+        QVERIFY(child<QCheckBox>("CheckBox2")->isHidden()); // no Wine here
+    }
+
+    void dialectRadiosFollowTheOverride()
+    {
+        auto *matrix = child<QRadioButton>("RadioButton3");
+        QVERIFY(!matrix->isEnabled());
+        m_window->showDetectedDialect(MenuDialect::Appshell);
+        QVERIFY(child<QRadioButton>("RadioButton4")->isChecked());
+        QSignalSpy spy(m_window.get(), &SettingsWindow::dialectChosen);
+        QTest::mouseClick(child<QCheckBox>("CheckBox1"), Qt::LeftButton);
+        QVERIFY(matrix->isEnabled());
+        QTest::mouseClick(matrix, Qt::LeftButton);
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(spy.at(0).at(0).value<MenuDialect>(), MenuDialect::Matrix);
+        m_window->showDetectedDialect(MenuDialect::Appshell); // fixed by hand: ignored
+        QVERIFY(matrix->isChecked());
+    }
+
+    void languageReachesEveryWindowAndBack()
+    {
+        // Another window, built before the change, with a control of the table.
+        QWidget main;
+        main.setObjectName(QStringLiteral("TForm1"));
+        auto *refresh = new QPushButton(QStringLiteral("Обновить"), &main);
+        refresh->setObjectName(QStringLiteral("Button4"));
+        main.show();
+
+        auto *list = child<QComboBox>("ComboBox1");
+        QCOMPARE(list->itemText(0), QStringLiteral("Русский"));
+        QCOMPARE(list->itemText(1), QStringLiteral("English"));
+        list->setCurrentIndex(1);
+        emit list->activated(1);
+        QCOMPARE(m_app->settings.langFile, QStringLiteral("eng.lng"));
+        QCOMPARE(refresh->text(), QStringLiteral("Refresh"));
+        QCOMPARE(m_window->windowTitle(), QStringLiteral("Settings"));
+        QCOMPARE(child<QPushButton>("Button13")->text(), QStringLiteral("Save file"));
+        for (const QString &text : visibleTexts(m_window.get())) {
+            QVERIFY2(!text.contains(QStringLiteral("null")), qPrintable(text));
+            QVERIFY2(!text.contains(QStringLiteral("str_")), qPrintable(text));
+        }
+        // A window shown later speaks the chosen language too.
+        QWidget later;
+        later.setObjectName(QStringLiteral("TForm1"));
+        auto *toRoot = new QPushButton(QStringLiteral("В корень"), &later);
+        toRoot->setObjectName(QStringLiteral("ToRoot"));
+        later.show();
+        QCOMPARE(toRoot->text(), QStringLiteral("To root"));
+
+        list->setCurrentIndex(0);
+        emit list->activated(0);
+        QCOMPARE(m_app->settings.langFile, QString());
+        QCOMPARE(refresh->text(), QStringLiteral("Обновить"));
+        QCOMPARE(child<QPushButton>("Button13")->text(), QStringLiteral("Сохранить файл"));
+        QCOMPARE(child<QRadioButton>("RadioButton8")->text(), QStringLiteral("Авто"));
+        QCOMPARE(m_window->windowTitle(), QStringLiteral("Настройки"));
+    }
+
+    void nameListReloadsSearchesAndSaves()
+    {
+        const QString uids = m_data.filePath(QStringLiteral("uids.txt"));
+        QFile f(uids);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("0x10005901:Calendar\r\n0x101f4cd2:Contacts\r\n");
+        f.close();
+        QVERIFY(m_window->reloadNameList());
+        auto *memo = child<QPlainTextEdit>("Memo3");
+        QCOMPARE(memo->toPlainText(), QStringLiteral("0x10005901:Calendar\n0x101f4cd2:Contacts"));
+        QVERIFY(!child<QPushButton>("Button11")->isEnabled());
+
+        QTest::mouseClick(child<QPushButton>("Panel3"), Qt::LeftButton);
+        QVERIFY(child<QWidget>("Panel2")->isVisible());
+        QSignalSpy searched(m_window.get(), &SettingsWindow::searchTextChosen);
+        child<QLineEdit>("Edit1")->setText(QStringLiteral("CONTACTS"));
+        QTest::mouseClick(child<QPushButton>("Button1"), Qt::LeftButton);
+        QCOMPARE(searched.count(), 1);
+        QCOMPARE(memo->textCursor().selectedText(), QStringLiteral("Contacts"));
+
+        memo->setPlainText(QStringLiteral("  0x10005901:Calendar\n0x2000a0b1:Notes\n\n"));
+        QVERIFY(child<QPushButton>("Button11")->isEnabled());
+        QTest::mouseClick(child<QPushButton>("Button13"), Qt::LeftButton);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("0x10005901:Calendar\r\n0x2000a0b1:Notes\r\n"));
+        QCOMPARE(m_app->names.applicationName(u"0x2000a0b1"), QStringLiteral("Notes"));
+    }
+
+    void syncSaysItIsNotAvailableAndSendsNothing()
+    {
+        QTest::mouseClick(child<QPushButton>("Panel3"), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>("Button6"), Qt::LeftButton);
+        QCOMPARE(child<QLabel>("Label13")->text(),
+                 m_app->strings.extra(QStringLiteral("TForm2.SyncUnavailable")));
+        QVERIFY(child<QPushButton>("Button6")->isEnabled());
+        QVERIFY(child<QPushButton>("Button7")->isHidden());
+    }
+
+    void syncHandsTheListToTheInterfaceAndStops()
+    {
+        RecordingSync sync;
+        SettingsWindow window(*m_app, sync, *m_applier);
+        window.show();
+        window.Memo3->setPlainText(QStringLiteral("0x1:A\n0x2:B"));
+        QTest::mouseClick(window.Button6, Qt::LeftButton);
+        QCOMPARE(sync.lists, QStringList{QStringLiteral("0x1:A\r\n0x2:B")});
+        QVERIFY(!window.Button6->isEnabled());
+        QVERIFY(!window.Button7->isHidden());
+        emit sync.progress(3, 10);
+        QCOMPARE(window.Label12->text(), QStringLiteral("3/10"));
+        QTest::mouseClick(window.Button7, Qt::LeftButton);
+        QCOMPARE(sync.stops, 1);
+        QVERIFY(window.Button6->isEnabled());
+        QVERIFY(window.Button7->isHidden());
+    }
+};
+
+QTEST_MAIN(SettingsWindowTest)
+#include "settingswindow_qtest.moc"
