@@ -98,6 +98,7 @@ Result<QList<Entry>> read(const QByteArray &bytes, int maxEntries, qint64 maxTot
             system == ZIP_OPSYS_UNIX) {
             const quint32 mode = attributes >> 16;
             e.isSymlink = (mode & 0170000) == 0120000;
+            e.unixMode = mode & 07777;
         }
         total += qint64(st.size);
         if (total > maxTotalBytes) {

@@ -21,7 +21,8 @@ struct Entry
     QString name; // as stored (UTF-8 decoded)
     bool isDirectory = false;
     bool isSymlink = false;
-    QByteArray bytes; // empty for directories
+    quint32 unixMode = 0; // permission bits when the archive was made on Unix, else 0
+    QByteArray bytes;     // empty for directories
 };
 
 // Every entry of an archive in memory, refused when it holds more than
