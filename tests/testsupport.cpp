@@ -94,6 +94,8 @@ CliRun runCliInProcess(const QStringList &args, const QString &dataDir)
         {QStringLiteral("hidden"), runHidden},
         {QStringLiteral("mif"), runMif},
         {QStringLiteral("settings"), runSettings},
+        {QStringLiteral("sync"), runSync},
+        {QStringLiteral("update"), runUpdate},
         {QStringLiteral("save"), runSave},
         {QStringLiteral("dtd"), runDtd},
         {QStringLiteral("new-folder"), runNewFolder},

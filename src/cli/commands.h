@@ -20,3 +20,5 @@ int runRenameEntity(const QStringList &args);
 int runMove(const QStringList &args);
 int runReorder(const QStringList &args);
 int runNames(const QStringList &args);
+int runSync(const QStringList &args);
+int runUpdate(const QStringList &args);

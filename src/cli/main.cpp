@@ -31,6 +31,8 @@ const char *kUsage =
     "  reorder FILE [--folder P] --tile K --key left|right|up|down [--per-row C]\n"
     "  names list [--data DIR] [--json] | get UID [--data DIR] [--json]\n"
     "  names learn FILE [--data DIR] [--dry-run] [--json]\n"
+    "  sync [--data DIR] [--server URL] [--dry-run] [--json]\n"
+    "  update check [--server URL] [--data DIR] [--json]\n"
     "  (tiles as ls lists them; --show-hidden, --show-system, --data DIR and --json as for ls)\n"
     "every command takes --data DIR (else QUILLON_DATA_DIR, else the default data folder)\n";
 
@@ -95,6 +97,10 @@ int main(int argc, char **argv)
         return runReorder(args);
     if (command == QLatin1String("names"))
         return runNames(args);
+    if (command == QLatin1String("sync"))
+        return runSync(args);
+    if (command == QLatin1String("update"))
+        return runUpdate(args);
     cli::err(QStringLiteral("unknown command: %1\n%2").arg(command, QString::fromLatin1(kUsage)));
     return 2;
 }
