@@ -86,8 +86,16 @@ Result<QByteArray> BlockingHttp::finish(QNetworkReply *reply, qint64 maxBytes)
         });
         stopPoll.start(50);
     }
+    // The transfer timeout restarts with every byte; a peer that drips its
+    // reply would hold the run for ever without a limit on the whole request.
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, &loop,
+                     [&] { refuse(QStringLiteral("timed out")); });
+    deadline.start(m_timeoutMs * kWholeRequestFactor);
     if (!reply->isFinished())
         loop.exec();
+    deadline.stop();
     stopPoll.stop();
     if (refusal.isEmpty() && reply->bytesAvailable() > 0) {
         body += reply->read(maxBytes + 1 - body.size());

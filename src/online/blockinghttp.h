@@ -17,6 +17,9 @@ class QNetworkReply;
 class BlockingHttp
 {
 public:
+    // A whole request may take this many transfer timeouts.
+    static constexpr int kWholeRequestFactor = 4;
+
     // The manager belongs to the thread that calls the requests.
     explicit BlockingHttp(int timeoutMs, const std::atomic_bool *stop = nullptr);
 
