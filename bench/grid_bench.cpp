@@ -86,7 +86,7 @@ struct LargeFolderFixture
         window = new MainWindow(app);
         window->resize(1000, 700);
         // Hidden items stay in the folder, greyed; the text pane shows.
-        window->CheckBox2->setChecked(false);
+        window->hideHiddenBox->setChecked(false);
         window->setExtendedMode(true);
         window->show();
         QApplication::processEvents();
@@ -94,7 +94,7 @@ struct LargeFolderFixture
     ~LargeFolderFixture() { delete window; }
     void open()
     {
-        window->OpenFile(menuPath, true);
+        window->openPath(menuPath, true);
         QApplication::processEvents();
     }
     void key(int k)
@@ -186,7 +186,7 @@ void BM_OpenBigMenuToFirstGrid(benchmark::State &state)
     if (!g_bigMenu)
         g_bigMenu = std::make_unique<BigMenuFixture>();
     for (auto _ : state) {
-        g_bigMenu->window->OpenFile(g_bigMenu->menuPath, true);
+        g_bigMenu->window->openPath(g_bigMenu->menuPath, true);
         g_bigMenu->window->grid()->repaint();
         QApplication::processEvents();
     }

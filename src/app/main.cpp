@@ -25,7 +25,7 @@ int main(int argc, char **argv)
     app.load(platform::resolveDataFolder(), machine, platform::defaultsFolder());
     MainWindow window(app);
     if (app.loaded.firstStart)
-        window.Edit1->setEditText(QCoreApplication::applicationDirPath());
+        window.pathBox->setEditText(QCoreApplication::applicationDirPath());
     window.show();
 
     const QStringList args = qapp.arguments().mid(1);
@@ -42,7 +42,7 @@ int main(int argc, char **argv)
                                      app.strings.str(110) + QStringLiteral("1.23b"));
             return;
         }
-        window.OpenFile(first);
+        window.openPath(first);
     });
     return qapp.exec();
 }

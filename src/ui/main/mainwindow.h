@@ -22,6 +22,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <functional>
 
 class MainWindow : public QMainWindow
@@ -30,112 +31,120 @@ class MainWindow : public QMainWindow
 public:
     explicit MainWindow(AppContext &app, QWidget *parent = nullptr);
 
+    // Document commands (documentcommands.cpp).
     // Opens a file, folder or archive (the one dispatch of every route);
     // true when a folder led to something openable. alreadyAsked: the
-    // unsaved-changes question was answered by the caller.
-    bool OpenFile(const QString &path, bool alreadyAsked = false);
-    // Opens a menu file (the path box's when empty); true when it is shown.
-    bool OpenXMLFile(const QString &path = {});
-    void BitBtn4Click();
-    void ReloadBtnClick();
-    void Edit1Select();
+    // unsaved-changes question was answered by the caller. (OpenFile)
+    bool openPath(const QString &path, bool alreadyAsked = false);
+    // Opens a menu file (the path box's when empty); true when it is shown. (OpenXMLFile)
+    bool openMenuFile(const QString &path = {});
+    void onOpenClicked();   // BitBtn4Click
+    void onReloadClicked(); // ReloadBtnClick
+    void onPathChosen();    // Edit1Select
     // Saves in the form the settings choose, asking for the target; true
-    // when the menu file or archive was written.
-    bool BitBtn2Click();
+    // when the menu file or archive was written. (BitBtn2Click)
+    bool saveAsChosen();
     bool saveTo(saving::SaveForm form, const QString &target);
-    void Closebtn1Click();
-    void FilesDropped(const QList<QUrl> &urls);
-    // Item edits on the grid.
-    void DeleteIco();
-    void RenameIco();
-    // The new-item menu at a point, and creating one item (CreationWindow's mode).
-    void NewItemExecute(const QPoint &globalPos);
-    void createItem(int mode);
-    void MoveContnt(int index, int targetPosition);
-    void reorderByKey(int index, int navKey);
-    void DragReorder(int from, int to);
-    // Enters the folder of tile index.
-    void OpenFolder(int index);
-    void Button12Click(); // "^up"
-    void ToRootClick();   // "В корень"
-    void Button4Click();  // "Обновить"
-    void OpenExecute();   // double click / Ctrl+Enter
-    void selectTile(int index, TileGrid::FrameStyle style);
-    void setExtendedMode(bool on);
-    // Offers the names the open menu's comments give, for the name lists.
-    void learnNamesFromComments();
-    void AboutClick(int tag = 0);
-    void Splitter1Moved();
-    void ResizeIms();
-    // Places another window near this one, inside the screen.
-    void CenterForm(QWidget *w) const;
+    void closeDocument();                           // Closebtn1Click
+    void openDroppedFiles(const QList<QUrl> &urls); // FilesDropped
     // The unsaved-changes question: true when the caller may go on (No, or
     // Yes followed by a save that worked).
     bool askToSaveChanges();
     // Before a route that replaces only the hidden-UID text: its own question.
     bool askToSaveHiddenUids();
-    void N1Click();
-    // Text pane.
-    bool ConfirmManualEdits();
-    void BitBtn3Click();
-    void Edit4Search();
+
+    // Item edits on the grid (gridcommands.cpp).
+    void deleteSelected(); // DeleteIco
+    void renameSelected(); // RenameIco
+    // The new-item menu at a point (NewItemExecute), and creating one item
+    // (CreationWindow's mode).
+    void showNewItemMenu(const QPoint &globalPos);
+    void createItem(int mode);
+    void moveItem(int index, int targetPosition); // MoveContnt
+    void reorderByKey(int index, int navKey);
+    void dragReorder(int from, int to); // DragReorder
+
+    // The folder view (folderview.cpp).
+    void enterFolder(int index); // OpenFolder: enters the folder of tile index
+    void onUpClicked();          // Button12Click, "^up"
+    void onToRootClicked();      // ToRootClick, "В корень"
+    void onRefreshClicked();     // Button4Click, "Обновить"
+    void openSelected();         // OpenExecute: double click / Ctrl+Enter
+    void selectTile(int index, TileGrid::FrameStyle style);
+    void onSplitterMoved(); // Splitter1Moved
+    void rebuildTiles();    // ResizeIms
+
+    // Menus and placement (menus.cpp).
+    void setExtendedMode(bool on);
+    // Offers the names the open menu's comments give, for the name lists.
+    void learnNamesFromComments();
+    void showAbout(int tag = 0); // AboutClick
+    // Places another window near this one, inside the screen. (CenterForm)
+    void placeNearThis(QWidget *w) const;
+    void onJokeClicked(); // N1Click
+
+    // Text pane (textpanecommands.cpp).
+    bool confirmHandEdits(); // ConfirmManualEdits
+    void applyPaneText();    // BitBtn3Click
+    void onSearchEntered();  // Edit4Search
     // Find next of the search box in a pane or a memo (Enter on a selection
-    // that equals the search text); true when the Enter was used for it.
-    bool SearchInText(QPlainTextEdit *pane = nullptr);
+    // that equals the search text); true when the Enter was used for it. (SearchInText)
+    bool findNextInText(QPlainTextEdit *pane = nullptr);
     // Lets a memo of another window take part in find next; the memo's
     // own search results become the search box's text through setSearchText.
     void followSearchKeys(QPlainTextEdit *memo);
     void setSearchText(const QString &text);
-    void SearchSelClick();
-    bool handEditsPending() const { return Timer3->isActive(); }
+    void searchSelection(); // SearchSelClick
+    bool handEditsPending() const { return handEditTimer->isActive(); }
     void setDialectFixedByHand(bool fixed) { m_dialectFixedByHand = fixed; }
+
     void applySettings(const Settings &settings, bool extendedMode);
     // The settings with the window's current size and place.
     Settings collectSettings() const;
 
-    TileGrid *grid() const { return ScrollBox2; }
+    TileGrid *grid() const { return tileGrid; }
     AppContext &app() { return m_app; }
     FolderNavigation &navigation() { return m_nav; }
     // The element text of the selected tile (what IcoText held).
     const QString &selectedElementText() const { return m_selectedText; }
 
-    // Controls, named as the language packs and tests find them.
-    QTabWidget *PageControl1;
-    QComboBox *Edit1;
-    QToolButton *BitBtn4;
-    QToolButton *BitBtn2;
-    QToolButton *ReloadBtn;
-    QToolButton *Closebtn;
-    QCheckBox *CheckBox1;
-    QLabel *Label11;
-    QPushButton *ToRoot;
-    QPushButton *Button4;
-    QPushButton *Button2;
-    QPushButton *Button1;
-    QLabel *label8;
-    QPushButton *Button12;
-    QLabel *Label4;
-    QLineEdit *Edit4;
-    QCheckBox *CheckBox5;
-    QSplitter *Splitter1;
-    TileGrid *ScrollBox2;
-    QPlainTextEdit *Re1;
-    QToolButton *BitBtn3;
-    QTimer *Timer3;
-    QLabel *Label3;
-    QLabel *Label6;
-    QCheckBox *CheckBox3;
-    QCheckBox *CheckBox2;
+    // Controls; the object names are the layout's, as language packs and tests find them.
+    QTabWidget *pages;             // PageControl1
+    QComboBox *pathBox;            // Edit1
+    QToolButton *openButton;       // BitBtn4
+    QToolButton *saveButton;       // BitBtn2
+    QToolButton *reloadButton;     // ReloadBtn
+    QToolButton *closeButton;      // Closebtn
+    QCheckBox *extendedModeBox;    // CheckBox1
+    QLabel *versionLabel;          // Label11
+    QPushButton *toRootButton;     // ToRoot
+    QPushButton *refreshButton;    // Button4
+    QPushButton *propertiesButton; // Button2
+    QPushButton *deleteButton;     // Button1
+    QLabel *folderTitle;           // label8
+    QPushButton *upButton;         // Button12
+    QLabel *searchLabel;           // Label4
+    QLineEdit *searchBox;          // Edit4
+    QCheckBox *wrapBox;            // CheckBox5
+    QSplitter *splitter;           // Splitter1
+    TileGrid *tileGrid;            // ScrollBox2
+    QPlainTextEdit *textPane;      // Re1
+    QToolButton *applyButton;      // BitBtn3
+    QTimer *handEditTimer;         // Timer3: blinks the apply button while hand edits wait
+    QLabel *indexLabel;            // Label3
+    QLabel *positionLabel;         // Label6
+    QCheckBox *hideSystemBox;      // CheckBox3
+    QCheckBox *hideHiddenBox;      // CheckBox2
 
-    QMenu *mFile;
-    QAction *fileOpen;
-    QAction *NamesFromComments; // "Имена из комментариев…"
-    QAction *N1;
-    QAction *fileExit;
-    QMenu *mHelp;
-    QAction *Help;
-    QAction *About;
-    QAction *mExit;
+    QMenu *fileMenu;                  // mFile
+    QAction *openAction;              // fileOpen
+    QAction *namesFromCommentsAction; // NamesFromComments, "Имена из комментариев…"
+    QAction *jokeAction;              // N1
+    QAction *exitAction;              // fileExit
+    QMenu *helpMenu;                  // mHelp
+    QAction *helpAction;              // Help
+    QAction *aboutAction;             // About
+    QAction *menuBarExitAction;       // mExit
 
 signals:
     // The window is about to close (after the unsaved-changes question).
@@ -148,7 +157,18 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Building the controls (mainwindowlayout.cpp, buildMenus in menus.cpp).
     void buildUi();
+    void buildPathRows(QWidget *central, QVBoxLayout *root);
+    void buildButtonRow(QWidget *central, QVBoxLayout *root);
+    void buildTitleRow(QWidget *central, QVBoxLayout *root);
+    void buildWorkArea(QWidget *central, QVBoxLayout *root);
+    void buildStatusRows(QWidget *central, QVBoxLayout *root);
+    void buildMenus();
+    void connectDocumentControls();
+    void connectGridSignals();
+    void connectTextPane();
+    void addShortcuts();
     void applyCaptions();
     // sameNames: only the text changed since the last scan (names, languages
     // and hidden lists stand), so unchanged tiles keep their views.
@@ -159,14 +179,14 @@ private:
     QString rootEmptyText();
     void tileSelected(int index);
     void reportOverflow(const ScanOutcome &outcome);
-    void HighlightElement(int position, const QString &element);
-    void TextToRe();
+    void highlightElement(int position, const QString &element);
+    void showTextInPane();
     void noticeHandEdits();
     void stopBlinking();
     void setApplyButtonLarge(bool large);
-    void Timer3Timer();
-    void RichPopupPopup(const QPoint &pos);
-    void CheckBox3Click();
+    void onHandEditTimer();
+    void showPaneMenu(const QPoint &pos);
+    void onScanOptionsToggled();
     void tileContextMenu(int index, const QPoint &globalPos);
     void showDocument();
     void addNewItemEntries(QMenu *menu, bool withUrl);

@@ -85,7 +85,7 @@ private slots:
         m_w->resize(700, 600);
         m_w->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_w));
-        QVERIFY(m_w->OpenXMLFile(kRealMenu));
+        QVERIFY(m_w->openMenuFile(kRealMenu));
         QCOMPARE(caption(0), QStringLiteral("0x10005901"));
     }
 
@@ -173,7 +173,7 @@ private slots:
         const QStringList files = menus.entryList({QStringLiteral("*.xml")}, QDir::Files);
         QCOMPARE(files.size(), 7);
         for (const QString &file : files) {
-            QVERIFY(w.OpenXMLFile(menus.filePath(file)));
+            QVERIFY(w.openMenuFile(menus.filePath(file)));
             auto *grid = w.findChild<TileGrid *>(QStringLiteral("ScrollBox2"));
             QVERIFY(grid->count() > 5);
             for (int i = 0; i < grid->count(); ++i) {

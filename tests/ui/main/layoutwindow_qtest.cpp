@@ -109,7 +109,7 @@ private slots:
         m_main->setExtendedMode(true);
         m_main->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
-        QVERIFY(m_main->OpenXMLFile(kExample));
+        QVERIFY(m_main->openMenuFile(kExample));
         QCOMPARE(m_app->dtd.size(), 2); // the DTD faces of the windows show
     }
 

@@ -82,7 +82,7 @@ private slots:
         m_w->setExtendedMode(true);
         m_w->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_w));
-        QVERIFY(m_w->OpenXMLFile(kExample));
+        QVERIFY(m_w->openMenuFile(kExample));
     }
 
     void cleanup()
@@ -113,7 +113,7 @@ private slots:
         QVERIFY(button("Button12")->isEnabled());
 
         m_w->selectTile(1, TileGrid::FrameStyle::Normal);
-        m_w->OpenExecute();
+        m_w->openSelected();
         QCOMPARE(label("label8"), QStringLiteral("Инструменты"));
         QCOMPARE(grid()->count(), 1);
 
@@ -130,7 +130,7 @@ private slots:
 
     void emptyFolderShowsTheEmptyLabelAndRootReturns()
     {
-        m_w->OpenFolder(4);
+        m_w->enterFolder(4);
         QCOMPARE(grid()->count(), 0);
         QLabel *empty = m_w->findChild<QLabel *>(QStringLiteral("Label13"));
         QVERIFY(empty->isVisible());
@@ -254,7 +254,7 @@ private slots:
 
     void everyFolderOfARealMenuOpensByKeyboard()
     {
-        QVERIFY(m_w->OpenXMLFile(kRealMenu));
+        QVERIFY(m_w->openMenuFile(kRealMenu));
         const int rootCount = grid()->count();
         int opened = 0;
         for (int i = 0; i < rootCount; ++i) {
@@ -294,7 +294,7 @@ private slots:
         // Wider than the minimum: extended mode, with the text pane.
         QVERIFY(w.findChild<QCheckBox *>(QStringLiteral("CheckBox1"))->isChecked());
         QVERIFY(w.findChild<QPlainTextEdit *>(QStringLiteral("Re1"))->isVisible());
-        QVERIFY(w.OpenXMLFile(kExample));
+        QVERIFY(w.openMenuFile(kExample));
         QCOMPARE(w.grid()->tile(0)->caption()->font().pointSize(), 6);
         QCOMPARE(w.grid()->tile(0)->frameStyle() & QFrame::Shape_Mask, int(QFrame::Panel));
         QTest::keyClick(w.grid(), Qt::Key_Down);
@@ -316,7 +316,7 @@ private slots:
         w.activateWindow();
         QTRY_COMPARE(app.settings.defLngId, QStringLiteral("01"));
         // English (01) is now the default language of the example's names.
-        QVERIFY(w.OpenXMLFile(kExample));
+        QVERIFY(w.openMenuFile(kExample));
         QCOMPARE(w.grid()->tile(2)->caption()->text(), QStringLiteral("Office"));
     }
 
@@ -435,7 +435,7 @@ private slots:
         // The same edit applied: the grid is rebuilt from the pane's text.
         re1->setPlainText(QString(text).replace(contacts, QString()));
         QTest::keyClick(re1, Qt::Key_Shift);
-        m_w->BitBtn3Click();
+        m_w->applyPaneText();
         QVERIFY(!m_w->handEditsPending());
         QCOMPARE(grid()->count(), 5);
         QVERIFY(m_app->document.modified());
@@ -446,7 +446,7 @@ private slots:
         // An empty pane changes nothing.
         m_app->document.setModified(false);
         re1->setPlainText(QStringLiteral("  "));
-        m_w->BitBtn3Click();
+        m_w->applyPaneText();
         QCOMPARE(grid()->count(), 5);
         QVERIFY(!m_app->document.modified());
     }
@@ -492,13 +492,13 @@ private slots:
         const QString content = tree.filePath(QStringLiteral("ROFS/Private/200113dd/Content"));
         QVERIFY(QDir().mkpath(content));
         QVERIFY(QFile::copy(kRealMenu, content + QStringLiteral("/matrixmenudata.xml")));
-        QVERIFY(m_w->OpenFile(tree.path()));
-        QVERIFY(m_w->Edit1->currentText().endsWith(QStringLiteral("Content/matrixmenudata.xml")));
+        QVERIFY(m_w->openPath(tree.path()));
+        QVERIFY(m_w->pathBox->currentText().endsWith(QStringLiteral("Content/matrixmenudata.xml")));
         QCOMPARE(grid()->count(), 16);
         QCOMPARE(m_app->hidden.sourceState(), HiddenUidList::SourceState::NotLoad);
         const QStringList history = m_app->history.items();
         QVERIFY(history.contains(tree.path()));
-        QVERIFY(history.contains(m_w->Edit1->currentText()));
+        QVERIFY(history.contains(m_w->pathBox->currentText()));
     }
 
     void opensAZipWithMenuLanguageAndHiddenList()
@@ -517,8 +517,8 @@ private slots:
             QStringLiteral("200113dd/content/dtd/01/matrixmenudata.dtd"));
         add(QStringLiteral("Private/10202be9/101F8847.txt"),
             QStringLiteral("10202be9/101F8847.txt"));
-        QVERIFY(m_w->OpenFile(zip) || true);
-        QCOMPARE(m_w->Edit1->currentText(), zip);
+        QVERIFY(m_w->openPath(zip) || true);
+        QCOMPARE(m_w->pathBox->currentText(), zip);
         QCOMPARE(grid()->count(), 6);
         QVERIFY(!m_app->document.modified());
         QVERIFY(m_app->hidden.isChanged());
@@ -536,10 +536,10 @@ private slots:
         QVERIFY(!m_app->document.modified());
         const QString menu =
             out.filePath(QStringLiteral("Private/200113dd/content/matrixmenudata.xml"));
-        QVERIFY2(QFileInfo::exists(menu), qPrintable(m_w->Edit1->currentText()));
+        QVERIFY2(QFileInfo::exists(menu), qPrintable(m_w->pathBox->currentText()));
         // The example names Quillon already, so no modified-by comment is added.
         QCOMPARE(testsupport_readAll(menu), m_app->document.text().toUtf8());
-        QVERIFY(m_w->OpenFile(out.path()));
+        QVERIFY(m_w->openPath(out.path()));
         QCOMPARE(grid()->count(), 6);
         QCOMPARE(tile(2)->caption()->text(), QStringLiteral("Офис"));
     }
@@ -548,10 +548,10 @@ private slots:
     {
         m_app->document.setModified(true);
         answerNextBox(QMessageBox::Cancel, QStringLiteral("Сохранить?"));
-        m_w->ReloadBtnClick();
+        m_w->onReloadClicked();
         QVERIFY(m_app->document.modified());
         answerNextBox(QMessageBox::No);
-        m_w->ReloadBtnClick();
+        m_w->onReloadClicked();
         QVERIFY(!m_app->document.modified());
         QCOMPARE(grid()->count(), 6);
     }
@@ -559,7 +559,7 @@ private slots:
     void aMissingPathOffersTheOpenWindow()
     {
         answerNextBox(QMessageBox::Cancel, QStringLiteral("Файл не выбран"));
-        QVERIFY(!m_w->OpenFile(QStringLiteral("/nonexistent/matrixmenudata.xml")));
+        QVERIFY(!m_w->openPath(QStringLiteral("/nonexistent/matrixmenudata.xml")));
         // The open document stays.
         QCOMPARE(grid()->count(), 6);
     }
@@ -577,7 +577,7 @@ private slots:
 
         m_app->document.setModified(true);
         answerNextBox(QMessageBox::Ok, QStringLiteral("101F8847"));
-        m_w->OpenFile(txt);
+        m_w->openPath(txt);
         QCOMPARE(m_app->hidden.text(), HiddenUidList::appshellTemplate());
         QVERIFY(m_app->document.modified());
         QCOMPARE(grid()->count(), 6);
@@ -586,7 +586,7 @@ private slots:
             m_app->hidden.InsertToHidden(u"12345678", true, HiddenUidList::Kind::Appshell).ok());
         const QString edited = m_app->hidden.text();
         answerNextBox(QMessageBox::Cancel, saving::kHiddenUidUnsavedQuestion.left(20));
-        QVERIFY(!m_w->OpenFile(txt));
+        QVERIFY(!m_w->openPath(txt));
         QCOMPARE(m_app->hidden.text(), edited);
         QVERIFY(m_app->document.modified());
     }
@@ -604,7 +604,7 @@ private slots:
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(cut);
         f.close();
-        m_w->OpenFile(bad);
+        m_w->openPath(bad);
         QCOMPARE(grid()->count(), 0);
         const RootDiagnosis d = MenuScanner::diagnoseRoot(m_app->document);
         QCOMPARE(d.problem, RootDiagnosis::Problem::UnclosedRoot);
@@ -616,7 +616,7 @@ private slots:
         QVERIFY(re1->toPlainText().contains(QStringLiteral("0x101F4CCE")));
 
         re1->setPlainText(QString::fromUtf8(testsupport_readAll(kExample)));
-        m_w->BitBtn3Click();
+        m_w->applyPaneText();
         QCOMPARE(grid()->count(), 6);
         QCOMPARE(label("label8"), QStringLiteral("Корневая папка"));
         QVERIFY(!empty->isVisible());
@@ -628,7 +628,7 @@ private slots:
         const QString first = dir.filePath(QStringLiteral("a/matrixmenudata.xml"));
         QDir().mkpath(dir.filePath(QStringLiteral("a")));
         QVERIFY(QFile::copy(kRealMenu, first));
-        m_w->FilesDropped({QUrl::fromLocalFile(first), QUrl::fromLocalFile(kExample)});
+        m_w->openDroppedFiles({QUrl::fromLocalFile(first), QUrl::fromLocalFile(kExample)});
         QCOMPARE(m_app->document.path(), kExample);
         QCOMPARE(grid()->count(), 6);
         QVERIFY(m_app->history.items().contains(first));
@@ -636,7 +636,7 @@ private slots:
 
     void closingTheDocumentEmptiesTheGrid()
     {
-        m_w->Closebtn1Click();
+        m_w->closeDocument();
         QCOMPARE(grid()->count(), 0);
         QVERIFY(m_app->document.text().isEmpty());
         QCOMPARE(m_app->dtd.size(), 0);
@@ -709,10 +709,10 @@ private slots:
     void movingAnItemIntoAnEmptyFolder()
     {
         const int target = m_app->scanner.tiles()[4].folderEnd; // "My games", self-closing
-        m_w->MoveContnt(0, target);
+        m_w->moveItem(0, target);
         QCOMPARE(grid()->count(), 5);
         QCOMPARE(tile(0)->caption()->text(), QStringLiteral("Сообщения"));
-        m_w->OpenFolder(3);
+        m_w->enterFolder(3);
         QCOMPARE(label("label8"), QStringLiteral("My games"));
         QCOMPARE(grid()->count(), 1);
         QCOMPARE(tile(0)->caption()->text(), QStringLiteral("Контакты"));
@@ -760,7 +760,7 @@ private slots:
             QVERIFY(QDir().mkpath(QFileInfo(tree.filePath(rel)).absolutePath()));
             QVERIFY(QFile::copy(it.filePath(), tree.filePath(rel)));
         }
-        QVERIFY(m_w->OpenXMLFile(
+        QVERIFY(m_w->openMenuFile(
             tree.filePath(QStringLiteral("Private/200113dd/content/matrixmenudata.xml"))));
     }
 
@@ -901,12 +901,12 @@ private slots:
 
     void helpAndAboutShowTheInformationWindow()
     {
-        m_w->AboutClick(1);
+        m_w->showAbout(1);
         auto *info = m_w->findChild<QWidget *>(QStringLiteral("InfoWindow"));
         QVERIFY(info && info->isVisible());
         auto *memo = info->findChild<QPlainTextEdit *>(QStringLiteral("infoMemo"));
         QVERIFY(memo->toPlainText().contains(QStringLiteral("101F8847.txt")));
-        m_w->AboutClick(0);
+        m_w->showAbout(0);
         QTRY_VERIFY(m_w->findChildren<QWidget *>(QStringLiteral("InfoWindow")).size() == 1);
         info = m_w->findChild<QWidget *>(QStringLiteral("InfoWindow"));
         QVERIFY(info->findChild<QPlainTextEdit *>(QStringLiteral("infoMemo"))

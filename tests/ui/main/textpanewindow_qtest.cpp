@@ -122,7 +122,7 @@ private slots:
         m_w->setExtendedMode(true);
         m_w->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_w));
-        QVERIFY(m_w->OpenXMLFile(kExample));
+        QVERIFY(m_w->openMenuFile(kExample));
     }
 
     void cleanup()
@@ -206,7 +206,7 @@ private slots:
     void noBreakSpaceAndLineSeparatorSurviveThePane()
     {
         const QString caption = QStringLiteral("Quil\u00A0lon\u2028Web");
-        QVERIFY(m_w->OpenXMLFile(exampleWith(caption)));
+        QVERIFY(m_w->openMenuFile(exampleWith(caption)));
         QVERIFY(m_app->document.text().contains(caption));
         typeInPane(Qt::Key_Shift);
         QVERIFY(!m_w->handEditsPending());
@@ -224,7 +224,7 @@ private slots:
         c.removeSelectedText();
         QTest::keyClick(pane(), Qt::Key_Shift);
         QVERIFY(m_w->handEditsPending());
-        m_w->BitBtn3Click();
+        m_w->applyPaneText();
         const QString text = m_app->document.text();
         QVERIFY(!text.contains(contacts));
         QVERIFY(text.contains(QStringLiteral("short_name=\"") + caption + QLatin1Char('"')));
@@ -240,9 +240,9 @@ private slots:
         m_w->selectTile(1, TileGrid::FrameStyle::Normal);
         child<QLineEdit>("Edit4")->setText(QStringLiteral("menu"));
         QVERIFY(child<QPushButton>("Button1")->isEnabled());
-        m_w->OpenFolder(2);
+        m_w->enterFolder(2);
         QVERIFY(child<QPushButton>("Button12")->isEnabled());
-        m_w->Closebtn1Click();
+        m_w->closeDocument();
         for (const char *name : {"Button1", "Button2", "ToRoot", "Button4", "Button12"})
             QVERIFY2(!child<QPushButton>(name)->isEnabled(), name);
         QVERIFY(child<QLineEdit>("Edit4")->text().isEmpty());
@@ -279,7 +279,7 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(text.toUtf8());
         }
-        QVERIFY(m_w->OpenXMLFile(path));
+        QVERIFY(m_w->openMenuFile(path));
         QStringList captions;
         for (int i = 0; i < m_w->grid()->count(); ++i)
             captions << m_w->grid()->captionText(i);
@@ -333,12 +333,12 @@ private slots:
         expectTitle(LanguagePack::Own::OpenFolderDialog, [&] { fr.Bt2Click(); });
 
         m_app->settings.structureDir = true;
-        expectTitle(LanguagePack::Own::SaveFolderDialog, [&] { m_w->BitBtn2Click(); });
+        expectTitle(LanguagePack::Own::SaveFolderDialog, [&] { m_w->saveAsChosen(); });
         m_app->settings.structureDir = false;
         m_app->settings.saveInZip = true;
-        expectTitle(LanguagePack::Own::SaveZipDialog, [&] { m_w->BitBtn2Click(); });
+        expectTitle(LanguagePack::Own::SaveZipDialog, [&] { m_w->saveAsChosen(); });
         m_app->settings.saveInZip = false;
-        expectTitle(LanguagePack::Own::SaveXmlDialog, [&] { m_w->BitBtn2Click(); });
+        expectTitle(LanguagePack::Own::SaveXmlDialog, [&] { m_w->saveAsChosen(); });
 
         // After a plain save with a changed hidden list, its own save dialog.
         m_app->hidden.setChanged(true);

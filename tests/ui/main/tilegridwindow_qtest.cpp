@@ -55,8 +55,8 @@ private:
         m_app->settings.iconSize = iconSize;
         m_w->applySettings(m_app->settings, true);
         m_w->resize(560, 420);
-        m_w->CheckBox2->setChecked(false); // hidden items stay, greyed
-        QVERIFY(m_w->OpenXMLFile(path));
+        m_w->hideHiddenBox->setChecked(false); // hidden items stay, greyed
+        QVERIFY(m_w->openMenuFile(path));
         QCOMPARE(grid()->count(), count + (extras ? 2 : 0));
     }
 
@@ -119,12 +119,12 @@ private slots:
         const int scroll = bar()->value();
         QVERIFY(scroll > 0);
         if (move)
-            m_w->MoveContnt(last, m_app->scanner.tiles()[0].folderEnd);
+            m_w->moveItem(last, m_app->scanner.tiles()[0].folderEnd);
         else
             QTest::keyClick(grid(), Qt::Key_Delete);
         QCOMPARE(grid()->count(), last);
         QCOMPARE(grid()->selectedIndex(), last - 1);
-        QCOMPARE(m_w->Label3->text(), QString::number(last - 1));
+        QCOMPARE(m_w->indexLabel->text(), QString::number(last - 1));
         QCOMPARE(bar()->value(), scroll);
         QVERIFY(grid()->frameVisible());
 

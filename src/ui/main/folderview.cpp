@@ -1,0 +1,182 @@
+// MainWindow's folder view: showing a scan as tiles, selection and moving between folders.
+#include "base/textops.h"
+#include "document/iconarchive.h"
+#include "document/tilepictures.h"
+#include "ui/main/mainwindow.h"
+
+#include <QMessageBox>
+#include <QScrollBar>
+
+QVector<TileView> MainWindow::buildTiles(int only, bool sameNames)
+{
+    // All tiles of one scan share one open archive.
+    IconArchive archive;
+    archive.OpenMyArchive(m_app.dataFolder);
+    const TileBuilder builder(m_app.document, m_app.names, m_app.scanner, &archive, &m_app.dtd,
+                              &tilePictures());
+    if (only >= 0)
+        return {builder.BuildTile(only, m_app.scanner.tiles().at(only))};
+    return builder.buildAll(sameNames ? m_views : QVector<TileView>());
+}
+
+void MainWindow::showScan(const ScanOutcome &outcome, int select, const QString &emptyText,
+                          bool sameNames)
+{
+    GridOptions &o = tileGrid->options();
+    o.geometry =
+        gridlayout::startOfScan(o.geometry, o.automaticSize, tileGrid->viewport()->width());
+    m_views = buildTiles(-1, sameNames);
+    tileGrid->setTiles(m_views, emptyText);
+    reportOverflow(outcome);
+    if (m_views.isEmpty()) {
+        m_selectedText.clear();
+        deleteButton->setEnabled(false);
+        propertiesButton->setEnabled(false);
+        return;
+    }
+    deleteButton->setEnabled(true);
+    selectTile(select >= 0 && select < m_views.size() ? select : 0, TileGrid::FrameStyle::Normal);
+}
+
+void MainWindow::reportOverflow(const ScanOutcome &outcome)
+{
+    if (!outcome.overflow)
+        return;
+    const QString title = windowTitle();
+    setWindowTitle(QStringLiteral("Error!%1").arg(outcome.overflowSteps));
+    QMessageBox::warning(this, QStringLiteral("Quillon"), MenuScanner::kOverflowMessage);
+    setWindowTitle(title);
+}
+
+void MainWindow::selectTile(int index, TileGrid::FrameStyle style)
+{
+    tileGrid->select(index, style);
+    tileSelected(index);
+}
+
+void MainWindow::tileSelected(int index)
+{
+    if (index < 0 || index >= m_app.scanner.tiles().size())
+        return;
+    const ElementText e = m_app.scanner.ElementExtent(m_app.document, index);
+    m_selectedText = e.text;
+    indexLabel->setText(QString::number(index));
+    positionLabel->setText(QStringLiteral("Позиция в тексте: ") + QString::number(e.position));
+    highlightElement(e.position, e.text);
+}
+
+QString MainWindow::captionOf(int index) const
+{
+    return index >= 0 && index < m_views.size() ? m_views[index].caption : QString();
+}
+
+void MainWindow::enterFolder(int index)
+{
+    m_upScroll = tileGrid->verticalScrollBar()->value();
+    const QString title = captionOf(index);
+    auto entered = m_nav.OpenFolder(m_app.document, index);
+    if (!entered) {
+        QMessageBox::warning(this, QStringLiteral("Quillon"), entered.error());
+        return;
+    }
+    tileGrid->verticalScrollBar()->setValue(0);
+    folderTitle->setText(title);
+    folderTitle->setToolTip(title);
+    upButton->setEnabled(true);
+    showScan(entered.value(), 0, str(102));
+}
+
+QString MainWindow::folderTitleAfterUp() const
+{
+    if (m_app.scanner.folderStack().isEmpty())
+        return str(101);
+    const QString tag =
+        FolderNavigation::parentStartTag(m_app.document, m_app.scanner.currentRange());
+    QString raw = text::attributeValue(tag, u"short_name");
+    if (raw.isEmpty())
+        raw = text::attributeValue(tag, u"applicationgroup_name");
+    return NameResolver(m_app.names, m_app.document.dialect(), &m_app.dtd).uidsearch(raw);
+}
+
+void MainWindow::onUpClicked()
+{
+    if (confirmHandEdits())
+        return;
+    int select = 0;
+    auto up = m_nav.goUp(m_app.document, &select);
+    if (!up)
+        return;
+    upButton->setEnabled(m_nav.canGoUp());
+    showScan(up.value(), select, str(102));
+    tileGrid->verticalScrollBar()->setValue(m_upScroll);
+    const QString title = folderTitleAfterUp();
+    folderTitle->setText(title);
+    folderTitle->setToolTip(title);
+    tileGrid->setFocus();
+}
+
+void MainWindow::onToRootClicked()
+{
+    if (confirmHandEdits())
+        return;
+    if (m_app.document.text().isEmpty())
+        return;
+    folderTitle->setText(str(101));
+    folderTitle->setToolTip(str(101));
+    const ScanOutcome outcome = m_nav.toRoot(m_app.document);
+    upButton->setEnabled(false);
+    showScan(outcome, 0, rootEmptyText());
+}
+
+void MainWindow::onRefreshClicked()
+{
+    if (confirmHandEdits())
+        return;
+    if (m_app.document.text().isEmpty())
+        return;
+    const int scroll = tileGrid->verticalScrollBar()->value();
+    const int index = tileGrid->selectedIndex();
+    m_app.scanner.options.hideSystem = hideSystemBox->isChecked();
+    m_app.scanner.options.hideHidden = hideHiddenBox->isChecked();
+    const ScanOutcome outcome = m_nav.refresh(m_app.document);
+    const int count = int(m_app.scanner.tiles().size());
+    // The frame comes back in the normal style: a grab must not outlive the re-scan.
+    showScan(outcome, gridlayout::selectionAfterRefresh(index, count), str(102));
+    tileGrid->verticalScrollBar()->setValue(scroll);
+}
+
+void MainWindow::onScanOptionsToggled()
+{
+    if (!text::trimmed(m_app.document.text()).isEmpty())
+        onRefreshClicked();
+}
+
+void MainWindow::openSelected()
+{
+    if (m_app.scanner.tiles().isEmpty())
+        return;
+    if (text::has(m_selectedText, m_app.document.tags().folderOpen))
+        enterFolder(tileGrid->selectedIndex());
+}
+
+void MainWindow::onSplitterMoved()
+{
+    GridOptions &o = tileGrid->options();
+    if (!o.automaticSize && !o.automaticPerRow)
+        return;
+    o.geometry = gridlayout::splitterMoved(o.geometry, tileGrid->viewport()->width(),
+                                           o.automaticSize, o.automaticPerRow);
+    rebuildTiles();
+}
+
+void MainWindow::rebuildTiles()
+{
+    if (m_app.document.text().isEmpty())
+        return;
+    // Tiles are rebuilt from the last scan's views at the new size.
+    const int selected = tileGrid->selectedIndex();
+    const auto style = tileGrid->frameStyle();
+    tileGrid->setTiles(m_views, str(102));
+    if (selected >= 0)
+        tileGrid->select(selected, style);
+}

@@ -1,0 +1,248 @@
+// MainWindow's item commands on the grid: context menu, delete, create, rename, move and reorder.
+#include "base/textops.h"
+#include "ui/edits/creationwindow.h"
+#include "ui/localisation/renamewindow.h"
+#include "ui/main/mainwindow.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QScrollBar>
+
+void MainWindow::tileContextMenu(int index, const QPoint &globalPos)
+{
+    if (index < 0 || index >= m_app.scanner.tiles().size())
+        return;
+    const bool ctrl = QApplication::keyboardModifiers() & Qt::ControlModifier;
+    const int multi = int(tileGrid->multiSelection().size());
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("PopupMenu1"));
+    if (m_app.scanner.tiles()[index].kind == ElementKind::Folder && !ctrl && multi <= 1) {
+        QAction *open = menu.addAction(str(13) + QStringLiteral(" (Ctrl+Enter)"));
+        open->setObjectName(QStringLiteral("OpenFolder"));
+        connect(open, &QAction::triggered, this, [this, index] { enterFolder(index); });
+    }
+    if (!ctrl && multi <= 1) {
+        QAction *rename = menu.addAction(str(17) + QStringLiteral(" (F2)"));
+        rename->setObjectName(QStringLiteral("RenameTile"));
+        connect(rename, &QAction::triggered, this, &MainWindow::renameSelected);
+    }
+    menu.addSeparator();
+    addNewItemEntries(&menu, false);
+    menu.addSeparator();
+    QAction *heading = menu.addAction(str(15));
+    heading->setEnabled(false);
+    const FolderState state = FolderState::of(m_app.scanner);
+    QVector<SelectionEntry> moving = multiEntries();
+    if (moving.isEmpty()) {
+        const ElementText e = m_app.scanner.ElementExtent(m_app.document, index);
+        moving.append({e.position, int(e.text.size())});
+    }
+    const NameResolver resolver(m_app.names, m_app.document.dialect(), &m_app.dtd);
+    const QVector<changing::MoveTarget> targets =
+        changing::moveTargets(m_app.document, state, moving, &resolver);
+    std::function<void(QMenu *, const QVector<changing::MoveTarget> &)> addTargets =
+        [&](QMenu *into, const QVector<changing::MoveTarget> &list) {
+            for (const changing::MoveTarget &t : list) {
+                if (!t.children.isEmpty()) {
+                    QMenu *sub = into->addMenu(text::literalCaption(t.name));
+                    sub->setEnabled(t.enabled || !t.children.isEmpty());
+                    addTargets(sub, t.children);
+                    continue;
+                }
+                QAction *a = into->addAction(text::literalCaption(t.name));
+                a->setEnabled(t.enabled);
+                const int position = t.position;
+                connect(a, &QAction::triggered, this,
+                        [this, index, position] { moveItem(index, position); });
+            }
+        };
+    addTargets(&menu, targets);
+    menu.addSeparator();
+    QAction *del = menu.addAction(str(16) + QStringLiteral(" (Del)"));
+    del->setObjectName(QStringLiteral("DeleteTile"));
+    connect(del, &QAction::triggered, this, &MainWindow::deleteSelected);
+    menu.exec(globalPos);
+}
+
+QVector<SelectionEntry> MainWindow::multiEntries() const
+{
+    QVector<SelectionEntry> entries;
+    for (int i : tileGrid->multiSelection()) {
+        const ElementText e = m_app.scanner.ElementExtent(m_app.document, i);
+        entries.append({e.position, int(e.text.size())});
+    }
+    return entries;
+}
+
+void MainWindow::showEditResult(FolderState &state, int select, TileGrid::FrameStyle style,
+                                bool sameNames)
+{
+    const int scroll = tileGrid->verticalScrollBar()->value();
+    const ScanOutcome outcome = changing::rescanFolder(m_app.document, m_app.scanner, state);
+    upButton->setEnabled(m_nav.canGoUp());
+    showTextInPane();
+    const int count = int(m_app.scanner.tiles().size());
+    showScan(outcome, gridlayout::selectionAfterRefresh(select, count), str(102),
+             sameNames && !outcome.overflow);
+    if (tileGrid->count() > 0)
+        tileGrid->setFrameStyle(style);
+    // The grid stays where it was; only a selection outside it scrolls.
+    tileGrid->verticalScrollBar()->setValue(scroll);
+    tileGrid->scrollIntoView(tileGrid->selectedIndex());
+}
+
+void MainWindow::deleteSelected()
+{
+    if (m_app.scanner.tiles().isEmpty() || confirmHandEdits())
+        return;
+    FolderState state = FolderState::of(m_app.scanner);
+    const auto done =
+        changing::DeleteIco(m_app.document, state, tileGrid->selectedIndex(), multiEntries(),
+                            m_app.dtd.isEmpty() ? nullptr : &m_app.dtd);
+    if (!done) {
+        QMessageBox::warning(this, QStringLiteral("Quillon"), done.error());
+        return;
+    }
+    tileGrid->clearMultiSelection();
+    showEditResult(state, done.value().select, TileGrid::FrameStyle::Normal, true);
+}
+
+void MainWindow::addNewItemEntries(QMenu *menu, bool withUrl)
+{
+    auto entry = [&](int text, const char *name, CreationWindow::Mode mode) {
+        QAction *a = menu->addAction(str(text));
+        a->setObjectName(QString::fromLatin1(name));
+        connect(a, &QAction::triggered, this, [this, mode] { createItem(int(mode)); });
+    };
+    entry(23, "NewFolder", CreationWindow::Mode::Folder);
+    entry(24, "NewShortcut", CreationWindow::Mode::Application);
+    if (withUrl)
+        entry(168, "NewUrl", CreationWindow::Mode::Url);
+}
+
+void MainWindow::showNewItemMenu(const QPoint &globalPos)
+{
+    if (text::trimmed(m_app.document.text()).isEmpty() || !m_app.scanner.currentRange().valid)
+        return;
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("PopupMenu2"));
+    addNewItemEntries(&menu, true);
+    menu.exec(globalPos);
+}
+
+void MainWindow::createItem(int mode)
+{
+    if (confirmHandEdits() || !m_app.scanner.currentRange().valid)
+        return;
+    QStringList captions;
+    for (const TileView &v : std::as_const(m_views))
+        captions << v.caption;
+    // The window shows its own notices.
+    const auto created =
+        CreationWindow::execCreate(CreationWindow::Mode(mode), m_app, this, captions);
+    if (!created)
+        return;
+    if (created->removedDefault) {
+        // The old default folder may lie anywhere: show the whole menu afresh.
+        showDocument();
+        return;
+    }
+    FolderState state = FolderState::of(m_app.scanner);
+    const int index = created->tileIndex;
+    if (created->otherTilesChanged || index < 0 || index != m_views.size() ||
+        index >= m_app.scanner.tiles().size()) {
+        showEditResult(state, index >= 0 ? index : 0, TileGrid::FrameStyle::Grab);
+        return;
+    }
+    // Only the new tile is new: it joins the grid as its last tile.
+    const TileView view = buildTiles(index).constFirst();
+    m_views.append(view);
+    tileGrid->appendTile(view);
+    showTextInPane();
+    deleteButton->setEnabled(true);
+    selectTile(index, TileGrid::FrameStyle::Grab);
+}
+
+void MainWindow::renameSelected()
+{
+    const int index = tileGrid->selectedIndex();
+    if (index < 0 || index >= m_app.scanner.tiles().size() || confirmHandEdits())
+        return;
+    FolderState state = FolderState::of(m_app.scanner);
+    const QString caption = captionOf(index);
+    RenameWindow form(this);
+    form.setStrings(&m_app.strings);
+    followSearchKeys(form.renMemo1);
+    connect(&form, &RenameWindow::searchChosen, this, &MainWindow::setSearchText);
+    QStringList captions;
+    for (const TileView &v : std::as_const(m_views))
+        captions << v.caption;
+    form.setTileCaptions(captions);
+    if (MenuItemView *t = tileGrid->tile(index))
+        form.placeNear(t->mapToGlobal(QPoint(0, 0)).y(), this);
+    form.setTemplates(m_app.templates);
+    const auto languageLines = [this] {
+        QList<QStringList> lines;
+        for (const DtdLanguage &l : m_app.dtd.languages())
+            lines << l.lines;
+        return lines;
+    };
+    const QList<QStringList> linesBefore = languageLines();
+    if (!form.execRename(changing::prepareRename(m_app.document, state, index, caption),
+                         &m_app.dtd)) {
+        // The names stay, but the window may have changed what they say.
+        if (languageLines() != linesBefore)
+            showEditResult(state, index, tileGrid->frameStyle());
+        return;
+    }
+    const NameResolver resolver(m_app.names, m_app.document.dialect(), &m_app.dtd);
+    const auto done = changing::RenameIco(m_app.document, state, index, form.request(), caption,
+                                          &resolver, &m_app.names);
+    if (!done) {
+        QMessageBox::warning(this, QStringLiteral("Quillon"), done.error());
+        return;
+    }
+    if (done.value().learnedUid)
+        if (const Status saved = m_app.names.saveUidLines(); !saved)
+            QMessageBox::warning(this, QStringLiteral("Quillon"), saved.error);
+    showEditResult(state, index, tileGrid->frameStyle());
+}
+
+void MainWindow::moveItem(int index, int target)
+{
+    FolderState state = FolderState::of(m_app.scanner);
+    const auto done = changing::MoveContnt(m_app.document, state, index, target, multiEntries());
+    if (!done) {
+        QMessageBox::warning(this, QStringLiteral("Quillon"), done.error());
+        return;
+    }
+    tileGrid->clearMultiSelection();
+    showEditResult(state, done.value().select, TileGrid::FrameStyle::Normal, true);
+}
+
+void MainWindow::dragReorder(int from, int to)
+{
+    FolderState state = FolderState::of(m_app.scanner);
+    const auto done = changing::DragReorder(m_app.document, state, from, to);
+    if (!done) {
+        QMessageBox::warning(this, QStringLiteral("Quillon"), done.error());
+        return;
+    }
+    // The grid keeps the widgets of unchanged tiles (the dragged one too),
+    // so this may run inside the dragged tile's release.
+    if (done.value().moved)
+        showEditResult(state, done.value().select, TileGrid::FrameStyle::Grab, true);
+}
+
+void MainWindow::reorderByKey(int index, int key)
+{
+    FolderState state = FolderState::of(m_app.scanner);
+    const auto done = changing::reorderByKey(m_app.document, state, index, gridlayout::NavKey(key),
+                                             tileGrid->options().geometry.perRow);
+    if (!done) {
+        QMessageBox::warning(this, QStringLiteral("Quillon"), done.error());
+        return;
+    }
+    if (done.value().moved)
+        showEditResult(state, done.value().select, TileGrid::FrameStyle::Grab, true);
+}

@@ -1,0 +1,154 @@
+// MainWindow's menu bar, the about and help windows, name learning, and placing windows and itself
+// on the screen.
+#include "base/textops.h"
+#include "ui/localisation/commentnameswindow.h"
+#include "ui/main/infowindow.h"
+#include "ui/main/mainwindow.h"
+
+#include <QInputDialog>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QScreen>
+
+void MainWindow::buildMenus()
+{
+    // Main menu: only commands that work are offered.
+    fileMenu = menuBar()->addMenu(QString());
+    fileMenu->setObjectName(QStringLiteral("mFile"));
+    openAction = fileMenu->addAction(QString(), this, &MainWindow::onOpenClicked);
+    openAction->setObjectName(QStringLiteral("fileOpen"));
+    namesFromCommentsAction = fileMenu->addAction(QStringLiteral("Имена из комментариев…"), this,
+                                                  &MainWindow::learnNamesFromComments);
+    namesFromCommentsAction->setObjectName(QStringLiteral("NamesFromComments"));
+    fileMenu->addSeparator();
+    jokeAction = fileMenu->addAction(QStringLiteral("Ы"), this, &MainWindow::onJokeClicked);
+    jokeAction->setObjectName(QStringLiteral("N1"));
+    exitAction = fileMenu->addAction(QString(), this, &QWidget::close);
+    exitAction->setObjectName(QStringLiteral("fileExit"));
+    helpMenu = menuBar()->addMenu(QString());
+    helpMenu->setObjectName(QStringLiteral("mHelp"));
+    helpAction = helpMenu->addAction(QString(), this, [this] { showAbout(1); });
+    helpAction->setObjectName(QStringLiteral("Help"));
+    aboutAction = helpMenu->addAction(QString(), this, [this] { showAbout(0); });
+    aboutAction->setObjectName(QStringLiteral("About"));
+    menuBarExitAction = menuBar()->addAction(QString(), this, &QWidget::close);
+    menuBarExitAction->setObjectName(QStringLiteral("mExit"));
+}
+
+void MainWindow::learnNamesFromComments()
+{
+    const MenuDocument &doc = m_app.document;
+    if (text::trimmed(doc.text()).isEmpty()) {
+        QMessageBox::information(
+            this, QStringLiteral("Quillon"),
+            QStringLiteral("Откройте файл меню: имена берутся из его комментариев."));
+        return;
+    }
+    const bool matrix = doc.dialect() == MenuDialect::Matrix;
+    const QList<NameProposal> fresh =
+        newNameProposals(proposeNamesFromComments(doc.text(), doc.dialect()), m_app.names, matrix);
+    if (fresh.isEmpty()) {
+        QMessageBox::information(this, QStringLiteral("Quillon"),
+                                 QStringLiteral("Комментарии файла не дают новых имён."));
+        return;
+    }
+    CommentNamesWindow window(fresh, this);
+    if (window.exec() != QDialog::Accepted)
+        return;
+    const auto learned = learnNames(m_app.names, window.chosenProposals(), matrix);
+    if (!learned) {
+        QMessageBox::warning(this, QStringLiteral("Quillon"), learned.error());
+        return;
+    }
+    if (!learned.value().isEmpty())
+        onRefreshClicked();
+}
+
+void MainWindow::setExtendedMode(bool on)
+{
+    if (extendedModeBox->isChecked() != on) {
+        extendedModeBox->setChecked(on); // comes back here through the signal
+        return;
+    }
+    QWidget *pane = splitter->widget(1);
+    pane->setVisible(on);
+    searchLabel->setVisible(on);
+    searchBox->setVisible(on);
+    wrapBox->setVisible(on);
+    if (on) {
+        int width = std::max(this->width(), tileGrid->width() + 420);
+        if (const QScreen *screen = this->screen()) {
+            const QRect avail = screen->availableGeometry();
+            width = std::min(width, avail.width());
+            resize(width, height());
+            if (x() + width > avail.right())
+                move(std::max(avail.left(), avail.right() - width), y());
+        } else {
+            resize(width, height());
+        }
+    } else {
+        resize(settingsfile::kMainMinWidth, height());
+    }
+}
+
+void MainWindow::showAbout(int tag)
+{
+    if (m_info)
+        m_info->deleteLater();
+    m_info = InfoWindow::show(this, tag);
+}
+
+void MainWindow::placeNearThis(QWidget *w) const
+{
+    QRect g(x() + 5, y() + 55, w->width(), w->height());
+    if (const QScreen *screen = this->screen()) {
+        const QRect avail = screen->availableGeometry();
+        if (g.right() > avail.right())
+            g.moveRight(avail.right());
+        if (g.bottom() > avail.bottom())
+            g.moveBottom(avail.bottom());
+    }
+    w->move(g.topLeft());
+}
+
+void MainWindow::onJokeClicked()
+{
+    // A joke kept from the first versions: it changes no data.
+    static const QStringList dialogue = {
+        QStringLiteral("Эй, это не та кнопка."),
+        QStringLiteral("Она правда ничего не делает."),
+        QStringLiteral("Совсем ничего. Честно-честно."),
+        QStringLiteral("Ладно, раз уж ты здесь, давай знакомиться."),
+        QString(), // the name question
+        QStringLiteral("Приятно познакомиться, %1! А теперь займись меню телефона."),
+        QStringLiteral("Иконки сами себя не расставят."),
+        QStringLiteral("Всё, я обиделся."),
+    };
+    ++m_n1Clicks;
+    pages->setTabText(0, pages->tabText(0) + QStringLiteral("Ы!"));
+    if (m_n1Clicks >= 50) {
+        m_n1Clicks = 0;
+        pages->setTabText(0, QStringLiteral("Menu File"));
+        return;
+    }
+    if (m_n1Clicks < 5)
+        return;
+    const int step = std::min(m_n1Clicks - 5, int(dialogue.size()) - 1);
+    if (dialogue[step].isEmpty()) {
+        auto *ask = new QInputDialog(this);
+        ask->setObjectName(QStringLiteral("N1Name"));
+        ask->setAttribute(Qt::WA_DeleteOnClose);
+        ask->setLabelText(QStringLiteral("Как тебя зовут?"));
+        connect(ask, &QInputDialog::textValueSelected, this,
+                [this](const QString &name) { m_n1Name = name; });
+        ask->open();
+        return;
+    }
+    auto *box = new QMessageBox(
+        QMessageBox::Information, QStringLiteral("Ы"),
+        dialogue[step].arg(m_n1Name.isEmpty() ? QStringLiteral("незнакомец") : m_n1Name),
+        QMessageBox::Ok, this);
+    box->setObjectName(QStringLiteral("N1Message"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}
