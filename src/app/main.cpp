@@ -2,6 +2,7 @@
 #include "persistence/appcontext.h"
 #include "platform/datafolder.h"
 #include "ui/main/mainwindow.h"
+#include "ui/online/onlinecontroller.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -33,6 +34,7 @@ int main(int argc, char **argv)
         if (!app.startup.writeProblems.isEmpty())
             QMessageBox::warning(&window, QStringLiteral("Quillon"),
                                  app.startup.writeProblems.join(QLatin1Char('\n')));
+        window.online->atStartup();
         if (args.isEmpty())
             return;
         const QString first = args.first();

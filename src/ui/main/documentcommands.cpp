@@ -1,6 +1,7 @@
 // MainWindow's document commands: open, reload, save, close, drops and the unsaved-changes
 // questions.
 #include "ui/main/mainwindow.h"
+#include "ui/online/onlinecontroller.h"
 #include "ui/persistence/openwindow.h"
 
 #include <QDropEvent>
@@ -99,6 +100,7 @@ bool MainWindow::openPath(const QString &path, bool alreadyAsked)
         m_app.dtd.SelectDefaultLanguage();
         showDocument();
         m_lastOpenOk = true;
+        online->offerSyncAfterOpen();
     }
     problems = r.messages + problems;
     if (r.showHiddenEditor)

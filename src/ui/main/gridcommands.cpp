@@ -3,6 +3,7 @@
 #include "ui/edits/creationwindow.h"
 #include "ui/localisation/renamewindow.h"
 #include "ui/main/mainwindow.h"
+#include "ui/online/onlinecontroller.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -202,9 +203,12 @@ void MainWindow::renameSelected()
         QMessageBox::warning(this, QStringLiteral("Quillon"), done.error());
         return;
     }
-    if (done.value().learnedUid)
+    if (done.value().learnedUid) {
         if (const Status saved = m_app.names.saveUidLines(); !saved)
             QMessageBox::warning(this, QStringLiteral("Quillon"), saved.error);
+        else
+            online->afterNameLearned();
+    }
     showEditResult(state, index, tileGrid->frameStyle());
 }
 

@@ -25,6 +25,8 @@
 #include <QVBoxLayout>
 #include <functional>
 
+class OnlineController;
+
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -144,7 +146,10 @@ public:
     QMenu *helpMenu;                  // mHelp
     QAction *helpAction;              // Help
     QAction *aboutAction;             // About
-    QAction *menuBarExitAction;       // mExit
+    QAction *checkUpdateAction;       // ChkUpd
+    // Synchronisation and updates (the settings window calls its sync()).
+    OnlineController *online = nullptr;
+    QAction *menuBarExitAction; // mExit
 
 signals:
     // The window is about to close (after the unsaved-changes question).

@@ -321,6 +321,7 @@ void MainWindow::applyCaptions()
     helpMenu->setTitle(QStringLiteral("H&elp"));
     helpAction->setText(QStringLiteral("Справка"));
     aboutAction->setText(QStringLiteral("About"));
+    checkUpdateAction->setText(str(10));
     menuBarExitAction->setText(QStringLiteral("X"));
 
     toRootButton->setText(str(27));

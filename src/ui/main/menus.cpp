@@ -4,6 +4,7 @@
 #include "ui/localisation/commentnameswindow.h"
 #include "ui/main/infowindow.h"
 #include "ui/main/mainwindow.h"
+#include "ui/online/onlinecontroller.h"
 
 #include <QInputDialog>
 #include <QMenuBar>
@@ -31,6 +32,8 @@ void MainWindow::buildMenus()
     helpAction->setObjectName(QStringLiteral("Help"));
     aboutAction = helpMenu->addAction(QString(), this, [this] { showAbout(0); });
     aboutAction->setObjectName(QStringLiteral("About"));
+    checkUpdateAction = helpMenu->addAction(QString(), this, [this] { online->checkForUpdates(); });
+    checkUpdateAction->setObjectName(QStringLiteral("ChkUpd"));
     menuBarExitAction = menuBar()->addAction(QString(), this, &QWidget::close);
     menuBarExitAction->setObjectName(QStringLiteral("mExit"));
 }
@@ -95,7 +98,8 @@ void MainWindow::showAbout(int tag)
 {
     if (m_info)
         m_info->deleteLater();
-    m_info = InfoWindow::show(this, tag);
+    m_info = InfoWindow::show(this, tag, {}, m_app.strings.str(10),
+                              [this](QAbstractButton *b) { online->checkForUpdates(b); });
 }
 
 void MainWindow::placeNearThis(QWidget *w) const

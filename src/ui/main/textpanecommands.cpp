@@ -4,8 +4,8 @@
 #include "ui/main/mainwindow.h"
 
 #include <QClipboard>
-#include <QGuiApplication>
 #include <QDesktopServices>
+#include <QGuiApplication>
 #include <QMessageBox>
 
 namespace {

@@ -153,6 +153,10 @@ bool OnlineController::startSync(bool automatic, const QString &uploadIconName)
 
 void OnlineController::offerSyncAfterOpen()
 {
+    // Without a server there is nothing to offer; the question would only
+    // lead to "no server" at every first open.
+    if (!m_sync.unavailableReason().isEmpty())
+        return;
     const bool fewNames = m_app.names.uidLines().size() <= 3;
     const bool noPictures =
         !QFileInfo::exists(QDir(m_app.dataFolder).filePath(QStringLiteral("icons.zpk")));
