@@ -30,6 +30,7 @@ bool ServerSync::startSync(const QStringList &nameLines, const QString &uploadIc
     options.nameLines = nameLines;
     options.uploadIconName = uploadIconName;
     options.text = m_text;
+    options.pictureDecodes = m_pictureDecodes;
     return m_worker.start(std::move(options));
 }
 

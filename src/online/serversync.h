@@ -22,9 +22,15 @@ public:
     // Program exit: stop and wait, bounded, for the run to leave its archive
     // write.
     bool stopAndWait(int timeoutMs = 10000);
+    // Called on the worker thread for each downloaded picture.
+    void setPictureDecoder(std::function<bool(const QByteArray &)> decodes)
+    {
+        m_pictureDecodes = std::move(decodes);
+    }
 
 private:
     QString m_dataFolder;
     std::function<QString(int)> m_text;
+    std::function<bool(const QByteArray &)> m_pictureDecodes;
     SyncWorker m_worker;
 };

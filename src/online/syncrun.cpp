@@ -192,6 +192,8 @@ SyncOutcome SyncRun::run()
                     if (const Result<QSize> size = pictureheader::checkedSize(picture.value());
                         !size)
                         picture = Result<QByteArray>::failure(size.error());
+                    else if (m_options.pictureDecodes && !m_options.pictureDecodes(picture.value()))
+                        picture = Result<QByteArray>::failure(QStringLiteral("not a picture"));
                 }
                 QFile file(QDir(temp.path()).filePath(name));
                 if (picture && file.open(QIODevice::WriteOnly) &&

@@ -26,6 +26,10 @@ struct SyncOptions
     bool dryRun = false;
     // Numbered interface strings (the loaded language pack).
     std::function<QString(int)> text;
+    // Where pictures can be decoded (the editor): a full decode under an
+    // allocation limit; a picture it refuses does not enter the archive.
+    // Without it only the header is checked.
+    std::function<bool(const QByteArray &)> pictureDecodes;
 };
 
 struct SyncOutcome

@@ -9,6 +9,7 @@
 
 #include <QColor>
 #include <QEventLoop>
+#include <QImage>
 #include <QJsonArray>
 #include <gtest/gtest.h>
 
@@ -165,12 +166,18 @@ TEST_F(SyncRunTest, PictureNamesAndFailures)
 {
     server.write("uids.txt", "");
     serverPictures({"../evil.png", "a/b.png", "%2e%2e.png", ".x.png", "c:x.png", "missing.png",
-                    "notapicture.png", "ok.png"},
+                    "notapicture.png", "broken.png", "ok.png"},
                    {"ok.png"});
     server.write("icons/notapicture.png", "<html>");
+    // A sound header over a body that does not decode.
+    server.write("icons/broken.png",
+                 QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x08\0\0\0\x08", 24) +
+                     QByteArray(64, 'z'));
     ASSERT_TRUE(server.start());
     QStringList log;
-    const SyncOutcome out = runSync(options({}), &log);
+    SyncOptions o = options({});
+    o.pictureDecodes = [](const QByteArray &b) { return !QImage::fromData(b).isNull(); };
+    const SyncOutcome out = runSync(o, &log);
 
     EXPECT_TRUE(out.stepFailed);
     EXPECT_EQ(out.fetchedPictures, QStringList{"ok.png"});
@@ -180,11 +187,14 @@ TEST_F(SyncRunTest, PictureNamesAndFailures)
         if (r.startsWith("GET " + kBase + "icons/") && !r.endsWith("icons.txt"))
             pictureRequests.append(r.mid(QString("GET " + kBase + "icons/").size()));
     }
-    EXPECT_EQ(pictureRequests, QStringList({"ok.png", "notapicture.png", "missing.png"}));
+    EXPECT_EQ(pictureRequests,
+              QStringList({"ok.png", "broken.png", "notapicture.png", "missing.png"}));
     const QString text = log.join('\n');
     EXPECT_TRUE(text.contains("Error! Иконка № 1 (missing.png) не была загружена."))
         << text.toStdString();
     EXPECT_TRUE(text.contains("Error! Иконка № 2 (notapicture.png) не была загружена."))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains("Error! Иконка № 3 (broken.png) не была загружена."))
         << text.toStdString();
 }
 

@@ -5,16 +5,20 @@
 #include "ui/online/updatewindow.h"
 
 #include <QAbstractButton>
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QMessageBox>
 #include <QProcess>
 
 namespace {
 const QString kTitle = QStringLiteral("Quillon");
-}
+// A tile picture never needs more; a hostile one asking for more is refused.
+constexpr int kPictureAllocationMb = 64;
+} // namespace
 
 OnlineController::OnlineController(AppContext &app, QWidget *window)
     : QObject(window)
@@ -24,6 +28,13 @@ OnlineController::OnlineController(AppContext &app, QWidget *window)
     , m_checker(m_manager, [this](int n) { return text(n); })
 {
     connect(&m_checker, &update::UpdateChecker::finished, this, &OnlineController::onCheckFinished);
+    m_sync.setPictureDecoder([](const QByteArray &bytes) {
+        QBuffer buffer;
+        buffer.setData(bytes);
+        QImageReader reader(&buffer);
+        reader.setAllocationLimit(kPictureAllocationMb);
+        return !reader.read().isNull();
+    });
     // A run changes uids.txt: the program's list follows it.
     connect(&m_sync, &SyncService::nameListSaved, this,
             [this](const QStringList &lines) { m_app.names.setUidLines(lines); });
