@@ -50,27 +50,48 @@ QByteArray readFile(const QString &path)
 
 } // namespace
 
-class UpdateWindowTest : public QObject
+// A portable copy (data/ beside the program) holding the old program.
+void makeCopy(const QTemporaryDir &dir)
 {
-    Q_OBJECT
-
-private:
-    // A portable copy (data/ beside the program) holding the old program.
-    void makeCopy(const QTemporaryDir &dir)
-    {
-        QDir(dir.path()).mkpath(QStringLiteral("data"));
-        QFile f(dir.filePath(QStringLiteral("quillon")));
-        QVERIFY(f.open(QIODevice::WriteOnly));
+    QDir(dir.path()).mkpath(QStringLiteral("data"));
+    QFile f(dir.filePath(QStringLiteral("quillon")));
+    if (f.open(QIODevice::WriteOnly))
         f.write("old program");
+}
+
+// One update: the server with the release, a portable copy, the window.
+struct UpdateRun
+{
+    LocalServer server;
+    QTemporaryDir copy;
+    QNetworkAccessManager manager;
+    UpdateWindow window{manager};
+    QSignalSpy installed{&window, &UpdateWindow::installed};
+    QSignalSpy failed{&window, &UpdateWindow::failed};
+    QByteArray key;
+
+    UpdateRun(const Release &r, const QByteArray &signatureText)
+        : key(r.publicKey)
+    {
+        server.write(QStringLiteral("releases/Quillon.zip"), r.archive);
+        server.write(QStringLiteral("releases/Quillon.zip.sig"), signatureText);
+        makeCopy(copy);
     }
-    OnlineSettings settingsFor(const LocalServer &server, const QByteArray &key)
+    void start(const QString &folder)
     {
         OnlineSettings s;
         s.serverBase = server.base();
         s.releaseKey = key;
         s.timeoutMs = 5000;
-        return s;
+        window.startUpdate(s, folder);
     }
+    QByteArray program() const { return readFile(copy.filePath(QStringLiteral("quillon"))); }
+    int reports() const { return int(installed.count() + failed.count()); }
+};
+
+class UpdateWindowTest : public QObject
+{
+    Q_OBJECT
 
 private slots:
     void installsASignedRelease()
@@ -78,50 +99,33 @@ private slots:
         // A release large enough to arrive in several pieces.
         const QByteArray program = QByteArray(3 * 1024 * 1024, 'p');
         const Release r = signedRelease(program);
-        LocalServer server;
-        server.write(QStringLiteral("releases/Quillon.zip"), r.archive);
-        server.write(QStringLiteral("releases/Quillon.zip.sig"), r.signature.toBase64());
-        QVERIFY(server.start());
-        QTemporaryDir copy;
-        makeCopy(copy);
-
-        QNetworkAccessManager manager;
-        UpdateWindow window(manager);
-        QSignalSpy installed(&window, &UpdateWindow::installed);
-        QSignalSpy failed(&window, &UpdateWindow::failed);
-        window.startUpdate(settingsFor(server, r.publicKey), copy.path());
-        QVERIFY(window.isVisible());
-        QVERIFY(!window.findChild<QPushButton *>(QStringLiteral("Button1"))->isVisible());
-        QTRY_VERIFY_WITH_TIMEOUT(installed.count() + failed.count() > 0, 30000);
-        QCOMPARE(failed.count(), 0);
-        QCOMPARE(readFile(copy.filePath(QStringLiteral("quillon"))), program);
-        QVERIFY(!window.isVisible());
-        QCOMPARE(window.findChild<QLabel *>(QStringLiteral("Label2"))->text(),
-                 QStringLiteral("%1/%1 Kb")
-                     .arg(r.archive.size() / 1024 + (r.archive.size() % 1024 >= 512)));
+        UpdateRun run(r, r.signature.toBase64());
+        QVERIFY(run.server.start());
+        run.start(run.copy.path());
+        QVERIFY(run.window.isVisible());
+        QVERIFY(!run.window.findChild<QPushButton *>(QStringLiteral("Button1"))->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(run.reports() > 0, 30000);
+        QCOMPARE(run.failed.count(), 0);
+        QCOMPARE(run.program(), program);
+        QVERIFY(!run.window.isVisible());
+        const qint64 kb = (r.archive.size() + 512) / 1024;
+        QCOMPARE(run.window.findChild<QLabel *>(QStringLiteral("Label2"))->text(),
+                 QStringLiteral("%1/%1 Kb").arg(kb));
     }
 
     void refusesATamperedRelease()
     {
         Release r = signedRelease("new program");
         r.archive[r.archive.size() / 2] = char(r.archive[r.archive.size() / 2] ^ 0x20);
-        LocalServer server;
-        server.write(QStringLiteral("releases/Quillon.zip"), r.archive);
-        server.write(QStringLiteral("releases/Quillon.zip.sig"), r.signature);
-        QVERIFY(server.start());
-        QTemporaryDir copy;
-        makeCopy(copy);
-
-        QNetworkAccessManager manager;
-        UpdateWindow window(manager);
-        QSignalSpy installed(&window, &UpdateWindow::installed);
-        QSignalSpy failed(&window, &UpdateWindow::failed);
-        window.startUpdate(settingsFor(server, r.publicKey), copy.path());
-        QTRY_VERIFY_WITH_TIMEOUT(failed.count() > 0, 30000);
-        QCOMPARE(installed.count(), 0);
-        QVERIFY(failed.first().first().toString().contains(QStringLiteral("signature")));
-        QCOMPARE(readFile(copy.filePath(QStringLiteral("quillon"))), QByteArray("old program"));
-        QCOMPARE(QDir(copy.path()).entryList(QDir::Files), QStringList{QStringLiteral("quillon")});
+        UpdateRun run(r, r.signature);
+        QVERIFY(run.server.start());
+        run.start(run.copy.path());
+        QTRY_VERIFY_WITH_TIMEOUT(run.failed.count() > 0, 30000);
+        QCOMPARE(run.installed.count(), 0);
+        QVERIFY(run.failed.first().first().toString().contains(QStringLiteral("signature")));
+        QCOMPARE(run.program(), QByteArray("old program"));
+        QCOMPARE(QDir(run.copy.path()).entryList(QDir::Files),
+                 QStringList{QStringLiteral("quillon")});
     }
 
     void pauseHoldsAndCancelEndsQuietly()
@@ -130,23 +134,14 @@ private slots:
         QByteArray noise(8 * 1024 * 1024, Qt::Uninitialized);
         QRandomGenerator(7).fillRange(reinterpret_cast<quint32 *>(noise.data()), noise.size() / 4);
         const Release r = signedRelease(noise);
-        LocalServer server;
-        server.write(QStringLiteral("releases/Quillon.zip"), r.archive);
-        server.write(QStringLiteral("releases/Quillon.zip.sig"), r.signature);
-        QVERIFY(server.start());
-        QTemporaryDir copy;
-        makeCopy(copy);
-
-        QNetworkAccessManager manager;
-        UpdateWindow window(manager);
-        QSignalSpy installed(&window, &UpdateWindow::installed);
-        QSignalSpy failed(&window, &UpdateWindow::failed);
-        auto *pause = window.findChild<QPushButton *>(QStringLiteral("Button3"));
-        auto *cancel = window.findChild<QPushButton *>(QStringLiteral("Button2"));
-        window.startUpdate(settingsFor(server, r.publicKey), copy.path());
+        UpdateRun run(r, r.signature);
+        QVERIFY(run.server.start());
+        auto *pause = run.window.findChild<QPushButton *>(QStringLiteral("Button3"));
+        auto *cancel = run.window.findChild<QPushButton *>(QStringLiteral("Button2"));
+        auto *bar = run.window.findChild<QProgressBar *>(QStringLiteral("ProgressBar1"));
+        run.start(run.copy.path());
         QTest::mouseClick(pause, Qt::LeftButton);
         QCOMPARE(pause->text(), QStringLiteral("resume"));
-        auto *bar = window.findChild<QProgressBar *>(QStringLiteral("ProgressBar1"));
         // Paused, the window takes in nothing more: the bar stands still
         // however long the event loop runs.
         QTest::qWait(300);
@@ -154,22 +149,21 @@ private slots:
         QTest::qWait(300);
         QCOMPARE(bar->value(), held);
         QVERIFY(held < bar->maximum() || bar->maximum() <= 1);
-        QCOMPARE(installed.count() + failed.count(), 0);
+        QCOMPARE(run.reports(), 0);
         QTest::mouseClick(pause, Qt::LeftButton);
         QCOMPARE(pause->text(), QStringLiteral("pause"));
-        QTRY_VERIFY_WITH_TIMEOUT(installed.count() + failed.count() > 0, 30000);
-        QCOMPARE(installed.count(), 1);
-        QCOMPARE(readFile(copy.filePath(QStringLiteral("quillon"))), noise);
+        QTRY_VERIFY_WITH_TIMEOUT(run.reports() > 0, 30000);
+        QCOMPARE(run.installed.count(), 1);
+        QCOMPARE(run.program(), noise);
 
         // A second download, cancelled: nothing is reported, nothing written.
         QTemporaryDir second;
         makeCopy(second);
-        window.startUpdate(settingsFor(server, r.publicKey), second.path());
+        run.start(second.path());
         QTest::mouseClick(cancel, Qt::LeftButton);
-        QVERIFY(!window.isVisible());
+        QVERIFY(!run.window.isVisible());
         QTest::qWait(300);
-        QCOMPARE(installed.count(), 1);
-        QCOMPARE(failed.count(), 0);
+        QCOMPARE(run.reports(), 1);
         QCOMPARE(readFile(second.filePath(QStringLiteral("quillon"))), QByteArray("old program"));
     }
 };
