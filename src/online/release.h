@@ -50,9 +50,14 @@ Status verifyAndInstall(const QByteArray &archive, const QByteArray &signature,
                         const QByteArray &publicKey, const QString &programFolder);
 
 #ifdef Q_OS_WIN
-// The text of the batch file that replaces the running executable after
-// the program has ended (Windows only).
+// Windows keeps a running executable locked: the new Quillon.exe is
+// installed as Quillon.exe.tmp, and a batch file run after the program has
+// ended puts it in place and starts it with "/u".
 QByteArray replacementBatch();
+QList<PlannedFile> withLockedExecutableAside(QList<PlannedFile> files);
+// Writes runmeonce.bat into the program folder and starts it hidden; the
+// caller then quits.
+Status startReplacementBatch(const QString &programFolder);
 #endif
 
 } // namespace release

@@ -3,6 +3,11 @@
 #include "online/release.h"
 
 #ifdef Q_OS_WIN
+#include "base/textcodec.h"
+
+#include <QDir>
+#include <QProcess>
+
 namespace release {
 
 QByteArray replacementBatch()
@@ -28,6 +33,32 @@ QByteArray replacementBatch()
     for (const char *line : lines)
         text += QByteArray(line) + "\r\n";
     return text;
+}
+
+QList<PlannedFile> withLockedExecutableAside(QList<PlannedFile> files)
+{
+    for (PlannedFile &f : files) {
+        if (f.relativePath.compare(QStringLiteral("Quillon.exe"), Qt::CaseInsensitive) == 0)
+            f.relativePath = QStringLiteral("Quillon.exe.tmp");
+    }
+    return files;
+}
+
+Status startReplacementBatch(const QString &programFolder)
+{
+    const QString batch = QDir(programFolder).filePath(QStringLiteral("runmeonce.bat"));
+    if (Status s = textcodec::writeFileAtomically(batch, replacementBatch()); !s)
+        return s;
+    QProcess process;
+    process.setProgram(QStringLiteral("cmd.exe"));
+    process.setArguments({QStringLiteral("/c"), batch});
+    process.setWorkingDirectory(programFolder);
+    process.setCreateProcessArgumentsModifier([](QProcess::CreateProcessArguments *args) {
+        args->flags |= 0x08000000; // CREATE_NO_WINDOW
+    });
+    if (!process.startDetached())
+        return Status::failure(QStringLiteral("Cannot start \"%1\"").arg(batch));
+    return Status::success();
 }
 
 } // namespace release
