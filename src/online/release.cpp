@@ -166,7 +166,11 @@ Status verifyAndInstall(const QByteArray &archive, const QByteArray &signature,
         return Status::failure(files.error());
     if (files.value().isEmpty())
         return Status::failure(QStringLiteral("The release holds no files"));
+#ifdef Q_OS_WIN
+    return install(withLockedExecutableAside(files.value()), programFolder);
+#else
     return install(files.value(), programFolder);
+#endif
 }
 
 } // namespace release

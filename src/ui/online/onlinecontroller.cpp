@@ -122,11 +122,21 @@ void OnlineController::onUpdateFailed(const QString &why)
 
 void OnlineController::onUpdateInstalled()
 {
+#ifdef Q_OS_WIN
+    if (const Status s = release::startReplacementBatch(QCoreApplication::applicationDirPath());
+        !s) {
+        onUpdateFailed(s.error);
+        return;
+    }
+#else
+    // The new program is already in place: it starts now and shows the
+    // update message; this one quits.
     const QString program = QCoreApplication::applicationFilePath();
     if (!QProcess::startDetached(program, {QStringLiteral("/u")})) {
         onUpdateFailed(QStringLiteral("The new program could not be started: start it by hand."));
         return;
     }
+#endif
     emit quitForUpdate();
 }
 
