@@ -136,11 +136,12 @@ TEST_F(SyncRunTest, ExchangesNamesAndPicturesInOrder)
 }
 
 // A name list the server cannot give (missing, failing, cut short, too
-// big, dropped): no line is sent, uids.txt stays as it was, the pictures
+// big, dropped, or redirected before any upload has switched redirects on):
+// no line is sent, uids.txt stays as it was, the pictures
 // are still exchanged.
 TEST_F(SyncRunTest, UnusableNameListKeepsListAndStillSyncsPictures)
 {
-    for (const char *kind : {"404", "500", "truncate", "drop", "oversize"}) {
+    for (const char *kind : {"404", "500", "truncate", "drop", "oversize", "redirect"}) {
         LocalServer s;
         s.write("uids.txt", "0x1:a\r\n");
         s.write("icons/icons.txt", "0x00000009.png\r\n");
