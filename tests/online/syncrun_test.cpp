@@ -269,6 +269,34 @@ TEST_F(SyncRunTest, StopAfterTwoPicturesKeepsThem)
     EXPECT_FALSE(server.requestLines().join('\n').contains("POST"));
 }
 
+// Exit during a run: the stop aborts the request in flight (a picture the
+// server drips far slower than the wait allows) and the worker ends within
+// the bounded wait, the archive intact.
+TEST_F(SyncRunTest, ExitAbortsTheRequestInFlight)
+{
+    server.write("uids.txt", "");
+    serverPictures({"slow.png"}, {"slow.png"});
+    givePictures({"mine.png"});
+    ASSERT_TRUE(server.start({kBase + "icons/slow.png=slow"}));
+    SyncWorker worker(files);
+    bool inFlight = false;
+    QEventLoop loop;
+    QObject::connect(&worker, &SyncWorker::progress, &loop, [&](int done, int, const QString &) {
+        if (done == 0) {
+            inFlight = true;
+            loop.quit();
+        }
+    });
+    SyncOptions o = options({});
+    o.online.timeoutMs = 30000; // longer than the wait below: only an abort ends it in time
+    ASSERT_TRUE(worker.start(o));
+    loop.exec();
+    ASSERT_TRUE(inFlight);
+    EXPECT_TRUE(worker.stopAndWait(10000));
+    EXPECT_FALSE(worker.isRunning());
+    EXPECT_EQ(archiveNames(), QStringList{"mine.png"});
+}
+
 // A reply slower than the transfer timeout fails the request instead of
 // hanging the run.
 TEST_F(SyncRunTest, SlowReplyTimesOut)
