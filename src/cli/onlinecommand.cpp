@@ -16,6 +16,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
+#include <optional>
 
 namespace {
 
@@ -66,6 +67,18 @@ Result<OnlineSettings> onlineSettings(const OnlineArgs &a, const QString &dataFo
     return s;
 }
 
+// The server for a command, or the refusal already told (exit code 2).
+std::optional<OnlineSettings> serverFor(const char *command, const OnlineArgs &a,
+                                        const QString &dataFolder)
+{
+    const Result<OnlineSettings> online = onlineSettings(a, dataFolder);
+    if (!online) {
+        cli::err(QString::fromLatin1(command) + QStringLiteral(": ") + online.error());
+        return std::nullopt;
+    }
+    return online.value();
+}
+
 QJsonArray toJson(const QStringList &list)
 {
     return QJsonArray::fromStringList(list);
@@ -82,16 +95,14 @@ int runSync(const QStringList &rawArgs)
     }
     const OnlineArgs &a = parsed.value();
     const QString dataFolder = platform::resolveDataFolder(a.dataDir);
-    const Result<OnlineSettings> online = onlineSettings(a, dataFolder);
-    if (!online) {
-        cli::err(QStringLiteral("sync: ") + online.error());
+    const std::optional<OnlineSettings> online = serverFor("sync", a, dataFolder);
+    if (!online)
         return 2;
-    }
     LanguagePack strings;
     strings.loadBuiltIn();
     SyncOptions options;
     options.dataFolder = dataFolder;
-    options.online = online.value();
+    options.online = *online;
     options.dryRun = a.dryRun;
     options.text = [&strings](int n) { return strings.str(n); };
     const QString uidsPath = QDir(dataFolder).filePath(QStringLiteral("uids.txt"));
@@ -149,11 +160,10 @@ int runUpdate(const QStringList &rawArgs)
         return 2;
     }
     const OnlineArgs &a = parsed.value();
-    const Result<OnlineSettings> online = onlineSettings(a, platform::resolveDataFolder(a.dataDir));
-    if (!online) {
-        cli::err(QStringLiteral("update: ") + online.error());
+    const std::optional<OnlineSettings> online =
+        serverFor("update", a, platform::resolveDataFolder(a.dataDir));
+    if (!online)
         return 2;
-    }
     LanguagePack strings;
     strings.loadBuiltIn();
     QNetworkAccessManager manager;
@@ -165,7 +175,7 @@ int runUpdate(const QStringList &rawArgs)
                          result = r;
                          loop.quit();
                      });
-    if (checker.start(online.value()) && checker.isRunning())
+    if (checker.start(*online) && checker.isRunning())
         loop.exec();
     const bool offered = result.outcome == update::CheckOutcome::Available;
     if (a.json) {

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <memory>
 
 namespace {
 
@@ -42,6 +43,28 @@ private:
     QTimer m_timer;
 };
 
+// The editor on a fresh data folder, pointed at a local server serving
+// files (or at no server when files is empty and withServer false).
+struct EditorWithServer
+{
+    LocalServer server;
+    QTemporaryDir data;
+    AppContext app;
+    std::unique_ptr<MainWindow> window;
+
+    bool start(const QList<std::pair<QString, QByteArray>> &files, bool withServer = true)
+    {
+        for (const auto &[name, bytes] : files)
+            server.write(name, bytes);
+        if (withServer && !server.start())
+            return false;
+        qputenv("QUILLON_SERVER_BASE", withServer ? server.base().toUtf8() : QByteArray());
+        app.load(data.path());
+        window = std::make_unique<MainWindow>(app);
+        return true;
+    }
+};
+
 } // namespace
 
 class OnlineHooksTest : public QObject
@@ -51,15 +74,12 @@ class OnlineHooksTest : public QObject
 private slots:
     void checkFromMenuUpToDate()
     {
-        LocalServer server;
-        server.write(QStringLiteral("version.txt"), "1.23b 2026-12-01");
-        QVERIFY(server.start());
-        qputenv("QUILLON_SERVER_BASE", server.base().toUtf8());
-        QTemporaryDir data;
-        AppContext app;
-        app.load(data.path());
+        EditorWithServer e;
+        QVERIFY(e.start({{QStringLiteral("version.txt"), "1.23b 2026-12-01"}}));
+        AppContext &app = e.app;
+        MainWindow &w = *e.window;
+        LocalServer &server = e.server;
         app.settings.autoCheckUpd = true;
-        MainWindow w(app);
         BoxAnswerer answers({QMessageBox::Ok, QMessageBox::No});
         w.findChild<QAction *>(QStringLiteral("ChkUpd"))->trigger();
         QTRY_COMPARE_WITH_TIMEOUT(answers.texts.size(), 2, 20000);
@@ -72,15 +92,11 @@ private slots:
 
     void aboutButtonOfferDeclined()
     {
-        LocalServer server;
-        server.write(QStringLiteral("version.txt"), "1.24 2027-01-01");
-        QVERIFY(server.start());
-        qputenv("QUILLON_SERVER_BASE", server.base().toUtf8());
-        QTemporaryDir data;
-        AppContext app;
-        app.load(data.path());
+        EditorWithServer e;
+        QVERIFY(e.start({{QStringLiteral("version.txt"), "1.24 2027-01-01"}}));
+        AppContext &app = e.app;
+        MainWindow &w = *e.window;
         app.settings.autoCheckUpd = false;
-        MainWindow w(app);
         w.show();
         w.findChild<QAction *>(QStringLiteral("About"))->trigger();
         auto *button = w.findChild<QPushButton *>(QStringLiteral("CheckUpdButton"));
@@ -100,33 +116,27 @@ private slots:
     // nothing, and is remembered in set.ini.
     void automaticRunAsksConsentOnce()
     {
-        LocalServer server;
-        server.write(QStringLiteral("uids.txt"), "0x1:a\r\n");
-        QVERIFY(server.start());
-        qputenv("QUILLON_SERVER_BASE", server.base().toUtf8());
-        QTemporaryDir data;
-        AppContext app;
-        app.load(data.path());
+        EditorWithServer e;
+        QVERIFY(e.start({{QStringLiteral("uids.txt"), "0x1:a\r\n"}}));
+        AppContext &app = e.app;
+        MainWindow &w = *e.window;
         app.settings.autoSync = true;
-        MainWindow w(app);
         BoxAnswerer answers({QMessageBox::No});
         QVERIFY(!w.online->startSync(true));
         QCOMPARE(answers.texts.size(), 1);
         QCOMPARE(app.settings.autoSync, false);
-        QVERIFY(OnlineSettings::load(data.path()).autosyncAsked);
+        QVERIFY(OnlineSettings::load(e.data.path()).autosyncAsked);
         w.online->afterNameLearned(); // Autosync is off now: no run, no question
         QVERIFY(!w.online->startSync(true));
         QCOMPARE(answers.texts.size(), 1);
-        QVERIFY(server.requestLines().isEmpty());
+        QVERIFY(e.server.requestLines().isEmpty());
     }
 
     void noServerSaysSoAndSendsNothing()
     {
-        qputenv("QUILLON_SERVER_BASE", "");
-        QTemporaryDir data;
-        AppContext app;
-        app.load(data.path());
-        MainWindow w(app);
+        EditorWithServer e;
+        QVERIFY(e.start({}, false));
+        MainWindow &w = *e.window;
         BoxAnswerer answers({QMessageBox::Ok, QMessageBox::No});
         w.findChild<QAction *>(QStringLiteral("ChkUpd"))->trigger();
         QTRY_COMPARE_WITH_TIMEOUT(answers.texts.size(), 2, 20000);
