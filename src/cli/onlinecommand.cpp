@@ -63,7 +63,7 @@ Result<OnlineSettings> onlineSettings(const OnlineArgs &a, const QString &dataFo
         s.serverBase = base.value();
     }
     if (!s.hasServer())
-        return Result<OnlineSettings>::failure(OnlineSettings::noServerText());
+        return Result<OnlineSettings>::failure(s.noServerText());
     return s;
 }
 

@@ -67,6 +67,8 @@ OnlineSettings OnlineSettings::load(const QString &dataFolder)
     if (!s.serverBase.trimmed().isEmpty()) {
         const Result<QString> base = checkedBase(s.serverBase);
         s.serverBase = base ? base.value() : QString();
+        if (!base)
+            s.serverProblem = base.error();
     } else {
         s.serverBase.clear();
     }
@@ -93,8 +95,12 @@ QUrl OnlineSettings::url(const QString &path) const
     return QUrl(serverBase + path, QUrl::StrictMode);
 }
 
-QString OnlineSettings::noServerText()
+QString OnlineSettings::noServerText() const
 {
+    if (!serverProblem.isEmpty())
+        return QStringLiteral("The server address in set.ini [Online] ServerBase (or "
+                              "QUILLON_SERVER_BASE) is refused: %1. Nothing was sent.")
+            .arg(serverProblem);
     return QStringLiteral("No server is set: set ServerBase in the [Online] section of set.ini "
                           "(or QUILLON_SERVER_BASE). Nothing was sent.");
 }

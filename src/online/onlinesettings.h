@@ -37,8 +37,11 @@ struct OnlineSettings
     bool hasServer() const { return !serverBase.isEmpty(); }
     // serverBase + path ("/downloads/..."); path may carry a query.
     QUrl url(const QString &path) const;
-    // The text shown when no server is set.
-    static QString noServerText();
+    // A ServerBase that was set but refused (why), else empty.
+    QString serverProblem;
+
+    // The text shown when no server is set, or why the one set is refused.
+    QString noServerText() const;
     // A base address the program accepts: http or https with a host and no
     // user information, query or fragment. Returns it without a trailing "/".
     static Result<QString> checkedBase(const QString &text);

@@ -29,7 +29,7 @@ void ReleaseDownload::start(const OnlineSettings &online)
     m_signature.clear();
     m_paused = false;
     if (!online.hasServer()) {
-        emit finished(false, OnlineSettings::noServerText());
+        emit finished(false, online.noServerText());
         return;
     }
     m_stage = Stage::Archive;

@@ -16,8 +16,8 @@ ServerSync::ServerSync(QString dataFolder, SharedFiles &files, std::function<QSt
 QString ServerSync::unavailableReason() const
 {
     // Read afresh: the settings window may have just set the server.
-    return OnlineSettings::load(m_dataFolder).hasServer() ? QString()
-                                                          : OnlineSettings::noServerText();
+    const OnlineSettings online = OnlineSettings::load(m_dataFolder);
+    return online.hasServer() ? QString() : online.noServerText();
 }
 
 bool ServerSync::startSync(const QStringList &nameLines, const QString &uploadIconName)

@@ -50,7 +50,7 @@ bool UpdateChecker::start(const OnlineSettings &online)
     if (m_reply)
         return false;
     if (!online.hasServer()) {
-        CheckResult r = failed(OnlineSettings::noServerText());
+        CheckResult r = failed(online.noServerText());
         r.message = r.detail;
         emit finished(r);
         return true;

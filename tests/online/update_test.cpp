@@ -91,7 +91,7 @@ TEST(UpdateCheck, AgainstServer)
     }
     const update::CheckResult none = checkAgainst({});
     EXPECT_EQ(none.outcome, update::CheckOutcome::Failed);
-    EXPECT_EQ(none.message, OnlineSettings::noServerText());
+    EXPECT_EQ(none.message, OnlineSettings().noServerText());
 }
 
 struct KeyPair
