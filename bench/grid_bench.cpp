@@ -10,7 +10,7 @@
 #include "document/tilebuilder.h"
 #include "document/tilepictures.h"
 #include "grid/foldernavigation.h"
-#include "persistence/appcontext.h"
+#include "session/appcontext.h"
 #include "ui/main/mainwindow.h"
 #include "ui/main/tilegrid.h"
 

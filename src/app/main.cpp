@@ -1,6 +1,6 @@
 // quillon: the editor. Creates the program-wide objects and the main window.
-#include "persistence/appcontext.h"
 #include "platform/datafolder.h"
+#include "session/appcontext.h"
 #include "ui/main/mainwindow.h"
 #include "ui/online/onlinecontroller.h"
 

@@ -253,6 +253,7 @@ Status Session::close()
     m_dtd.clear();
     m_scanner.Destroyer(true);
     m_overflowed = false;
+    m_lastScan = {};
     m_hiddenCompanion = {};
     m_history.clear();
     return status;
@@ -264,6 +265,7 @@ ScanOutcome Session::showRoot()
 {
     const ScanOutcome outcome = m_navigation.showRoot(m_document);
     m_overflowed = outcome.overflow;
+    m_lastScan = outcome;
     return outcome;
 }
 
@@ -280,6 +282,7 @@ Result<ScanOutcome> Session::enterFolder(const QList<int> &path)
             return entered;
         outcome = entered.value();
         m_overflowed = outcome.overflow;
+        m_lastScan = outcome;
     }
     return outcome;
 }
@@ -288,6 +291,7 @@ ScanOutcome Session::toRoot()
 {
     const ScanOutcome outcome = m_navigation.toRoot(m_document);
     m_overflowed = outcome.overflow;
+    m_lastScan = outcome;
     return outcome;
 }
 
@@ -295,22 +299,27 @@ ScanOutcome Session::refresh()
 {
     const ScanOutcome outcome = m_navigation.refresh(m_document);
     m_overflowed = outcome.overflow;
+    m_lastScan = outcome;
     return outcome;
 }
 
 Result<ScanOutcome> Session::openFolder(int index)
 {
     auto entered = m_navigation.OpenFolder(m_document, index);
-    if (entered)
+    if (entered) {
         m_overflowed = entered.value().overflow;
+        m_lastScan = entered.value();
+    }
     return entered;
 }
 
-Result<ScanOutcome> Session::goUp()
+Result<ScanOutcome> Session::goUp(int *selectIndex)
 {
-    auto up = m_navigation.goUp(m_document);
-    if (up)
+    auto up = m_navigation.goUp(m_document, selectIndex);
+    if (up) {
         m_overflowed = up.value().overflow;
+        m_lastScan = up.value();
+    }
     return up;
 }
 
@@ -475,6 +484,7 @@ void Session::showFolder(FolderState state)
 {
     const ScanOutcome outcome = changing::rescanFolder(m_document, m_scanner, state);
     m_overflowed = outcome.overflow;
+    m_lastScan = outcome;
 }
 
 void Session::syncModified()
@@ -707,6 +717,13 @@ Status Session::cancelEntityRename(const EntityRenameSnapshot &snapshot)
     if (!problems.isEmpty())
         return Status::failure(problems.join(QLatin1Char('\n')));
     return Status::success();
+}
+
+// ---- For the editor's windows --------------------------------------------------------
+
+Status Session::saveHiddenUidFile(const QString &path)
+{
+    return saving::saveHiddenUidFile(m_hidden, path);
 }
 
 // ---- Undo and redo ----------------------------------------------------------------

@@ -163,7 +163,8 @@ public:
     ScanOutcome refresh();
     // Enters folder tile index of the shown folder.
     [[nodiscard]] Result<ScanOutcome> openFolder(int index);
-    [[nodiscard]] Result<ScanOutcome> goUp();
+    // selectIndex: the tile to select afterwards (the folder left).
+    [[nodiscard]] Result<ScanOutcome> goUp(int *selectIndex = nullptr);
     FolderState shownFolder() const { return FolderState::of(m_scanner, m_overflowed); }
     // The position a move into the folder at path (tile indexes from the
     // root; empty for the root) targets: just after its closing tag. The
@@ -212,6 +213,21 @@ public:
     // history (they cannot be redone).
     [[nodiscard]] Status cancelEntityRename(const EntityRenameSnapshot &snapshot);
 
+    // ---- For the editor's windows --------------------------------------
+    // The scanner takes the system UIDs of the name lists as they are now
+    // (after the start-up loaded them into names()).
+    void refreshSystemUids() { m_scanner.setSystemUids(m_names.systemUids()); }
+    // The last scan of the shown folder, by whatever step made it (its
+    // overflow is what the grid reports).
+    const ScanOutcome &lastScan() const { return m_lastScan; }
+    bool canGoUp() const { return !m_scanner.folderStack().isEmpty(); }
+    // The hidden-UID list for the edits that are not session commands yet
+    // (the hidden-UID editor's own): what is changed through it is not
+    // undoable and leaves the history as it is.
+    HiddenUidList &hiddenForEditing() { return m_hidden; }
+    // The hidden-UID text written where the user chose after a save.
+    [[nodiscard]] Status saveHiddenUidFile(const QString &path);
+
     // ---- Undo and redo -------------------------------------------------
     // The shown folder becomes the one the edit was made in.
     [[nodiscard]] Status undo();
@@ -243,6 +259,7 @@ private:
     MenuScanner m_scanner;
     FolderNavigation m_navigation{m_scanner};
     bool m_overflowed = false;
+    ScanOutcome m_lastScan;
     AppNameDatabase m_names;
     Settings m_settings;
     EditHistory m_history;

@@ -3,7 +3,7 @@
 #include "base/textops.h"
 #include "document/tilepictures.h"
 #include "edits/creationform.h"
-#include "persistence/appcontext.h"
+#include "session/appcontext.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -48,7 +48,6 @@ CreationWindow::CreationWindow(AppContext &app, Mode mode, QWidget *parent,
     , m_mode(mode)
     , m_matrix(app.document.isMatrix())
     , m_dtdFace(!app.dtd.isEmpty())
-    , m_state(FolderState::of(app.scanner))
     , tileCaptions(captions)
 {
     setObjectName(QStringLiteral("TForm5"));
@@ -65,6 +64,27 @@ CreationWindow::CreationWindow(AppContext &app, Mode mode, QWidget *parent,
     if (m_dtdFace)
         buildDtdFace(grid, row);
 
+    buildIconFields(grid, row);
+    buildStandardLists(grid, row);
+    Button2 = button(this, QStringLiteral("Button2"), QStringLiteral("OK"));
+    Button2->setDefault(true);
+    Button1 = button(this, QStringLiteral("Button1"), QStringLiteral("Cancel"));
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(Button2);
+    buttons->addWidget(Button1);
+    grid->addLayout(buttons, row++, 0, 1, 3);
+    connectControls();
+
+    if (!folderMode())
+        m_archive.OpenMyArchive(m_app.dataFolder); // no archive: the built-in picture
+    fillStandardList();
+    if (m_dtdFace && folderMode())
+        fillQtnIdentifiers();
+}
+
+void CreationWindow::buildIconFields(QGridLayout *grid, int &row)
+{
     // Icon fields: the same in both modes.
     Edit5 = new QComboBox(this);
     Edit5->setObjectName(QStringLiteral("Edit5"));
@@ -104,7 +124,10 @@ CreationWindow::CreationWindow(AppContext &app, Mode mode, QWidget *parent,
     grid->addLayout(skin, row, 1);
     grid->addWidget(ButtonSkinDefault, row++, 2);
     grid->addWidget(ButtonIconsDownload, row++, 2);
+}
 
+void CreationWindow::buildStandardLists(QGridLayout *grid, int &row)
+{
     // The standard lists.
     ListBox1 = new QListWidget(this);
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
@@ -127,16 +150,10 @@ CreationWindow::CreationWindow(AppContext &app, Mode mode, QWidget *parent,
     ListBox2->setVisible(folderMode());
     heading->setVisible(folderMode());
     Image1->setVisible(!folderMode());
+}
 
-    Button2 = button(this, QStringLiteral("Button2"), QStringLiteral("OK"));
-    Button2->setDefault(true);
-    Button1 = button(this, QStringLiteral("Button1"), QStringLiteral("Cancel"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(Button2);
-    buttons->addWidget(Button1);
-    grid->addLayout(buttons, row++, 0, 1, 3);
-
+void CreationWindow::connectControls()
+{
     connect(Button2, &QPushButton::clicked, this, &CreationWindow::Button2Click);
     connect(Button1, &QPushButton::clicked, this, &QDialog::reject);
     for (QListWidget *list : {ListBox1, ListBox2}) {
@@ -172,12 +189,6 @@ CreationWindow::CreationWindow(AppContext &app, Mode mode, QWidget *parent,
     // The icon-pack page's address is the MIF manager's; until that window
     // exists there is nothing to open.
     ButtonIconsDownload->setEnabled(false);
-
-    if (!folderMode())
-        m_archive.OpenMyArchive(m_app.dataFolder); // no archive: the built-in picture
-    fillStandardList();
-    if (m_dtdFace && folderMode())
-        fillQtnIdentifiers();
 }
 
 void CreationWindow::buildSimpleFace(QGridLayout *grid, int &row)
@@ -521,9 +532,7 @@ void CreationWindow::Button2Click()
         message(QMessageBox::Warning, checked.error);
         return;
     }
-    CreationContext context{m_app.document, m_state, m_app.scanner, m_app.hidden,
-                            m_dtdFace ? &m_app.dtd : nullptr};
-    auto result = folderMode() ? CreateFolder(context, f) : CreateApps(context, f);
+    auto result = m_app.session.create(f);
     if (!result) {
         message(QMessageBox::Warning, result.error());
         return;
@@ -534,6 +543,11 @@ void CreationWindow::Button2Click()
     }
     m_created = result.value();
     accept();
+}
+
+FolderState CreationWindow::folderState() const
+{
+    return m_app.session.shownFolder();
 }
 
 std::optional<CreatedItem> CreationWindow::execCreate(Mode mode, AppContext &app, QWidget *parent,

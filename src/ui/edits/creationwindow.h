@@ -40,7 +40,8 @@ public:
     // The item OK created; empty until then.
     const std::optional<creation::CreatedItem> &created() const { return m_created; }
     // The shown folder's state as the creation left it.
-    const FolderState &folderState() const { return m_state; }
+    // The shown folder as the session holds it (after a creation, with the new tile).
+    FolderState folderState() const;
     bool dtdFace() const { return m_dtdFace; }
 
     // Every message box goes through this, so that tests can answer them.
@@ -75,6 +76,10 @@ private:
 
     void buildSimpleFace(class QGridLayout *grid, int &row);
     void buildDtdFace(class QGridLayout *grid, int &row);
+    // Icon fields (the same in both modes), the standard lists, the wiring.
+    void buildIconFields(class QGridLayout *grid, int &row);
+    void buildStandardLists(class QGridLayout *grid, int &row);
+    void connectControls();
     void fillStandardList();
     void chooseEntry(int row);
     void search();
@@ -90,7 +95,6 @@ private:
     Mode m_mode;
     bool m_matrix;
     bool m_dtdFace;
-    FolderState m_state;
     QStringList m_lines;
     int m_lastFound = -1;
     QString m_selectedLine;

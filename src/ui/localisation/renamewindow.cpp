@@ -45,7 +45,23 @@ RenameWindow::RenameWindow(QWidget *parent)
 {
     setObjectName(QStringLiteral("TForm7"));
     setModal(true);
+    buildSimpleFace();
+    buildExtendedFace();
+    buildFaces();
+    connectButtons();
+    connectEdits();
+    m_message = [this](const QString &text, bool okCancel) {
+        if (!okCancel) {
+            QMessageBox::warning(this, windowTitle(), text);
+            return true;
+        }
+        return QMessageBox::warning(this, windowTitle(), text,
+                                    QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+    };
+}
 
+void RenameWindow::buildSimpleFace()
+{
     // Simple face.
     Panel2 = named(new QWidget, "Panel2");
     Edit1 = named(new QLineEdit, "Edit1");
@@ -72,7 +88,10 @@ RenameWindow::RenameWindow(QWidget *parent)
     simpleButtons->addWidget(Button1);
     simpleButtons->addWidget(Button2);
     simple->addLayout(simpleButtons, 3, 0, 1, 3);
+}
 
+void RenameWindow::buildExtendedFace()
+{
     // Extended face.
     Panel1 = named(new QWidget, "Panel1");
     GroupBox4 =
@@ -129,7 +148,11 @@ RenameWindow::RenameWindow(QWidget *parent)
     Button3 = button("Button3", QStringLiteral("Применить"));
     Button7 = button("Button7", QStringLiteral("Отмена"));
     Button4 = button("Button4", QStringLiteral("сохранить принудительно"));
+    layOutExtendedFace(pick);
+}
 
+void RenameWindow::layOutExtendedFace(QHBoxLayout *pick)
+{
     auto *ext = new QGridLayout(Panel1);
     auto *left = new QVBoxLayout;
     left->addWidget(GroupBox4);
@@ -155,7 +178,10 @@ RenameWindow::RenameWindow(QWidget *parent)
     extButtons->addWidget(Button7);
     ext->addLayout(extButtons, 1, 0, 1, 2);
     ext->setColumnStretch(1, 1);
+}
 
+void RenameWindow::buildFaces()
+{
     CheckBox1 =
         named(new QCheckBox(QStringLiteral("расширенное переименование в dtd")), "CheckBox1");
     BitBtn1 = button("BitBtn1", QStringLiteral("справка"));
@@ -185,7 +211,10 @@ RenameWindow::RenameWindow(QWidget *parent)
     Timer2 = named(new QTimer(this), "Timer2");
     Timer2->setSingleShot(true);
     Timer2->setInterval(1000);
+}
 
+void RenameWindow::connectButtons()
+{
     connect(Button1, &QPushButton::clicked, this, &RenameWindow::okClick);
     connect(Button2, &QPushButton::clicked, this, [this] {
         m_accepted = false;
@@ -205,6 +234,10 @@ RenameWindow::RenameWindow(QWidget *parent)
     connect(Edit99, &QLineEdit::returnPressed, this, &RenameWindow::memoSearch);
     connect(Timer1, &QTimer::timeout, this, &RenameWindow::afterShowing);
     connect(Timer2, &QTimer::timeout, StaticText1, &QLabel::hide);
+}
+
+void RenameWindow::connectEdits()
+{
     for (QLineEdit *e : {Edit1, Edit2, Edit3}) {
         connect(e, &QLineEdit::returnPressed, this, &RenameWindow::okClick);
         e->installEventFilter(this);
@@ -232,14 +265,6 @@ RenameWindow::RenameWindow(QWidget *parent)
             e->installEventFilter(this);
         }
     }
-    m_message = [this](const QString &text, bool okCancel) {
-        if (!okCancel) {
-            QMessageBox::warning(this, windowTitle(), text);
-            return true;
-        }
-        return QMessageBox::warning(this, windowTitle(), text,
-                                    QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
-    };
 }
 
 QString RenameWindow::str(int n, const QString &builtIn) const
@@ -376,23 +401,24 @@ changing::RenameRequest RenameWindow::request() const
     return {shortName(), longName(), title(), m_removeNameTags};
 }
 
-bool RenameWindow::execRename(const changing::RenameSetup &setup, DtdCatalog *catalog)
+bool RenameWindow::execRename(const changing::RenameSetup &setup, Session *session)
 {
-    openRename(setup, catalog);
+    openRename(setup, session);
     exec(); // showing places the window (showEvent)
     return m_accepted;
 }
 
-void RenameWindow::openRename(const changing::RenameSetup &setup, DtdCatalog *catalog)
+void RenameWindow::openRename(const changing::RenameSetup &setup, Session *session)
 {
-    m_catalog = catalog;
+    m_session = session;
+    m_catalog = session ? &session->dtd() : nullptr;
     m_filling = true;
     m_accepted = false;
     m_removeNameTags = false;
     if (m_catalog)
         m_catalog->setCurrentLanguage(-1);
     ComboBox1->clear();
-    m_snapshot.clear();
+    m_snapshot = {};
     for (QLineEdit *e : findChildren<QLineEdit *>())
         e->clear();
     renMemo1->clear();
@@ -420,13 +446,12 @@ void RenameWindow::openRename(const changing::RenameSetup &setup, DtdCatalog *ca
     m_namesAtOpen[0] = setup.shortName;
     m_namesAtOpen[1] = setup.longName;
     m_namesAtOpen[2] = setup.title;
-    m_identifiers[0] = setup.shortId;
-    m_identifiers[1] = setup.longId;
-    m_identifiers[2] = setup.titleId;
     Edit4->setText(setup.shortId);
     Edit5->setText(setup.longId);
     Edit6->setText(setup.titleId);
     m_filling = false;
+    if (m_session)
+        m_snapshot = m_session->beginEntityRename({setup.shortId, setup.longId, setup.titleId});
 
     if (!m_catalog || m_catalog->isEmpty()) {
         CheckBox1->setChecked(false);
@@ -437,7 +462,6 @@ void RenameWindow::openRename(const changing::RenameSetup &setup, DtdCatalog *ca
         Edit1->setFocus();
         return;
     }
-    m_snapshot = renaming::takeSnapshot(*m_catalog);
     CheckBox1->setChecked(true);
     setExtended(true);
 
@@ -533,93 +557,69 @@ bool RenameWindow::namesAsOpened() const
            Edit3->text() == m_namesAtOpen[2];
 }
 
-Status RenameWindow::renameChangedIdentifiers()
+EntityNamesRequest RenameWindow::entityRequest(bool withGroups) const
 {
-    const QStringList ids = identifierEdits();
-    Status result = Status::success();
-    for (int k = 0; k < 3; ++k) {
-        const QString wanted = text::trimmed(ids[k]);
-        const QString old = m_identifiers[k];
-        // A blank edit renames nothing and must not forget which entity the
-        // item has: the next identifier typed renames that one.
-        if (wanted.isEmpty() || wanted == old)
-            continue;
-        if (!old.isEmpty()) {
-            // A refused name (not an XML name) keeps the old one as applied,
-            // so a later correction still renames the original entity.
-            if (const Status s = m_catalog->RenameEntity(old, wanted); !s) {
-                if (result)
-                    result = s;
-                continue;
-            }
-        }
-        m_identifiers[k] = wanted;
+    EntityNamesRequest request;
+    request.identifiers = identifierEdits();
+    request.isFolder = m_isFolder;
+    for (int g = 0; g < 3; ++g) {
+        EntityNamesRequest::Group group;
+        group.language = m_groupLanguage[g];
+        group.changed = withGroups && m_groupChanged[g];
+        group.shortText = groupEdit(g, 0)->text();
+        group.listText = groupEdit(g, 1)->text();
+        group.titleText = groupEdit(g, 2)->text();
+        request.groups << group;
     }
+    return request;
+}
+
+void RenameWindow::applyPendingIdentifiers()
+{
+    if (!m_session || !m_session->applyEntityNames(m_snapshot, entityRequest(false)))
+        return;
+    m_identifiersChanged = false;
     if (m_catalog->currentLanguage() >= 0)
         showMemo(m_catalog->currentLanguage());
-    return result;
+}
+
+bool RenameWindow::confirmFields()
+{
+    const renaming::GroupFields groups[3] = {fields(0), fields(1), fields(2)};
+    const int code = renaming::ValidateRenameFields(Edit4->text(), Edit5->text(), Edit6->text(),
+                                                    groups, m_isFolder);
+    if (code == 1) {
+        say(changing::kEmptyIdentifiersMessage);
+        return false;
+    }
+    if (code < 21)
+        return true;
+    // The caption shows "&" doubled; the message names the language itself.
+    const int lang = code == 23 ? -1 : m_groupLanguage[code - 21];
+    const QString which = lang >= 0 && m_catalog && lang < m_catalog->size()
+                              ? DtdCatalog::LanguageDisplayName(m_catalog->language(lang).number)
+                              : ComboBox1->currentText();
+    return say(renaming::kIncompleteGroupMessage + which + QLatin1Char('\r') +
+                   renaming::kContinueQuestion,
+               true);
 }
 
 bool RenameWindow::apply()
 {
-    if (!m_skipValidation) {
-        const renaming::GroupFields groups[3] = {fields(0), fields(1), fields(2)};
-        const int code = renaming::ValidateRenameFields(Edit4->text(), Edit5->text(), Edit6->text(),
-                                                        groups, m_isFolder);
-        if (code == 1) {
-            say(changing::kEmptyIdentifiersMessage);
-            return false;
-        }
-        if (code >= 21) {
-            // The caption shows "&" doubled; the message names the language itself.
-            const int lang = code == 23 ? -1 : m_groupLanguage[code - 21];
-            const QString which =
-                lang >= 0 && m_catalog && lang < m_catalog->size()
-                    ? DtdCatalog::LanguageDisplayName(m_catalog->language(lang).number)
-                    : ComboBox1->currentText();
-            if (!say(renaming::kIncompleteGroupMessage + which + QLatin1Char('\r') +
-                         renaming::kContinueQuestion,
-                     true))
-                return false;
-        }
-    }
+    if (!m_skipValidation && !confirmFields())
+        return false;
     m_skipValidation = false;
-    if (!m_catalog || m_catalog->isEmpty()) {
+    if (!m_session) {
         say(changing::kNoLanguagesMessage);
         return false;
     }
-    QStringList ids = identifierEdits();
-    for (QString &id : ids)
-        id = text::trimmed(id); // as the catalogue takes them
-    {
-        // A text the DTD file cannot hold is refused before any language changes.
-        const renaming::GroupFields groups[3] = {fields(0), fields(1), fields(2)};
-        if (const Status s = renaming::checkEntityFields(ids, groups, m_isFolder); !s) {
-            say(s.error);
-            return false;
-        }
+    // A failure takes the whole Apply back and keeps what is pending.
+    if (const Status s = m_session->applyEntityNames(m_snapshot, entityRequest(true)); !s) {
+        say(s.error);
+        return false;
     }
-    if (m_identifiersChanged) {
-        if (const Status s = renameChangedIdentifiers(); !s) {
-            say(s.error);
-            return false;
-        }
-    }
-    for (int g = 0; g < 3; ++g) {
-        const int lang = m_groupLanguage[g];
-        if (!m_groupChanged[g] || lang < 0)
-            continue;
-        for (int k = 0; k < (m_isFolder ? 3 : 2); ++k) {
-            const Status s = m_catalog->SetEntity(lang, ids[k], groupEdit(g, k)->text());
-            if (!s)
-                say(s.error);
-        }
-        if (lang == m_catalog->currentLanguage())
-            showMemo(lang);
-        const Status saved = m_catalog->SaveOnecDTD(lang);
-        if (!saved)
-            say(saved.error);
-    }
+    if (m_catalog->currentLanguage() >= 0)
+        showMemo(m_catalog->currentLanguage());
     m_identifiersChanged = false;
     for (bool &changed : m_groupChanged)
         changed = false;
@@ -682,8 +682,8 @@ void RenameWindow::applyAndCloseClick()
 
 void RenameWindow::extendedCancelClick()
 {
-    if (m_catalog) {
-        if (const Status restored = renaming::restoreSnapshot(*m_catalog, m_snapshot); !restored)
+    if (m_session) {
+        if (const Status restored = m_session->cancelEntityRename(m_snapshot); !restored)
             say(restored.error);
     }
     m_accepted = false;
@@ -767,7 +767,7 @@ void RenameWindow::forcedSaveClick()
         return;
     }
     // Cancel keeps a save the user forced.
-    for (renaming::LanguageSnapshot &snap : m_snapshot) {
+    for (renaming::LanguageSnapshot &snap : m_snapshot.languages) {
         if (snap.number == l.number)
             snap.lines = lines;
     }
@@ -828,8 +828,8 @@ void RenameWindow::showEntityLine(QLineEdit *edit)
         return;
     // A refused identifier stays pending: Apply reports it, or a correction
     // typed later renames the entity last applied.
-    if (m_identifiersChanged && renameChangedIdentifiers())
-        m_identifiersChanged = false;
+    if (m_identifiersChanged)
+        applyPendingIdentifiers();
     const int lang = group >= 0 ? m_groupLanguage[group] : m_catalog->currentLanguage();
     if (lang < 0)
         return;

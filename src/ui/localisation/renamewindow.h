@@ -4,6 +4,7 @@
 
 #include "edits/changing.h"
 #include "localisation/renaming.h"
+#include "session/session.h"
 
 #include <QDialog>
 #include <QMargins>
@@ -15,6 +16,7 @@ class LanguagePack;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -34,9 +36,12 @@ public:
 
     // Fills the window for the item and runs it modally; true when the
     // caller should rewrite the names (RenameIco with the results below).
-    bool execRename(const changing::RenameSetup &setup, DtdCatalog *catalog);
+    // The extended face edits the session's languages: each Apply is one
+    // undoable command, Cancel takes them back. session may be null (no
+    // languages: the simple face only).
+    bool execRename(const changing::RenameSetup &setup, Session *session);
     // The same reset without running it (the caller or a test shows it).
-    void openRename(const changing::RenameSetup &setup, DtdCatalog *catalog);
+    void openRename(const changing::RenameSetup &setup, Session *session);
 
     bool accepted() const { return m_accepted; }
     bool removeNameTags() const { return m_removeNameTags; }
@@ -100,6 +105,13 @@ protected:
     void moveEvent(QMoveEvent *event) override;
 
 private:
+    // The constructor's parts: the two faces, the window around them, the wiring.
+    void buildSimpleFace();
+    void buildExtendedFace();
+    void layOutExtendedFace(QHBoxLayout *pick);
+    void buildFaces();
+    void connectButtons();
+    void connectEdits();
     bool say(const QString &text, bool okCancel = false);
     void setExtended(bool on);
     void enableGroups();
@@ -121,7 +133,14 @@ private:
     renaming::GroupFields fields(int group) const;
     QStringList identifierEdits() const;
     bool namesAsOpened() const;
-    Status renameChangedIdentifiers();
+    // The fields as one Apply of the session; withGroups false: only the
+    // identifiers are renamed.
+    EntityNamesRequest entityRequest(bool withGroups) const;
+    // Renames the changed identifiers at once (the memo then shows them); a
+    // refused one stays pending, silently: Apply reports it.
+    void applyPendingIdentifiers();
+    // The Apply questions about empty identifiers and group texts; true to go on.
+    bool confirmFields();
     bool apply(); // false when closing is blocked
     void okClick();
     void removeTagsClick();
@@ -138,7 +157,8 @@ private:
     void showHelp();
     QString str(int n, const QString &builtIn) const;
 
-    DtdCatalog *m_catalog = nullptr;
+    Session *m_session = nullptr;
+    DtdCatalog *m_catalog = nullptr; // the session's languages
     renaming::QtnTemplates m_templates;
     QStringList m_tileCaptions;
     MessageHandler m_message;
@@ -148,12 +168,11 @@ private:
     bool m_removeNameTags = false;
     bool m_isFolder = false;
     QString m_namesAtOpen[3];
-    QString m_identifiers[3];
     bool m_identifiersChanged = false;
     bool m_groupChanged[3] = {false, false, false};
     int m_groupLanguage[3] = {-1, -1, -1};
     bool m_skipValidation = false;
-    QList<renaming::LanguageSnapshot> m_snapshot;
+    EntityRenameSnapshot m_snapshot;
     QString m_activeNumber;
     int m_previousChoice = 0;
     bool m_filling = false; // edits set by the window itself are no user changes

@@ -45,65 +45,56 @@ bool MainWindow::openPath(const QString &path, bool alreadyAsked)
 {
     m_lastOpenOk = false;
     const opening::OpenTarget target = opening::ResolveOpenPath(path);
-    if (!alreadyAsked) {
-        switch (opening::unsavedQuestionBefore(target, m_app.document, m_app.hidden)) {
-        case opening::UnsavedQuestion::Menu:
-            if (!askToSaveChanges())
-                return false;
-            break;
-        case opening::UnsavedQuestion::HiddenUids:
-            if (!askToSaveHiddenUids())
-                return false;
-            break;
-        case opening::UnsavedQuestion::None:
-            break;
-        }
-    }
-
-    opening::OpenOptions options;
-    options.tempFolder = m_app.temp.path();
-    options.fixedDialect = m_dialectFixedByHand;
-    options.dialect = m_app.document.dialect();
-    options.strings = &m_app.strings;
-    const opening::OpenResult r = opening::LoadTarget(target, options);
-    for (const QString &p : r.historyPaths)
+    if (!alreadyAsked && !askBeforeReplacing(target))
+        return false;
+    takeScanOptions();
+    m_app.session.setFixedDialect(m_dialectFixedByHand);
+    const OpenReport report = m_app.session.open(target);
+    for (const QString &p : report.opened.historyPaths)
         rememberInHistory(p);
-    refreshHistoryBox(r.pathBoxText.isEmpty() ? path : r.pathBoxText);
-
-    if (!r.status) {
-        if (r.offerOpenWindow) {
-            if (QMessageBox::information(this, QStringLiteral("Quillon"), r.status.error,
-                                         QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok)
-                onOpenClicked();
-        } else {
-            QMessageBox::warning(this, QStringLiteral("Quillon"), r.status.error);
-        }
+    refreshHistoryBox(report.opened.pathBoxText.isEmpty() ? path : report.opened.pathBoxText);
+    if (!report.status) {
+        showOpenFailure(report.opened);
         return false;
     }
-
-    opening::ApplyOpenResult(r, m_app.document, m_app.hidden);
-    m_app.scanner.setHiddenText(m_app.hidden.text());
-    QStringList problems;
-    if (r.replacesDtdList) {
-        QList<DtdSource> sources;
-        for (int i = 0; i < r.dtdPaths.size() && i < r.dtdCodes.size(); ++i)
-            sources.append({r.dtdCodes[i], r.dtdPaths[i]});
-        if (const Status s = m_app.dtd.LoadDtdCatalog(sources); !s)
-            problems << s.error;
-    } else if (r.hasMenu) {
-        if (const Status s =
-                m_app.dtd.LoadDtdCatalog(m_app.document.path(), m_app.document.dialect());
-            !s)
-            problems << s.error;
-    }
-    if (r.hasMenu) {
-        m_app.dtd.SelectDefaultLanguage();
-        showDocument();
+    if (report.menuOpened) {
+        showDocument(report.scan);
         m_lastOpenOk = true;
         online->offerSyncAfterOpen();
     }
-    problems = r.messages + problems;
-    if (r.showHiddenEditor)
+    refreshEditMenu();
+    showOpenMessages(report, target);
+    return target.resolved();
+}
+
+bool MainWindow::askBeforeReplacing(const opening::OpenTarget &target)
+{
+    switch (opening::unsavedQuestionBefore(target, m_app.document, m_app.hidden)) {
+    case opening::UnsavedQuestion::Menu:
+        return askToSaveChanges();
+    case opening::UnsavedQuestion::HiddenUids:
+        return askToSaveHiddenUids();
+    case opening::UnsavedQuestion::None:
+        break;
+    }
+    return true;
+}
+
+void MainWindow::showOpenFailure(const opening::OpenResult &opened)
+{
+    if (!opened.offerOpenWindow) {
+        QMessageBox::warning(this, QStringLiteral("Quillon"), opened.status.error);
+        return;
+    }
+    if (QMessageBox::information(this, QStringLiteral("Quillon"), opened.status.error,
+                                 QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok)
+        onOpenClicked();
+}
+
+void MainWindow::showOpenMessages(const OpenReport &report, const opening::OpenTarget &target)
+{
+    QStringList problems = report.messages;
+    if (report.opened.showHiddenEditor)
         problems << QStringLiteral("Файл скрытых UID загружен (%1); окно его редактора появится "
                                    "в следующей версии.")
                         .arg(m_app.hidden.path());
@@ -114,10 +105,15 @@ bool MainWindow::openPath(const QString &path, bool alreadyAsked)
                                    "распаковывает и собирает quillon-cli mif.");
     if (!problems.isEmpty())
         QMessageBox::information(this, QStringLiteral("Quillon"), problems.join(QLatin1Char('\n')));
-    return target.resolved();
 }
 
-void MainWindow::showDocument()
+void MainWindow::takeScanOptions()
+{
+    m_app.session.scanOptions().hideSystem = hideSystemBox->isChecked();
+    m_app.session.scanOptions().hideHidden = hideHiddenBox->isChecked();
+}
+
+void MainWindow::showDocument(const ScanOutcome &rootScan)
 {
     toRootButton->setEnabled(true);
     refreshButton->setEnabled(true);
@@ -125,11 +121,8 @@ void MainWindow::showDocument()
     folderTitle->setText(str(101));
     folderTitle->setToolTip(str(101));
     indexLabel->setText(QStringLiteral("0"));
-    m_app.scanner.options.hideSystem = hideSystemBox->isChecked();
-    m_app.scanner.options.hideHidden = hideHiddenBox->isChecked();
     showTextInPane();
-    const ScanOutcome outcome = m_nav.showRoot(m_app.document);
-    showScan(outcome, 0, rootEmptyText());
+    showScan(rootScan, 0, rootEmptyText());
 }
 
 QString MainWindow::rootEmptyText()
@@ -146,7 +139,7 @@ QString MainWindow::rootEmptyText()
 
 void MainWindow::onReloadClicked()
 {
-    if (saving::hasUnsavedWork(m_app.document, m_app.hidden) && !askToSaveChanges())
+    if (m_app.session.hasUnsavedWork() && !askToSaveChanges())
         return;
     const QString path = pathBox->currentText().trimmed();
     if (path.isEmpty())
@@ -165,7 +158,7 @@ void MainWindow::onPathChosen()
 
 bool MainWindow::saveAsChosen()
 {
-    MenuDocument &doc = m_app.document;
+    const MenuDocument &doc = m_app.document;
     if (!saving::hasContent(doc)) {
         QMessageBox::information(this, QStringLiteral("Quillon"), saving::kNothingToSave);
         return false;
@@ -196,12 +189,7 @@ bool MainWindow::saveAsChosen()
 
 bool MainWindow::saveTo(saving::SaveForm form, const QString &target)
 {
-    saving::SaveCompanions companions;
-    for (const DtdLanguage &l : m_app.dtd.languages())
-        companions.dtds.append({l.number, l.lines});
-    companions.stagingFolder = m_app.temp.path();
-    const saving::SaveReport report =
-        saving::saveDocument(form, m_app.document, m_app.hidden, companions, target);
+    const saving::SaveReport report = m_app.session.save(form, target);
     if (report.saved) {
         rememberInHistory(report.path);
         refreshHistoryBox(report.path);
@@ -214,7 +202,7 @@ bool MainWindow::saveTo(saving::SaveForm form, const QString &target)
             QFileInfo(report.path).absolutePath() + QLatin1Char('/') + HiddenUidList::kFileName,
             HiddenUidList::kFileName + QStringLiteral(" (*.txt)"));
         if (!where.isEmpty()) {
-            if (const Status s = saving::saveHiddenUidFile(m_app.hidden, where); !s)
+            if (const Status s = m_app.session.saveHiddenUidFile(where); !s)
                 QMessageBox::warning(this, QStringLiteral("Quillon"), s.error);
         }
     }
@@ -229,12 +217,10 @@ bool MainWindow::saveTo(saving::SaveForm form, const QString &target)
 
 void MainWindow::closeDocument()
 {
-    if (saving::hasUnsavedWork(m_app.document, m_app.hidden) && !askToSaveChanges())
+    if (m_app.session.hasUnsavedWork() && !askToSaveChanges())
         return;
-    if (const Status closed = saving::closeDocument(m_app.document, m_app.temp); !closed)
+    if (const Status closed = m_app.session.close(); !closed)
         QMessageBox::warning(this, QStringLiteral("Quillon"), closed.error);
-    m_app.dtd.clear();
-    m_app.scanner.Destroyer(true);
     m_views.clear();
     m_selectedText.clear();
     showTextInPane();
@@ -249,6 +235,7 @@ void MainWindow::closeDocument()
     refreshButton->setEnabled(false);
     deleteButton->setEnabled(false);
     propertiesButton->setEnabled(false);
+    refreshEditMenu();
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent *e)
@@ -275,7 +262,7 @@ void MainWindow::openDroppedFiles(const QList<QUrl> &urls)
 
 bool MainWindow::askToSaveChanges()
 {
-    if (!saving::hasUnsavedWork(m_app.document, m_app.hidden))
+    if (!m_app.session.hasUnsavedWork())
         return true;
     const auto answer =
         QMessageBox::question(this, QStringLiteral("Quillon"), str(2) + QLatin1Char('\r') + str(3),
@@ -301,7 +288,7 @@ bool MainWindow::askToSaveHiddenUids()
         HiddenUidList::kFileName + QStringLiteral(" (*.txt)"));
     if (where.isEmpty())
         return false;
-    if (const Status s = saving::saveHiddenUidFile(m_app.hidden, where); !s) {
+    if (const Status s = m_app.session.saveHiddenUidFile(where); !s) {
         QMessageBox::warning(this, QStringLiteral("Quillon"), s.error);
         return false;
     }

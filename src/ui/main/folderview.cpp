@@ -28,6 +28,7 @@ void MainWindow::showScan(const ScanOutcome &outcome, int select, const QString 
     m_views = buildTiles(-1, sameNames);
     tileGrid->setTiles(m_views, emptyText);
     reportOverflow(outcome);
+    refreshEditMenu();
     if (m_views.isEmpty()) {
         m_selectedText.clear();
         deleteButton->setEnabled(false);
@@ -74,7 +75,7 @@ void MainWindow::enterFolder(int index)
 {
     m_upScroll = tileGrid->verticalScrollBar()->value();
     const QString title = captionOf(index);
-    auto entered = m_nav.OpenFolder(m_app.document, index);
+    auto entered = m_app.session.openFolder(index);
     if (!entered) {
         QMessageBox::warning(this, QStringLiteral("Quillon"), entered.error());
         return;
@@ -103,10 +104,10 @@ void MainWindow::onUpClicked()
     if (confirmHandEdits())
         return;
     int select = 0;
-    auto up = m_nav.goUp(m_app.document, &select);
+    auto up = m_app.session.goUp(&select);
     if (!up)
         return;
-    upButton->setEnabled(m_nav.canGoUp());
+    upButton->setEnabled(m_app.session.canGoUp());
     showScan(up.value(), select, str(102));
     tileGrid->verticalScrollBar()->setValue(m_upScroll);
     const QString title = folderTitleAfterUp();
@@ -123,7 +124,7 @@ void MainWindow::onToRootClicked()
         return;
     folderTitle->setText(str(101));
     folderTitle->setToolTip(str(101));
-    const ScanOutcome outcome = m_nav.toRoot(m_app.document);
+    const ScanOutcome outcome = m_app.session.toRoot();
     upButton->setEnabled(false);
     showScan(outcome, 0, rootEmptyText());
 }
@@ -136,9 +137,8 @@ void MainWindow::onRefreshClicked()
         return;
     const int scroll = tileGrid->verticalScrollBar()->value();
     const int index = tileGrid->selectedIndex();
-    m_app.scanner.options.hideSystem = hideSystemBox->isChecked();
-    m_app.scanner.options.hideHidden = hideHiddenBox->isChecked();
-    const ScanOutcome outcome = m_nav.refresh(m_app.document);
+    takeScanOptions();
+    const ScanOutcome outcome = m_app.session.refresh();
     const int count = int(m_app.scanner.tiles().size());
     // The frame comes back in the normal style: a grab must not outlive the re-scan.
     showScan(outcome, gridlayout::selectionAfterRefresh(index, count), str(102));

@@ -32,7 +32,7 @@ void MainWindow::tileContextMenu(int index, const QPoint &globalPos)
     menu.addSeparator();
     QAction *heading = menu.addAction(str(15));
     heading->setEnabled(false);
-    const FolderState state = FolderState::of(m_app.scanner);
+    const FolderState state = m_app.session.shownFolder();
     QVector<SelectionEntry> moving = multiEntries();
     if (moving.isEmpty()) {
         const ElementText e = m_app.scanner.ElementExtent(m_app.document, index);
@@ -75,12 +75,11 @@ QVector<SelectionEntry> MainWindow::multiEntries() const
     return entries;
 }
 
-void MainWindow::showEditResult(FolderState &state, int select, TileGrid::FrameStyle style,
-                                bool sameNames)
+void MainWindow::showEditResult(int select, TileGrid::FrameStyle style, bool sameNames)
 {
     const int scroll = tileGrid->verticalScrollBar()->value();
-    const ScanOutcome outcome = changing::rescanFolder(m_app.document, m_app.scanner, state);
-    upButton->setEnabled(m_nav.canGoUp());
+    const ScanOutcome &outcome = m_app.session.lastScan();
+    upButton->setEnabled(m_app.session.canGoUp());
     showTextInPane();
     const int count = int(m_app.scanner.tiles().size());
     showScan(outcome, gridlayout::selectionAfterRefresh(select, count), str(102),
@@ -96,16 +95,13 @@ void MainWindow::deleteSelected()
 {
     if (m_app.scanner.tiles().isEmpty() || confirmHandEdits())
         return;
-    FolderState state = FolderState::of(m_app.scanner);
-    const auto done =
-        changing::DeleteIco(m_app.document, state, tileGrid->selectedIndex(), multiEntries(),
-                            m_app.dtd.isEmpty() ? nullptr : &m_app.dtd);
+    const auto done = m_app.session.deleteTiles(tileGrid->selectedIndex(), multiEntries());
     if (!done) {
         QMessageBox::warning(this, QStringLiteral("Quillon"), done.error());
         return;
     }
     tileGrid->clearMultiSelection();
-    showEditResult(state, done.value().select, TileGrid::FrameStyle::Normal, true);
+    showEditResult(done.value().select, TileGrid::FrameStyle::Normal, true);
 }
 
 void MainWindow::addNewItemEntries(QMenu *menu, bool withUrl)
@@ -135,24 +131,20 @@ void MainWindow::createItem(int mode)
 {
     if (confirmHandEdits() || !m_app.scanner.currentRange().valid)
         return;
-    QStringList captions;
-    for (const TileView &v : std::as_const(m_views))
-        captions << v.caption;
     // The window shows its own notices.
     const auto created =
-        CreationWindow::execCreate(CreationWindow::Mode(mode), m_app, this, captions);
+        CreationWindow::execCreate(CreationWindow::Mode(mode), m_app, this, shownCaptions());
     if (!created)
         return;
     if (created->removedDefault) {
         // The old default folder may lie anywhere: show the whole menu afresh.
-        showDocument();
+        showDocument(m_app.session.showRoot());
         return;
     }
-    FolderState state = FolderState::of(m_app.scanner);
     const int index = created->tileIndex;
     if (created->otherTilesChanged || index < 0 || index != m_views.size() ||
         index >= m_app.scanner.tiles().size()) {
-        showEditResult(state, index >= 0 ? index : 0, TileGrid::FrameStyle::Grab);
+        showEditResult(index >= 0 ? index : 0, TileGrid::FrameStyle::Grab);
         return;
     }
     // Only the new tile is new: it joins the grid as its last tile.
@@ -162,6 +154,15 @@ void MainWindow::createItem(int mode)
     showTextInPane();
     deleteButton->setEnabled(true);
     selectTile(index, TileGrid::FrameStyle::Grab);
+    refreshEditMenu();
+}
+
+QStringList MainWindow::shownCaptions() const
+{
+    QStringList captions;
+    for (const TileView &v : std::as_const(m_views))
+        captions << v.caption;
+    return captions;
 }
 
 void MainWindow::renameSelected()
@@ -169,65 +170,65 @@ void MainWindow::renameSelected()
     const int index = tileGrid->selectedIndex();
     if (index < 0 || index >= m_app.scanner.tiles().size() || confirmHandEdits())
         return;
-    FolderState state = FolderState::of(m_app.scanner);
     const QString caption = captionOf(index);
     RenameWindow form(this);
-    form.setStrings(&m_app.strings);
-    followSearchKeys(form.renMemo1);
-    connect(&form, &RenameWindow::searchChosen, this, &MainWindow::setSearchText);
-    QStringList captions;
-    for (const TileView &v : std::as_const(m_views))
-        captions << v.caption;
-    form.setTileCaptions(captions);
-    if (MenuItemView *t = tileGrid->tile(index))
-        form.placeNear(t->mapToGlobal(QPoint(0, 0)).y(), this);
-    form.setTemplates(m_app.templates);
-    const auto languageLines = [this] {
-        QList<QStringList> lines;
-        for (const DtdLanguage &l : m_app.dtd.languages())
-            lines << l.lines;
-        return lines;
-    };
-    const QList<QStringList> linesBefore = languageLines();
-    if (!form.execRename(changing::prepareRename(m_app.document, state, index, caption),
-                         &m_app.dtd)) {
-        // The names stay, but the window may have changed what they say.
-        if (languageLines() != linesBefore)
-            showEditResult(state, index, tileGrid->frameStyle());
+    prepareRenameWindow(form, index);
+    const int historyBefore = m_app.session.history().index();
+    const changing::RenameSetup setup =
+        changing::prepareRename(m_app.document, m_app.session.shownFolder(), index, caption);
+    if (!form.execRename(setup, &m_app.session)) {
+        // The names stay, but the window's Applies may have changed what they say.
+        if (m_app.session.history().index() != historyBefore)
+            showEditResult(index, tileGrid->frameStyle());
         return;
     }
-    const NameResolver resolver(m_app.names, m_app.document.dialect(), &m_app.dtd);
-    const auto done = changing::RenameIco(m_app.document, state, index, form.request(), caption,
-                                          &resolver, &m_app.names);
+    const auto done = m_app.session.rename(index, form.request(), caption);
     if (!done) {
         QMessageBox::warning(this, QStringLiteral("Quillon"), done.error());
         return;
     }
-    if (done.value().learnedUid) {
-        if (const Status saved = m_app.names.saveUidLines(); !saved)
-            QMessageBox::warning(this, QStringLiteral("Quillon"), saved.error);
-        else
-            online->afterNameLearned();
-    }
-    showEditResult(state, index, tileGrid->frameStyle());
+    if (!done.value().namesSaved)
+        QMessageBox::warning(this, QStringLiteral("Quillon"), done.value().namesSaved.error);
+    else if (done.value().outcome.learnedUid)
+        online->afterNameLearned();
+    showEditResult(index, tileGrid->frameStyle());
+}
+
+void MainWindow::prepareRenameWindow(RenameWindow &form, int index)
+{
+    form.setStrings(&m_app.strings);
+    followSearchKeys(form.renMemo1);
+    connect(&form, &RenameWindow::searchChosen, this, &MainWindow::setSearchText);
+    form.setTileCaptions(shownCaptions());
+    if (MenuItemView *t = tileGrid->tile(index))
+        form.placeNear(t->mapToGlobal(QPoint(0, 0)).y(), this);
+    form.setTemplates(m_app.templates);
 }
 
 void MainWindow::moveItem(int index, int target)
 {
-    FolderState state = FolderState::of(m_app.scanner);
-    const auto done = changing::MoveContnt(m_app.document, state, index, target, multiEntries());
+    const auto done = m_app.session.move(index, target, multiEntries());
     if (!done) {
         QMessageBox::warning(this, QStringLiteral("Quillon"), done.error());
         return;
     }
     tileGrid->clearMultiSelection();
-    showEditResult(state, done.value().select, TileGrid::FrameStyle::Normal, true);
+    showEditResult(done.value().select, TileGrid::FrameStyle::Normal, true);
 }
 
 void MainWindow::dragReorder(int from, int to)
 {
-    FolderState state = FolderState::of(m_app.scanner);
-    const auto done = changing::DragReorder(m_app.document, state, from, to);
+    showReorder(m_app.session.dragReorder(from, to));
+}
+
+void MainWindow::reorderByKey(int index, int key)
+{
+    showReorder(m_app.session.reorderByKey(index, gridlayout::NavKey(key),
+                                           tileGrid->options().geometry.perRow));
+}
+
+void MainWindow::showReorder(const Result<changing::ReorderOutcome> &done)
+{
     if (!done) {
         QMessageBox::warning(this, QStringLiteral("Quillon"), done.error());
         return;
@@ -235,18 +236,5 @@ void MainWindow::dragReorder(int from, int to)
     // The grid keeps the widgets of unchanged tiles (the dragged one too),
     // so this may run inside the dragged tile's release.
     if (done.value().moved)
-        showEditResult(state, done.value().select, TileGrid::FrameStyle::Grab, true);
-}
-
-void MainWindow::reorderByKey(int index, int key)
-{
-    FolderState state = FolderState::of(m_app.scanner);
-    const auto done = changing::reorderByKey(m_app.document, state, index, gridlayout::NavKey(key),
-                                             tileGrid->options().geometry.perRow);
-    if (!done) {
-        QMessageBox::warning(this, QStringLiteral("Quillon"), done.error());
-        return;
-    }
-    if (done.value().moved)
-        showEditResult(state, done.value().select, TileGrid::FrameStyle::Grab, true);
+        showEditResult(done.value().select, TileGrid::FrameStyle::Grab, true);
 }

@@ -10,7 +10,6 @@
 MainWindow::MainWindow(AppContext &app, QWidget *parent)
     : QMainWindow(parent)
     , m_app(app)
-    , m_nav(app.scanner)
 {
     setObjectName(QStringLiteral("TForm1"));
     setWindowTitle(QStringLiteral("Quillon"));
@@ -109,10 +108,10 @@ void MainWindow::changeEvent(QEvent *e)
 {
     // A one-digit default language number is shown and used as "01".
     if (e->type() == QEvent::ActivationChange && isActiveWindow()) {
-        QString &lang = m_app.settings.defLngId;
-        if (lang.size() == 1 && lang.at(0).isDigit()) {
-            lang.prepend(QLatin1Char('0'));
-            m_app.dtd.setLookupOptions(DtdLookupOptions::fromSettings(m_app.settings));
+        Settings settings = m_app.settings;
+        if (settings.defLngId.size() == 1 && settings.defLngId.at(0).isDigit()) {
+            settings.defLngId.prepend(QLatin1Char('0'));
+            m_app.session.applySettings(settings);
         }
     }
     QMainWindow::changeEvent(e);
@@ -134,7 +133,7 @@ void MainWindow::closeEvent(QCloseEvent *e)
         e->ignore();
         return;
     }
-    m_app.settings = collectSettings();
+    m_app.session.applySettings(collectSettings());
     if (const Status saved = settingsfile::SaveSettings(m_app.dataFolder, m_app.settings); !saved)
         QMessageBox::warning(this, QStringLiteral("Quillon"), saved.error);
     // A folder left behind is unlocked now and cleaned up by the next start.

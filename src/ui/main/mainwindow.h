@@ -3,10 +3,9 @@
 #pragma once
 
 #include "edits/changing.h"
-#include "grid/foldernavigation.h"
-#include "persistence/appcontext.h"
 #include "persistence/panetext.h"
 #include "persistence/saving.h"
+#include "session/appcontext.h"
 #include "ui/main/tilegrid.h"
 
 #include <QCheckBox>
@@ -26,6 +25,7 @@
 #include <functional>
 
 class OnlineController;
+class RenameWindow;
 
 class MainWindow : public QMainWindow
 {
@@ -84,6 +84,8 @@ public:
     // Places another window near this one, inside the screen. (CenterForm)
     void placeNearThis(QWidget *w) const;
     void onJokeClicked(); // N1Click
+    void undoEdit();      // Ctrl+Z, "Отменить"
+    void redoEdit();      // Ctrl+Y, "Повторить"
 
     // Text pane (textpanecommands.cpp).
     bool confirmHandEdits(); // ConfirmManualEdits
@@ -106,7 +108,6 @@ public:
 
     TileGrid *grid() const { return tileGrid; }
     AppContext &app() { return m_app; }
-    FolderNavigation &navigation() { return m_nav; }
     // The element text of the selected tile (what IcoText held).
     const QString &selectedElementText() const { return m_selectedText; }
 
@@ -143,6 +144,9 @@ public:
     QAction *namesFromCommentsAction; // NamesFromComments, "Имена из комментариев…"
     QAction *jokeAction;              // N1
     QAction *exitAction;              // fileExit
+    QMenu *editMenu;                  // mEdit, "Правка"
+    QAction *undoAction;              // editUndo
+    QAction *redoAction;              // editRedo
     QMenu *helpMenu;                  // mHelp
     QAction *helpAction;              // Help
     QAction *aboutAction;             // About
@@ -170,6 +174,7 @@ private:
     void buildWorkArea(QWidget *central, QVBoxLayout *root);
     void buildStatusRows(QWidget *central, QVBoxLayout *root);
     void buildMenus();
+    void buildEditMenu();
     void connectDocumentControls();
     void connectGridSignals();
     void connectTextPane();
@@ -193,11 +198,26 @@ private:
     void showPaneMenu(const QPoint &pos);
     void onScanOptionsToggled();
     void tileContextMenu(int index, const QPoint &globalPos);
-    void showDocument();
+    void showDocument(const ScanOutcome &rootScan);
+    // Before an opening that replaces the menu or the hidden-UID text: the
+    // matching unsaved-changes question; true when the opening may go on.
+    bool askBeforeReplacing(const opening::OpenTarget &target);
+    void showOpenFailure(const opening::OpenResult &opened);
+    void showOpenMessages(const OpenReport &report, const opening::OpenTarget &target);
+    // The scan filters of the check boxes, for the session's next scan.
+    void takeScanOptions();
+    void showRootAfterTextChange();
+    QStringList shownCaptions() const;
+    void prepareRenameWindow(RenameWindow &form, int index);
+    void showReorder(const Result<changing::ReorderOutcome> &done);
+    // Undo and redo (menus.cpp): the session steps its history, then the
+    // grid, the selection and the text pane show the folder it names.
+    void runHistoryStep(bool back);
+    void refreshEditMenu();
     void addNewItemEntries(QMenu *menu, bool withUrl);
     QVector<SelectionEntry> multiEntries() const;
-    void showEditResult(FolderState &state, int select, TileGrid::FrameStyle style,
-                        bool sameNames = false);
+    // After an edit: the session's new scan of the shown folder, with select chosen.
+    void showEditResult(int select, TileGrid::FrameStyle style, bool sameNames = false);
     void refreshHistoryBox(const QString &pathBoxText);
     // Adds a path to hstr.txt; a write that fails is told once a run, as
     // an unwritable data folder would otherwise warn at every open.
@@ -212,7 +232,6 @@ private:
     QString str(int n) const { return m_app.strings.str(n); }
 
     AppContext &m_app;
-    FolderNavigation m_nav;
     PaneTextMap m_paneMap;
     QString m_selectedText;
     QVector<TileView> m_views;

@@ -11,6 +11,11 @@
 #include <QMessageBox>
 #include <QScreen>
 
+namespace {
+const QString kUndoText = QStringLiteral("Отменить");
+const QString kRedoText = QStringLiteral("Повторить");
+} // namespace
+
 void MainWindow::buildMenus()
 {
     // Main menu: only commands that work are offered.
@@ -26,6 +31,7 @@ void MainWindow::buildMenus()
     jokeAction->setObjectName(QStringLiteral("N1"));
     exitAction = fileMenu->addAction(QString(), this, &QWidget::close);
     exitAction->setObjectName(QStringLiteral("fileExit"));
+    buildEditMenu();
     helpMenu = menuBar()->addMenu(QString());
     helpMenu->setObjectName(QStringLiteral("mHelp"));
     helpAction = helpMenu->addAction(QString(), this, [this] { showAbout(1); });
@@ -36,6 +42,61 @@ void MainWindow::buildMenus()
     checkUpdateAction->setObjectName(QStringLiteral("ChkUpd"));
     menuBarExitAction = menuBar()->addAction(QString(), this, &QWidget::close);
     menuBarExitAction->setObjectName(QStringLiteral("mExit"));
+}
+
+void MainWindow::buildEditMenu()
+{
+    editMenu = menuBar()->addMenu(QStringLiteral("&Правка"));
+    editMenu->setObjectName(QStringLiteral("mEdit"));
+    undoAction = editMenu->addAction(QString(), this, &MainWindow::undoEdit);
+    undoAction->setObjectName(QStringLiteral("editUndo"));
+    undoAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    redoAction = editMenu->addAction(QString(), this, &MainWindow::redoEdit);
+    redoAction->setObjectName(QStringLiteral("editRedo"));
+    redoAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y));
+    refreshEditMenu();
+}
+
+void MainWindow::refreshEditMenu()
+{
+    const EditHistory &history = m_app.session.history();
+    undoAction->setEnabled(history.canUndo());
+    undoAction->setText(history.canUndo() ? kUndoText + QStringLiteral(": ") + history.undoName()
+                                          : kUndoText);
+    redoAction->setEnabled(history.canRedo());
+    redoAction->setText(history.canRedo() ? kRedoText + QStringLiteral(": ") + history.redoName()
+                                          : kRedoText);
+}
+
+void MainWindow::undoEdit()
+{
+    runHistoryStep(true);
+}
+
+void MainWindow::redoEdit()
+{
+    runHistoryStep(false);
+}
+
+void MainWindow::runHistoryStep(bool back)
+{
+    if (confirmHandEdits())
+        return;
+    const int selected = tileGrid->selectedIndex();
+    const Status s = back ? m_app.session.undo() : m_app.session.redo();
+    if (!s)
+        QMessageBox::warning(this, QStringLiteral("Quillon"), s.error);
+    // The session shows the folder the edit was made in (also after a
+    // failed step, which leaves the texts as they were).
+    showTextInPane();
+    const bool atRoot = !m_app.session.canGoUp();
+    const QString title = folderTitleAfterUp();
+    folderTitle->setText(title);
+    folderTitle->setToolTip(title);
+    upButton->setEnabled(!atRoot);
+    const int count = int(m_app.scanner.tiles().size());
+    showScan(m_app.session.lastScan(), gridlayout::selectionAfterRefresh(selected, count),
+             atRoot ? rootEmptyText() : str(102));
 }
 
 void MainWindow::learnNamesFromComments()

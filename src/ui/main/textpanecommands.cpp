@@ -88,21 +88,25 @@ bool MainWindow::confirmHandEdits()
 void MainWindow::applyPaneText()
 {
     stopBlinking();
-    const auto applied = textpane::applyText(
-        PaneTextMap::workingText(textPane->document()->toRawText()), m_dialectFixedByHand);
-    if (!applied)
+    m_app.session.setFixedDialect(m_dialectFixedByHand);
+    const auto applied =
+        m_app.session.applyText(PaneTextMap::workingText(textPane->document()->toRawText()));
+    if (!applied) {
+        QMessageBox::warning(this, QStringLiteral("Quillon"), applied.error());
+        return;
+    }
+    if (!applied.value())
         return; // an empty pane changes nothing
-    MenuDocument &doc = m_app.document;
-    m_app.scanner.Destroyer(true);
-    if (applied->dialect)
-        doc.SelectDialect(*applied->dialect == MenuDialect::Matrix);
-    doc.setText(applied->text);
+    showRootAfterTextChange();
+}
+
+void MainWindow::showRootAfterTextChange()
+{
     showTextInPane();
     folderTitle->setText(str(101));
     folderTitle->setToolTip(str(101));
     upButton->setEnabled(false);
-    const ScanOutcome outcome = m_nav.showRoot(doc);
-    showScan(outcome, 0, rootEmptyText());
+    showScan(m_app.session.lastScan(), 0, rootEmptyText());
     toRootButton->setEnabled(true);
     refreshButton->setEnabled(true);
 }

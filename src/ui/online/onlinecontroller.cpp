@@ -1,7 +1,7 @@
 #include "ui/online/onlinecontroller.h"
 
 #include "online/release.h"
-#include "persistence/appcontext.h"
+#include "session/appcontext.h"
 #include "ui/online/updatewindow.h"
 
 #include <QAbstractButton>
@@ -43,6 +43,13 @@ OnlineController::OnlineController(AppContext &app, QWidget *window)
 OnlineController::~OnlineController()
 {
     shutdown();
+}
+
+void OnlineController::setOption(bool Settings::*option, bool on)
+{
+    Settings settings = m_app.settings;
+    settings.*option = on;
+    m_app.session.applySettings(settings);
 }
 
 QString OnlineController::text(int n) const
@@ -106,8 +113,8 @@ void OnlineController::onCheckFinished(const update::CheckResult &result)
         m_checkButton->setText(text(10));
     }
     if (!silent || declined)
-        m_app.settings.autoCheckUpd =
-            QMessageBox::question(m_window, kTitle, text(117)) == QMessageBox::Yes;
+        setOption(&Settings::autoCheckUpd,
+                  QMessageBox::question(m_window, kTitle, text(117)) == QMessageBox::Yes);
 }
 
 void OnlineController::onUpdateFailed(const QString &why)
@@ -150,7 +157,7 @@ bool OnlineController::askConsentOnce()
             QStringLiteral("Синхронизировать список имён и иконки с сервером автоматически?\r"
                            "Будут отправлены ваши строки uids.txt и иконки, которых нет на "
                            "сервере.")) == QMessageBox::Yes;
-    m_app.settings.autoSync = yes;
+    setOption(&Settings::autoSync, yes);
     if (const Status s = OnlineSettings::saveAutosyncAsked(m_app.dataFolder, true); !s)
         QMessageBox::warning(m_window, kTitle, s.error);
     return yes;

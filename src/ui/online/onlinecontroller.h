@@ -13,6 +13,7 @@
 #include <QPointer>
 
 struct AppContext;
+struct Settings;
 class QAbstractButton;
 class UpdateWindow;
 class QWidget;
@@ -55,6 +56,8 @@ private:
     void onUpdateFailed(const QString &why);
     void onUpdateInstalled();
     bool askConsentOnce();
+    // Sets one of the program's on/off settings (written at exit).
+    void setOption(bool Settings::*option, bool on);
     QString text(int n) const;
 
     AppContext &m_app;

@@ -2,9 +2,9 @@
 // example phone menu: folders, shortcuts and URL items land as the shown
 // folder's last child, and OK's checks keep the window open.
 #include "edits/creation.h"
-#include "grid/foldernavigation.h"
-#include "persistence/appcontext.h"
+#include "session/appcontext.h"
 #include "ui/edits/creationwindow.h"
+#include "ui/windowtestsupport.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -18,10 +18,7 @@
 #include <QTest>
 #include <memory>
 
-namespace {
-const QString kExample = QStringLiteral(
-    QUILLON_TEST_DATA "/../../examples/phone/Private/200113dd/content/matrixmenudata.xml");
-} // namespace
+using namespace windowtest;
 
 class CreationWindowTest : public QObject
 {
@@ -34,14 +31,12 @@ class CreationWindowTest : public QObject
     // The example menu shown at its root.
     void openExample()
     {
-        m_app = std::make_unique<AppContext>();
-        m_app->load(m_data.path());
-        QVERIFY(m_app->document.loadFile(kExample).ok);
+        m_app = startApp(m_data.path());
+        const OpenReport opened = m_app->session.open(kExample);
+        QVERIFY2(opened.menuOpened, qPrintable(opened.messages.join('\n')));
         QVERIFY(m_app->document.isMatrix());
-        m_app->hidden.loadTemplate(HiddenUidList::Kind::Matrix);
-        m_app->scanner.setHiddenText(m_app->hidden.text());
-        FolderNavigation nav(m_app->scanner);
-        nav.showRoot(m_app->document);
+        // The plain face: the cases here give the names themselves.
+        m_app->dtd.clear();
         QVERIFY(m_app->scanner.currentRange().valid);
     }
 

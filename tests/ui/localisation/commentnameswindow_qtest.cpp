@@ -1,8 +1,9 @@
 // Drives the choice of names from comments (offscreen): on its own, and from
 // the main window's menu item on a real menu.
-#include "persistence/appcontext.h"
+#include "session/appcontext.h"
 #include "ui/localisation/commentnameswindow.h"
 #include "ui/main/mainwindow.h"
+#include "ui/windowtestsupport.h"
 
 #include <QAction>
 #include <QApplication>
@@ -15,17 +16,11 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <memory>
+
+using namespace windowtest;
 
 namespace {
-
-const QString kRealMenu =
-    QStringLiteral(QUILLON_TEST_DATA "/phone/menu/sf.app.homescreen@c764ae4__matrixmenudata.xml");
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 void writeAll(const QString &path, const QByteArray &bytes)
 {
@@ -61,7 +56,7 @@ class CommentNamesWindowTest : public QObject
 
 private:
     QTemporaryDir m_data;
-    AppContext *m_app = nullptr;
+    std::unique_ptr<AppContext> m_app;
     MainWindow *m_w = nullptr;
 
     QString caption(int i)
@@ -79,8 +74,7 @@ private slots:
         writeAll(m_data.filePath("uids.txt"),
                  ";Список имён приложений вида uid:имя | или кодпапки:имя\r\n"
                  "0x101f4cce:Контакты\r\n0x100058C5:Сообщения\r\n");
-        m_app = new AppContext;
-        m_app->load(m_data.path(), settingsfile::Machine(), QStringLiteral(QUILLON_DEFAULTS_DIR));
+        m_app = startApp(m_data.path(), QStringLiteral(QUILLON_DEFAULTS_DIR));
         m_w = new MainWindow(*m_app);
         m_w->resize(700, 600);
         m_w->show();
@@ -92,7 +86,7 @@ private slots:
     void cleanup()
     {
         delete m_w;
-        delete m_app;
+        m_app.reset();
     }
 
     void listsTheProposalsCheckedAndReturnsTheCheckedOnes()

@@ -1,7 +1,9 @@
 // The rename window's placement on screens of a given size: an offscreen
 // platform with a 1280 x 800 screen and a small 1024 x 480 one beside it.
 #include "localisation/dtdcatalog.h"
+#include "session/session.h"
 #include "ui/localisation/renamewindow.h"
+#include "ui/windowtestsupport.h"
 
 #include <QApplication>
 #include <QDir>
@@ -14,9 +16,9 @@
 #include <QTest>
 #include <QTimer>
 
+using namespace windowtest;
+
 namespace {
-const QString kExampleContent =
-    QStringLiteral(QUILLON_TEST_DATA "/../../examples/phone/Private/200113dd/content");
 
 changing::RenameSetup officeFolderSetup()
 {
@@ -48,7 +50,7 @@ class RenamePlacementTest : public QObject
     Q_OBJECT
 
     QTemporaryDir m_dir;
-    DtdCatalog m_catalog;
+    Session m_session;
 
     QScreen *screenOfSize(const QSize &size)
     {
@@ -80,7 +82,7 @@ class RenamePlacementTest : public QObject
             scrolls = scroll && scroll->verticalScrollBar()->isVisible();
             form.reject();
         });
-        form.execRename(officeFolderSetup(), extended ? &m_catalog : nullptr);
+        form.execRename(officeFolderSetup(), extended ? &m_session : nullptr);
         m_scrolled = scrolls;
         return shown;
     }
@@ -103,8 +105,8 @@ private slots:
             QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
             sources.append({QString::fromLatin1(n), file});
         }
-        QVERIFY(m_catalog.LoadDtdCatalog(sources).ok);
-        QCOMPARE(m_catalog.size(), 2);
+        QVERIFY(m_session.dtd().LoadDtdCatalog(sources).ok);
+        QCOMPARE(m_session.dtd().size(), 2);
     }
 
     // On 1280 x 800 the window opened beside a tile at y = 211 ends inside

@@ -1,6 +1,8 @@
 // Drives the real rename window (offscreen) by its controls' object names.
 #include "localisation/dtdcatalog.h"
+#include "session/session.h"
 #include "ui/localisation/renamewindow.h"
+#include "ui/windowtestsupport.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -21,27 +23,9 @@
 #include <QTimer>
 #include <memory>
 
+using namespace windowtest;
+
 namespace {
-const QString kExampleContent =
-    QStringLiteral(QUILLON_TEST_DATA "/../../examples/phone/Private/200113dd/content");
-
-bool copyTree(const QString &from, const QString &to)
-{
-    QDir().mkpath(to);
-    const QDir src(from);
-    for (const QFileInfo &fi : src.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
-        const QString target = to + QLatin1Char('/') + fi.fileName();
-        if (fi.isDir() ? !copyTree(fi.filePath(), target) : !QFile::copy(fi.filePath(), target))
-            return false;
-    }
-    return true;
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 changing::RenameSetup shortcutSetup()
 {
@@ -107,7 +91,7 @@ private:
     QStringList m_messages;
     bool m_answer = true;
     std::unique_ptr<QTemporaryDir> m_tmp;
-    DtdCatalog m_catalog;
+    std::unique_ptr<Session> m_session;
 
     template<typename T = QLineEdit>
     T *child(const char *name)
@@ -136,9 +120,10 @@ private slots:
         m_tmp = std::make_unique<QTemporaryDir>(); // every case writes its own copy
         QVERIFY(m_tmp->isValid());
         QVERIFY(copyTree(kExampleContent, m_tmp->path()));
-        QVERIFY(m_catalog.LoadDtdCatalog(m_tmp->path() + QStringLiteral("/matrixmenudata.xml"),
-                                         MenuDialect::Matrix));
-        QCOMPARE(m_catalog.size(), 2);
+        m_session = std::make_unique<Session>();
+        QVERIFY(m_session->dtd().LoadDtdCatalog(
+            m_tmp->path() + QStringLiteral("/matrixmenudata.xml"), MenuDialect::Matrix));
+        QCOMPARE(m_session->dtd().size(), 2);
     }
     void cleanup()
     {
@@ -233,7 +218,7 @@ private slots:
 
     void extendedFaceShowsTheEntityTexts()
     {
-        m_w->openRename(officeFolderSetup(), &m_catalog);
+        m_w->openRename(officeFolderSetup(), m_session.get());
         m_w->show();
         QVERIFY(child<QCheckBox>("CheckBox1")->isChecked());
         QVERIFY(child<QWidget>("Panel1")->isVisible());
@@ -244,19 +229,19 @@ private slots:
         QVERIFY(!child<QGroupBox>("GroupBox3")->isEnabled());
         QCOMPARE(child<QComboBox>("ComboBox1")->count(), 0);
         QCOMPARE(child("Edit17")->text(), QStringLiteral("Офис"));
-        QCOMPARE(m_catalog.currentLanguage(), m_catalog.indexOf("01"));
+        QCOMPARE(m_session->dtd().currentLanguage(), m_session->dtd().indexOf("01"));
         QVERIFY(child<QPlainTextEdit>("renMemo1")->toPlainText().contains("qtn_apps_office_grid"));
     }
 
     void applySetsTheTextInTheLanguageAndWritesIt()
     {
-        m_w->openRename(officeFolderSetup(), &m_catalog);
+        m_w->openRename(officeFolderSetup(), m_session.get());
         m_w->show();
         child("Edit17")->setText(QStringLiteral("Документы"));
         click("Button3");
         QVERIFY(m_messages.isEmpty());
-        const int ru = m_catalog.indexOf("16");
-        QCOMPARE(m_catalog.FindEntityValue("qtn_apps_office_grid", ru),
+        const int ru = m_session->dtd().indexOf("16");
+        QCOMPARE(m_session->dtd().FindEntityValue("qtn_apps_office_grid", ru),
                  QStringLiteral("Документы"));
         QVERIFY(QString::fromUtf8(readAll(russianPath()))
                     .contains(QStringLiteral("<!ENTITY qtn_apps_office_grid \"Документы\">")));
@@ -266,8 +251,8 @@ private slots:
     void cancelAfterApplyRestoresEveryLanguage()
     {
         const QByteArray before = readAll(russianPath());
-        const auto snapshot = m_catalog.languages();
-        m_w->openRename(officeFolderSetup(), &m_catalog);
+        const auto snapshot = m_session->dtd().languages();
+        m_w->openRename(officeFolderSetup(), m_session.get());
         m_w->show();
         child("Edit17")->setText(QStringLiteral("Документы"));
         child("Edit4")->setText(QStringLiteral("qtn_apps_docs_grid"));
@@ -277,14 +262,68 @@ private slots:
         QVERIFY(!m_w->isVisible());
         QVERIFY(!m_w->accepted());
         QCOMPARE(readAll(russianPath()), before);
-        QCOMPARE(m_catalog.size(), snapshot.size());
+        QCOMPARE(m_session->dtd().size(), snapshot.size());
         for (int i = 0; i < snapshot.size(); ++i)
-            QCOMPARE(m_catalog.language(i).lines, snapshot[i].lines);
+            QCOMPARE(m_session->dtd().language(i).lines, snapshot[i].lines);
+    }
+
+    // A language file that cannot be written (a folder in its place) stops
+    // the Apply with its message: no language keeps any of it, in memory or
+    // on disk, and the changes stay pending, so the next Apply writes them.
+    void failedWriteStopsTheApplyAndKeepsItPending()
+    {
+        const QByteArray englishBefore =
+            readAll(m_tmp->path() + QStringLiteral("/dtd/01/matrixmenudata.dtd"));
+        m_w->openRename(officeFolderSetup(), m_session.get());
+        m_w->show();
+        child("Edit4")->setText(QStringLiteral("qtn_apps_docs_grid"));
+        child("Edit17")->setText(QStringLiteral("Документы"));
+        const QByteArray russianBefore = readAll(russianPath());
+        QVERIFY(QFile::rename(russianPath(), russianPath() + QStringLiteral(".away")));
+        QVERIFY(QDir().mkpath(russianPath()));
+        click("Button3");
+        QCOMPARE(m_messages.size(), 1);
+        QVERIFY2(m_messages[0].contains(QStringLiteral("matrixmenudata.dtd")),
+                 qPrintable(m_messages[0]));
+        const int ru = m_session->dtd().indexOf("16");
+        QCOMPARE(m_session->dtd().FindEntityValue("qtn_apps_office_grid", ru),
+                 QStringLiteral("Офис"));
+        QVERIFY(m_session->dtd().FindEntityValue("qtn_apps_docs_grid", ru).isEmpty());
+        QCOMPARE(readAll(m_tmp->path() + QStringLiteral("/dtd/01/matrixmenudata.dtd")),
+                 englishBefore);
+        QVERIFY(!m_session->history().canUndo());
+
+        QVERIFY(QDir(russianPath()).removeRecursively());
+        QVERIFY(QFile::rename(russianPath() + QStringLiteral(".away"), russianPath()));
+        QCOMPARE(readAll(russianPath()), russianBefore);
+        click("Button3");
+        QCOMPARE(m_messages.size(), 1);
+        QVERIFY(QString::fromUtf8(readAll(russianPath()))
+                    .contains(QStringLiteral("<!ENTITY qtn_apps_docs_grid \"Документы\">")));
+    }
+
+    // Cancel writes every language back; one that cannot be written is
+    // named in a message (and keeps the applied text in memory, as on disk).
+    void failedRestoreOnCancelIsShown()
+    {
+        m_w->openRename(officeFolderSetup(), m_session.get());
+        m_w->show();
+        child("Edit17")->setText(QStringLiteral("Документы"));
+        click("Button3");
+        QVERIFY(m_messages.isEmpty());
+        QVERIFY(QFile::remove(russianPath()));
+        QVERIFY(QDir().mkpath(russianPath()));
+        click("Button7");
+        QCOMPARE(m_messages.size(), 1);
+        QVERIFY2(m_messages[0].contains(QStringLiteral("16")), qPrintable(m_messages[0]));
+        QCOMPARE(m_session->dtd().FindEntityValue("qtn_apps_office_grid",
+                                                  m_session->dtd().indexOf("16")),
+                 QStringLiteral("Документы"));
     }
 
     void identifiersDriveTheNamesHandedBack()
     {
-        m_w->openRename(officeFolderSetup(), &m_catalog);
+        m_w->openRename(officeFolderSetup(), m_session.get());
         m_w->show();
         child("Edit4")->setText(QStringLiteral("qtn_apps_docs_grid"));
         QCOMPARE(child("Edit1")->text(), QStringLiteral("&qtn_apps_docs_grid;"));
@@ -292,13 +331,14 @@ private slots:
         QVERIFY(!m_w->isVisible());
         QVERIFY(m_w->accepted());
         QCOMPARE(m_w->shortName(), QStringLiteral("&qtn_apps_docs_grid;"));
-        const int ru = m_catalog.indexOf("16");
-        QCOMPARE(m_catalog.FindEntityValue("qtn_apps_docs_grid", ru), QStringLiteral("Офис"));
+        const int ru = m_session->dtd().indexOf("16");
+        QCOMPARE(m_session->dtd().FindEntityValue("qtn_apps_docs_grid", ru),
+                 QStringLiteral("Офис"));
     }
 
     void emptyIdentifierBlocksClosing()
     {
-        m_w->openRename(officeFolderSetup(), &m_catalog);
+        m_w->openRename(officeFolderSetup(), m_session.get());
         m_w->show();
         child("Edit5")->setText(QStringLiteral("  "));
         click("Button6");
@@ -310,7 +350,7 @@ private slots:
 
     void emptyGroupTextAsksAndCancelStops()
     {
-        m_w->openRename(officeFolderSetup(), &m_catalog);
+        m_w->openRename(officeFolderSetup(), m_session.get());
         m_w->show();
         child("Edit18")->setText(QString());
         m_answer = false;
@@ -323,9 +363,9 @@ private slots:
 
     void extendedQtnNumbersNewIdentifiers()
     {
-        m_w->openRename(officeFolderSetup(), &m_catalog);
+        m_w->openRename(officeFolderSetup(), m_session.get());
         m_w->show();
-        const int n = m_catalog.NextEntityNumber();
+        const int n = m_session->dtd().NextEntityNumber();
         click("Button10");
         QCOMPARE(child("Edit4")->text(), QStringLiteral("qtn_folder_%1_short").arg(n));
         QCOMPARE(child("Edit5")->text(), QStringLiteral("qtn_folder_%1_list").arg(n));
@@ -336,7 +376,7 @@ private slots:
     void quoteInATextIsRefusedBeforeAnythingChanges()
     {
         const QByteArray before = readAll(russianPath());
-        m_w->openRename(officeFolderSetup(), &m_catalog);
+        m_w->openRename(officeFolderSetup(), m_session.get());
         m_w->show();
         child("Edit17")->setText(QStringLiteral("\"Офис\""));
         click("Button6");
@@ -347,10 +387,10 @@ private slots:
 
     void clickingAGroupTextShowsItsLanguageInTheMemo()
     {
-        m_w->openRename(officeFolderSetup(), &m_catalog);
+        m_w->openRename(officeFolderSetup(), m_session.get());
         m_w->show();
         QTest::mouseClick(child("Edit18"), Qt::LeftButton);
-        QCOMPARE(m_catalog.currentLanguage(), m_catalog.indexOf("16"));
+        QCOMPARE(m_session->dtd().currentLanguage(), m_session->dtd().indexOf("16"));
         QCOMPARE(child<QLabel>("Label6")->text(),
                  QStringLiteral("Активный dtd файл: ") + DtdCatalog::LanguageDisplayName("16"));
         const QString line = child<QPlainTextEdit>("renMemo1")->textCursor().selectedText();
@@ -361,7 +401,7 @@ private slots:
     void unknownIdentifierShowsNotFound()
     {
         // A plain name has no identifier to look for.
-        m_w->openRename(shortcutSetup(), &m_catalog);
+        m_w->openRename(shortcutSetup(), m_session.get());
         m_w->show();
         QVERIFY(child("Edit4")->text().isEmpty());
         QTest::mouseClick(child("Edit4"), Qt::LeftButton);
@@ -371,10 +411,10 @@ private slots:
 
     void languageListChangesTheThirdGroup()
     {
-        m_catalog.setScratchFolder(m_tmp->path() + QStringLiteral("/scratch"));
-        QVERIFY(m_catalog.AddNewLanguage("93"));
-        QVERIFY(m_catalog.AddNewLanguage("05"));
-        m_w->openRename(officeFolderSetup(), &m_catalog);
+        m_session->dtd().setScratchFolder(m_tmp->path() + QStringLiteral("/scratch"));
+        QVERIFY(m_session->dtd().AddNewLanguage("93"));
+        QVERIFY(m_session->dtd().AddNewLanguage("05"));
+        m_w->openRename(officeFolderSetup(), m_session.get());
         m_w->show();
         auto *combo = child<QComboBox>("ComboBox1");
         QCOMPARE(combo->count(), 2);
@@ -393,8 +433,9 @@ private slots:
         emit combo->activated(1);
         QCOMPARE(m_messages.size(), 1);
         QCOMPARE(child<QGroupBox>("GroupBox3")->title(), DtdCatalog::LanguageDisplayName("05"));
-        QCOMPARE(m_catalog.currentLanguage(), m_catalog.indexOf("05"));
-        QCOMPARE(m_catalog.FindEntityValue("qtn_apps_office_grid", m_catalog.indexOf("93")),
+        QCOMPARE(m_session->dtd().currentLanguage(), m_session->dtd().indexOf("05"));
+        QCOMPARE(m_session->dtd().FindEntityValue("qtn_apps_office_grid",
+                                                  m_session->dtd().indexOf("93")),
                  QStringLiteral("Bürö"));
         QVERIFY(child("Edit20")->text().isEmpty() ||
                 child("Edit20")->text() == QStringLiteral("Bürö"));
@@ -402,26 +443,27 @@ private slots:
 
     void forcedSaveSurvivesCancel()
     {
-        m_w->openRename(officeFolderSetup(), &m_catalog);
+        m_w->openRename(officeFolderSetup(), m_session.get());
         m_w->show();
         QTest::mouseClick(child("Edit17"), Qt::LeftButton); // the memo shows 16
         auto *memo = child<QPlainTextEdit>("renMemo1");
         memo->setPlainText(memo->toPlainText() + QStringLiteral("\n<!ENTITY qtn_extra \"Ещё\">"));
         click("Button4");
-        QCOMPARE(m_messages, QStringList{QStringLiteral("Текущий файл сохранён как ") +
-                                         m_catalog.language(m_catalog.indexOf("16")).path});
+        QCOMPARE(m_messages,
+                 QStringList{QStringLiteral("Текущий файл сохранён как ") +
+                             m_session->dtd().language(m_session->dtd().indexOf("16")).path});
         click("Button7");
         QVERIFY(QString::fromUtf8(readAll(russianPath()))
                     .contains(QStringLiteral("<!ENTITY qtn_extra \"Ещё\">")));
-        QCOMPARE(m_catalog.FindEntityValue("qtn_extra", m_catalog.indexOf("16")),
+        QCOMPARE(m_session->dtd().FindEntityValue("qtn_extra", m_session->dtd().indexOf("16")),
                  QStringLiteral("Ещё"));
     }
 
     void plusFillsTheGroupsFromAnEmptyCatalogue()
     {
-        m_catalog.clear();
-        m_catalog.setScratchFolder(m_tmp->path() + QStringLiteral("/scratch"));
-        m_w->openRename(officeFolderSetup(), &m_catalog);
+        m_session->dtd().clear();
+        m_session->dtd().setScratchFolder(m_tmp->path() + QStringLiteral("/scratch"));
+        m_w->openRename(officeFolderSetup(), m_session.get());
         m_w->show();
         QTest::mouseClick(child<QCheckBox>("CheckBox1"), Qt::LeftButton);
         QVERIFY(child<QWidget>("Panel1")->isVisible());
@@ -434,8 +476,8 @@ private slots:
             QVERIFY(!child<QGroupBox>(groups[n])->isEnabled());
             answerNextInput(QString::fromLatin1(numbers[n]));
             click("Button14");
-            QCOMPARE(m_catalog.size(), n + 1);
-            QCOMPARE(m_catalog.language(n).number, QString::fromLatin1(numbers[n]));
+            QCOMPARE(m_session->dtd().size(), n + 1);
+            QCOMPARE(m_session->dtd().language(n).number, QString::fromLatin1(numbers[n]));
             QVERIFY(child<QGroupBox>(groups[n])->isEnabled());
             QCOMPARE(child<QGroupBox>(groups[n])->title(),
                      DtdCatalog::LanguageDisplayName(numbers[n]));
@@ -461,7 +503,7 @@ private slots:
         QFETCH(bool, folder);
         QFETCH(QString, title);
         QFETCH(QString, selected);
-        m_w->openRename(folder ? officeFolderSetup() : toolsShortcutSetup(), &m_catalog);
+        m_w->openRename(folder ? officeFolderSetup() : toolsShortcutSetup(), m_session.get());
         m_w->show();
         auto *timer = m_w->findChild<QTimer *>(QStringLiteral("Timer1"));
         QVERIFY(timer && timer->isActive());
@@ -481,7 +523,7 @@ private slots:
     void refusedIdentifierKeepsTheEntityToRename()
     {
         QFETCH(QString, typedFirst);
-        m_w->openRename(officeFolderSetup(), &m_catalog);
+        m_w->openRename(officeFolderSetup(), m_session.get());
         m_w->show();
         child("Edit4")->setText(typedFirst);
         QTest::mouseClick(child("Edit5"), Qt::LeftButton);
@@ -493,10 +535,10 @@ private slots:
             const char *number, *text;
         } expected[] = {{"01", "Office"}, {"16", "Офис"}};
         for (const auto &e : expected) {
-            const int lang = m_catalog.indexOf(e.number);
-            QCOMPARE(m_catalog.FindEntityValue("qtn_apps_docs_grid", lang),
+            const int lang = m_session->dtd().indexOf(e.number);
+            QCOMPARE(m_session->dtd().FindEntityValue("qtn_apps_docs_grid", lang),
                      QString::fromUtf8(e.text));
-            QVERIFY(m_catalog.FindEntityValue("qtn_apps_office_grid", lang).isEmpty());
+            QVERIFY(m_session->dtd().FindEntityValue("qtn_apps_office_grid", lang).isEmpty());
         }
     }
 
@@ -524,7 +566,7 @@ private slots:
             shown = m_w->frameGeometry();
             m_w->reject();
         });
-        m_w->execRename(officeFolderSetup(), extended ? &m_catalog : nullptr);
+        m_w->execRename(officeFolderSetup(), extended ? m_session.get() : nullptr);
         QCOMPARE(child<QWidget>("Panel1")->isVisibleTo(m_w), extended);
         QVERIFY(shown.isValid());
         QVERIFY(shown.width() <= area.width() && shown.height() <= area.height());
@@ -560,7 +602,7 @@ private slots:
 
     void memoSearchSelectsAndTellsTheMainWindow()
     {
-        m_w->openRename(officeFolderSetup(), &m_catalog);
+        m_w->openRename(officeFolderSetup(), m_session.get());
         m_w->show();
         QString told;
         connect(m_w, &RenameWindow::searchChosen, this, [&told](const QString &t) { told = t; });

@@ -1,13 +1,14 @@
 // Every window of the program, built offscreen at the default font and at
 // its point size + 2: no label, button, check box or group box caption is
 // given less room than its text needs.
-#include "persistence/appcontext.h"
+#include "session/appcontext.h"
 #include "ui/edits/creationwindow.h"
 #include "ui/localisation/renamewindow.h"
 #include "ui/main/infowindow.h"
 #include "ui/main/mainwindow.h"
 #include "ui/online/updatewindow.h"
 #include "ui/persistence/openwindow.h"
+#include "ui/windowtestsupport.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -20,9 +21,9 @@
 #include <functional>
 #include <memory>
 
+using namespace windowtest;
+
 namespace {
-const QString kExample = QStringLiteral(
-    QUILLON_TEST_DATA "/../../examples/phone/Private/200113dd/content/matrixmenudata.xml");
 
 QString describe(const QWidget *w, const QString &text, const QSize &need)
 {
@@ -105,8 +106,7 @@ private slots:
         QFont f = m_defaultFont;
         f.setPointSizeF(m_defaultFont.pointSizeF() + larger);
         QApplication::setFont(f);
-        m_app = std::make_unique<AppContext>();
-        m_app->load(m_data.path());
+        m_app = startApp(m_data.path());
         m_main = std::make_unique<MainWindow>(*m_app);
         m_main->setExtendedMode(true);
         m_main->show();
@@ -184,8 +184,9 @@ private slots:
             setup.longId = QStringLiteral("qtn_apps_office_list");
             setup.titleId = QStringLiteral("qtn_apps_office_title");
             const bool extended = window.contains(QLatin1String("extended"));
-            form.openRename(setup, extended || window.contains(QLatin1String("help")) ? &m_app->dtd
-                                                                                      : nullptr);
+            form.openRename(setup, extended || window.contains(QLatin1String("help"))
+                                       ? &m_app->session
+                                       : nullptr);
             if (window.contains(QLatin1String("help"))) {
                 form.show();
                 form.findChild<QAbstractButton *>(QStringLiteral("BitBtn1"))->click();

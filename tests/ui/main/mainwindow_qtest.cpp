@@ -1,10 +1,11 @@
 // Drives the real main window (offscreen) by its controls' object names.
 #include "document/iconarchive.h"
 #include "document/scanner.h"
-#include "persistence/appcontext.h"
 #include "persistence/hiddenuidlist.h"
 #include "persistence/saving.h"
+#include "session/appcontext.h"
 #include "ui/main/mainwindow.h"
+#include "ui/windowtestsupport.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -26,19 +27,9 @@
 #include <QTimer>
 #include <QUrl>
 #include <functional>
+#include <memory>
 
-namespace {
-QByteArray testsupport_readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-const QString kExample = QStringLiteral(
-    QUILLON_TEST_DATA "/../../examples/phone/Private/200113dd/content/matrixmenudata.xml");
-const QString kRealMenu =
-    QStringLiteral(QUILLON_TEST_DATA "/phone/menu/sf.app.homescreen@c764ae4__matrixmenudata.xml");
-} // namespace
+using namespace windowtest;
 
 class MainWindowTest : public QObject
 {
@@ -46,7 +37,7 @@ class MainWindowTest : public QObject
 
 private:
     QTemporaryDir m_data;
-    AppContext *m_app = nullptr;
+    std::unique_ptr<AppContext> m_app;
     MainWindow *m_w = nullptr;
 
     TileGrid *grid() { return m_w->findChild<TileGrid *>(QStringLiteral("ScrollBox2")); }
@@ -75,8 +66,7 @@ private:
 private slots:
     void init()
     {
-        m_app = new AppContext;
-        m_app->load(m_data.path());
+        m_app = startApp(m_data.path());
         m_w = new MainWindow(*m_app);
         m_w->resize(700, 600);
         m_w->setExtendedMode(true);
@@ -88,7 +78,7 @@ private slots:
     void cleanup()
     {
         delete m_w;
-        delete m_app;
+        m_app.reset();
     }
 
     void opensOnTheRootWithTheFirstTileSelected()
@@ -337,7 +327,7 @@ private slots:
             QVERIFY(w.close());
             QVERIFY(!QFileInfo::exists(temp));
         }
-        const QByteArray ini = testsupport_readAll(data.filePath(QStringLiteral("set.ini")));
+        const QByteArray ini = readAll(data.filePath(QStringLiteral("set.ini")));
         QVERIFY(ini.contains("[MainForm]\r\n"));
         QVERIFY(ini.contains("structureDir=-1\r\n"));
         QVERIFY(!ini.contains("NumRow"));
@@ -346,7 +336,7 @@ private slots:
 
     void closingWithUnsavedChangesAndCancelKeepsEverything()
     {
-        m_app->document.setModified(true);
+        editWithoutChangingTiles(*m_app);
         QTimer::singleShot(0, this, [] {
             auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
             QVERIFY(box);
@@ -444,11 +434,13 @@ private slots:
         QCOMPARE(label("label8"), QStringLiteral("Корневая папка"));
 
         // An empty pane changes nothing.
-        m_app->document.setModified(false);
+        const QString applied = m_app->document.text();
+        const int edits = m_app->session.history().count();
         re1->setPlainText(QStringLiteral("  "));
         m_w->applyPaneText();
         QCOMPARE(grid()->count(), 5);
-        QVERIFY(!m_app->document.modified());
+        QCOMPARE(m_app->document.text(), applied);
+        QCOMPARE(m_app->session.history().count(), edits);
     }
 
     void searchBoxAndFindNextWrap()
@@ -531,14 +523,14 @@ private slots:
     void savesTheFolderStructureAndReopensIt()
     {
         QTemporaryDir out;
-        m_app->document.setModified(true);
+        editWithoutChangingTiles(*m_app);
         QVERIFY(m_w->saveTo(saving::SaveForm::FolderStructure, out.path()));
         QVERIFY(!m_app->document.modified());
         const QString menu =
             out.filePath(QStringLiteral("Private/200113dd/content/matrixmenudata.xml"));
         QVERIFY2(QFileInfo::exists(menu), qPrintable(m_w->pathBox->currentText()));
         // The example names Quillon already, so no modified-by comment is added.
-        QCOMPARE(testsupport_readAll(menu), m_app->document.text().toUtf8());
+        QCOMPARE(readAll(menu), m_app->document.text().toUtf8());
         QVERIFY(m_w->openPath(out.path()));
         QCOMPARE(grid()->count(), 6);
         QCOMPARE(tile(2)->caption()->text(), QStringLiteral("Офис"));
@@ -546,7 +538,7 @@ private slots:
 
     void reloadAsksAboutUnsavedChanges()
     {
-        m_app->document.setModified(true);
+        editWithoutChangingTiles(*m_app);
         answerNextBox(QMessageBox::Cancel, QStringLiteral("Сохранить?"));
         m_w->onReloadClicked();
         QVERIFY(m_app->document.modified());
@@ -575,15 +567,16 @@ private slots:
         f.write(HiddenUidList::toByteForm(HiddenUidList::appshellTemplate()));
         f.close();
 
-        m_app->document.setModified(true);
+        editWithoutChangingTiles(*m_app);
         answerNextBox(QMessageBox::Ok, QStringLiteral("101F8847"));
         m_w->openPath(txt);
         QCOMPARE(m_app->hidden.text(), HiddenUidList::appshellTemplate());
         QVERIFY(m_app->document.modified());
         QCOMPARE(grid()->count(), 6);
 
-        QVERIFY(
-            m_app->hidden.InsertToHidden(u"12345678", true, HiddenUidList::Kind::Appshell).ok());
+        QVERIFY(m_app->session.hiddenForEditing()
+                    .InsertToHidden(u"12345678", true, HiddenUidList::Kind::Appshell)
+                    .ok());
         const QString edited = m_app->hidden.text();
         answerNextBox(QMessageBox::Cancel, saving::kHiddenUidUnsavedQuestion.left(20));
         QVERIFY(!m_w->openPath(txt));
@@ -598,7 +591,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString bad = dir.filePath(QStringLiteral("matrixmenudata.xml"));
-        QByteArray cut = testsupport_readAll(kExample);
+        QByteArray cut = readAll(kExample);
         cut.truncate(cut.indexOf("</menu:folder>\r\n</menu:data>"));
         QFile f(bad);
         QVERIFY(f.open(QIODevice::WriteOnly));
@@ -615,7 +608,7 @@ private slots:
         auto *re1 = m_w->findChild<QPlainTextEdit *>(QStringLiteral("Re1"));
         QVERIFY(re1->toPlainText().contains(QStringLiteral("0x101F4CCE")));
 
-        re1->setPlainText(QString::fromUtf8(testsupport_readAll(kExample)));
+        re1->setPlainText(QString::fromUtf8(readAll(kExample)));
         m_w->applyPaneText();
         QCOMPARE(grid()->count(), 6);
         QCOMPARE(label("label8"), QStringLiteral("Корневая папка"));

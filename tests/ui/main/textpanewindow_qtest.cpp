@@ -2,9 +2,10 @@
 // pane and the document: hand edits, the apply button, the question before
 // the grid is used, closing, menu captions and the file dialogs' titles.
 #include "base/textops.h"
-#include "persistence/appcontext.h"
+#include "session/appcontext.h"
 #include "ui/main/mainwindow.h"
 #include "ui/persistence/openwindow.h"
+#include "ui/windowtestsupport.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,16 +23,11 @@
 #include <QTimer>
 #include <QToolButton>
 #include <functional>
+#include <memory>
+
+using namespace windowtest;
 
 namespace {
-const QString kExample = QStringLiteral(
-    QUILLON_TEST_DATA "/../../examples/phone/Private/200113dd/content/matrixmenudata.xml");
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // A caption as Qt shows it in a menu or on a button: "&&" is one "&", a
 // lone "&" marks the access key and is not shown.
@@ -61,7 +57,7 @@ class TextPaneWindowTest : public QObject
 private:
     QTemporaryDir m_data;
     QTemporaryDir m_files;
-    AppContext *m_app = nullptr;
+    std::unique_ptr<AppContext> m_app;
     MainWindow *m_w = nullptr;
 
     template<typename T = QWidget>
@@ -115,8 +111,7 @@ private:
 private slots:
     void init()
     {
-        m_app = new AppContext;
-        m_app->load(m_data.path());
+        m_app = startApp(m_data.path());
         m_w = new MainWindow(*m_app);
         m_w->resize(800, 600);
         m_w->setExtendedMode(true);
@@ -128,7 +123,7 @@ private slots:
     void cleanup()
     {
         delete m_w;
-        delete m_app;
+        m_app.reset();
     }
 
     // The apply button has two clearly different looks while hand edits
@@ -332,16 +327,20 @@ private slots:
         expectTitle(LanguagePack::Own::OpenFileDialog, [&] { fr.Bt1Click(); });
         expectTitle(LanguagePack::Own::OpenFolderDialog, [&] { fr.Bt2Click(); });
 
-        m_app->settings.structureDir = true;
+        Settings settings = m_app->settings;
+        settings.structureDir = true;
+        m_app->session.applySettings(settings);
         expectTitle(LanguagePack::Own::SaveFolderDialog, [&] { m_w->saveAsChosen(); });
-        m_app->settings.structureDir = false;
-        m_app->settings.saveInZip = true;
+        settings.structureDir = false;
+        settings.saveInZip = true;
+        m_app->session.applySettings(settings);
         expectTitle(LanguagePack::Own::SaveZipDialog, [&] { m_w->saveAsChosen(); });
-        m_app->settings.saveInZip = false;
+        settings.saveInZip = false;
+        m_app->session.applySettings(settings);
         expectTitle(LanguagePack::Own::SaveXmlDialog, [&] { m_w->saveAsChosen(); });
 
         // After a plain save with a changed hidden list, its own save dialog.
-        m_app->hidden.setChanged(true);
+        m_app->session.hiddenForEditing().setChanged(true);
         expectTitle(LanguagePack::Own::SaveHiddenUidDialog, [&] {
             QVERIFY(m_w->saveTo(saving::SaveForm::PlainXml,
                                 m_files.filePath(QStringLiteral("matrixmenudata.xml"))));

@@ -1,8 +1,9 @@
 // The tile grid inside the real main window (offscreen): the selection after
 // edits and re-scans, greyed pictures, captions at every tile size, the live
 // drag with its scrolling, and tiles kept across re-scans.
-#include "persistence/appcontext.h"
+#include "session/appcontext.h"
 #include "ui/main/mainwindow.h"
+#include "ui/windowtestsupport.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -11,6 +12,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <memory>
 
 namespace {
 
@@ -32,13 +34,15 @@ QByteArray menuOf(int count, bool extras)
 
 } // namespace
 
+using namespace windowtest;
+
 class TileGridWindowTest : public QObject
 {
     Q_OBJECT
 
 private:
     QTemporaryDir m_dir;
-    AppContext *m_app = nullptr;
+    std::unique_ptr<AppContext> m_app;
     MainWindow *m_w = nullptr;
 
     TileGrid *grid() { return m_w->grid(); }
@@ -52,8 +56,9 @@ private:
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(menuOf(count, extras));
         f.close();
-        m_app->settings.iconSize = iconSize;
-        m_w->applySettings(m_app->settings, true);
+        Settings settings = m_app->settings;
+        settings.iconSize = iconSize;
+        m_w->applySettings(settings, true);
         m_w->resize(560, 420);
         m_w->hideHiddenBox->setChecked(false); // hidden items stay, greyed
         QVERIFY(m_w->openMenuFile(path));
@@ -88,8 +93,7 @@ private:
 private slots:
     void init()
     {
-        m_app = new AppContext;
-        m_app->load(m_dir.filePath(QStringLiteral("data")));
+        m_app = startApp(m_dir.filePath(QStringLiteral("data")));
         m_w = new MainWindow(*m_app);
         m_w->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_w));
@@ -98,7 +102,7 @@ private slots:
     void cleanup()
     {
         delete m_w;
-        delete m_app;
+        m_app.reset();
     }
 
     void deletingOrMovingTheLastTileSelectsTheNewLastAndKeepsTheScroll_data()

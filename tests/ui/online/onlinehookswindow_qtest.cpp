@@ -2,7 +2,7 @@
 // server: "ChkUpd", the About window's update button, and what happens
 // with no server set.
 #include "../../online/localserver.h"
-#include "persistence/appcontext.h"
+#include "session/appcontext.h"
 #include "ui/main/mainwindow.h"
 #include "ui/online/onlinecontroller.h"
 
@@ -63,6 +63,12 @@ struct EditorWithServer
         window = std::make_unique<MainWindow>(app);
         return true;
     }
+    void setOption(bool Settings::*option, bool on)
+    {
+        Settings settings = app.settings;
+        settings.*option = on;
+        app.session.applySettings(settings);
+    }
 };
 
 } // namespace
@@ -79,7 +85,7 @@ private slots:
         AppContext &app = e.app;
         MainWindow &w = *e.window;
         LocalServer &server = e.server;
-        app.settings.autoCheckUpd = true;
+        e.setOption(&Settings::autoCheckUpd, true);
         BoxAnswerer answers({QMessageBox::Ok, QMessageBox::No});
         w.findChild<QAction *>(QStringLiteral("ChkUpd"))->trigger();
         QTRY_COMPARE_WITH_TIMEOUT(answers.texts.size(), 2, 20000);
@@ -96,7 +102,7 @@ private slots:
         QVERIFY(e.start({{QStringLiteral("version.txt"), "1.24 2027-01-01"}}));
         AppContext &app = e.app;
         MainWindow &w = *e.window;
-        app.settings.autoCheckUpd = false;
+        e.setOption(&Settings::autoCheckUpd, false);
         w.show();
         w.findChild<QAction *>(QStringLiteral("About"))->trigger();
         auto *button = w.findChild<QPushButton *>(QStringLiteral("CheckUpdButton"));
@@ -120,7 +126,7 @@ private slots:
         QVERIFY(e.start({{QStringLiteral("uids.txt"), "0x1:a\r\n"}}));
         AppContext &app = e.app;
         MainWindow &w = *e.window;
-        app.settings.autoSync = true;
+        e.setOption(&Settings::autoSync, true);
         BoxAnswerer answers({QMessageBox::No});
         QVERIFY(!w.online->startSync(true));
         QCOMPARE(answers.texts.size(), 1);

@@ -1,34 +1,38 @@
-// The program-wide objects, owned in one place (created by main() or a test)
-// and handed to the windows by reference.
+// The program-wide objects of the editor, owned in one place (created by
+// main() or a test) and handed to the windows by reference. The open
+// document and everything tied to it live in the session; the references
+// below are read-only views into it for the windows' drawing code, so an
+// edit cannot bypass the session's history.
 #pragma once
 
-#include "document/appnamedatabase.h"
-#include "document/menudocument.h"
-#include "document/scanner.h"
-#include "localisation/dtdcatalog.h"
 #include "localisation/nametemplates.h"
 #include "options/languagepack.h"
-#include "persistence/hiddenuidlist.h"
-#include "persistence/opening.h"
-#include "persistence/settingsfile.h"
 #include "persistence/startup.h"
 #include "persistence/tempfolders.h"
+#include "session/session.h"
 
 #include <QString>
 
 struct AppContext
 {
+    AppContext() = default;
+    AppContext(const AppContext &) = delete;
+    AppContext &operator=(const AppContext &) = delete;
+
     QString dataFolder;
-    MenuDocument document;
-    AppNameDatabase names;
+    Session session;
+    const MenuDocument &document = session.document();
+    const HiddenUidList &hidden = session.hidden();
+    const MenuScanner &scanner = session.scanner();
+    const Settings &settings = session.settings();
+    // The rename window and the tiles read languages and names directly;
+    // their own saves (not undoable) go through these too.
+    DtdCatalog &dtd = session.dtd();
+    AppNameDatabase &names = session.names();
     LanguagePack strings;
-    HiddenUidList hidden;
-    MenuScanner scanner;
-    DtdCatalog dtd;
     // The entity-name templates; the new-file wizard replaces them.
     NameTemplates templates;
     RecentPaths history;
-    Settings settings;
     // This editor's own temporary folder (zip imports, scratch files).
     InstanceTempFolder temp;
     StartupReport startup;
@@ -42,15 +46,15 @@ struct AppContext
               const QString &defaultsRoot = QString())
     {
         dataFolder = dataFolderPath;
-        startup = prepareDataFolder(dataFolder, temp, names,
+        startup = prepareDataFolder(dataFolder, temp, session.names(),
                                     StarterDefaults{defaultsRoot, machine.systemLanguage});
         strings.loadBuiltIn();
-        scanner.setSystemUids(names.systemUids());
+        session.refreshSystemUids();
         loaded = settingsfile::LoadSettings(dataFolder, machine);
-        settings = loaded.settings;
         history = RecentPaths(dataFolder);
         history.load();
-        dtd.setScratchFolder(temp.path());
-        dtd.setLookupOptions(DtdLookupOptions::fromSettings(settings));
+        session.setTempFolder(&temp);
+        session.setStrings(&strings);
+        session.applySettings(loaded.settings);
     }
 };

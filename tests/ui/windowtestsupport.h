@@ -1,0 +1,62 @@
+// The set-up the window tests share: the example phone menu and a real
+// menu, a fresh data folder with the program-wide objects on it, fixture
+// copies into temporary folders, and an edit that leaves the tiles alone.
+#pragma once
+
+#include "session/appcontext.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+namespace windowtest {
+
+inline const QString kExampleContent =
+    QStringLiteral(QUILLON_TEST_DATA "/../../examples/phone/Private/200113dd/content");
+inline const QString kExample = kExampleContent + QStringLiteral("/matrixmenudata.xml");
+inline const QString kRealMenu =
+    QStringLiteral(QUILLON_TEST_DATA "/phone/menu/sf.app.homescreen@c764ae4__matrixmenudata.xml");
+
+inline QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Fixtures are read-only: a test that writes works on a copy.
+inline bool copyTree(const QString &from, const QString &to)
+{
+    QDir().mkpath(to);
+    const QDir src(from);
+    for (const QFileInfo &fi : src.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QString target = to + QLatin1Char('/') + fi.fileName();
+        if (fi.isDir() ? !copyTree(fi.filePath(), target) : !QFile::copy(fi.filePath(), target))
+            return false;
+    }
+    return true;
+}
+
+// The program-wide objects on a data folder of their own (started as the
+// editor starts); defaultsRoot: the installed defaults a first start copies.
+inline std::unique_ptr<AppContext> startApp(const QString &dataFolder,
+                                            const QString &defaultsRoot = {})
+{
+    auto app = std::make_unique<AppContext>();
+    app->load(dataFolder, settingsfile::Machine(), defaultsRoot);
+    return app;
+}
+
+// A real, undoable edit of the menu text that leaves every tile as it is
+// (a comment after the menu): the document then has unsaved changes.
+inline void editWithoutChangingTiles(AppContext &app)
+{
+    const auto applied =
+        app.session.applyText(app.document.text() + QStringLiteral("<!-- edited -->\r\n"));
+    QVERIFY(applied && applied.value());
+    QVERIFY(app.document.modified());
+}
+
+} // namespace windowtest
