@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <cstring>
 
 namespace textcodec {
 
@@ -93,6 +94,91 @@ QString decodeUtf8OrCp1251(const QByteArray &bytes)
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString s = utf8(bytes);
     return utf8.hasError() ? decodeCp1251(bytes) : s;
+}
+
+namespace {
+
+// The sum of the eight byte lanes of x (each at most 255).
+qsizetype laneSum(quint64 x)
+{
+    x = (x & 0x00FF00FF00FF00FFULL) + ((x >> 8) & 0x00FF00FF00FF00FFULL);
+    return qsizetype((x * 0x0001000100010001ULL) >> 48);
+}
+
+// How many bytes equal c, eight at a time: a lane's high bit is set exactly
+// when its byte is zero after the XOR; the flags are summed per lane for at
+// most 255 words before the lanes are added up.
+qsizetype countByte(const char *data, qsizetype size, char c)
+{
+    constexpr quint64 kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+    constexpr quint64 kLanes = 0x0101010101010101ULL;
+    const quint64 pattern = kLanes * uchar(c);
+    qsizetype count = 0;
+    qsizetype i = 0;
+    while (i + 8 <= size) {
+        quint64 sums = 0;
+        for (int n = 0; n < 255 && i + 8 <= size; ++n, i += 8) {
+            quint64 w;
+            std::memcpy(&w, data + i, 8);
+            const quint64 x = w ^ pattern;
+            sums += (~(((x & kLow7) + kLow7) | x) >> 7) & kLanes;
+        }
+        count += laneSum(sums);
+    }
+    for (; i < size; ++i)
+        count += data[i] == c;
+    return count;
+}
+
+} // namespace
+
+// One unit per byte that starts a character, two for a four-byte
+// character. Eight bytes at a time, the flags of each byte
+// summed in its own lane (at most 255 words before the lanes are added up).
+qsizetype utf16Length(QByteArrayView validUtf8)
+{
+    const char *data = validUtf8.data();
+    const qsizetype size = validUtf8.size();
+    constexpr quint64 kHigh = 0x8080808080808080ULL;
+    qsizetype units = size;
+    qsizetype i = 0;
+    while (i + 8 <= size) {
+        quint64 continuations = 0;
+        quint64 fourByteLeads = 0;
+        for (int n = 0; n < 255 && i + 8 <= size; ++n, i += 8) {
+            quint64 w;
+            std::memcpy(&w, data + i, 8);
+            continuations += (w & ~(w << 1) & kHigh) >> 7;                      // 10xxxxxx
+            fourByteLeads += (w & (w << 1) & (w << 2) & (w << 3) & kHigh) >> 7; // 1111xxxx
+        }
+        units -= laneSum(continuations);
+        units += laneSum(fourByteLeads);
+    }
+    for (; i < size; ++i) {
+        const uchar c = uchar(data[i]);
+        units -= (c & 0xC0) == 0x80;
+        units += c >= 0xF0;
+    }
+    return units;
+}
+
+bool isCrLfUtf8(QByteArrayView bytes)
+{
+    // Every LF follows a CR and there are as many CRs as LFs, so no CR stands
+    // alone. The line ends are ASCII: what holds for the bytes holds for the
+    // text.
+    if (!bytes.endsWith("\r\n") || bytes.startsWith("\xEF\xBB\xBF"))
+        return false;
+    const char *data = bytes.data();
+    const char *end = data + bytes.size();
+    qsizetype lineFeeds = 0;
+    for (const char *at = static_cast<const char *>(std::memchr(data, '\n', size_t(end - data)));
+         at; at = static_cast<const char *>(std::memchr(at + 1, '\n', size_t(end - at - 1)))) {
+        if (at == data || at[-1] != '\r')
+            return false;
+        ++lineFeeds;
+    }
+    return countByte(data, bytes.size(), '\r') == lineFeeds && bytes.isValidUtf8();
 }
 
 Result<QStringList> readTextLines(const QString &path)

@@ -6,6 +6,7 @@
 #include "base/result.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
@@ -19,6 +20,11 @@ QString withoutLeadingMark(QString text);
 // UTF-8 when the bytes are valid UTF-8 (a leading byte-order mark dropped),
 // else Windows-1251.
 QString decodeUtf8OrCp1251(const QByteArray &bytes);
+// Valid UTF-8 without a byte-order mark whose every line, the last one too,
+// ends with CR LF: such bytes are their decoded text's written form.
+bool isCrLfUtf8(QByteArrayView bytes);
+// The number of UTF-16 units that valid UTF-8 decodes to.
+qsizetype utf16Length(QByteArrayView validUtf8);
 // Windows-1251 by a table of our own: every byte decodes (and encodes back)
 // alike on every Qt build; a character outside the code page encodes as "?".
 char16_t cp1251ToUnicode(unsigned char byte);

@@ -101,7 +101,7 @@ Result<QList<saving::DtdFile>> languagesOf(const opening::OpenResult &opened,
         return Result<QList<saving::DtdFile>>::failure(loaded.error);
     QList<saving::DtdFile> dtds;
     for (const DtdLanguage &language : catalog.languages())
-        dtds.append({language.number, language.lines});
+        dtds.append(saving::DtdFile::of(language));
     return dtds;
 }
 

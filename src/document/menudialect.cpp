@@ -24,6 +24,15 @@ MenuDialect detectDialect(QStringView text)
     return MenuDialect::Appshell;
 }
 
+MenuDialect detectDialect(QByteArrayView bytes)
+{
+    if (bytes.contains("<menu:folder") || bytes.contains("<menu:application"))
+        return MenuDialect::Matrix;
+    if (bytes.contains("matrixmenudata"))
+        return MenuDialect::Matrix;
+    return MenuDialect::Appshell;
+}
+
 QString uidDigits(QStringView tag, MenuDialect dialect)
 {
     const int at = text::find(tag, u"uid=\"");

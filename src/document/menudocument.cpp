@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
+#include <cstring>
 
 QString MenuDocument::decodeMenuBytes(const QByteArray &bytes)
 {
@@ -41,13 +42,95 @@ Status MenuDocument::loadFile(const QString &path, bool detect)
     if (!read)
         return Status::failure(
             QStringLiteral("Не удалось прочитать файл \"%1\": %2").arg(path, read.message));
-    loadText(decodeMenuBytes(read.bytes), path, detect);
+    loadBytes(read.bytes, path, detect);
     return Status::success();
+}
+
+namespace {
+
+// Whether decoding gives back exactly these bytes' characters; a leading "?"
+// would be taken for what an 8-bit conversion left of a byte-order mark.
+bool isSavedForm(const QByteArray &bytes)
+{
+    return !bytes.startsWith('?') && textcodec::isCrLfUtf8(bytes);
+}
+
+} // namespace
+
+void MenuDocument::loadBytes(const QByteArray &bytes, const QString &path, bool detect)
+{
+    if (!isSavedForm(bytes)) {
+        loadText(decodeMenuBytes(bytes), path, detect);
+        return;
+    }
+    m_utf8 = bytes;
+    m_text.clear();
+    m_textPending = true;
+    m_path = path;
+    m_modified = false;
+    m_tagCount = -1;
+    // The markers are ASCII: found in the bytes exactly where in the text.
+    if (detect)
+        m_dialect = detectDialect(bytes);
+}
+
+namespace {
+
+// Decodes valid UTF-8 from its end in pieces, giving each piece's bytes back
+// as soon as it is decoded, so that a large menu is never held twice.
+QString decodeReleasing(QByteArray &utf8)
+{
+    constexpr qsizetype kPiece = 512 * 1024;
+    struct Piece
+    {
+        qsizetype from;
+        qsizetype units;
+    };
+    QList<Piece> pieces;
+    qsizetype units = 0;
+    for (qsizetype end = utf8.size(); end > 0;) {
+        qsizetype from = std::max<qsizetype>(0, end - kPiece);
+        while (from > 0 && (uchar(utf8[from]) & 0xC0) == 0x80)
+            --from; // a piece starts with a character
+        const qsizetype n = textcodec::utf16Length(QByteArrayView(utf8).sliced(from, end - from));
+        pieces.append({from, n});
+        units += n;
+        end = from;
+    }
+    QString text(units, Qt::Uninitialized);
+    QChar *out = text.data() + units;
+    for (const Piece &piece : pieces) {
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        out -= piece.units;
+        decoder.appendToBuffer(out, QByteArrayView(utf8).sliced(piece.from));
+        utf8.truncate(piece.from);
+        utf8.squeeze();
+    }
+    return text;
+}
+
+} // namespace
+
+const QString &MenuDocument::text() const
+{
+    if (m_textPending) {
+        // Whoever reads the text works on it: holding the bytes as well
+        // would double the document's memory for the rest of the run.
+        if (m_utf8.isDetached())
+            m_text = decodeReleasing(m_utf8);
+        else
+            m_text = QString::fromUtf8(m_utf8);
+        m_textPending = false;
+        m_utf8 = QByteArray();
+    }
+    return m_text;
 }
 
 void MenuDocument::loadText(const QString &text, const QString &path, bool detect)
 {
     m_text = text;
+    m_textPending = false;
+    m_utf8.clear();
     m_path = path;
     m_modified = false;
     m_tagCount = -1;
@@ -58,6 +141,8 @@ void MenuDocument::loadText(const QString &text, const QString &path, bool detec
 void MenuDocument::clear()
 {
     m_text.clear();
+    m_textPending = false;
+    m_utf8.clear();
     m_path.clear();
     m_modified = false;
     m_tagCount = -1;
@@ -65,6 +150,8 @@ void MenuDocument::clear()
 
 void MenuDocument::replace(int pos, int length, const QString &with)
 {
+    text();
+    m_utf8.clear();
     m_text.replace(pos, length, with);
     m_modified = true;
     m_tagCount = -1;
@@ -73,6 +160,8 @@ void MenuDocument::replace(int pos, int length, const QString &with)
 void MenuDocument::setText(const QString &text)
 {
     m_text = text;
+    m_textPending = false;
+    m_utf8.clear();
     m_modified = true;
     m_tagCount = -1;
 }
@@ -85,6 +174,6 @@ void MenuDocument::SelectDialect(bool matrix)
 int MenuDocument::tagCount() const
 {
     if (m_tagCount < 0)
-        m_tagCount = int(text::countChar(m_text, u'<'));
+        m_tagCount = int(text::countChar(text(), u'<'));
     return m_tagCount;
 }

@@ -1,5 +1,9 @@
 // The open menu file: one working text that every view scans and every edit
 // changes by replacing ranges, its dialect, its path and its modified flag.
+// A file whose bytes already are the text's saved form (UTF-8 without mark,
+// CR LF lines) is held as those bytes until something reads the text, and
+// until then a save writes them back as they are: a command that only opens
+// and saves never decodes or encodes the menu.
 #pragma once
 
 #include "base/result.h"
@@ -22,13 +26,19 @@ public:
     Status loadFile(const QString &path, bool detect = true);
     // The same conversion for bytes from elsewhere (a zip entry).
     static QString decodeMenuBytes(const QByteArray &bytes);
+    // Takes a file's bytes (for example a zip entry), as loadFile does.
+    void loadBytes(const QByteArray &bytes, const QString &path, bool detect = true);
     // Takes a text that is already converted (for example from a zip entry).
     void loadText(const QString &text, const QString &path, bool detect = true);
 
     // Empty text, no path, modified flag cleared.
     void clear();
 
-    const QString &text() const { return m_text; }
+    // Decoded on first use when the document was loaded from bytes.
+    const QString &text() const;
+    // The text as UTF-8 with CR LF lines, when those are the loaded bytes and
+    // the text has not been read yet; empty otherwise.
+    const QByteArray &loadedUtf8() const { return m_utf8; }
     // Replaces the characters [pos, pos + length) and sets the modified flag.
     void replace(int pos, int length, const QString &with);
     // Replaces the whole text (hand edits) and sets the modified flag.
@@ -48,7 +58,10 @@ public:
     int tagCount() const;
 
 private:
-    QString m_text;
+    // The text from m_utf8, made when first asked for.
+    mutable QString m_text;
+    mutable bool m_textPending = false;
+    mutable QByteArray m_utf8;
     QString m_path;
     bool m_modified = false;
     MenuDialect m_dialect = MenuDialect::Matrix;

@@ -244,6 +244,11 @@ QByteArray DtdCatalog::fileBytes(const QStringList &lines)
     return bytes;
 }
 
+QByteArray DtdLanguage::fileBytes() const
+{
+    return readBytes.isEmpty() ? DtdCatalog::fileBytes(lines) : readBytes;
+}
+
 Status DtdCatalog::checkEntityIdentifier(const QString &identifier)
 {
     const QList<uint> codes = identifier.toUcs4();
@@ -276,6 +281,8 @@ Status DtdCatalog::readLanguage(const QString &number, const QString &path)
     language.number = number;
     language.path = path;
     language.lines = textcodec::splitLines(textcodec::decodeUtf8OrCp1251(bytes.value()));
+    if (textcodec::isCrLfUtf8(bytes.value()))
+        language.readBytes = bytes.take();
     m_languages.append(std::move(language));
     return Status::success();
 }
@@ -391,13 +398,13 @@ Status DtdCatalog::SetEntity(int language, const QString &identifier, const QStr
         if (d && identifierOf(line, *d).compare(id, Qt::CaseInsensitive) == 0) {
             if (line != newLine) {
                 line = newLine;
-                lang.modified = true;
+                lang.markEdited();
             }
             return Status::success();
         }
     }
     lang.lines.append(newLine);
-    lang.modified = true;
+    lang.markEdited();
     return Status::success();
 }
 
@@ -426,7 +433,7 @@ Status DtdCatalog::RenameEntity(const QString &oldId, const QString &newId)
         if (!renamed && !anyCase)
             lang.lines.append(entityLine(newId, kPlaceholderText));
         if (renamed || !anyCase)
-            lang.modified = true;
+            lang.markEdited();
     }
     return Status::success();
 }
@@ -440,7 +447,7 @@ Status DtdCatalog::AppendEntity(int language, const QString &identifier, const Q
     if (Status s = checkEntityText(text); !s)
         return s;
     m_languages[language].lines.append(entityLine(identifier, text));
-    m_languages[language].modified = true;
+    m_languages[language].markEdited();
     return Status::success();
 }
 
@@ -461,7 +468,7 @@ void DtdCatalog::RemoveEntityLines(const QStringList &identifiers)
             return d && ids.contains(identifierOf(line, *d).toString());
         });
         if (lang.lines.size() != before)
-            lang.modified = true;
+            lang.markEdited();
     }
 }
 
@@ -573,7 +580,7 @@ void DtdCatalog::replaceLines(int language, const QStringList &lines)
     if (!validIndex(language))
         return;
     m_languages[language].lines = lines;
-    m_languages[language].modified = true;
+    m_languages[language].markEdited();
 }
 
 void DtdCatalog::removeLanguage(int language)
@@ -595,7 +602,7 @@ Status DtdCatalog::SaveOnecDTD(int language)
     const QString folder = QFileInfo(lang.path).absolutePath();
     if (!QDir().mkpath(folder))
         return Status::failure(QStringLiteral("Cannot create the folder of \"%1\"").arg(lang.path));
-    if (Status s = textcodec::writeFileAtomically(lang.path, fileBytes(lang.lines)); !s)
+    if (Status s = textcodec::writeFileAtomically(lang.path, lang.fileBytes()); !s)
         return s;
     lang.modified = false;
     return Status::success();
@@ -605,6 +612,6 @@ QList<std::pair<QString, QByteArray>> DtdCatalog::filesForSaving() const
 {
     QList<std::pair<QString, QByteArray>> files;
     for (const DtdLanguage &lang : m_languages)
-        files.append({lang.number, fileBytes(lang.lines)});
+        files.append({lang.number, lang.fileBytes()});
     return files;
 }

@@ -34,6 +34,19 @@ struct DtdLanguage
     QString path;
     // Changed in memory since it was read or last written.
     bool modified = false;
+    // The file as read while it is exactly what writing the lines gives
+    // (UTF-8, CR LF after every line) and the lines have not changed since:
+    // saved as it is. Empty otherwise.
+    QByteArray readBytes;
+
+    // The written form: readBytes, else the lines encoded.
+    QByteArray fileBytes() const;
+    // The lines were changed.
+    void markEdited()
+    {
+        modified = true;
+        readBytes.clear();
+    }
 };
 
 // What the name lookup for tiles follows (the settings dtdtake, dtdlabel,

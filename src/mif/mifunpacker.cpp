@@ -2,10 +2,19 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QVarLengthArray>
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
+#include <utility>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -43,7 +52,136 @@ bool startsWith(QByteArrayView bytes, const char *prefix, qsizetype n)
     return bytes.size() >= n && std::memcmp(bytes.data(), prefix, size_t(n)) == 0;
 }
 
+#ifdef Q_OS_UNIX
+QString errnoText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+#endif
+
+// One entry file being written. A free name is created and written in place,
+// relative to the open output folder: there is no earlier file to protect,
+// and a failure removes the new one. A file already there (an earlier unpack
+// into the same folder) is replaced only once the new one is whole, so a good
+// icon is never left cut short.
+class EntryFile
+{
+public:
+    EntryFile(int folderFd, QString folder, QString name)
+        : m_folderFd(folderFd)
+        , m_folder(std::move(folder))
+        , m_name(std::move(name))
+    {
+    }
+    ~EntryFile() { discard(); }
+    EntryFile(const EntryFile &) = delete;
+    EntryFile &operator=(const EntryFile &) = delete;
+
+    bool open()
+    {
+#ifdef Q_OS_UNIX
+        if (m_folderFd >= 0) {
+            m_nativeName = QFile::encodeName(m_name);
+            do {
+                m_fd = ::openat(m_folderFd, m_nativeName.constData(),
+                                O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            } while (m_fd < 0 && errno == EINTR);
+            if (m_fd >= 0)
+                return true;
+            if (errno != EEXIST) {
+                m_error = errnoText(errno);
+                return false;
+            }
+        }
+#endif
+        m_save = std::make_unique<QSaveFile>(m_folder + QLatin1Char('/') + m_name);
+        if (m_save->open(QIODevice::WriteOnly))
+            return true;
+        m_error = m_save->errorString();
+        m_save.reset();
+        return false;
+    }
+
+    bool write(QByteArrayView bytes)
+    {
+#ifdef Q_OS_UNIX
+        if (m_fd >= 0) {
+            const char *at = bytes.data();
+            qsizetype left = bytes.size();
+            while (left > 0) {
+                const ssize_t n = ::write(m_fd, at, size_t(left));
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n <= 0) {
+                    m_error = n < 0 ? errnoText(errno) : QStringLiteral("nothing was written");
+                    return false;
+                }
+                at += n;
+                left -= n;
+            }
+            return true;
+        }
+#endif
+        if (m_save && m_save->write(bytes.data(), bytes.size()) == bytes.size())
+            return true;
+        m_error = m_save ? m_save->errorString() : QString();
+        return false;
+    }
+
+    bool commit()
+    {
+#ifdef Q_OS_UNIX
+        if (m_fd >= 0) {
+            const int fd = std::exchange(m_fd, -1);
+            if (::close(fd) == 0)
+                return true;
+            m_error = errnoText(errno);
+            ::unlinkat(m_folderFd, m_nativeName.constData(), 0);
+            return false;
+        }
+#endif
+        if (m_save && m_save->commit()) {
+            m_save.reset();
+            return true;
+        }
+        m_error = m_save ? m_save->errorString() : QString();
+        m_save.reset();
+        return false;
+    }
+
+    // Removes a file that was not written whole.
+    void discard()
+    {
+#ifdef Q_OS_UNIX
+        if (m_fd >= 0) {
+            ::close(std::exchange(m_fd, -1));
+            ::unlinkat(m_folderFd, m_nativeName.constData(), 0);
+        }
+#endif
+        m_save.reset(); // never committed: the old file stays
+    }
+
+    QString errorString() const
+    {
+        return m_error;
+    }
+
+private:
+    int m_folderFd;
+    QString m_folder;
+    QString m_name;
+    QByteArray m_nativeName;
+    int m_fd = -1;
+    std::unique_ptr<QSaveFile> m_save;
+    QString m_error;
+};
+
 } // namespace
+
+MifUnpacker::~MifUnpacker()
+{
+    closeFile();
+}
 
 QByteArray MifUnpacker::patternBytes(const QString &hexPattern)
 {
@@ -172,6 +310,10 @@ void MifUnpacker::closeFile()
     m_bytes = nullptr;
     m_whole = QByteArray();
     m_file.close();
+#ifdef Q_OS_UNIX
+    if (m_folderFd >= 0)
+        ::close(std::exchange(m_folderFd, -1));
+#endif
 }
 
 bool MifUnpacker::run(const QString &mifPath, const QString *outputFolder, int onlyEntry)
@@ -249,6 +391,13 @@ bool MifUnpacker::run(const QString &mifPath, const QString *outputFolder, int o
                             QStringLiteral("Cannot create the folder %1")
                                 .arg(QDir::toNativeSeparators(m_outputFolder)));
             folderMade = true;
+#ifdef Q_OS_UNIX
+            // Entries are created relative to the folder: the path is not
+            // walked again for each of hundreds of files. Without it they
+            // are written by name.
+            m_folderFd = ::open(QFile::encodeName(m_outputFolder).constData(),
+                                O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+#endif
         }
 
         const qint64 start = header + 32;
@@ -353,24 +502,20 @@ bool MifUnpacker::writeEntry(MifEntry &entry, qint64 headerOffset)
     }
     entry.extension = EntryExtension(first.first(std::min<qsizetype>(8, first.size())));
     const QString name = entryFileName(entry.index, entry.extension);
-    const QString path = m_outputFolder + QLatin1Char('/') + name;
 
-    QFile out(path);
-    // A half-written icon must not pass for a whole one.
+    EntryFile out(m_folderFd, m_outputFolder, name);
     const auto abandon = [&](Failure failure, const QString &reason) {
-        out.close();
-        out.remove();
+        out.discard();
         return fail(
             failure,
-            QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(path), reason));
+            QStringLiteral("Cannot write %1: %2")
+                .arg(QDir::toNativeSeparators(m_outputFolder + QLatin1Char('/') + name), reason));
     };
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-        return fail(Failure::WriteFailed,
-                    QStringLiteral("Cannot write %1: %2")
-                        .arg(QDir::toNativeSeparators(path), out.errorString()));
+    if (!out.open())
+        return abandon(Failure::WriteFailed, out.errorString());
     qint64 done = 0;
     for (;;) {
-        if (out.write(first.data(), first.size()) != first.size())
+        if (!out.write(first))
             return abandon(Failure::WriteFailed, out.errorString());
         done += first.size();
         if (done >= entry.length)
@@ -381,8 +526,7 @@ bool MifUnpacker::writeEntry(MifEntry &entry, qint64 headerOffset)
                            QStringLiteral("reading the MIF failed: %1").arg(m_file.errorString()));
         first = piece;
     }
-    out.close();
-    if (out.error() != QFileDevice::NoError)
+    if (!out.commit())
         return abandon(Failure::WriteFailed, out.errorString());
     entry.fileName = name;
     ++m_filesWritten;

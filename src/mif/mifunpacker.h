@@ -51,6 +51,11 @@ public:
     // Lets tests send small files down the windowed path as well.
     void setWholeReadLimit(qint64 bytes) { m_wholeReadLimit = bytes; }
 
+    MifUnpacker() = default;
+    ~MifUnpacker();
+    MifUnpacker(const MifUnpacker &) = delete;
+    MifUnpacker &operator=(const MifUnpacker &) = delete;
+
     bool UnpackMif(const QString &mifPath, const QString &outputFolder, int onlyEntry = -1);
 
     // Walks the records exactly as UnpackMif does but writes nothing; the
@@ -99,6 +104,8 @@ private:
     void closeFile();
 
     QFile m_file;
+    // The output folder, open while entries are written into it; -1 when not.
+    int m_folderFd = -1;
     // A file of ordinary size is read whole, once: searching and copying then
     // cost no seek or read per entry. Not a mapping: a file cut short by
     // another program meanwhile must give a read error, not a bus error.

@@ -568,8 +568,7 @@ OpenResult LoadTarget(const OpenTarget &target, const OpenOptions &options)
         if (z.hasMenu) {
             if (options.fixedDialect)
                 r.menu.SelectDialect(options.dialect == MenuDialect::Matrix);
-            r.menu.loadText(MenuDocument::decodeMenuBytes(z.menuBytes), target.path,
-                            !options.fixedDialect);
+            r.menu.loadBytes(z.menuBytes, target.path, !options.fixedDialect);
             r.hasMenu = true;
         }
         if (z.hasHidden) {

@@ -3,6 +3,7 @@
 #include "base/textcodec.h"
 #include "base/textops.h"
 #include "document/zipsupport.h"
+#include "localisation/dtdcatalog.h"
 #include "persistence/hiddenuidlist.h"
 #include "persistence/settingsfile.h"
 #include "persistence/tempfolders.h"
@@ -13,6 +14,7 @@
 #include <QFileInfo>
 #include <QStringEncoder>
 #include <algorithm>
+#include <cstring>
 #include <zip.h>
 
 namespace saving {
@@ -155,7 +157,7 @@ void writeDtds(const QList<DtdFile> &dtds, const QString &folder, const QString 
             continue;
         }
         const QString path = childPath(childPath(folder, dtd.code), name);
-        if (const Status s = writeFileMakingFolder(path, dtdFileBytes(dtd.lines)); !s)
+        if (const Status s = writeFileMakingFolder(path, dtd.fileBytes()); !s)
             failures << dtdFailure(dtd, s.error);
     }
 }
@@ -205,44 +207,104 @@ void markSaved(MenuDocument &document, const QString &path, SaveReport &report)
 
 using zipsupport::zipErrorText;
 
-// Builds the archive from memory. libzip writes it to a temporary file beside
-// zipPath and renames that over the target only when everything was written,
-// so a failure leaves an old archive whole.
-Status writeArchive(const QString &zipPath, const QList<std::pair<QString, QByteArray>> &entries)
+// One archive entry: its name and its bytes in pieces, which libzip reads
+// in turn, so a menu file is never copied to put its comment in.
+struct ArchiveEntry
+{
+    QString name;
+    QList<BytePiece> pieces;
+};
+
+// Frees what libzip was given when an archive is not built to the end.
+struct ArchiveParts
+{
+    zip_source_t *memory = nullptr;
+    zip_t *archive = nullptr;
+    ~ArchiveParts()
+    {
+        if (archive)
+            zip_discard(archive);
+        if (memory)
+            zip_source_free(memory);
+    }
+};
+
+QString archiveError(const QString &shownPath, const QString &why)
+{
+    return QStringLiteral("Не удалось создать архив \"%1\": %2").arg(shownPath, why);
+}
+
+// Builds the archive in memory and writes it with QSaveFile, which renames
+// its temporary file over zipPath only when everything was written, so a
+// failure leaves an old archive whole. (libzip's own temporary file would
+// seed a random name from OpenSSL on every save.)
+Status writeArchive(const QString &zipPath, const QList<ArchiveEntry> &entries)
 {
     const QString shownPath = shown(zipPath);
     if (QFileInfo(zipPath).isDir())
         return Status::failure(QStringLiteral("\"%1\" — это папка").arg(shownPath));
-    int code = 0;
-    zip_t *archive =
-        zip_open(QFile::encodeName(zipPath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
-    if (!archive)
-        return Status::failure(QStringLiteral("Не удалось создать архив \"%1\": %2")
-                                   .arg(shownPath, zipErrorText(code)));
-    for (const auto &[name, data] : entries) {
+    ArchiveParts parts;
+    zip_error_t error;
+    zip_error_init(&error);
+    parts.memory = zip_source_buffer_create(nullptr, 0, 0, &error);
+    if (parts.memory) {
+        // The archive's close would free it; its bytes are read afterwards.
+        zip_source_keep(parts.memory);
+        parts.archive = zip_open_from_source(parts.memory, ZIP_TRUNCATE, &error);
+    }
+    if (!parts.archive) {
+        const QString why = QString::fromUtf8(zip_error_strerror(&error));
+        zip_error_fini(&error);
+        return Status::failure(archiveError(shownPath, why));
+    }
+    zip_error_fini(&error);
+    for (const ArchiveEntry &entry : entries) {
         // The buffers belong to the caller and outlive zip_close below.
-        zip_source_t *source =
-            zip_source_buffer(archive, data.constData(), zip_uint64_t(data.size()), 0);
-        const zip_int64_t index = source ? zip_file_add(archive, name.toUtf8().constData(), source,
-                                                        ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE)
-                                         : -1;
+        QList<zip_buffer_fragment_t> fragments;
+        for (const BytePiece &piece : entry.pieces) {
+            const QByteArrayView bytes = piece.view();
+            if (!bytes.isEmpty())
+                fragments.append({reinterpret_cast<zip_uint8_t *>(const_cast<char *>(bytes.data())),
+                                  zip_uint64_t(bytes.size())});
+        }
+        zip_source_t *source = zip_source_buffer_fragment(parts.archive, fragments.constData(),
+                                                          zip_uint64_t(fragments.size()), 0);
+        const zip_int64_t index = source
+                                      ? zip_file_add(parts.archive, entry.name.toUtf8().constData(),
+                                                     source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE)
+                                      : -1;
         if (index < 0) {
             if (source)
                 zip_source_free(source);
-            const QString why = QString::fromUtf8(zip_strerror(archive));
-            zip_discard(archive);
             return Status::failure(
-                QStringLiteral("Не удалось создать архив \"%1\": %2").arg(shownPath, why));
+                archiveError(shownPath, QString::fromUtf8(zip_strerror(parts.archive))));
         }
         // The fastest level: menu archives are small and saved often.
-        zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_DEFLATE, 1);
+        zip_set_file_compression(parts.archive, zip_uint64_t(index), ZIP_CM_DEFLATE, 1);
     }
-    if (zip_close(archive) != 0) {
-        const QString why = QString::fromUtf8(zip_strerror(archive));
-        zip_discard(archive);
+    if (zip_close(parts.archive) != 0)
         return Status::failure(
-            QStringLiteral("Не удалось записать архив \"%1\": %2").arg(shownPath, why));
+            archiveError(shownPath, QString::fromUtf8(zip_strerror(parts.archive))));
+    parts.archive = nullptr;
+
+    zip_stat_t st;
+    zip_stat_init(&st);
+    QByteArray bytes;
+    if (zip_source_stat(parts.memory, &st) == 0 && (st.valid & ZIP_STAT_SIZE) &&
+        zip_source_open(parts.memory) == 0) {
+        bytes.resize(qsizetype(st.size));
+        const zip_int64_t read =
+            zip_source_read(parts.memory, bytes.data(), zip_uint64_t(bytes.size()));
+        zip_source_close(parts.memory);
+        if (read != zip_int64_t(bytes.size()))
+            bytes.clear();
     }
+    if (bytes.isEmpty())
+        return Status::failure(archiveError(
+            shownPath, QString::fromUtf8(zip_error_strerror(zip_source_error(parts.memory)))));
+    if (const Status s = textcodec::writeFileAtomically(zipPath, bytes); !s)
+        return Status::failure(
+            QStringLiteral("Не удалось записать архив \"%1\": %2").arg(shownPath, s.error));
     return Status::success();
 }
 
@@ -256,6 +318,16 @@ DtdFile DtdFile::fromLanguageLines(const QStringList &languageLines)
         dtd.lines = languageLines.mid(1);
     }
     return dtd;
+}
+
+DtdFile DtdFile::of(const DtdLanguage &language)
+{
+    return {language.number, language.lines, language.readBytes};
+}
+
+QByteArray DtdFile::fileBytes() const
+{
+    return bytes.isEmpty() ? dtdFileBytes(lines) : bytes;
 }
 
 QString SaveReport::userMessage() const
@@ -288,9 +360,62 @@ SaveForm chooseSaveForm(const Settings &settings)
 
 bool hasContent(const MenuDocument &document)
 {
+    // In UTF-8 a character above the blank is a byte above it, and back.
+    if (const QByteArray &utf8 = document.loadedUtf8(); !utf8.isEmpty())
+        return std::any_of(utf8.begin(), utf8.end(), [](char c) { return uchar(c) > 32; });
     // The same test as "not empty once trimmed", without copying the text.
     const QStringView text = document.text();
     return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() > 32; });
+}
+
+namespace {
+
+// "quillon" in any letter case. In UTF-8 the ASCII letters stand for
+// themselves and no other character folds to them.
+bool namesProgram(QByteArrayView utf8)
+{
+    static constexpr char kRest[] = "uillon";
+    const char *data = utf8.data();
+    const char *end = data + utf8.size();
+    for (const char first : {'q', 'Q'}) {
+        for (const char *at = data; at < end;) {
+            at = static_cast<const char *>(std::memchr(at, first, size_t(end - at)));
+            if (!at)
+                break;
+            ++at;
+            if (end - at >= 6 && QByteArrayView(at, 6).compare(kRest, Qt::CaseInsensitive) == 0)
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+QList<BytePiece> menuFilePieces(const MenuDocument &document)
+{
+    const QByteArray &utf8 = document.loadedUtf8();
+    if (utf8.isEmpty())
+        return {{menuFileBytes(document.text())}};
+    if (namesProgram(utf8))
+        return {{utf8}};
+    const qsizetype at = utf8.startsWith("<?xml") ? utf8.indexOf("\r\n") + 2 : 0;
+    return {{utf8, 0, at}, {(kModifiedComment + QStringLiteral("\r\n")).toUtf8()}, {utf8, at}};
+}
+
+QByteArray menuFileBytes(const MenuDocument &document)
+{
+    const QList<BytePiece> pieces = menuFilePieces(document);
+    if (pieces.size() == 1 && pieces.first().from == 0 && pieces.first().length < 0)
+        return pieces.first().buffer;
+    qsizetype size = 0;
+    for (const BytePiece &piece : pieces)
+        size += piece.view().size();
+    QByteArray bytes;
+    bytes.reserve(size);
+    for (const BytePiece &piece : pieces)
+        bytes += piece.view();
+    return bytes;
 }
 
 QByteArray menuFileBytes(QStringView menuText)
@@ -396,8 +521,7 @@ SaveReport saveFolderStructure(MenuDocument &document, HiddenUidList &hidden,
 
     // The menu file first: when it cannot be written nothing else is.
     const QString menuPath = childPath(content, menuFileName(document));
-    if (const Status s = textcodec::writeFileAtomically(menuPath, menuFileBytes(document.text()));
-        !s)
+    if (const Status s = textcodec::writeFileAtomically(menuPath, menuFileBytes(document)); !s)
         return notSaved(s.error);
     SaveReport report;
     markSaved(document, menuPath, report);
@@ -423,12 +547,12 @@ SaveReport saveZipArchive(MenuDocument &document, HiddenUidList &hidden,
                             (document.isMatrix() ? kMatrixFolder : kAppshellFolderUpper) +
                             QLatin1Char('/') + kContent + QLatin1Char('/');
     SaveReport report;
-    QList<std::pair<QString, QByteArray>> entries;
-    entries.append({content + menuFileName(document), menuFileBytes(document.text())});
+    QList<ArchiveEntry> entries;
+    entries.append({content + menuFileName(document), menuFilePieces(document)});
     for (const DtdFile &dtd : companions.dtds) {
         if (validLanguageCode(dtd.code))
             entries.append({content + dtd.code + QLatin1Char('/') + dtdFileName(document),
-                            dtdFileBytes(dtd.lines)});
+                            {{dtd.fileBytes()}}});
         else
             report.failures << dtdFailure(dtd, badLanguageCode());
     }
@@ -439,7 +563,7 @@ SaveReport saveZipArchive(MenuDocument &document, HiddenUidList &hidden,
     if (writeHidden)
         entries.append(
             {kPrivate + QLatin1Char('/') + kHiddenFolder + QLatin1Char('/') + kHiddenFile,
-             HiddenUidList::toByteForm(hidden.text())});
+             {{HiddenUidList::toByteForm(hidden.text())}}});
     for (const QString &entry : companions.mifList) {
         const QStringList parts = relativeParts(entry);
         if (parts.isEmpty()) {
@@ -448,7 +572,7 @@ SaveReport saveZipArchive(MenuDocument &document, HiddenUidList &hidden,
         }
         Result<QByteArray> bytes = readStaged(companions, parts);
         if (bytes)
-            entries.append({parts.join(u'/'), bytes.take()});
+            entries.append({parts.join(u'/'), {{bytes.take()}}});
         else
             report.failures << mifFailure(entry, bytes.error());
     }
@@ -470,7 +594,7 @@ SaveReport savePlainXml(MenuDocument &document, HiddenUidList &hidden,
     const QString target = withDefaultExtension(xmlPath, QStringLiteral("xml"));
     if (QFileInfo(target).isDir())
         return notSaved(QStringLiteral("\"%1\" — это папка").arg(shown(target)));
-    if (const Status s = textcodec::writeFileAtomically(target, menuFileBytes(document.text())); !s)
+    if (const Status s = textcodec::writeFileAtomically(target, menuFileBytes(document)); !s)
         return notSaved(s.error);
     SaveReport report;
     markSaved(document, target, report);

@@ -16,6 +16,7 @@
 #include <QStringView>
 #include <utility>
 
+struct DtdLanguage;
 class HiddenUidList;
 class InstanceTempFolder;
 struct Settings;
@@ -49,8 +50,15 @@ struct DtdFile
 {
     QString code;
     QStringList lines;
+    // The written form when it is known already (a file read unchanged);
+    // empty: made from the lines.
+    QByteArray bytes = {};
     // From the catalogue's form: the first line is the code, the rest the file.
     static DtdFile fromLanguageLines(const QStringList &languageLines);
+    // A language of the open catalogue, with the bytes it was read from while
+    // they are still its written form.
+    static DtdFile of(const DtdLanguage &language);
+    QByteArray fileBytes() const;
 };
 
 // What is written besides the menu text.
@@ -95,6 +103,23 @@ bool hasContent(const MenuDocument &document);
 // every line ended by CR LF, UTF-8 without byte-order mark.
 QByteArray menuFileBytes(QStringView text);
 QByteArray menuFileBytes(const QString &text);
+// The same for the document; an unedited file's own bytes are used when they
+// already are UTF-8 with CR LF lines, so the text is not encoded again.
+QByteArray menuFileBytes(const MenuDocument &document);
+// A range of a buffer that is shared, not copied, to cut it out.
+struct BytePiece
+{
+    QByteArray buffer;
+    qsizetype from = 0;
+    qsizetype length = -1; // to the end
+
+    QByteArrayView view() const
+    {
+        return QByteArrayView(buffer).sliced(from, length < 0 ? buffer.size() - from : length);
+    }
+};
+// The same bytes as pieces to be written one after another.
+QList<BytePiece> menuFilePieces(const MenuDocument &document);
 // A DTD file's bytes: the lines, each followed by CR LF, UTF-8 without mark.
 QByteArray dtdFileBytes(const QStringList &lines);
 

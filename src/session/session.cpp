@@ -196,7 +196,7 @@ saving::SaveReport Session::save(saving::SaveForm form, const QString &target,
 {
     saving::SaveCompanions companions;
     for (const DtdLanguage &l : m_dtd.languages())
-        companions.dtds.append({l.number, l.lines});
+        companions.dtds.append(saving::DtdFile::of(l));
     companions.stagingFolder = m_temp ? m_temp->path() : QString();
     saving::SaveReport report =
         saving::saveDocument(form, m_document, m_hidden, companions, target, hiddenUidPath);

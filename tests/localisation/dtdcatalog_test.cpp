@@ -231,13 +231,22 @@ TEST(DtdReading, LineEndsByteOrderMarkAndCodePage)
         {"Windows-1251 when not UTF-8",
          "<!ENTITY qtn_x \"\xC8\xE3\xF0\xFB\">\r\n",
          {QStringLiteral("<!ENTITY qtn_x \"Игры\">")}},
+        {"encoded surrogate read as Windows-1251",
+         "\xED\xA0\x80\r\n",
+         {QStringLiteral("\u043D\u00A0\u0402")}},
         {"empty file", "", {}},
     };
     for (const Case &c : cases) {
         QTemporaryDir dir;
-        const DtdCatalog catalog = catalogOf(dir, {{QStringLiteral("01"), c.bytes}});
+        DtdCatalog catalog = catalogOf(dir, {{QStringLiteral("01"), c.bytes}});
         ASSERT_EQ(catalog.size(), 1) << c.name;
         EXPECT_EQ(catalog.language(0).lines, c.lines) << c.name;
+        // A file kept as read for saving must still write as its lines do,
+        // and stop being kept once edited.
+        EXPECT_EQ(catalog.language(0).fileBytes(), DtdCatalog::fileBytes(c.lines)) << c.name;
+        ASSERT_TRUE(catalog.SetEntity(0, QStringLiteral("qtn_new"), QStringLiteral("n")).ok);
+        EXPECT_EQ(catalog.language(0).fileBytes(), DtdCatalog::fileBytes(catalog.language(0).lines))
+            << c.name;
     }
 }
 

@@ -316,6 +316,19 @@ TEST_F(MifUnpackerTest, WriteFailureStopsTheScanAndKeepsEarlierFiles)
     EXPECT_FALSE(QFileInfo::exists(out() + QStringLiteral("/Entry0002.png")));
 }
 
+// New names are created in place, names already there are replaced by a
+// whole new file: an earlier, longer icon must leave nothing behind.
+TEST_F(MifUnpackerTest, UnpackingAgainReplacesEarlierFilesWhole)
+{
+    const QString mif = write(fileHead() + record(svgText()) + record(svgb()));
+    writeAll(out() + QStringLiteral("/Entry0000.svg"), svgText() + QByteArray(4096, 'x'));
+    ASSERT_TRUE(unpacker.UnpackMif(mif, out()));
+    EXPECT_EQ(outFile("Entry0000.svg"), svgText());
+    EXPECT_EQ(outFile("Entry0001.svgb"), svgb());
+    EXPECT_EQ(QDir(out()).entryList(QDir::Files | QDir::Hidden),
+              QStringList({"Entry0000.svg", "Entry0001.svgb"}));
+}
+
 TEST_F(MifUnpackerTest, OutputFolderThatCannotBeMadeIsReported)
 {
     const QString mif = write(fileHead() + record(svgb()));

@@ -201,6 +201,49 @@ TEST(SavingMenuBytes, CommentLineEndsAndEncodingTable)
         EXPECT_EQ(menuFileBytes(tc.text), tc.expected) << tc.name;
 }
 
+// An unedited file is saved from its own bytes when they are already UTF-8
+// with CR LF lines; whatever the bytes, the result must be what saving the
+// decoded text gives.
+TEST(SavingMenuBytes, AFileSavedUneditedGivesWhatItsTextWould)
+{
+    const QList<std::pair<const char *, QByteArray>> cases = {
+        {"declaration, CR LF", "<?xml version=\"1.0\"?>\r\n<menu:folder/>\r\n"},
+        {"no declaration", "<a>\r\n</a>\r\n"},
+        {"name in any case", "<!-- QuIlLoN -->\r\n<a/>\r\n"},
+        {"name at the very end", "<a/>\r\nQUILLON\r\n"},
+        {"letters that only look alike", "qu\xC4\xB1llon Qu\xC4\xB0LLON\r\n"},
+        {"Cyrillic and foreign", (QStringLiteral("Меню ") + kForeign + "\r\n").toUtf8()},
+        {"LF only", "<?xml?>\n<a/>\n"},
+        {"lone CR", "<a/>\r<b/>\r\n"},
+        {"one lone CR among many lines", QByteArray("\r\n").repeated(3000) + "\r<a/>\r\n"},
+        {"no line end at the end", "<a/>\r\n<b/>"},
+        {"byte-order mark", "\xEF\xBB\xBF<a/>\r\n"},
+        {"leading question mark", "?<a/>\r\n"},
+        {"Windows-1251", "<a n=\"\xCC\xE5\xED\xFE\"/>\r\n"},
+        {"encoded surrogate", "<a n=\"\xED\xA0\x80\"/>\r\n"},
+        {"overlong slash", "<a\xC0\xAF>\r\n"},
+        {"blanks only", " \t\r\n"},
+        {"empty", ""},
+    };
+    for (const auto &[name, bytes] : cases) {
+        MenuDocument fromBytes;
+        fromBytes.loadBytes(bytes, QStringLiteral("m.xml"));
+        const QString text = MenuDocument::decodeMenuBytes(bytes);
+        EXPECT_EQ(hasContent(fromBytes), hasContent(editedMenu(text))) << name;
+        EXPECT_EQ(menuFileBytes(fromBytes), menuFileBytes(text)) << name;
+        EXPECT_EQ(fromBytes.dialect(), detectDialect(text)) << name;
+        EXPECT_EQ(fromBytes.text(), text) << name;
+    }
+}
+
+TEST(SavingMenuBytes, AnEditAfterLoadingIsSaved)
+{
+    MenuDocument doc;
+    doc.loadBytes("<a/>\r\n<b/>\r\n", QStringLiteral("m.xml"));
+    doc.replace(1, 1, QStringLiteral("Я"));
+    EXPECT_EQ(menuFileBytes(doc), kComment.toUtf8() + "\r\n<\xD0\xAF/>\r\n<b/>\r\n");
+}
+
 TEST(SavingMenuBytes, NeverWritesAByteOrderMark)
 {
     const QByteArray bytes = menuFileBytes(QStringLiteral("\uFEFF<?xml?>\n<a/>"));
