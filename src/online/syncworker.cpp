@@ -19,9 +19,12 @@ bool SyncWorker::start(SyncOptions options)
         return false;
     m_run = std::make_shared<SyncRun>(std::move(options), m_files);
     m_outcome = std::make_shared<SyncOutcome>();
-    connect(m_run.get(), &SyncRun::logLine, this, &SyncWorker::logLine);
-    connect(m_run.get(), &SyncRun::progress, this, &SyncWorker::progress);
-    connect(m_run.get(), &SyncRun::nameListSaved, this, &SyncWorker::nameListSaved);
+    // Passed on in the worker thread: each receiver's own connection decides
+    // whether it hears them there (direct) or in its own thread (queued).
+    connect(m_run.get(), &SyncRun::logLine, this, &SyncWorker::logLine, Qt::DirectConnection);
+    connect(m_run.get(), &SyncRun::progress, this, &SyncWorker::progress, Qt::DirectConnection);
+    connect(m_run.get(), &SyncRun::nameListSaved, this, &SyncWorker::nameListSaved,
+            Qt::DirectConnection);
     auto run = m_run;
     auto outcome = m_outcome;
     m_thread = QThread::create([run, outcome] { *outcome = run->run(); });
