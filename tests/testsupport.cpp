@@ -93,6 +93,7 @@ CliRun runCliInProcess(const QStringList &args, const QString &dataDir)
         {QStringLiteral("ls"), runLs},
         {QStringLiteral("hidden"), runHidden},
         {QStringLiteral("mif"), runMif},
+        {QStringLiteral("svgb"), runSvgb},
         {QStringLiteral("settings"), runSettings},
         {QStringLiteral("sync"), runSync},
         {QStringLiteral("update"), runUpdate},

@@ -13,8 +13,10 @@ const char *kUsage =
     "  hidden FILE new --template matrix|appshell\n"
     "  save SOURCE --form folder|zip|xml --to PATH [--data DIR]\n"
     "  mif unpack FILE.mif OUTDIR\n"
-    "  mif pack OUT.mif [--depth c32] FILE... | --list svgs.lst\n"
+    "  mif pack OUT.mif [--depth c32] [--compress-svg] FILE... | --list svgs.lst\n"
     "  mif list FILE.mif [--json]\n"
+    "  mif render FILE.mif OUTDIR [--size N]\n"
+    "  svgb decode FILE.svgb OUT.svg | encode FILE.svg OUT.svgb\n"
     "  settings [--data DIR] [--json] [--screen W:H:WORKAREA_H]\n"
     "  settings --data DIR --write [--screen W:H:WORKAREA_H]\n"
     "  dtd FILE list [--json] | get ID [--lang CODE] | set ID TEXT --lang CODE | add-lang CODE\n"
@@ -36,7 +38,7 @@ const char *kUsage =
     "  (tiles as ls lists them; --show-hidden, --show-system, --data DIR and --json as for ls)\n"
     "every command takes --data DIR (else QUILLON_DATA_DIR, else the default data folder)\n";
 
-// hidden and mif read nothing of the data folder; --data is accepted there
+// hidden, mif and svgb read nothing of the data folder; --data is accepted there
 // all the same, so that one option works with every command.
 QStringList withoutDataOption(QStringList args)
 {
@@ -73,6 +75,8 @@ int main(int argc, char **argv)
         return runHidden(withoutDataOption(args));
     if (command == QLatin1String("mif"))
         return runMif(withoutDataOption(args));
+    if (command == QLatin1String("svgb"))
+        return runSvgb(withoutDataOption(args));
     if (command == QLatin1String("settings"))
         return runSettings(args);
     if (command == QLatin1String("save"))

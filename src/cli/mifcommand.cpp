@@ -1,8 +1,10 @@
-// quillon-cli mif: unpack, pack and list MIF icon packs.
+// quillon-cli mif: unpack, pack, list and render MIF icon packs.
 #include "cli/commands.h"
 #include "cli/output.h"
+#include "mif/iconpicture.h"
 #include "mif/miflisting.h"
 #include "mif/mifunpacker.h"
+#include "mif/mifworkfolder.h"
 #include "mif/mifwriter.h"
 
 #include <QDir>
@@ -10,13 +12,17 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSaveFile>
+#include <QTemporaryDir>
 
 namespace {
 
-const char *kMifUsage = "usage: quillon-cli mif unpack FILE.mif OUTDIR\n"
-                        "       quillon-cli mif pack OUT.mif [--depth c32] FILE...\n"
-                        "       quillon-cli mif pack OUT.mif --list svgs.lst\n"
-                        "       quillon-cli mif list FILE.mif [--json]\n";
+const char *kMifUsage =
+    "usage: quillon-cli mif unpack FILE.mif OUTDIR\n"
+    "       quillon-cli mif pack OUT.mif [--depth c32] [--compress-svg] FILE...\n"
+    "       quillon-cli mif pack OUT.mif [--compress-svg] --list svgs.lst\n"
+    "       quillon-cli mif list FILE.mif [--json]\n"
+    "       quillon-cli mif render FILE.mif OUTDIR [--size N]\n";
 
 int usage(const QString &problem = {})
 {
@@ -78,9 +84,12 @@ int runPack(const QStringList &args)
     QString depthText;
     QString listPath;
     QStringList files;
+    bool compress = false;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString &a = args[i];
-        if (a == QLatin1String("--depth") || a == QLatin1String("--list")) {
+        if (a == QLatin1String("--compress-svg")) {
+            compress = true;
+        } else if (a == QLatin1String("--depth") || a == QLatin1String("--list")) {
             if (i + 1 >= args.size())
                 return usage(a + QStringLiteral(" needs a value"));
             (a == QLatin1String("--depth") ? depthText : listPath) = args[++i];
@@ -115,6 +124,22 @@ int runPack(const QStringList &args)
             return usage(depth.error());
         for (const QString &f : files)
             writer.addFile(f, depth.value());
+    }
+    QTemporaryDir compressed;
+    if (compress) {
+        if (!compressed.isValid()) {
+            cli::err(QStringLiteral("mif: ") + compressed.errorString());
+            return 2;
+        }
+        const mifwork::Compression compression =
+            mifwork::compressSources(writer, compressed.path());
+        if (!compression.status) {
+            cli::err(QStringLiteral("mif: ") + compression.status.error);
+            return 2;
+        }
+        for (const QString &name : compression.uncompressed)
+            cli::err(
+                QStringLiteral("mif: %1 is packed as SVG text: it cannot be compressed").arg(name));
     }
     const Status written = writer.write(target);
     if (!written) {
@@ -197,6 +222,64 @@ int runList(const QStringList &args)
     return 0;
 }
 
+int runRender(const QStringList &args)
+{
+    QStringList paths;
+    int size = 84;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--size")) {
+            bool ok = false;
+            size = i + 1 < args.size() ? args[++i].toInt(&ok) : 0;
+            if (!ok || size < 1 || size > 4096)
+                return usage(QStringLiteral("--size takes a number of pixels from 1 to 4096"));
+        } else if (args[i].startsWith(QLatin1String("--"))) {
+            return usage(QStringLiteral("unknown option ") + args[i]);
+        } else {
+            paths << args[i];
+        }
+    }
+    if (paths.size() != 2)
+        return usage(QStringLiteral("render takes FILE.mif and OUTDIR"));
+    if (!checkInput(paths[0]))
+        return 2;
+    const MifListing listing = listMif(paths[0]);
+    if (listing.records.isEmpty()) {
+        cli::err(listing.failure == MifUnpacker::Failure::NoEntries
+                     ? MifUnpacker::corruptedMessage()
+                     : QStringLiteral("mif: ") + listing.error);
+        return listing.failure == MifUnpacker::Failure::NoEntries ? 1 : 2;
+    }
+    QFile file(paths[0]);
+    if (!file.open(QIODevice::ReadOnly) || !QDir().mkpath(paths[1])) {
+        cli::err(QStringLiteral("mif: cannot read %1 or make %2")
+                     .arg(QDir::toNativeSeparators(paths[0]), QDir::toNativeSeparators(paths[1])));
+        return 2;
+    }
+    int drawn = 0;
+    QString text;
+    for (const MifRecordInfo &r : listing.records) {
+        const QString name = MifUnpacker::entryFileName(r.entry.index, QString());
+        QByteArray payload;
+        if (file.seek(r.entry.offset))
+            payload = file.read(r.entry.length);
+        const iconpicture::Picture picture = iconpicture::draw(payload, name, size);
+        QString state = QStringLiteral("drawn");
+        if (picture.image.isNull()) {
+            state = QStringLiteral("not drawn: ") + picture.status;
+        } else {
+            QSaveFile png(QDir(paths[1]).filePath(name + QStringLiteral(".png")));
+            if (png.open(QIODevice::WriteOnly) && picture.image.save(&png, "PNG") && png.commit())
+                ++drawn;
+            else
+                state = QStringLiteral("not written: ") + png.errorString();
+        }
+        text += QStringLiteral("%1  %2  %3\n").arg(name, picture.kind.leftJustified(5), state);
+    }
+    cli::out(text);
+    cli::out(QStringLiteral("%1 of %2 icons drawn\n").arg(drawn).arg(listing.records.size()));
+    return 0;
+}
+
 } // namespace
 
 int runMif(const QStringList &args)
@@ -211,5 +294,7 @@ int runMif(const QStringList &args)
         return runPack(rest);
     if (sub == QLatin1String("list"))
         return runList(rest);
+    if (sub == QLatin1String("render"))
+        return runRender(rest);
     return usage(QStringLiteral("unknown mif command ") + sub);
 }

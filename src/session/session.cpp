@@ -191,6 +191,15 @@ OpenReport Session::open(const opening::OpenTarget &target)
     return report;
 }
 
+void Session::addMifListEntry(const QString &entry, const QString &mifFileName)
+{
+    for (const QString &listed : std::as_const(m_mifList)) {
+        if (listed.contains(mifFileName))
+            return;
+    }
+    m_mifList << entry;
+}
+
 saving::SaveReport Session::save(saving::SaveForm form, const QString &target,
                                  const QString &hiddenUidPath)
 {
@@ -198,6 +207,7 @@ saving::SaveReport Session::save(saving::SaveForm form, const QString &target,
     for (const DtdLanguage &l : m_dtd.languages())
         companions.dtds.append(saving::DtdFile::of(l));
     companions.stagingFolder = m_temp ? m_temp->path() : QString();
+    companions.mifList = m_mifList;
     saving::SaveReport report =
         saving::saveDocument(form, m_document, m_hidden, companions, target, hiddenUidPath);
     if (report.saved)

@@ -109,6 +109,11 @@ public:
     AppNameDatabase &names() { return m_names; }
     const Settings &settings() const { return m_settings; }
     const EditHistory &history() const { return m_history; }
+    // Phone paths of the MIF packs chosen for menu items (Resource\apps\a.mif),
+    // staged under the temporary folder; every save writes them with the menu.
+    const QStringList &mifList() const { return m_mifList; }
+    // Adds entry unless an entry already names mifFileName.
+    void addMifListEntry(const QString &entry, const QString &mifFileName);
 
     // ---- Set-up ---------------------------------------------------------
     // The settings (DTD lookup options follow them).
@@ -262,6 +267,7 @@ private:
     ScanOutcome m_lastScan;
     AppNameDatabase m_names;
     Settings m_settings;
+    QStringList m_mifList;
     EditHistory m_history;
     opening::HiddenCompanion m_hiddenCompanion;
     InstanceTempFolder *m_temp = nullptr;

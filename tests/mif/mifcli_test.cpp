@@ -2,6 +2,7 @@
 #include "testsupport.h"
 
 #include <QFileInfo>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -126,3 +127,45 @@ TEST_F(MifCliTest, FailedPackReportsAndKeepsTheOldFile)
 }
 
 } // namespace
+
+TEST_F(MifCliTest, SvgbDecodeAndEncodeRoundTrip)
+{
+    const QString svg = testsupport::phonePath(
+        QStringLiteral("svg/sf.mw.uiresources__Symbian_qgn_menu_folder_apps.svg"));
+    auto r = testsupport::runCliInProcess({"svgb", "encode", svg, path("icon.svgb")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(readAll(path("icon.svgb")).startsWith(QByteArray::fromHex("CE56FA03")));
+    r = testsupport::runCliInProcess({"svgb", "decode", path("icon.svgb"), path("back.svg")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(readAll(path("back.svg")).startsWith("<svg xmlns="));
+
+    // Refused input keeps the output untouched and says why.
+    writeAll(path("keep.svg"), "old");
+    r = testsupport::runCliInProcess({"svgb", "decode", svg, path("keep.svg")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("not an SVGB file")) << r.err.toStdString();
+    EXPECT_EQ(readAll(path("keep.svg")), "old");
+    EXPECT_EQ(testsupport::runCliInProcess({"svgb", "decode", svg}).exitCode, 2);
+}
+
+TEST_F(MifCliTest, PackCompressesSvgAndRenderDrawsEveryKind)
+{
+    const QString svg = testsupport::phonePath(
+        QStringLiteral("svg/sf.mw.uiresources__Symbian_qgn_menu_folder_apps.svg"));
+    writeAll(path("n.nvg"), nvg());
+    auto r = testsupport::runCliInProcess(
+        {"mif", "pack", path("icons.mif"), "--compress-svg", svg, path("n.nvg")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    r = testsupport::runCliInProcess({"mif", "list", path("icons.mif"), "--json"});
+    const QJsonArray rows = QJsonDocument::fromJson(r.out).array();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].toObject()["extension"].toString(), ".svgb");
+
+    r = testsupport::runCliInProcess(
+        {"mif", "render", path("icons.mif"), path("png"), "--size", "32"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("Entry0000  svgb   drawn")) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains("Entry0001  nvg    not drawn: NVG not sup")) << r.out.toStdString();
+    EXPECT_EQ(fileNames(path("png")), QStringList{"Entry0000.png"});
+    EXPECT_EQ(QImage(path("png/Entry0000.png")).size(), QSize(32, 32));
+}

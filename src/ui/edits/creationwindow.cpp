@@ -4,6 +4,7 @@
 #include "document/tilepictures.h"
 #include "edits/creationform.h"
 #include "session/appcontext.h"
+#include "ui/mif/mifmanagerwindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -184,7 +185,7 @@ void CreationWindow::connectControls()
             message(QMessageBox::Information, kMifPathNotice);
             Edit5->setCurrentText(QStringLiteral("C:\\Resource\\Apps\\"));
         }
-        // The MIF manager's pick mode comes with that window.
+        pickIconFromMif();
     });
     // The icon-pack page's address is the MIF manager's; until that window
     // exists there is nothing to open.
@@ -545,15 +546,38 @@ void CreationWindow::Button2Click()
     accept();
 }
 
+void CreationWindow::pickIconFromMif()
+{
+    if (!m_mifManager)
+        m_mifManager = new MifManagerWindow(m_app, this);
+    // One hand-over per pick (an abandoned pick leaves none behind); the
+    // connection ends with this window.
+    disconnect(m_mifManager, &MifManagerWindow::iconChosen, this, nullptr);
+    connect(m_mifManager, &MifManagerWindow::iconChosen, this,
+            [this](const mifwork::ChosenIcon &chosen, const QImage &picture,
+                   MifManagerWindow::Caller caller) {
+                if (caller != MifManagerWindow::Caller::Creation)
+                    return;
+                Edit7->setText(QString::number(chosen.iconId));
+                Edit6->setText(QString::number(chosen.maskId));
+                Edit5->setCurrentText(chosen.iconFile);
+                if (!picture.isNull())
+                    Image1->setPixmap(QPixmap::fromImage(picture));
+            });
+    m_mifManager->startChoosing(Edit5->currentText(), MifManagerWindow::Caller::Creation);
+}
+
 FolderState CreationWindow::folderState() const
 {
     return m_app.session.shownFolder();
 }
 
 std::optional<CreatedItem> CreationWindow::execCreate(Mode mode, AppContext &app, QWidget *parent,
-                                                      const QStringList &captions)
+                                                      const QStringList &captions,
+                                                      MifManagerWindow *mifManager)
 {
     CreationWindow window(app, mode, parent, captions);
+    window.setMifManager(mifManager);
     if (window.exec() != QDialog::Accepted)
         return std::nullopt;
     return window.created();

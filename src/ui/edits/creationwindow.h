@@ -18,6 +18,7 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 struct AppContext;
+class MifManagerWindow;
 
 // "Creating New Icon...": the new-item window (folder, shortcut, URL).
 class CreationWindow : public QDialog
@@ -33,9 +34,17 @@ public:
     // Shows the window modally for the shown folder (the scanner's last
     // grid scan) and creates the item on OK; nothing on cancel. The caller
     // shows the new tile (or rebuilds the grid when otherTilesChanged).
+    // mifManager: the MIF manager "выбрать иконку из mif" opens in choose
+    // mode; without one the window makes its own when asked.
     static std::optional<creation::CreatedItem> execCreate(Mode mode, AppContext &app,
                                                            QWidget *parent = nullptr,
-                                                           const QStringList &captions = {});
+                                                           const QStringList &captions = {},
+                                                           MifManagerWindow *mifManager = nullptr);
+    void setMifManager(MifManagerWindow *mifManager) { m_mifManager = mifManager; }
+    // "выбрать иконку из mif": the MIF manager in choose mode; the chosen
+    // icon fills the icon fields and the picture.
+    void pickIconFromMif();
+    MifManagerWindow *mifManager() const { return m_mifManager; }
 
     // The item OK created; empty until then.
     const std::optional<creation::CreatedItem> &created() const { return m_created; }
@@ -104,4 +113,5 @@ private:
     // Open while the window lives in the application modes: the pictures
     // of the standard applications.
     IconArchive m_archive;
+    MifManagerWindow *m_mifManager = nullptr;
 };

@@ -1,6 +1,7 @@
 // MainWindow's document commands: open, reload, save, close, drops and the unsaved-changes
 // questions.
 #include "ui/main/mainwindow.h"
+#include "ui/mif/mifmanagerwindow.h"
 #include "ui/online/onlinecontroller.h"
 #include "ui/persistence/openwindow.h"
 
@@ -99,10 +100,10 @@ void MainWindow::showOpenMessages(const OpenReport &report, const opening::OpenT
                                    "в следующей версии.")
                         .arg(m_app.hidden.path());
     if (target.route == opening::OpenRoute::MifFile ||
-        target.route == opening::OpenRoute::IconPicture ||
-        target.route == opening::OpenRoute::IconFolder)
-        problems << QStringLiteral("Менеджер MIF появится в следующей версии; пока MIF-файлы "
-                                   "распаковывает и собирает quillon-cli mif.");
+        target.route == opening::OpenRoute::IconPicture)
+        mifManager()->openPath(target.file);
+    else if (target.route == opening::OpenRoute::IconFolder)
+        mifManager()->openPath(target.baseFolder);
     if (!problems.isEmpty())
         QMessageBox::information(this, QStringLiteral("Quillon"), problems.join(QLatin1Char('\n')));
 }

@@ -132,8 +132,8 @@ void MainWindow::createItem(int mode)
     if (confirmHandEdits() || !m_app.scanner.currentRange().valid)
         return;
     // The window shows its own notices.
-    const auto created =
-        CreationWindow::execCreate(CreationWindow::Mode(mode), m_app, this, shownCaptions());
+    const auto created = CreationWindow::execCreate(CreationWindow::Mode(mode), m_app, this,
+                                                    shownCaptions(), mifManager());
     if (!created)
         return;
     if (created->removedDefault) {

@@ -25,6 +25,7 @@
 #include <functional>
 
 class OnlineController;
+class MifManagerWindow;
 class RenameWindow;
 
 class MainWindow : public QMainWindow
@@ -144,6 +145,7 @@ public:
     QAction *namesFromCommentsAction; // NamesFromComments, "Имена из комментариев…"
     QAction *jokeAction;              // N1
     QAction *exitAction;              // fileExit
+    QAction *mifManagerAction;        // mif1, "MIF Manager"
     QMenu *editMenu;                  // mEdit, "Правка"
     QAction *undoAction;              // editUndo
     QAction *redoAction;              // editRedo
@@ -230,6 +232,8 @@ private:
     // The tiles of the last scan, or only tile `only` of it.
     QVector<TileView> buildTiles(int only = -1, bool sameNames = false);
     QString str(int n) const { return m_app.strings.str(n); }
+    // The MIF manager, made at its first use and kept for the program's life.
+    MifManagerWindow *mifManager();
 
     AppContext &m_app;
     PaneTextMap m_paneMap;
@@ -239,6 +243,7 @@ private:
     QPointer<QWidget> m_info;
     QList<QObject *> m_searchMemos; // memos of other windows that take part in find next
     bool m_lastOpenOk = false;
+    MifManagerWindow *m_mifManager = nullptr;
     int m_n1Clicks = 0;
     int m_selectionColor = 65535;
     int m_headerColor = 32896;

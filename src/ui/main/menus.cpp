@@ -4,6 +4,7 @@
 #include "ui/localisation/commentnameswindow.h"
 #include "ui/main/infowindow.h"
 #include "ui/main/mainwindow.h"
+#include "ui/mif/mifmanagerwindow.h"
 #include "ui/online/onlinecontroller.h"
 
 #include <QInputDialog>
@@ -26,6 +27,9 @@ void MainWindow::buildMenus()
     namesFromCommentsAction = fileMenu->addAction(QStringLiteral("Имена из комментариев…"), this,
                                                   &MainWindow::learnNamesFromComments);
     namesFromCommentsAction->setObjectName(QStringLiteral("NamesFromComments"));
+    mifManagerAction = fileMenu->addAction(QStringLiteral("MIF Manager"), this,
+                                           [this] { mifManager()->showBrowsing(); });
+    mifManagerAction->setObjectName(QStringLiteral("mif1"));
     fileMenu->addSeparator();
     jokeAction = fileMenu->addAction(QStringLiteral("Ы"), this, &MainWindow::onJokeClicked);
     jokeAction->setObjectName(QStringLiteral("N1"));
@@ -42,6 +46,18 @@ void MainWindow::buildMenus()
     checkUpdateAction->setObjectName(QStringLiteral("ChkUpd"));
     menuBarExitAction = menuBar()->addAction(QString(), this, &QWidget::close);
     menuBarExitAction->setObjectName(QStringLiteral("mExit"));
+}
+
+MifManagerWindow *MainWindow::mifManager()
+{
+    if (!m_mifManager) {
+        m_mifManager = new MifManagerWindow(m_app, this);
+        connect(m_mifManager, &MifManagerWindow::mainWindowWanted, this, [this] {
+            show();
+            raise();
+        });
+    }
+    return m_mifManager;
 }
 
 void MainWindow::buildEditMenu()

@@ -1,0 +1,51 @@
+// quillon-cli svgb: SVGB to SVG text and back with the native converters.
+#include "cli/commands.h"
+#include "cli/output.h"
+#include "mif/svgbdecoder.h"
+#include "mif/svgbencoder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+namespace {
+
+const char *kSvgbUsage = "usage: quillon-cli svgb decode FILE.svgb OUT.svg\n"
+                         "       quillon-cli svgb encode FILE.svg OUT.svgb\n";
+
+// Icons are small; a bigger input is not an icon.
+constexpr qint64 kMaxInput = 32 * 1024 * 1024;
+
+} // namespace
+
+int runSvgb(const QStringList &args)
+{
+    if (args.size() != 3 ||
+        (args[0] != QLatin1String("decode") && args[0] != QLatin1String("encode"))) {
+        cli::err(QString::fromLatin1(kSvgbUsage));
+        return 2;
+    }
+    QFile in(args[1]);
+    if (!in.open(QIODevice::ReadOnly) || in.size() > kMaxInput) {
+        cli::err(QStringLiteral("svgb: cannot read %1: %2")
+                     .arg(QDir::toNativeSeparators(args[1]),
+                          in.isOpen() ? QStringLiteral("larger than 32 MiB") : in.errorString()));
+        return 2;
+    }
+    const QByteArray bytes = in.readAll();
+    const bool decode = args[0] == QLatin1String("decode");
+    const Result<QByteArray> converted = decode ? svgb::decodeToSvg(bytes) : svgb::encodeSvg(bytes);
+    if (!converted) {
+        cli::err(QStringLiteral("svgb: %1: %2")
+                     .arg(QDir::toNativeSeparators(args[1]), converted.error()));
+        return 1;
+    }
+    QSaveFile out(args[2]);
+    if (!out.open(QIODevice::WriteOnly) ||
+        out.write(converted.value()) != converted.value().size() || !out.commit()) {
+        cli::err(QStringLiteral("svgb: cannot write %1: %2")
+                     .arg(QDir::toNativeSeparators(args[2]), out.errorString()));
+        return 2;
+    }
+    return 0;
+}

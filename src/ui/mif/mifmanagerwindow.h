@@ -1,0 +1,181 @@
+// The MIF manager: one icon pack at a time unpacked into a work folder and
+// shown as a grid of tiles with their icon ids; icons are replaced, deleted,
+// added, opened and copied there, and the folder is packed back into a MIF.
+// In choose mode a double click hands the pack and the icon's ids to the
+// window that asked (the creation window, the properties window).
+#pragma once
+
+#include "mif/mifworkfolder.h"
+
+#include <QElapsedTimer>
+#include <QImage>
+#include <QMessageBox>
+#include <QWidget>
+#include <functional>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QScrollArea;
+struct AppContext;
+
+// One icon file of the work folder as a tile: panel, picture and id label.
+struct IconTile
+{
+    QFrame *panel = nullptr;   // 86 × 100, sky blue when selected
+    QLabel *picture = nullptr; // 84 × 84, or the status text
+    QLabel *label = nullptr;   // "icon_id:16384", a bare number, or empty when deleted
+    QString path;
+    int iconId = 0;
+    QString status;
+    bool deleted = false;
+};
+
+// "MIF Manager": TSVGForm.
+class MifManagerWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    // Who asked for an icon in choose mode.
+    enum class Caller { MainWindow = 0, Properties = 3, Creation = 5 };
+
+    explicit MifManagerWindow(AppContext &app, QWidget *parent = nullptr);
+    ~MifManagerWindow() override; // deletes the work folder
+
+    // Work folders are made under this folder (default: a per-user cache).
+    void setWorkRoot(const QString &root) { m_workRoot = root; }
+
+    // Choose mode: shows the window (opening a MIF when nothing is loaded)
+    // and, on a double click on a tile of a saved pack, stages the pack for
+    // the menu's save, adds it to the MIF list, hides itself and emits
+    // iconChosen. iconTargetPath is the caller's icon-file field as typed.
+    void startChoosing(const QString &iconTargetPath, Caller caller);
+    // Browse mode as the main menu opens it.
+    void showBrowsing();
+    bool chooseMode() const { return m_chooseMode; }
+
+    // The next open, load or add takes this path instead of asking (a drop,
+    // the command line, the main window's open dispatch).
+    void setNextPath(const QString &path);
+    // Opens a dropped or dispatched file: ".mif" opens the pack, an icon file
+    // is added to it, a folder is loaded. False when the path is none of these.
+    bool openPath(const QString &path);
+
+    // The tiles in grid order (deleted ones included, hidden).
+    const QList<IconTile> &tiles() const { return m_tiles; }
+    QString mifPath() const { return m_mifPath; }
+    QString workFolder() const { return m_workFolder; }
+    bool mifSaved() const { return m_mifSaved; }
+    // True while the tile loader has tiles left to draw.
+    bool loading() const { return m_loading; }
+
+    // Message boxes and file choosers go through these, so that tests can
+    // answer them.
+    using Messenger = std::function<void(QMessageBox::Icon, const QString &)>;
+    Messenger messenger;
+    // kind: "open", "folder", "add", "replace", "save", "copy"; empty on cancel.
+    using PathAsker = std::function<QString(const QString &kind, const QString &suggestion)>;
+    PathAsker askPath;
+
+    QPushButton *openButton; // Button1 "Открыть mif"
+    QPushButton *saveButton; // Button2 "Сохранить mif"
+    QPushButton *addButton; // Button3 "Создать новый mif файл" / "Добавить"
+    QPushButton *loadFolderButton;   // Button4 "загрузить svg/b из папки"
+    QPushButton *clearButton;        // Button5 "X"
+    QPushButton *breakButton;        // Button6 "BREAK"
+    QPushButton *showFolderButton;   // Button7 "folder"
+    QPushButton *mainFormButton;     // Button8 "main form"
+    QPushButton *associationsButton; // Button9 "Ассоциации файлов"
+    QCheckBox *compressBox;          // CheckBox1 "сжимать в svgb"
+    QCheckBox *convertBox;           // CheckBox2 "преобразовывать svgb в svg"
+    QComboBox *depthBox;             // ComboBox1, "Глубина буфера:"
+    QPlainTextEdit *log;             // Memo1
+    QLabel *iconPackLink;            // Label3
+    QLabel *progressText;            // StaticText1 "0/0"
+    QLabel *busyBanner;              // StaticText2
+    QLabel *hintText;                // StaticText3
+    QScrollArea *tileArea;           // ScrollBox1
+    QMenu *tileMenu;                 // PopupMenu1
+    QAction *replaceAction;          // N1 "Заменить"
+    QAction *deleteAction;           // N2 "Удалить"
+    QAction *openFullAction;         // N3 "Open full"
+    QAction *copyToAction;           // N4 "Скопировать иконку в..."
+    QAction *showInFolderAction;     // N5 "Открыть папку с файлом"
+    QAction *deleteSelectedAction;   // DelSVG, the Delete key
+
+    // The buttons' and menu items' actions; index is a tile number.
+    void openMif();
+    void loadFolder();
+    void addIcon();
+    void savePack();
+    void clear();
+    void replaceTile(int index);
+    void deleteTile(int index);
+    void copyTile(int index);
+    void chooseTile(int index);
+    void selectTile(int index);
+    int selectedTile() const { return m_selected; }
+
+signals:
+    void iconChosen(const mifwork::ChosenIcon &chosen, const QImage &picture, Caller caller);
+    // Emitted by "main form" to show the main window again.
+    void mainWindowWanted();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // Shown over the main window (CenterForm), with "main form" when that is hidden.
+    void showCentred();
+    QString takePath(const QString &kind, const QString &suggestion);
+    void message(QMessageBox::Icon icon, const QString &text);
+    void logLine(const QString &line, bool red = false);
+    void setBusy(const QString &banner);
+    void setIdle();
+    bool makeWorkFolder(const QString &baseName);
+    void removeWorkFolder();
+    void convertIfAsked(const QStringList &names);
+    void startTileLoader();
+    void listingDone(quint64 generation, const QStringList &names);
+    void drawSomeTiles();
+    IconTile makeTile(const QString &path, int iconId, bool prefixed);
+    void placeTile(IconTile &tile, int index);
+    void drawTile(IconTile &tile);
+    void layoutTiles();
+    void updateHint();
+    int indexOfPanel(const QObject *panel) const;
+
+    AppContext &m_app;
+    QString m_workRoot;
+    QString m_workFolder;
+    QString m_mifPath;
+    bool m_mifSaved = true;
+    bool m_chooseMode = false;
+    Caller m_caller = Caller::MainWindow;
+    QString m_iconTargetPath;
+    bool m_skipFileDialog = false;
+    QString m_nextPath;
+    QList<IconTile> m_tiles;
+    int m_selected = 0;
+    int m_current = -1;
+    // Tiles of the running loader not yet drawn; a new load or a clear
+    // raises the generation so that a late listing is dropped.
+    quint64 m_generation = 0;
+    int m_nextToDraw = 0;
+    bool m_loading = false;
+    // From the start of an open or load to the last tile drawn, for the log.
+    QElapsedTimer m_openTimer;
+    bool m_compressing = false;
+    bool m_stopRequested = false;
+    bool m_clearing = false;
+    QWidget *m_grid = nullptr;
+};
