@@ -1,10 +1,10 @@
 // INI text: the reader, its edits and writing (values read back as set), and
 // set.ini read by the settings loader, whose every number must come out
 // inside the settings range table.
+#include "base/inifile.h"
 #include "base/textops.h"
 #include "fuzzsupport.h"
 #include "options/languagepack.h"
-#include "persistence/inifile.h"
 #include "persistence/settingsfile.h"
 
 #include <fuzzer/FuzzedDataProvider.h>

@@ -95,6 +95,8 @@ CliRun runCliInProcess(const QStringList &args, const QString &dataDir)
         {QStringLiteral("mif"), runMif},
         {QStringLiteral("svgb"), runSvgb},
         {QStringLiteral("settings"), runSettings},
+        {QStringLiteral("sync"), runSync},
+        {QStringLiteral("update"), runUpdate},
         {QStringLiteral("save"), runSave},
         {QStringLiteral("dtd"), runDtd},
         {QStringLiteral("new-folder"), runNewFolder},

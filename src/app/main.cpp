@@ -3,6 +3,8 @@
 #include "platform/datafolder.h"
 #include "session/appcontext.h"
 #include "ui/main/mainwindow.h"
+#include "ui/online/onlinecontroller.h"
+#include "ui/online/onlinenamesync.h"
 #include "ui/options/associationswindow.h"
 #include "ui/options/languageapplier.h"
 #include "ui/options/settingswindow.h"
@@ -29,11 +31,10 @@ int main(int argc, char **argv)
     app.load(platform::resolveDataFolder(), machine, platform::defaultsFolder());
     // Every window takes the chosen language's texts when it is shown.
     LanguageApplier language(app.strings);
-    // The online synchronisation takes this one's place when it exists.
-    UnavailableNameSync nameSync;
     MainWindow window(app);
+    auto *nameSync = new OnlineNameSync(window.online->sync(), &window);
     window.attachOptionWindows(
-        new SettingsWindow(app, nameSync, language, &window),
+        new SettingsWindow(app, *nameSync, language, &window),
         new AssociationsWindow(
             app.strings, associations::Places::forUser(QCoreApplication::applicationFilePath()),
             &window));
@@ -46,6 +47,7 @@ int main(int argc, char **argv)
         if (!app.startup.writeProblems.isEmpty())
             QMessageBox::warning(&window, QStringLiteral("Quillon"),
                                  app.startup.writeProblems.join(QLatin1Char('\n')));
+        window.online->atStartup();
         if (args.isEmpty())
             return;
         const QString first = args.first();

@@ -43,6 +43,8 @@ const char *kUsage =
     "  info FILE [--json]\n"
     "  clean FILE --list [--json] | --apply [--category N]... [--entry K]...\n"
     "  dtd FILE remove-lang CODE --delete-file | add-file CODE PATH\n"
+    "  sync [--data DIR] [--server URL] [--dry-run] [--json]\n"
+    "  update check [--server URL] [--data DIR] [--json]\n"
     "  (tiles as ls lists them; --show-hidden, --show-system, --data DIR and --json as for ls)\n"
     "every command takes --data DIR (else QUILLON_DATA_DIR, else the default data folder)\n";
 
@@ -127,6 +129,10 @@ int main(int argc, char **argv)
         return runInfo(args);
     if (command == QLatin1String("clean"))
         return runClean(args);
+    if (command == QLatin1String("sync"))
+        return runSync(args);
+    if (command == QLatin1String("update"))
+        return runUpdate(args);
     cli::err(QStringLiteral("unknown command: %1\n%2").arg(command, QString::fromLatin1(kUsage)));
     return 2;
 }

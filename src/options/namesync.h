@@ -21,6 +21,9 @@ public:
     // False when this build cannot synchronise; the window then tells the
     // user and starts nothing.
     virtual bool available() const = 0;
+    // Why available() is false, when the implementation can say (no server
+    // set...); empty for the window's own text.
+    virtual QString unavailableText() const { return {}; }
     // Starts one synchronisation of nameList (uids.txt's text) in the
     // background; a failure to start is returned, later ones come through
     // finished(). While one runs, a second start fails.

@@ -1,9 +1,9 @@
 #include "persistence/settingsfile.h"
 
+#include "base/inifile.h"
 #include "base/textops.h"
 #include "localisation/dtdcatalog.h"
 #include "options/languagepack.h"
-#include "persistence/inifile.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -2,6 +2,7 @@
 // files in place of the program's files, MIFs that would unpack into a
 // flood of files, and a hidden-UID file cut in the middle of a character.
 #include "base/cappedfile.h"
+#include "base/inifile.h"
 #include "base/textcodec.h"
 #include "document/appnamedatabase.h"
 #include "document/menudocument.h"
@@ -9,7 +10,6 @@
 #include "localisation/dtdcatalog.h"
 #include "mif/mifunpacker.h"
 #include "persistence/hiddenuidlist.h"
-#include "persistence/inifile.h"
 #include "persistence/settingsfile.h"
 #include "testsupport.h"
 

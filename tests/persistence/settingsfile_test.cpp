@@ -1,7 +1,7 @@
 // Tests of set.ini: read defaults, fallbacks, first-start values, the written
 // form and the daily synchronisation decision.
+#include "base/inifile.h"
 #include "base/textcodec.h"
-#include "persistence/inifile.h"
 #include "persistence/settingscolours.h"
 #include "persistence/settingsfile.h"
 #include "testsupport.h"

@@ -3,6 +3,7 @@
 #include "ui/localisation/languagelistwindow.h"
 #include "ui/main/mainwindow.h"
 #include "ui/mif/mifmanagerwindow.h"
+#include "ui/online/onlinecontroller.h"
 #include "ui/options/folderpicker.h"
 #include "ui/persistence/openwindow.h"
 
@@ -64,6 +65,7 @@ bool MainWindow::openPath(const QString &path, bool alreadyAsked)
         m_lastOpenOk = true;
         if (m_languageList && m_languageList->isVisible())
             m_languageList->refresh();
+        online->offerSyncAfterOpen();
     }
     refreshEditMenu();
     showOpenMessages(report, target);

@@ -3,6 +3,7 @@
 #include "ui/edits/creationwindow.h"
 #include "ui/localisation/renamewindow.h"
 #include "ui/main/mainwindow.h"
+#include "ui/online/onlinecontroller.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -193,6 +194,8 @@ void MainWindow::renameSelected()
     }
     if (!done.value().namesSaved)
         QMessageBox::warning(this, QStringLiteral("Quillon"), done.value().namesSaved.error);
+    else if (done.value().outcome.learnedUid)
+        online->afterNameLearned();
     showEditResult(index, tileGrid->frameStyle());
 }
 

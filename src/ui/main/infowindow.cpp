@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScreen>
 
 namespace InfoWindow {
@@ -96,7 +97,8 @@ QPixmap smiley()
 
 } // namespace
 
-QWidget *show(QWidget *mainWindow, int tag, const QString &hiddenHelpOverride)
+QWidget *show(QWidget *mainWindow, int tag, const QString &hiddenHelpOverride,
+              const QString &checkText, std::function<void(QAbstractButton *)> checkForUpdate)
 {
     auto *w = new QWidget(mainWindow, Qt::Window);
     w->setObjectName(QStringLiteral("InfoWindow"));
@@ -146,6 +148,14 @@ QWidget *show(QWidget *mainWindow, int tag, const QString &hiddenHelpOverride)
     if (height > avail.height())
         height = avail.height() - 100;
     memo->resize(585, height);
+    if (tag == 0 && checkForUpdate) {
+        auto *check = new QPushButton(checkText, w);
+        check->setObjectName(QStringLiteral("CheckUpdButton"));
+        check->setGeometry(0, height + 2, 300, 26);
+        QObject::connect(check, &QPushButton::clicked, w,
+                         [check, checkForUpdate] { checkForUpdate(check); });
+        height += 30;
+    }
     w->setGeometry(avail.right() - 640 + 1, avail.top(), 640, height);
     w->show();
     return w;

@@ -4,6 +4,9 @@
 
 #include <QString>
 #include <QWidget>
+#include <functional>
+
+class QAbstractButton;
 
 namespace InfoWindow {
 
@@ -13,6 +16,10 @@ QString hiddenUidHelpText();
 QString newItemHelpText();
 
 // Builds and shows the window for a tag, without blocking; returns it.
-QWidget *show(QWidget *mainWindow, int tag, const QString &hiddenHelpOverride = {});
+// With checkForUpdate, the about window (tag 0) has a button labelled
+// checkText that runs it with itself.
+QWidget *show(QWidget *mainWindow, int tag, const QString &hiddenHelpOverride = {},
+              const QString &checkText = {},
+              std::function<void(QAbstractButton *)> checkForUpdate = {});
 
 } // namespace InfoWindow

@@ -1,6 +1,8 @@
 // MainWindow: construction, settings in and out, and the window-wide events.
 #include "ui/main/mainwindow.h"
 
+#include "ui/online/onlinecontroller.h"
+
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -11,6 +13,8 @@ MainWindow::MainWindow(AppContext &app, QWidget *parent)
 {
     setObjectName(QStringLiteral("TForm1"));
     setWindowTitle(QStringLiteral("Quillon"));
+    online = new OnlineController(app, this);
+    connect(online, &OnlineController::quitForUpdate, this, &QWidget::close);
     buildUi();
     applyCaptions();
     applySettings(app.settings, app.loaded.extendedMode);
@@ -139,6 +143,7 @@ void MainWindow::closeEvent(QCloseEvent *e)
         QMessageBox::warning(this, QStringLiteral("Quillon"), saved.error);
     // A folder left behind is unlocked now and cleaned up by the next start.
     (void)m_app.temp.remove();
+    online->shutdown();
     emit closing();
     e->accept();
 }

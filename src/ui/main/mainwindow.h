@@ -25,6 +25,7 @@
 #include <QVBoxLayout>
 #include <functional>
 
+class OnlineController;
 class MifManagerWindow;
 class AssociationsWindow;
 class RenameWindow;
@@ -179,6 +180,9 @@ public:
     QAction *languageListAction;      // dtd1
     QAction *menuBarExitAction;       // mExit
     QAction *settingsAction = nullptr; // mSettings
+    QAction *checkUpdateAction;        // ChkUpd
+    // Synchronisation and updates (the settings window calls its sync()).
+    OnlineController *online = nullptr;
 
 signals:
     // The window is about to close (after the unsaved-changes question).

@@ -331,6 +331,7 @@ void MainWindow::applyCaptions()
     cleaningAction->setText(QStringLiteral("Чистка файла от мусорных записей"));
     fileInfoAction->setText(QStringLiteral("File info"));
     languageListAction->setText(QStringLiteral("DTD"));
+    checkUpdateAction->setText(str(10));
     menuBarExitAction->setText(QStringLiteral("X"));
 
     toRootButton->setText(str(27));

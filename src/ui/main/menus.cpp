@@ -5,6 +5,7 @@
 #include "ui/main/infowindow.h"
 #include "ui/main/mainwindow.h"
 #include "ui/mif/mifmanagerwindow.h"
+#include "ui/online/onlinecontroller.h"
 
 #include <QInputDialog>
 #include <QMenuBar>
@@ -54,6 +55,8 @@ void MainWindow::buildMenus()
     aboutAction->setObjectName(QStringLiteral("About"));
     fileInfoAction = helpMenu->addAction(QString(), this, &MainWindow::showFileInfo);
     fileInfoAction->setObjectName(QStringLiteral("AboutFile"));
+    checkUpdateAction = helpMenu->addAction(QString(), this, [this] { online->checkForUpdates(); });
+    checkUpdateAction->setObjectName(QStringLiteral("ChkUpd"));
     menuBarExitAction = menuBar()->addAction(QString(), this, &QWidget::close);
     menuBarExitAction->setObjectName(QStringLiteral("mExit"));
 }
@@ -187,7 +190,8 @@ void MainWindow::showAbout(int tag)
 {
     if (m_info)
         m_info->deleteLater();
-    m_info = InfoWindow::show(this, tag);
+    m_info = InfoWindow::show(this, tag, {}, m_app.strings.str(10),
+                              [this](QAbstractButton *b) { online->checkForUpdates(b); });
 }
 
 void MainWindow::placeNearThis(QWidget *w) const

@@ -2,6 +2,7 @@
 #include "ui/edits/propertieswindow.h"
 #include "ui/main/mainwindow.h"
 #include "ui/mif/mifmanagerwindow.h"
+#include "ui/online/onlinecontroller.h"
 #include "ui/persistence/hiddenuidwindow.h"
 
 #include <QMessageBox>
@@ -27,6 +28,7 @@ void MainWindow::showProperties()
         mif->startChoosing(properties.iconFileBox->currentText(),
                            MifManagerWindow::Caller::Properties);
     };
+    window.autosync = [this](const QString &key) { online->afterTilePicture(key); };
     window.move(pos() + QPoint(40, 150));
     window.exec();
     const PropertiesWindow::Outcome &o = window.outcome();

@@ -610,9 +610,11 @@ void SettingsWindow::startSync()
 {
     if (!m_sync.available()) {
         // Nothing is sent: the user learns why instead of waiting.
-        Label13->setText(extra("TForm2.SyncUnavailable"));
+        const QString why = m_sync.unavailableText().isEmpty() ? extra("TForm2.SyncUnavailable")
+                                                               : m_sync.unavailableText();
+        Label13->setText(why);
         Memo1->show();
-        Memo1->appendPlainText(extra("TForm2.SyncUnavailable"));
+        Memo1->appendPlainText(why);
         return;
     }
     if (isVisible()) {

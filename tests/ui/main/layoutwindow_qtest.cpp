@@ -6,6 +6,7 @@
 #include "ui/localisation/renamewindow.h"
 #include "ui/main/infowindow.h"
 #include "ui/main/mainwindow.h"
+#include "ui/online/updatewindow.h"
 #include "ui/persistence/openwindow.h"
 #include "ui/windowtestsupport.h"
 
@@ -13,6 +14,7 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
+#include <QNetworkAccessManager>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -137,6 +139,7 @@ private slots:
             QStringLiteral("rename help"),
             QStringLiteral("about"),
             QStringLiteral("help"),
+            QStringLiteral("update download"),
         };
         for (int larger : {0, 2}) {
             for (const QString &w : windows)
@@ -193,6 +196,10 @@ private slots:
             } else {
                 cut = check(&form);
             }
+        } else if (window == QLatin1String("update download")) {
+            QNetworkAccessManager manager;
+            UpdateWindow form(manager, m_main.get());
+            cut = check(&form);
         } else {
             QPointer<QWidget> info =
                 InfoWindow::show(m_main.get(), window == QLatin1String("about") ? 0 : 1);

@@ -1,6 +1,6 @@
 // Tests of the INI form shared by set.ini and the .lng language packs.
+#include "base/inifile.h"
 #include "base/textcodec.h"
-#include "persistence/inifile.h"
 #include "testsupport.h"
 
 #include <QRandomGenerator>

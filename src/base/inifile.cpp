@@ -1,4 +1,4 @@
-#include "persistence/inifile.h"
+#include "base/inifile.h"
 
 #include "base/cappedfile.h"
 #include "base/textcodec.h"

@@ -1,0 +1,198 @@
+// quillon-cli sync and quillon-cli update check: the synchronisation run and
+// the version check of the editor, printed as lines or JSON.
+#include "base/textcodec.h"
+#include "cli/commands.h"
+#include "cli/output.h"
+#include "online/sharedfiles.h"
+#include "online/syncrun.h"
+#include "online/updatecheck.h"
+#include "options/languagepack.h"
+#include "platform/datafolder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <optional>
+
+namespace {
+
+const char *kSyncUsage = "usage: quillon-cli sync [--data DIR] [--server URL] [--dry-run] [--json]";
+const char *kUpdateUsage = "usage: quillon-cli update check [--server URL] [--data DIR] [--json]";
+
+struct OnlineArgs
+{
+    QString dataDir;
+    QString server;
+    bool dryRun = false;
+    bool json = false;
+};
+
+Result<OnlineArgs> parse(QStringList args, bool allowDryRun, const char *usage)
+{
+    OnlineArgs a;
+    while (!args.isEmpty()) {
+        const QString arg = args.takeFirst();
+        if (arg == QLatin1String("--json")) {
+            a.json = true;
+        } else if (arg == QLatin1String("--dry-run") && allowDryRun) {
+            a.dryRun = true;
+        } else if ((arg == QLatin1String("--data") || arg == QLatin1String("--server")) &&
+                   !args.isEmpty()) {
+            (arg == QLatin1String("--data") ? a.dataDir : a.server) = args.takeFirst();
+        } else {
+            return Result<OnlineArgs>::failure(
+                QStringLiteral("unexpected argument %1\n%2").arg(arg, QString::fromLatin1(usage)));
+        }
+    }
+    return a;
+}
+
+// The settings of the data folder, with --server over them; a failure is an
+// unusable address or no server at all.
+Result<OnlineSettings> onlineSettings(const OnlineArgs &a, const QString &dataFolder)
+{
+    OnlineSettings s = OnlineSettings::load(dataFolder);
+    if (!a.server.isEmpty()) {
+        const Result<QString> base = OnlineSettings::checkedBase(a.server);
+        if (!base)
+            return Result<OnlineSettings>::failure(base.error());
+        s.serverBase = base.value();
+    }
+    if (!s.hasServer())
+        return Result<OnlineSettings>::failure(s.noServerText());
+    return s;
+}
+
+// The server for a command, or the refusal already told (exit code 2).
+std::optional<OnlineSettings> serverFor(const char *command, const OnlineArgs &a,
+                                        const QString &dataFolder)
+{
+    const Result<OnlineSettings> online = onlineSettings(a, dataFolder);
+    if (!online) {
+        cli::err(QString::fromLatin1(command) + QStringLiteral(": ") + online.error());
+        return std::nullopt;
+    }
+    return online.value();
+}
+
+QJsonArray toJson(const QStringList &list)
+{
+    return QJsonArray::fromStringList(list);
+}
+
+} // namespace
+
+int runSync(const QStringList &rawArgs)
+{
+    const auto parsed = parse(rawArgs, true, kSyncUsage);
+    if (!parsed) {
+        cli::err(QStringLiteral("sync: ") + parsed.error());
+        return 2;
+    }
+    const OnlineArgs &a = parsed.value();
+    const QString dataFolder = platform::resolveDataFolder(a.dataDir);
+    const std::optional<OnlineSettings> online = serverFor("sync", a, dataFolder);
+    if (!online)
+        return 2;
+    LanguagePack strings;
+    strings.loadBuiltIn();
+    SyncOptions options;
+    options.dataFolder = dataFolder;
+    options.online = *online;
+    options.dryRun = a.dryRun;
+    options.text = [&strings](int n) { return strings.str(n); };
+    const QString uidsPath = QDir(dataFolder).filePath(QStringLiteral("uids.txt"));
+    if (QFileInfo::exists(uidsPath)) {
+        Result<QStringList> lines = textcodec::readTextLines(uidsPath);
+        if (!lines) {
+            cli::err(QStringLiteral("sync: ") + lines.error());
+            return 1;
+        }
+        options.nameLines = lines.take();
+    }
+    SharedFiles files;
+    SyncRun run(std::move(options), files);
+    QStringList log;
+    QObject::connect(&run, &SyncRun::logLine, [&](const QString &line) {
+        log.append(line);
+        if (!a.json)
+            cli::out(line + QLatin1Char('\n'));
+    });
+    const SyncOutcome outcome = run.run();
+    if (a.json) {
+        QJsonObject root{{QStringLiteral("dryRun"), a.dryRun},
+                         {QStringLiteral("failed"), outcome.stepFailed},
+                         {QStringLiteral("log"), toJson(log)},
+                         {QStringLiteral("appendedLines"), toJson(outcome.appendedLines)},
+                         {QStringLiteral("sentLines"), toJson(outcome.sentLines)},
+                         {QStringLiteral("fetchedPictures"), toJson(outcome.fetchedPictures)},
+                         {QStringLiteral("sentPictures"), toJson(outcome.sentPictures)}};
+        cli::out(QString::fromUtf8(QJsonDocument(root).toJson(QJsonDocument::Indented)));
+    } else if (a.dryRun) {
+        auto section = [](const char *title, const QStringList &items) {
+            QString text = QString::fromLatin1(title) + QStringLiteral(": %1\n").arg(items.size());
+            for (const QString &item : items)
+                text += QStringLiteral("  ") + item + QLatin1Char('\n');
+            cli::out(text);
+        };
+        section("would append", outcome.appendedLines);
+        section("would send lines", outcome.sentLines);
+        section("would fetch pictures", outcome.fetchedPictures);
+        section("would send pictures", outcome.sentPictures);
+    }
+    return outcome.stepFailed ? 1 : 0;
+}
+
+int runUpdate(const QStringList &rawArgs)
+{
+    QStringList args = rawArgs;
+    if (args.isEmpty() || args.takeFirst() != QLatin1String("check")) {
+        cli::err(QString::fromLatin1(kUpdateUsage));
+        return 2;
+    }
+    const auto parsed = parse(args, false, kUpdateUsage);
+    if (!parsed) {
+        cli::err(QStringLiteral("update: ") + parsed.error());
+        return 2;
+    }
+    const OnlineArgs &a = parsed.value();
+    const std::optional<OnlineSettings> online =
+        serverFor("update", a, platform::resolveDataFolder(a.dataDir));
+    if (!online)
+        return 2;
+    LanguagePack strings;
+    strings.loadBuiltIn();
+    QNetworkAccessManager manager;
+    update::UpdateChecker checker(manager, [&strings](int n) { return strings.str(n); });
+    update::CheckResult result;
+    QEventLoop loop;
+    QObject::connect(&checker, &update::UpdateChecker::finished, &loop,
+                     [&](const update::CheckResult &r) {
+                         result = r;
+                         loop.quit();
+                     });
+    if (checker.start(*online) && checker.isRunning())
+        loop.exec();
+    const bool offered = result.outcome == update::CheckOutcome::Available;
+    if (a.json) {
+        QJsonObject root{
+            {QStringLiteral("ownVersion"), update::kOwnVersion},
+            {QStringLiteral("publishedVersion"), result.published},
+            {QStringLiteral("updateOffered"), offered},
+            {QStringLiteral("failed"), result.outcome == update::CheckOutcome::Failed}};
+        if (!result.detail.isEmpty())
+            root.insert(QStringLiteral("error"), result.detail);
+        cli::out(QString::fromUtf8(QJsonDocument(root).toJson(QJsonDocument::Indented)));
+    } else if (result.outcome == update::CheckOutcome::Failed) {
+        cli::err(QStringLiteral("update: the check failed: ") + result.detail);
+    } else {
+        cli::out(QStringLiteral("published version: %1\nown version: %2\nupdate offered: %3\n")
+                     .arg(result.published, update::kOwnVersion,
+                          offered ? QStringLiteral("yes") : QStringLiteral("no")));
+    }
+    return result.outcome == update::CheckOutcome::Failed ? 1 : 0;
+}

@@ -1,0 +1,129 @@
+#include "online/memoryzip.h"
+
+#include "document/zipsupport.h"
+
+#include <zip.h>
+
+namespace memoryzip {
+
+Result<QByteArray> build(const Entries &entries)
+{
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t *source = zip_source_buffer_create(nullptr, 0, 0, &error);
+    if (!source)
+        return Result<QByteArray>::failure(QStringLiteral("Cannot create an archive in memory"));
+    zip_source_keep(source);
+    zip_t *archive = zip_open_from_source(source, ZIP_TRUNCATE, &error);
+    if (!archive) {
+        zip_source_free(source);
+        return Result<QByteArray>::failure(QStringLiteral("Cannot create an archive in memory"));
+    }
+    for (const auto &[name, bytes] : entries) {
+        // The buffers outlive zip_close below.
+        zip_source_t *data =
+            zip_source_buffer(archive, bytes.constData(), zip_uint64_t(bytes.size()), 0);
+        const QByteArray utf8 = name.toUtf8();
+        const zip_int64_t at = data ? zip_file_add(archive, utf8.constData(), data,
+                                                   ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE)
+                                    : -1;
+        if (at < 0) {
+            if (data)
+                zip_source_free(data);
+            zip_discard(archive);
+            zip_source_free(source);
+            return Result<QByteArray>::failure(
+                QStringLiteral("Cannot add \"%1\" to an archive in memory").arg(name));
+        }
+        zip_set_file_compression(archive, zip_uint64_t(at), ZIP_CM_DEFLATE, 6);
+    }
+    if (zip_close(archive) != 0) {
+        zip_discard(archive);
+        zip_source_free(source);
+        return Result<QByteArray>::failure(QStringLiteral("Cannot finish an archive in memory"));
+    }
+    QByteArray out;
+    zip_stat_t st;
+    if (zip_source_stat(source, &st) == 0 && zip_source_open(source) == 0) {
+        out.resize(qsizetype(st.size));
+        const zip_int64_t n = zip_source_read(source, out.data(), st.size);
+        zip_source_close(source);
+        if (n != zip_int64_t(st.size))
+            out.clear();
+    }
+    zip_source_free(source);
+    if (out.isEmpty())
+        return Result<QByteArray>::failure(QStringLiteral("Cannot read an archive in memory back"));
+    return out;
+}
+
+Result<QList<Entry>> read(const QByteArray &bytes, int maxEntries, qint64 maxTotalBytes)
+{
+    using R = Result<QList<Entry>>;
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t *source =
+        zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &error);
+    if (!source)
+        return R::failure(QStringLiteral("Cannot read the archive"));
+    zip_t *archive = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    if (!archive) {
+        const QString why = QString::fromUtf8(zip_error_strerror(&error));
+        zip_error_fini(&error);
+        zip_source_free(source);
+        return R::failure(QStringLiteral("Not a zip archive: %1").arg(why));
+    }
+    QList<Entry> result;
+    QString failure;
+    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    if (count > maxEntries)
+        failure = QStringLiteral("The archive holds %1 entries, at most %2 are accepted")
+                      .arg(count)
+                      .arg(maxEntries);
+    qint64 total = 0;
+    for (zip_int64_t i = 0; failure.isEmpty() && i < count; ++i) {
+        zip_stat_t st;
+        if (zip_stat_index(archive, zip_uint64_t(i), ZIP_FL_ENC_GUESS, &st) != 0 || !st.name ||
+            !(st.valid & ZIP_STAT_SIZE)) {
+            failure = QStringLiteral("Entry %1 of the archive is unreadable").arg(i + 1);
+            break;
+        }
+        Entry e;
+        e.name = QString::fromUtf8(st.name);
+        e.isDirectory = e.name.endsWith(QLatin1Char('/')) || e.name.endsWith(QLatin1Char('\\'));
+        zip_uint8_t system = 0;
+        zip_uint32_t attributes = 0;
+        if (zip_file_get_external_attributes(archive, zip_uint64_t(i), 0, &system, &attributes) ==
+                0 &&
+            system == ZIP_OPSYS_UNIX) {
+            const quint32 mode = attributes >> 16;
+            e.isSymlink = (mode & 0170000) == 0120000;
+            e.unixMode = mode & 07777;
+        }
+        total += qint64(st.size);
+        if (total > maxTotalBytes) {
+            failure =
+                QStringLiteral("The archive unpacks to more than %1 bytes").arg(maxTotalBytes);
+            break;
+        }
+        if (!e.isDirectory && st.size > 0) {
+            zip_file_t *file = zip_fopen_index(archive, zip_uint64_t(i), 0);
+            e.bytes.resize(qsizetype(st.size));
+            const bool ok =
+                file && zip_fread(file, e.bytes.data(), st.size) == zip_int64_t(st.size);
+            if (file)
+                zip_fclose(file);
+            if (!ok) {
+                failure = QStringLiteral("Entry \"%1\" of the archive is damaged").arg(e.name);
+                break;
+            }
+        }
+        result.append(std::move(e));
+    }
+    zip_discard(archive); // frees the source
+    if (!failure.isEmpty())
+        return R::failure(failure);
+    return result;
+}
+
+} // namespace memoryzip

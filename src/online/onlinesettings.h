@@ -1,0 +1,48 @@
+// Where the online services go and how far they trust the answers: the
+// [Online] section of set.ini with environment overrides.
+#pragma once
+
+#include "base/result.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QUrl>
+
+struct OnlineSettings
+{
+    static const QString kSection; // "Online"
+
+    // The server's base address (http:// or https://, e.g.
+    // "https://example.org"); empty: no server, nothing is sent.
+    QString serverBase;
+    // Ed25519 public key of the releases (32 bytes); empty: no update can
+    // be verified, so none is installed.
+    QByteArray releaseKey;
+    // Transfer timeout of every request, in milliseconds.
+    int timeoutMs = 30000;
+    // Whether the user has been asked once about automatic synchronisation.
+    bool autosyncAsked = false;
+
+    // set.ini's [Online] keys ServerBase, ReleaseKey (base64), TimeoutMs,
+    // AutosyncAsked; QUILLON_SERVER_BASE and QUILLON_NET_TIMEOUT_MS override.
+    // A missing set.ini gives the defaults.
+    static OnlineSettings load(const QString &dataFolder);
+    // Writes AutosyncAsked into set.ini, keeping every other line.
+    static Status saveAutosyncAsked(const QString &dataFolder, bool asked);
+
+    // The built-in release key (base64). Empty until the project publishes
+    // its release key; a set.ini key overrides it.
+    static const char *const kBuiltInReleaseKey;
+
+    bool hasServer() const { return !serverBase.isEmpty(); }
+    // serverBase + path ("/downloads/..."); path may carry a query.
+    QUrl url(const QString &path) const;
+    // A ServerBase that was set but refused (why), else empty.
+    QString serverProblem;
+
+    // The text shown when no server is set, or why the one set is refused.
+    QString noServerText() const;
+    // A base address the program accepts: http or https with a host and no
+    // user information, query or fragment. Returns it without a trailing "/".
+    static Result<QString> checkedBase(const QString &text);
+};

@@ -1,0 +1,287 @@
+#include "online/syncrun.h"
+
+#include "base/textcodec.h"
+#include "online/blockinghttp.h"
+#include "online/memoryzip.h"
+#include "online/pictureheader.h"
+#include "online/sharedfiles.h"
+#include "online/syncsets.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QHttpMultiPart>
+#include <QTemporaryDir>
+
+const QString SyncRun::kBasePath = QStringLiteral("/downloads/files/quillon/");
+const QString SyncRun::kIconPath = QStringLiteral("/downloads/files/quillon/icons/");
+
+namespace {
+const QString kUploadPath = QStringLiteral("/downloads/files/quillon/adduids.php");
+
+QStringList decodedLines(const QByteArray &bytes)
+{
+    return textcodec::splitLines(textcodec::decodeUtf8OrCp1251(bytes));
+}
+} // namespace
+
+SyncRun::SyncRun(SyncOptions options, SharedFiles &files)
+    : m_options(std::move(options))
+    , m_files(files)
+{
+}
+
+QString SyncRun::text(int n) const
+{
+    return m_options.text ? m_options.text(n) : QString();
+}
+
+void SyncRun::log(const QString &line)
+{
+    emit logLine(line);
+}
+
+SyncOutcome SyncRun::run()
+{
+    SyncOutcome out;
+    const OnlineSettings &net = m_options.online;
+    const QStringList user = m_options.nameLines;
+    out.nameLinesAfter = user;
+    bool hadSomethingToSend = false;
+    BlockingHttp http(net.timeoutMs, &m_stop);
+
+    // 1. The server's name list and the lines it will not take.
+    const QUrl uidsUrl = net.url(kBasePath + QStringLiteral("uids.txt"));
+    log(text(112) + QLatin1Char(' ') + uidsUrl.toString());
+    const Result<QByteArray> serverBytes = http.get(uidsUrl, kMaxNameListBytes);
+    const Result<QByteArray> ignoreBytes =
+        http.get(net.url(kBasePath + QStringLiteral("ignore_uids.txt")), kMaxNameListBytes);
+    log(text(130) + QLatin1Char('.'));
+    const QStringList serverLines = serverBytes ? decodedLines(serverBytes.value()) : QStringList();
+    const QString ignoreText =
+        ignoreBytes ? textcodec::decodeUtf8OrCp1251(ignoreBytes.value()) : QString();
+
+    // 2. New lines for the user, appended below a dated marker.
+    out.nameListFailed = !serverBytes;
+    if (out.nameListFailed) {
+        out.stepFailed = true;
+        log(text(41) + QStringLiteral(" (%1)").arg(serverBytes.error()));
+    } else {
+        log(text(131) + QStringLiteral(".."));
+        out.appendedLines = syncsets::newLinesForUser(user, serverLines);
+        QStringList after = user;
+        if (out.appendedLines.isEmpty()) {
+            log(text(133));
+        } else {
+            log(text(114) + QLatin1Char(' ') + QString::number(out.appendedLines.size()) +
+                QLatin1Char(' ') + text(115));
+            after.append(syncsets::markerLine(
+                text(113),
+                QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"))));
+            for (const QString &line : out.appendedLines)
+                after.append(line.trimmed());
+            log(text(118));
+        }
+        if (!m_options.dryRun) {
+            QMutexLocker lock(&m_files.nameListLock);
+            const Status saved = textcodec::writeTextLines(
+                QDir(m_options.dataFolder).filePath(QStringLiteral("uids.txt")), after);
+            lock.unlock();
+            if (saved) {
+                out.nameLinesAfter = after;
+                emit nameListSaved(after);
+            } else {
+                out.stepFailed = true;
+                log(saved.error);
+            }
+        } else {
+            out.nameLinesAfter = after;
+        }
+    }
+
+    // 3. The user's lines the server lacks.
+    if (!out.nameListFailed && !m_stop) {
+        QStringList toSend = syncsets::linesToSend(user, ignoreText, serverLines);
+        if (!toSend.isEmpty()) {
+            const Result<QByteArray> considered = http.get(
+                net.url(kBasePath + QStringLiteral("consider_uids.txt")), kMaxNameListBytes);
+            if (considered)
+                toSend = syncsets::withoutConsidered(toSend, decodedLines(considered.value()));
+        }
+        if (!toSend.isEmpty()) {
+            log(QStringLiteral("На сервер будет отправлено %1 ваших юидов").arg(toSend.size()));
+            out.sentLines = toSend;
+            hadSomethingToSend = true;
+            http.setFollowRedirects(true);
+            if (!m_options.dryRun) {
+                const QByteArray value =
+                    (toSend.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
+                const Result<QByteArray> posted =
+                    http.postForm(net.url(kUploadPath), "uids=" + value.toPercentEncoding(),
+                                  kMaxUploadReplyBytes);
+                // A lost upload is worth a line: the user would otherwise
+                // believe the lines had gone.
+                if (!posted) {
+                    out.stepFailed = true;
+                    out.sentLines.clear();
+                    log(QStringLiteral("При отправке юидов на сервер произошла ошибка =( (%1)")
+                            .arg(posted.error()));
+                }
+            }
+        }
+    }
+
+    // 4. Pictures the user lacks.
+    const QString zipPath = QDir(m_options.dataFolder).filePath(QStringLiteral("icons.zpk"));
+    bool pictureListFailed = true;
+    QStringList serverPictures;
+    QStringList archiveNames;
+    if (!m_stop) {
+        log(QStringLiteral("Скачивается список иконок..."));
+        const Result<QByteArray> listBytes =
+            http.get(net.url(kIconPath + QStringLiteral("icons.txt")), kMaxPictureListBytes);
+        if (listBytes) {
+            for (const QString &line : decodedLines(listBytes.value())) {
+                const QString name = line.trimmed().toLower();
+                if (!name.isEmpty())
+                    serverPictures.append(name);
+            }
+        }
+        Result<QStringList> names = m_files.pictureNames(zipPath);
+        if (!listBytes || serverPictures.size() > kMaxPictureNames || !names) {
+            out.stepFailed = true;
+            log(QStringLiteral("При загрузке произошла ошибка!Операция отменена"));
+            serverPictures.clear();
+        } else {
+            pictureListFailed = false;
+            archiveNames = names.take();
+        }
+    }
+    if (!pictureListFailed && !m_stop) {
+        log(QStringLiteral("Загружено\r\nСравнение ваших иконок со списком на сервере..."));
+        QStringList fetch = syncsets::picturesToFetch(serverPictures, archiveNames);
+        const qsizetype before = fetch.size();
+        fetch.removeIf([](const QString &n) { return !syncsets::isSafePictureName(n); });
+        if (fetch.size() != before)
+            log(QStringLiteral("Пропущено имён иконок с недопустимыми знаками: %1")
+                    .arg(before - fetch.size()));
+        log(QStringLiteral("На сервере %1 новых иконок").arg(fetch.size()));
+        if (fetch.isEmpty()) {
+            log(QStringLiteral("Операция завершена"));
+        } else if (m_options.dryRun) {
+            std::reverse(fetch.begin(), fetch.end());
+            out.fetchedPictures = fetch;
+        } else {
+            // Each run its own folder: two editors never share one.
+            QTemporaryDir temp(
+                QDir(m_options.dataFolder).filePath(QStringLiteral("temp_sync_XXXXXX")));
+            log(text(132) + QLatin1Char(' ') + QDir::toNativeSeparators(temp.path()));
+            const int total = int(fetch.size());
+            const QString stage = QStringLiteral("Загрузка иконок");
+            emit progress(0, total, stage);
+            memoryzip::Entries fetched;
+            int done = 0;
+            for (qsizetype i = fetch.size() - 1; i >= 0 && temp.isValid(); --i) {
+                if (m_stop)
+                    break;
+                const QString &name = fetch.at(i);
+                const QUrl url =
+                    net.url(kIconPath + QString::fromLatin1(QUrl::toPercentEncoding(name)));
+                Result<QByteArray> picture = http.get(url, kMaxPictureBytes);
+                if (picture) {
+                    if (const Result<QSize> size = pictureheader::checkedSize(picture.value());
+                        !size)
+                        picture = Result<QByteArray>::failure(size.error());
+                    else if (m_options.pictureDecodes && !m_options.pictureDecodes(picture.value()))
+                        picture = Result<QByteArray>::failure(QStringLiteral("not a picture"));
+                }
+                QFile file(QDir(temp.path()).filePath(name));
+                if (picture && file.open(QIODevice::WriteOnly) &&
+                    file.write(picture.value()) == picture.value().size()) {
+                    file.close();
+                    fetched.append({name, picture.value()});
+                    out.fetchedPictures.append(name);
+                } else if (!m_stop) {
+                    file.close();
+                    file.remove();
+                    out.stepFailed = true;
+                    log(QStringLiteral("Error! Иконка № %1 (%2) не была загружена.")
+                            .arg(i + 1)
+                            .arg(name) +
+                        (picture ? QString() : QStringLiteral(" (%1)").arg(picture.error())));
+                } else {
+                    file.close();
+                    file.remove();
+                }
+                emit progress(++done, total, stage);
+            }
+            if (!m_stop)
+                log(QStringLiteral("Загрузка завершена. Добавление иконок в архив программы"));
+            if (const Status added = m_files.addPictures(zipPath, fetched); added) {
+                if (!fetched.isEmpty())
+                    log(QStringLiteral("Новые иконки успешно добавлены."));
+            } else {
+                out.stepFailed = true;
+                out.fetchedPictures.clear();
+                log(QStringLiteral("Ощибка при добавлении (%1)").arg(added.error));
+            }
+        }
+    }
+    if (m_stop) {
+        out.stopped = true;
+        return out;
+    }
+
+    // 5. The user's pictures the server lacks.
+    if (!pictureListFailed) {
+        QStringList send =
+            syncsets::picturesToSend(archiveNames, serverPictures, m_options.uploadIconName);
+        if (!send.isEmpty()) {
+            log(QStringLiteral("Отправка ваших иконок на сервер.\r\nБудет отправлено %1 иконок")
+                    .arg(send.size()));
+            out.sentPictures = send;
+            hadSomethingToSend = true;
+            if (!m_options.dryRun) {
+                Result<memoryzip::Entries> entries = m_files.readPictures(zipPath, send);
+                Result<QByteArray> zip = entries ? memoryzip::build(entries.value())
+                                                 : Result<QByteArray>::failure(entries.error());
+                if (!zip) {
+                    out.stepFailed = true;
+                    out.sentPictures.clear();
+                    log(QStringLiteral("При отправке произошла ошибка.Операция отменена"));
+                } else {
+                    auto *parts = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+                    QHttpPart flag;
+                    flag.setHeader(QNetworkRequest::ContentDispositionHeader,
+                                   QStringLiteral("form-data; name=\"newicons\""));
+                    flag.setBody("1");
+                    QHttpPart file;
+                    file.setHeader(
+                        QNetworkRequest::ContentDispositionHeader,
+                        QStringLiteral("form-data; name=\"icons\"; filename=\"newico.zip\""));
+                    file.setHeader(QNetworkRequest::ContentTypeHeader,
+                                   QStringLiteral("application/octet-stream"));
+                    file.setBody(zip.value());
+                    parts->append(flag);
+                    parts->append(file);
+                    http.setFollowRedirects(true);
+                    const Result<QByteArray> posted =
+                        http.postMultipart(net.url(kUploadPath), parts, kMaxUploadReplyBytes);
+                    if (posted) {
+                        log(QStringLiteral("Отправка иконок завершена"));
+                    } else {
+                        out.stepFailed = true;
+                        out.sentPictures.clear();
+                        log(QStringLiteral("При отправке произошла ошибка (%1)")
+                                .arg(posted.error()));
+                    }
+                }
+            }
+        }
+    }
+
+    // 6.
+    if (!hadSomethingToSend)
+        log(QStringLiteral("Нет файлов для отправки"));
+    return out;
+}

@@ -1,0 +1,82 @@
+// One synchronisation run with the server: the name list both ways, then
+// the pictures both ways. run() works in the calling thread, request after
+// request; SyncWorker runs it on a thread of its own.
+#pragma once
+
+#include "online/onlinesettings.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <atomic>
+#include <functional>
+
+class SharedFiles;
+
+struct SyncOptions
+{
+    QString dataFolder;
+    OnlineSettings online;
+    // The user's name list as it stands when the run starts.
+    QStringList nameLines;
+    // The picture the user has just given a tile: sent even when the server
+    // lists it.
+    QString uploadIconName;
+    // GET requests only: report what would change and be sent.
+    bool dryRun = false;
+    // Numbered interface strings (the loaded language pack).
+    std::function<QString(int)> text;
+    // Where pictures can be decoded (the editor): a full decode under an
+    // allocation limit; a picture it refuses does not enter the archive.
+    // Without it only the header is checked.
+    std::function<bool(const QByteArray &)> pictureDecodes;
+};
+
+struct SyncOutcome
+{
+    bool stopped = false;    // ended by a stop request
+    bool stepFailed = false; // some step logged a failure
+    bool nameListFailed = false;
+    QStringList nameLinesAfter; // the list as saved (the same list when nothing came)
+    QStringList appendedLines;  // lines new to the user (dry run: would be)
+    QStringList sentLines;      // (dry run: would be sent)
+    QStringList fetchedPictures;
+    QStringList sentPictures;
+};
+
+class SyncRun : public QObject
+{
+    Q_OBJECT
+public:
+    // Paths on the server, after its base address.
+    static const QString kBasePath; // "/downloads/files/quillon/"
+    static const QString kIconPath; // "/downloads/files/quillon/icons/"
+    static constexpr qint64 kMaxNameListBytes = 8LL * 1024 * 1024;
+    static constexpr qint64 kMaxPictureListBytes = 1024 * 1024;
+    static constexpr int kMaxPictureNames = 20000;
+    static constexpr qint64 kMaxPictureBytes = 2LL * 1024 * 1024;
+    static constexpr qint64 kMaxUploadReplyBytes = 64 * 1024;
+
+    SyncRun(SyncOptions options, SharedFiles &files);
+
+    SyncOutcome run();
+    // Any thread: the request in flight is aborted, and the run ends at the
+    // next picture (keeping the pictures already fetched) or, before the
+    // pictures, skips the steps left.
+    void requestStop() { m_stop = true; }
+    bool stopRequested() const { return m_stop.load(); }
+
+signals:
+    void logLine(const QString &line);
+    void progress(int done, int total, const QString &stage);
+    // The name list was written to uids.txt with these lines.
+    void nameListSaved(const QStringList &lines);
+
+private:
+    QString text(int n) const;
+    void log(const QString &line);
+
+    SyncOptions m_options;
+    SharedFiles &m_files;
+    std::atomic_bool m_stop{false};
+};

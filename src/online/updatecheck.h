@@ -1,0 +1,63 @@
+// The version check: the published version against the program's own, and
+// the text the user is shown for each of the three outcomes.
+#pragma once
+
+#include "online/onlinesettings.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <functional>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+namespace update {
+
+inline const QString kOwnVersion = QStringLiteral("1.23b");
+inline const QString kVersionPath = QStringLiteral("/downloads/files/quillon/version.txt");
+inline const QString kReleasePath =
+    QStringLiteral("/downloads/download.php?file=quillon/Quillon.zip");
+// The detached signature lies beside the release: the file name + ".sig".
+inline const QString kSignaturePath =
+    QStringLiteral("/downloads/download.php?file=quillon/Quillon.zip.sig");
+constexpr qint64 kMaxVersionBytes = 4 * 1024;
+constexpr qint64 kMaxSignatureBytes = 4 * 1024;
+constexpr qint64 kMaxReleaseBytes = 200LL * 1024 * 1024;
+
+enum class CheckOutcome { Failed, UpToDate, Available };
+
+struct CheckResult
+{
+    CheckOutcome outcome = CheckOutcome::Failed;
+    QString published; // the text before the first blank of the version file
+    QString message;   // what the user is shown (or asked, when available)
+    QString detail;    // why a check failed
+};
+
+// The result for a version file's text. Any difference from the own version
+// offers an update, not only a higher number.
+CheckResult evaluate(const QString &versionText, const std::function<QString(int)> &text);
+CheckResult failed(const QString &why);
+
+// Asks the server once, on the given manager (the user interface's own).
+class UpdateChecker : public QObject
+{
+    Q_OBJECT
+public:
+    UpdateChecker(QNetworkAccessManager &manager, std::function<QString(int)> text,
+                  QObject *parent = nullptr);
+    // False when a check is already running.
+    bool start(const OnlineSettings &online);
+    bool isRunning() const { return !m_reply.isNull(); }
+
+signals:
+    void finished(const update::CheckResult &result);
+
+private:
+    QNetworkAccessManager &m_manager;
+    std::function<QString(int)> m_text;
+    QPointer<QNetworkReply> m_reply;
+};
+
+} // namespace update

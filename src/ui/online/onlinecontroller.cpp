@@ -1,0 +1,237 @@
+#include "ui/online/onlinecontroller.h"
+
+#include "online/release.h"
+#include "session/appcontext.h"
+#include "ui/online/updatewindow.h"
+
+#include <QAbstractButton>
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QMessageBox>
+#include <QProcess>
+
+namespace {
+const QString kTitle = QStringLiteral("Quillon");
+// A tile picture never needs more; a hostile one asking for more is refused.
+constexpr int kPictureAllocationMb = 64;
+} // namespace
+
+OnlineController::OnlineController(AppContext &app, QWidget *window)
+    : QObject(window)
+    , m_app(app)
+    , m_window(window)
+    , m_sync(app.dataFolder, m_files, [this](int n) { return text(n); })
+    , m_checker(m_manager, [this](int n) { return text(n); })
+{
+    connect(&m_checker, &update::UpdateChecker::finished, this, &OnlineController::onCheckFinished);
+    m_sync.setPictureDecoder([](const QByteArray &bytes) {
+        QBuffer buffer;
+        buffer.setData(bytes);
+        QImageReader reader(&buffer);
+        reader.setAllocationLimit(kPictureAllocationMb);
+        return !reader.read().isNull();
+    });
+    // A run changes uids.txt: the program's list follows it.
+    connect(&m_sync, &SyncService::nameListSaved, this,
+            [this](const QStringList &lines) { m_app.names.setUidLines(lines); });
+}
+
+OnlineController::~OnlineController()
+{
+    shutdown();
+}
+
+void OnlineController::setOption(bool Settings::*option, bool on)
+{
+    Settings settings = m_app.settings;
+    settings.*option = on;
+    m_app.session.applySettings(settings);
+}
+
+QString OnlineController::text(int n) const
+{
+    return m_app.strings.str(n);
+}
+
+void OnlineController::checkForUpdates(QAbstractButton *button, bool silent)
+{
+    if (m_checker.isRunning())
+        return;
+    m_silentCheck = silent;
+    m_checkButton = button;
+    if (button) {
+        button->setEnabled(false);
+        button->setText(QStringLiteral("Идёт проверка обновления..."));
+    }
+    (void)m_checker.start(OnlineSettings::load(m_app.dataFolder));
+}
+
+void OnlineController::onCheckFinished(const update::CheckResult &result)
+{
+    const bool silent = m_silentCheck;
+    m_silentCheck = false;
+    bool declined = false;
+    if (result.outcome == update::CheckOutcome::Available) {
+        if (QMessageBox::question(m_window, kTitle, result.message) == QMessageBox::Yes) {
+            const OnlineSettings online = OnlineSettings::load(m_app.dataFolder);
+            const QString programFolder = QCoreApplication::applicationDirPath();
+            if (!release::canUpdateInPlace(programFolder)) {
+                // An installed program is updated by its packages; the page
+                // tells where the new version is.
+                QMessageBox::information(
+                    m_window, kTitle,
+                    QStringLiteral("This copy of Quillon is installed in \"%1\" and cannot "
+                                   "replace itself. The download page opens now.")
+                        .arg(programFolder));
+                QDesktopServices::openUrl(online.url(QStringLiteral("/")));
+            } else {
+                if (!m_updateWindow) {
+                    m_updateWindow = new UpdateWindow(m_manager, m_window);
+                    connect(m_updateWindow, &UpdateWindow::failed, this,
+                            &OnlineController::onUpdateFailed);
+                    connect(m_updateWindow, &UpdateWindow::installed, this,
+                            &OnlineController::onUpdateInstalled);
+                }
+                m_updateWindow->startUpdate(online, programFolder);
+            }
+            if (m_checkButton) {
+                m_checkButton->setEnabled(true);
+                m_checkButton->setText(text(10));
+            }
+            return;
+        }
+        declined = true;
+    } else if (!silent) {
+        QMessageBox::information(m_window, kTitle, result.message);
+    }
+    if (m_checkButton && (!silent || declined)) {
+        m_checkButton->setEnabled(true);
+        m_checkButton->setText(text(10));
+    }
+    if (!silent || declined)
+        setOption(&Settings::autoCheckUpd,
+                  QMessageBox::question(m_window, kTitle, text(117)) == QMessageBox::Yes);
+}
+
+void OnlineController::onUpdateFailed(const QString &why)
+{
+    const QUrl page = OnlineSettings::load(m_app.dataFolder).url(QStringLiteral("/"));
+    QMessageBox::warning(m_window, kTitle,
+                         QStringLiteral("Error during update\r\nvisit site for solution\n") +
+                             page.toString() + QStringLiteral("\n\n") + why);
+    if (page.isValid() && !page.isEmpty())
+        QDesktopServices::openUrl(page);
+}
+
+void OnlineController::onUpdateInstalled()
+{
+#ifdef Q_OS_WIN
+    if (const Status s = release::startReplacementBatch(QCoreApplication::applicationDirPath());
+        !s) {
+        onUpdateFailed(s.error);
+        return;
+    }
+#else
+    // The new program is already in place: it starts now and shows the
+    // update message; this one quits.
+    const QString program = QCoreApplication::applicationFilePath();
+    if (!QProcess::startDetached(program, {QStringLiteral("/u")})) {
+        onUpdateFailed(QStringLiteral("The new program could not be started: start it by hand."));
+        return;
+    }
+#endif
+    emit quitForUpdate();
+}
+
+bool OnlineController::askConsentOnce()
+{
+    if (OnlineSettings::load(m_app.dataFolder).autosyncAsked)
+        return m_app.settings.autoSync;
+    const bool yes =
+        QMessageBox::question(
+            m_window, kTitle,
+            QStringLiteral("Синхронизировать список имён и иконки с сервером автоматически?\r"
+                           "Будут отправлены ваши строки uids.txt и иконки, которых нет на "
+                           "сервере.")) == QMessageBox::Yes;
+    setOption(&Settings::autoSync, yes);
+    if (const Status s = OnlineSettings::saveAutosyncAsked(m_app.dataFolder, true); !s)
+        QMessageBox::warning(m_window, kTitle, s.error);
+    return yes;
+}
+
+bool OnlineController::startSync(bool automatic, const QString &uploadIconName)
+{
+    if (m_sync.isSyncRunning())
+        return false;
+    const QString reason = m_sync.unavailableReason();
+    if (!reason.isEmpty()) {
+        // An automatic run has no one waiting for it: it stays quiet.
+        if (!automatic)
+            QMessageBox::information(m_window, kTitle, reason);
+        return false;
+    }
+    if (automatic && !askConsentOnce())
+        return false;
+    return m_sync.startSync(m_app.names.uidLines(), uploadIconName);
+}
+
+void OnlineController::offerSyncAfterOpen()
+{
+    // Without a server there is nothing to offer; the question would only
+    // lead to "no server" at every first open.
+    if (!m_sync.unavailableReason().isEmpty())
+        return;
+    const bool fewNames = m_app.names.uidLines().size() <= 3;
+    const bool noPictures =
+        !QFileInfo::exists(QDir(m_app.dataFolder).filePath(QStringLiteral("icons.zpk")));
+    // Asked once a run each: a user who said No is not asked at every open.
+    if (fewNames && !m_offeredNames) {
+        m_offeredNames = true;
+        if (QMessageBox::question(
+                m_window, kTitle,
+                QStringLiteral("Список ЮИД'ов для норального отображения подписей иконок "
+                               "пуст\rХотите загрузить? (требуется подключение к интернету)")) ==
+            QMessageBox::Yes) {
+            startSync(false);
+            return;
+        }
+    }
+    if (noPictures && !m_offeredPictures) {
+        m_offeredPictures = true;
+        if (QMessageBox::question(
+                m_window, kTitle,
+                QStringLiteral("Для нормально визуального отображения нужны иконки для "
+                               "программы.Архив с иконками не найден.\rХотите загрузить? "
+                               "(требуется подключение к интернету)")) == QMessageBox::Yes)
+            startSync(false);
+    }
+}
+
+void OnlineController::afterNameLearned()
+{
+    if (m_app.settings.autoSync)
+        startSync(true);
+}
+
+void OnlineController::afterTilePicture(const QString &pictureName)
+{
+    if (m_app.settings.autoSync)
+        startSync(true, pictureName);
+}
+
+void OnlineController::atStartup()
+{
+    if (m_app.loaded.autoSyncDue)
+        startSync(true);
+    if (m_app.settings.autoCheckUpd && OnlineSettings::load(m_app.dataFolder).hasServer())
+        checkForUpdates(nullptr, true);
+}
+
+void OnlineController::shutdown()
+{
+    (void)m_sync.stopAndWait(10000);
+}

@@ -1,0 +1,51 @@
+#include "ui/online/onlinenamesync.h"
+
+#include "base/textcodec.h"
+
+OnlineNameSync::OnlineNameSync(SyncService &service, QObject *parent)
+    : NameSync(parent)
+    , m_service(service)
+{
+    connect(&service, &SyncService::logLine, this, &NameSync::logLine);
+    connect(&service, &SyncService::progress, this,
+            [this](int done, int total, const QString &stage) {
+                emit progress(done, total);
+                emit statusText(stage);
+            });
+    connect(&service, &SyncService::syncFinished, this, [this](const SyncOutcome &outcome) {
+        // A run that lost a step is not reported as a good one.
+        if (outcome.stepFailed || outcome.nameListFailed)
+            emit finished(Status::failure(
+                QStringLiteral("Синхронизация прошла с ошибками: подробности в журнале")));
+        else
+            emit finished(Status::success());
+    });
+}
+
+bool OnlineNameSync::available() const
+{
+    return m_service.unavailableReason().isEmpty();
+}
+
+QString OnlineNameSync::unavailableText() const
+{
+    return m_service.unavailableReason();
+}
+
+Status OnlineNameSync::start(const QString &nameList)
+{
+    if (!m_service.startSync(textcodec::splitLines(nameList)))
+        return Status::failure(m_service.isSyncRunning() ? QStringLiteral("Синхронизация уже идёт")
+                                                         : m_service.unavailableReason());
+    return Status::success();
+}
+
+void OnlineNameSync::stop()
+{
+    m_service.stopSync();
+}
+
+bool OnlineNameSync::running() const
+{
+    return m_service.isSyncRunning();
+}
