@@ -3,6 +3,7 @@
 // copies into temporary folders, and an edit that leaves the tiles alone.
 #pragma once
 
+#include "edits/changing.h"
 #include "session/appcontext.h"
 
 #include <QDir>
@@ -68,6 +69,27 @@ T *control(QWidget *window, const char *objectName)
     if (!c)
         qFatal("no control %s", objectName);
     return c;
+}
+
+// The rename window's set-up for the example's "Office" folder, whose
+// three names are entities of the DTD languages.
+inline changing::RenameSetup officeFolderRenameSetup()
+{
+    changing::RenameSetup s;
+    s.startTag = QStringLiteral("<menu:folder title_name=\"&qtn_apps_office_title;\" "
+                                "long_name=\"&qtn_apps_office_list;\" "
+                                "short_name=\"&qtn_apps_office_grid;\">");
+    s.caption = QStringLiteral("Office");
+    s.windowTitle = QStringLiteral("Renaming Folder");
+    s.isFolder = true;
+    s.showRemoveTags = true;
+    s.shortName = QStringLiteral("&qtn_apps_office_grid;");
+    s.longName = QStringLiteral("&qtn_apps_office_list;");
+    s.title = QStringLiteral("&qtn_apps_office_title;");
+    s.shortId = QStringLiteral("qtn_apps_office_grid");
+    s.longId = QStringLiteral("qtn_apps_office_list");
+    s.titleId = QStringLiteral("qtn_apps_office_title");
+    return s;
 }
 
 } // namespace windowtest

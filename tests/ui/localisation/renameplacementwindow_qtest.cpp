@@ -20,25 +20,6 @@ using namespace windowtest;
 
 namespace {
 
-changing::RenameSetup officeFolderSetup()
-{
-    changing::RenameSetup s;
-    s.startTag = QStringLiteral("<menu:folder title_name=\"&qtn_apps_office_title;\" "
-                                "long_name=\"&qtn_apps_office_list;\" "
-                                "short_name=\"&qtn_apps_office_grid;\">");
-    s.caption = QStringLiteral("Office");
-    s.windowTitle = QStringLiteral("Renaming Folder");
-    s.isFolder = true;
-    s.showRemoveTags = true;
-    s.shortName = QStringLiteral("&qtn_apps_office_grid;");
-    s.longName = QStringLiteral("&qtn_apps_office_list;");
-    s.title = QStringLiteral("&qtn_apps_office_title;");
-    s.shortId = QStringLiteral("qtn_apps_office_grid");
-    s.longId = QStringLiteral("qtn_apps_office_list");
-    s.titleId = QStringLiteral("qtn_apps_office_title");
-    return s;
-}
-
 QString rectText(const QRect &r)
 {
     return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
@@ -82,7 +63,7 @@ class RenamePlacementTest : public QObject
             scrolls = scroll && scroll->verticalScrollBar()->isVisible();
             form.reject();
         });
-        form.execRename(officeFolderSetup(), extended ? &m_session : nullptr);
+        form.execRename(windowtest::officeFolderRenameSetup(), extended ? &m_session : nullptr);
         m_scrolled = scrolls;
         return shown;
     }

@@ -37,25 +37,6 @@ changing::RenameSetup shortcutSetup()
     return s;
 }
 
-changing::RenameSetup officeFolderSetup()
-{
-    changing::RenameSetup s;
-    s.startTag = QStringLiteral("<menu:folder title_name=\"&qtn_apps_office_title;\" "
-                                "long_name=\"&qtn_apps_office_list;\" "
-                                "short_name=\"&qtn_apps_office_grid;\">");
-    s.caption = QStringLiteral("Office");
-    s.windowTitle = QStringLiteral("Renaming Folder");
-    s.isFolder = true;
-    s.showRemoveTags = true;
-    s.shortName = QStringLiteral("&qtn_apps_office_grid;");
-    s.longName = QStringLiteral("&qtn_apps_office_list;");
-    s.title = QStringLiteral("&qtn_apps_office_title;");
-    s.shortId = QStringLiteral("qtn_apps_office_grid");
-    s.longId = QStringLiteral("qtn_apps_office_list");
-    s.titleId = QStringLiteral("qtn_apps_office_title");
-    return s;
-}
-
 changing::RenameSetup toolsShortcutSetup()
 {
     changing::RenameSetup s;
@@ -206,7 +187,7 @@ private slots:
 
     void simpleQtnFillsTemplateNames()
     {
-        auto s = officeFolderSetup();
+        auto s = windowtest::officeFolderRenameSetup();
         m_w->openRename(s, nullptr);
         m_w->show();
         click("Button5");
@@ -218,7 +199,7 @@ private slots:
 
     void extendedFaceShowsTheEntityTexts()
     {
-        m_w->openRename(officeFolderSetup(), m_session.get());
+        m_w->openRename(windowtest::officeFolderRenameSetup(), m_session.get());
         m_w->show();
         QVERIFY(child<QCheckBox>("CheckBox1")->isChecked());
         QVERIFY(child<QWidget>("Panel1")->isVisible());
@@ -235,7 +216,7 @@ private slots:
 
     void applySetsTheTextInTheLanguageAndWritesIt()
     {
-        m_w->openRename(officeFolderSetup(), m_session.get());
+        m_w->openRename(windowtest::officeFolderRenameSetup(), m_session.get());
         m_w->show();
         child("Edit17")->setText(QStringLiteral("Документы"));
         click("Button3");
@@ -252,7 +233,7 @@ private slots:
     {
         const QByteArray before = readAll(russianPath());
         const auto snapshot = m_session->dtd().languages();
-        m_w->openRename(officeFolderSetup(), m_session.get());
+        m_w->openRename(windowtest::officeFolderRenameSetup(), m_session.get());
         m_w->show();
         child("Edit17")->setText(QStringLiteral("Документы"));
         child("Edit4")->setText(QStringLiteral("qtn_apps_docs_grid"));
@@ -274,7 +255,7 @@ private slots:
     {
         const QByteArray englishBefore =
             readAll(m_tmp->path() + QStringLiteral("/dtd/01/matrixmenudata.dtd"));
-        m_w->openRename(officeFolderSetup(), m_session.get());
+        m_w->openRename(windowtest::officeFolderRenameSetup(), m_session.get());
         m_w->show();
         child("Edit4")->setText(QStringLiteral("qtn_apps_docs_grid"));
         child("Edit17")->setText(QStringLiteral("Документы"));
@@ -306,7 +287,7 @@ private slots:
     // named in a message (and keeps the applied text in memory, as on disk).
     void failedRestoreOnCancelIsShown()
     {
-        m_w->openRename(officeFolderSetup(), m_session.get());
+        m_w->openRename(windowtest::officeFolderRenameSetup(), m_session.get());
         m_w->show();
         child("Edit17")->setText(QStringLiteral("Документы"));
         click("Button3");
@@ -323,7 +304,7 @@ private slots:
 
     void identifiersDriveTheNamesHandedBack()
     {
-        m_w->openRename(officeFolderSetup(), m_session.get());
+        m_w->openRename(windowtest::officeFolderRenameSetup(), m_session.get());
         m_w->show();
         child("Edit4")->setText(QStringLiteral("qtn_apps_docs_grid"));
         QCOMPARE(child("Edit1")->text(), QStringLiteral("&qtn_apps_docs_grid;"));
@@ -338,7 +319,7 @@ private slots:
 
     void emptyIdentifierBlocksClosing()
     {
-        m_w->openRename(officeFolderSetup(), m_session.get());
+        m_w->openRename(windowtest::officeFolderRenameSetup(), m_session.get());
         m_w->show();
         child("Edit5")->setText(QStringLiteral("  "));
         click("Button6");
@@ -350,7 +331,7 @@ private slots:
 
     void emptyGroupTextAsksAndCancelStops()
     {
-        m_w->openRename(officeFolderSetup(), m_session.get());
+        m_w->openRename(windowtest::officeFolderRenameSetup(), m_session.get());
         m_w->show();
         child("Edit18")->setText(QString());
         m_answer = false;
@@ -363,7 +344,7 @@ private slots:
 
     void extendedQtnNumbersNewIdentifiers()
     {
-        m_w->openRename(officeFolderSetup(), m_session.get());
+        m_w->openRename(windowtest::officeFolderRenameSetup(), m_session.get());
         m_w->show();
         const int n = m_session->dtd().NextEntityNumber();
         click("Button10");
@@ -376,7 +357,7 @@ private slots:
     void quoteInATextIsRefusedBeforeAnythingChanges()
     {
         const QByteArray before = readAll(russianPath());
-        m_w->openRename(officeFolderSetup(), m_session.get());
+        m_w->openRename(windowtest::officeFolderRenameSetup(), m_session.get());
         m_w->show();
         child("Edit17")->setText(QStringLiteral("\"Офис\""));
         click("Button6");
@@ -387,7 +368,7 @@ private slots:
 
     void clickingAGroupTextShowsItsLanguageInTheMemo()
     {
-        m_w->openRename(officeFolderSetup(), m_session.get());
+        m_w->openRename(windowtest::officeFolderRenameSetup(), m_session.get());
         m_w->show();
         QTest::mouseClick(child("Edit18"), Qt::LeftButton);
         QCOMPARE(m_session->dtd().currentLanguage(), m_session->dtd().indexOf("16"));
@@ -414,7 +395,7 @@ private slots:
         m_session->dtd().setScratchFolder(m_tmp->path() + QStringLiteral("/scratch"));
         QVERIFY(m_session->dtd().AddNewLanguage("93"));
         QVERIFY(m_session->dtd().AddNewLanguage("05"));
-        m_w->openRename(officeFolderSetup(), m_session.get());
+        m_w->openRename(windowtest::officeFolderRenameSetup(), m_session.get());
         m_w->show();
         auto *combo = child<QComboBox>("ComboBox1");
         QCOMPARE(combo->count(), 2);
@@ -443,7 +424,7 @@ private slots:
 
     void forcedSaveSurvivesCancel()
     {
-        m_w->openRename(officeFolderSetup(), m_session.get());
+        m_w->openRename(windowtest::officeFolderRenameSetup(), m_session.get());
         m_w->show();
         QTest::mouseClick(child("Edit17"), Qt::LeftButton); // the memo shows 16
         auto *memo = child<QPlainTextEdit>("renMemo1");
@@ -463,7 +444,7 @@ private slots:
     {
         m_session->dtd().clear();
         m_session->dtd().setScratchFolder(m_tmp->path() + QStringLiteral("/scratch"));
-        m_w->openRename(officeFolderSetup(), m_session.get());
+        m_w->openRename(windowtest::officeFolderRenameSetup(), m_session.get());
         m_w->show();
         QTest::mouseClick(child<QCheckBox>("CheckBox1"), Qt::LeftButton);
         QVERIFY(child<QWidget>("Panel1")->isVisible());
@@ -503,7 +484,8 @@ private slots:
         QFETCH(bool, folder);
         QFETCH(QString, title);
         QFETCH(QString, selected);
-        m_w->openRename(folder ? officeFolderSetup() : toolsShortcutSetup(), m_session.get());
+        m_w->openRename(folder ? windowtest::officeFolderRenameSetup() : toolsShortcutSetup(),
+                        m_session.get());
         m_w->show();
         auto *timer = m_w->findChild<QTimer *>(QStringLiteral("Timer1"));
         QVERIFY(timer && timer->isActive());
@@ -523,7 +505,7 @@ private slots:
     void refusedIdentifierKeepsTheEntityToRename()
     {
         QFETCH(QString, typedFirst);
-        m_w->openRename(officeFolderSetup(), m_session.get());
+        m_w->openRename(windowtest::officeFolderRenameSetup(), m_session.get());
         m_w->show();
         child("Edit4")->setText(typedFirst);
         QTest::mouseClick(child("Edit5"), Qt::LeftButton);
@@ -566,7 +548,8 @@ private slots:
             shown = m_w->frameGeometry();
             m_w->reject();
         });
-        m_w->execRename(officeFolderSetup(), extended ? m_session.get() : nullptr);
+        m_w->execRename(windowtest::officeFolderRenameSetup(),
+                        extended ? m_session.get() : nullptr);
         QCOMPARE(child<QWidget>("Panel1")->isVisibleTo(m_w), extended);
         QVERIFY(shown.isValid());
         QVERIFY(shown.width() <= area.width() && shown.height() <= area.height());
@@ -602,7 +585,7 @@ private slots:
 
     void memoSearchSelectsAndTellsTheMainWindow()
     {
-        m_w->openRename(officeFolderSetup(), m_session.get());
+        m_w->openRename(windowtest::officeFolderRenameSetup(), m_session.get());
         m_w->show();
         QString told;
         connect(m_w, &RenameWindow::searchChosen, this, [&told](const QString &t) { told = t; });

@@ -169,20 +169,10 @@ private slots:
         } else if (window.startsWith(QLatin1String("rename"))) {
             RenameWindow form(m_main.get());
             form.setStrings(&m_app->strings);
-            changing::RenameSetup setup;
+            changing::RenameSetup setup = windowtest::officeFolderRenameSetup();
             setup.startTag = QStringLiteral("<menu:folder short_name=\"&qtn_apps_office_grid;\" "
                                             "long_name=\"&qtn_apps_office_list;\" "
                                             "title_name=\"&qtn_apps_office_title;\">");
-            setup.caption = QStringLiteral("Office");
-            setup.windowTitle = QStringLiteral("Renaming Folder");
-            setup.isFolder = true;
-            setup.showRemoveTags = true;
-            setup.shortName = QStringLiteral("&qtn_apps_office_grid;");
-            setup.longName = QStringLiteral("&qtn_apps_office_list;");
-            setup.title = QStringLiteral("&qtn_apps_office_title;");
-            setup.shortId = QStringLiteral("qtn_apps_office_grid");
-            setup.longId = QStringLiteral("qtn_apps_office_list");
-            setup.titleId = QStringLiteral("qtn_apps_office_title");
             const bool extended = window.contains(QLatin1String("extended"));
             form.openRename(setup, extended || window.contains(QLatin1String("help"))
                                        ? &m_app->session
