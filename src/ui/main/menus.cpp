@@ -12,11 +12,6 @@
 #include <QMessageBox>
 #include <QScreen>
 
-namespace {
-const QString kUndoText = QStringLiteral("Отменить");
-const QString kRedoText = QStringLiteral("Повторить");
-} // namespace
-
 void MainWindow::buildMenus()
 {
     // Main menu: only commands that work are offered.
@@ -91,12 +86,14 @@ void MainWindow::buildEditMenu()
 void MainWindow::refreshEditMenu()
 {
     const EditHistory &history = m_app.session.history();
+    const QString undoText = m_app.strings.extra(QStringLiteral("TForm1.Undo"));
+    const QString redoText = m_app.strings.extra(QStringLiteral("TForm1.Redo"));
     undoAction->setEnabled(history.canUndo());
-    undoAction->setText(history.canUndo() ? kUndoText + QStringLiteral(": ") + history.undoName()
-                                          : kUndoText);
+    undoAction->setText(history.canUndo() ? undoText + QStringLiteral(": ") + history.undoName()
+                                          : undoText);
     redoAction->setEnabled(history.canRedo());
-    redoAction->setText(history.canRedo() ? kRedoText + QStringLiteral(": ") + history.redoName()
-                                          : kRedoText);
+    redoAction->setText(history.canRedo() ? redoText + QStringLiteral(": ") + history.redoName()
+                                          : redoText);
 }
 
 void MainWindow::undoEdit()
