@@ -187,7 +187,12 @@ void MainWindow::showAbout(int tag)
 {
     if (m_info)
         m_info->deleteLater();
-    m_info = InfoWindow::show(this, tag, {}, m_app.strings.str(10),
+    // Tags other than the three help texts show the about text.
+    static const char *const keys[] = {"InfoWindow.About", "InfoWindow.Help",
+                                       "InfoWindow.HiddenHelp", "InfoWindow.NewItemHelp"};
+    const QString text =
+        m_app.strings.extra(QString::fromLatin1(keys[tag >= 1 && tag <= 3 ? tag : 0]));
+    m_info = InfoWindow::show(this, tag, text, m_app.strings.str(10),
                               [this](QAbstractButton *b) { online->checkForUpdates(b); });
 }
 
