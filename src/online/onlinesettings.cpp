@@ -52,6 +52,13 @@ OnlineSettings OnlineSettings::load(const QString &dataFolder)
             if (ok && ms > 0)
                 s.timeoutMs = ms;
         }
+        if (auto v = f.value(kSection, QStringLiteral("IconPage"))) {
+            // Only a web page is opened from here, never a local file or program.
+            const QUrl page(v->trimmed(), QUrl::StrictMode);
+            if (page.isValid() && !page.host().isEmpty() &&
+                (page.scheme() == QLatin1String("https") || page.scheme() == QLatin1String("http")))
+                s.iconPage = page;
+        }
         if (auto v = f.value(kSection, QStringLiteral("AutosyncAsked")))
             s.autosyncAsked = truthy(*v);
     }

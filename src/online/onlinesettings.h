@@ -20,6 +20,9 @@ struct OnlineSettings
     QByteArray releaseKey;
     // Transfer timeout of every request, in milliseconds.
     int timeoutMs = 30000;
+    // [Online] IconPage: the web page of icon packs ("Скачать иконки");
+    // empty when unset or not an http(s) address.
+    QUrl iconPage;
     // Whether the user has been asked once about automatic synchronisation.
     bool autosyncAsked = false;
 

@@ -60,3 +60,29 @@ TEST(OnlineSettings, LoadedFromSetIniAndEnvironment)
 }
 
 } // namespace
+
+// "Скачать иконки" opens IconPage only when it is a web page: never a local
+// file, a program or a script address.
+TEST(OnlineSettings, IconPageIsAWebPageOrNothing)
+{
+    const struct
+    {
+        const char *value;
+        const char *expected;
+    } cases[] = {
+        {"https://example.org/icons", "https://example.org/icons"},
+        {"  http://example.org/packs?lang=en  ", "http://example.org/packs?lang=en"},
+        {"file:///etc/passwd", ""},
+        {"javascript:alert(1)", ""},
+        {"/usr/bin/xterm", ""},
+        {"https://", ""},
+        {"", ""},
+    };
+    for (const auto &c : cases) {
+        QTemporaryDir data;
+        testsupport::writeAll(data.filePath("set.ini"),
+                              QByteArray("[Online]\r\nIconPage=") + c.value + "\r\n");
+        EXPECT_EQ(OnlineSettings::load(data.path()).iconPage.toString().toStdString(), c.expected)
+            << c.value;
+    }
+}

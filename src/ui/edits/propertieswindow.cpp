@@ -4,12 +4,14 @@
 #include "document/iconarchive.h"
 #include "document/tilepictures.h"
 #include "edits/tilepicture.h"
+#include "online/onlinesettings.h"
 #include "session/appcontext.h"
 
 #include <QBuffer>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -159,9 +161,12 @@ void PropertiesWindow::buildUi()
     bottom->addWidget(cancelButton);
     layout->addLayout(bottom);
 
-    // The icon-pack page has no address in the settings yet.
-    downloadButton->setEnabled(false);
-    downloadButton->setToolTip(ownText(m_app, "TForm3.Panel1.Hint"));
+    const QUrl iconPage = OnlineSettings::load(m_app.dataFolder).iconPage;
+    downloadButton->setEnabled(!iconPage.isEmpty());
+    downloadButton->setToolTip(iconPage.isEmpty() ? ownText(m_app, "TForm3.NoIconPage")
+                                                  : iconPage.toString());
+    connect(downloadButton, &QPushButton::clicked, this,
+            [iconPage] { QDesktopServices::openUrl(iconPage); });
     helpButton->setToolTip(ownText(m_app, "TForm3.Button3.Hint"));
 
     connect(okButton, &QPushButton::clicked, this, &PropertiesWindow::onOkClicked);

@@ -3,6 +3,7 @@
 #include "mif/iconpicture.h"
 #include "mif/miftools.h"
 #include "mif/mifunpacker.h"
+#include "online/onlinesettings.h"
 #include "persistence/settingsfile.h"
 #include "session/appcontext.h"
 
@@ -151,6 +152,14 @@ MifManagerWindow::MifManagerWindow(AppContext &app, QWidget *parent)
     log->setFixedHeight(70);
     log->viewport()->installEventFilter(this);
     iconPackLink = label(this, QStringLiteral("Label3"), m_app.strings.str(173));
+    if (const QUrl page = OnlineSettings::load(m_app.dataFolder).iconPage; !page.isEmpty()) {
+        iconPackLink->setCursor(Qt::PointingHandCursor);
+        iconPackLink->setToolTip(page.toString());
+        connect(iconPackLink, &QLabel::linkActivated, this,
+                [page] { QDesktopServices::openUrl(page); });
+        iconPackLink->setText(
+            QStringLiteral("<a href=\"page\">%1</a>").arg(m_app.strings.str(173).toHtmlEscaped()));
+    }
     progressText = label(this, QStringLiteral("StaticText1"), QStringLiteral("0/0"));
     busyBanner = label(this, QStringLiteral("StaticText2"), text("TSVGForm.StaticText2"));
     busyBanner->setStyleSheet(QStringLiteral("background: #ffffe0; border: 1px solid gray;"));

@@ -87,7 +87,18 @@ QWidget *SettingsWindow::buildOptions()
     Panel1 = named<QFrame>(this, "Panel1");
     auto *col = new QVBoxLayout(Panel1);
     col->setContentsMargins(0, 0, 0, 0);
+    buildLanguageAndDialect(col);
+    buildTileSizes(col);
+    buildCaptionFont(col);
+    buildSelectionAndScroll(col);
+    buildSwitches(col);
+    col->addStretch();
+    return Panel1;
+}
 
+// The interface language and the dialect override.
+void SettingsWindow::buildLanguageAndDialect(QVBoxLayout *col)
+{
     auto *lang = new QHBoxLayout;
     Label2 = named<QLabel>(Panel1, "Label2");
     Label2->setText(extra("TForm2.Label2"));
@@ -109,7 +120,11 @@ QWidget *SettingsWindow::buildOptions()
     dialect->addWidget(RadioButton3, 1, 0);
     dialect->addWidget(RadioButton4, 1, 1);
     col->addWidget(GroupBox4);
+}
 
+// Tile size and tiles per row.
+void SettingsWindow::buildTileSizes(QVBoxLayout *col)
+{
     auto *sizes = new QHBoxLayout;
     GroupBox1 = named<QGroupBox>(Panel1, "GroupBox1");
     auto *sizeBox = new QGridLayout(GroupBox1);
@@ -138,7 +153,11 @@ QWidget *SettingsWindow::buildOptions()
     col->addLayout(sizes);
     CheckBox8 = named<QCheckBox>(Panel1, "CheckBox8");
     col->addWidget(CheckBox8);
+}
 
+// The tiles' caption font.
+void SettingsWindow::buildCaptionFont(QVBoxLayout *col)
+{
     Label6 = named<QLabel>(Panel1, "Label6");
     auto *fontTitle = new QHBoxLayout;
     fontTitle->addWidget(Label6, 1);
@@ -157,7 +176,11 @@ QWidget *SettingsWindow::buildOptions()
     fontTitle->addWidget(Button2);
     fontTitle->addWidget(Button3);
     col->addLayout(font);
+}
 
+// Selection colours and size, scroll speed, the name-list limit.
+void SettingsWindow::buildSelectionAndScroll(QVBoxLayout *col)
+{
     auto *grid = new QGridLayout;
     Label4 = named<QLabel>(Panel1, "Label4");
     Shape1 = named<QPushButton>(Panel1, "Shape1");
@@ -186,7 +209,11 @@ QWidget *SettingsWindow::buildOptions()
     grid->addWidget(Label14, 3, 0);
     grid->addWidget(Edit4, 3, 1);
     col->addLayout(grid);
+}
 
+// The on/off options and the name-list panel switch.
+void SettingsWindow::buildSwitches(QVBoxLayout *col)
+{
     CheckBox3 = named<QCheckBox>(Panel1, "CheckBox3");
     CheckBox4 = named<QCheckBox>(Panel1, "CheckBox4");
     CheckBox4->setToolTip(extra("TForm2.CheckBox4.Hint"));
@@ -203,8 +230,6 @@ QWidget *SettingsWindow::buildOptions()
     Panel3->setText(extra("TForm2.Panel3"));
     Panel3->setCheckable(true);
     col->addWidget(Panel3);
-    col->addStretch();
-    return Panel1;
 }
 
 QWidget *SettingsWindow::buildNamePanel()

@@ -20,6 +20,7 @@ class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
+class QVBoxLayout;
 class LanguageApplier;
 class NameSync;
 struct AppContext;
@@ -127,6 +128,11 @@ protected:
 
 private:
     QWidget *buildOptions();
+    void buildLanguageAndDialect(QVBoxLayout *col);
+    void buildTileSizes(QVBoxLayout *col);
+    void buildCaptionFont(QVBoxLayout *col);
+    void buildSelectionAndScroll(QVBoxLayout *col);
+    void buildSwitches(QVBoxLayout *col);
     QWidget *buildNamePanel();
     void connectOptions();
     void connectNamePanel();

@@ -4,6 +4,8 @@
 #include "options/namesync.h"
 #include "session/appcontext.h"
 #include "ui/main/mainwindow.h"
+#include "ui/online/onlinecontroller.h"
+#include "ui/online/onlinenamesync.h"
 #include "ui/options/associationswindow.h"
 #include "ui/options/languageapplier.h"
 #include "ui/options/settingswindow.h"
@@ -11,6 +13,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -32,7 +35,7 @@ class OptionsInMainWindowTest : public QObject
     QTemporaryDir m_data;
     std::unique_ptr<AppContext> m_app;
     std::unique_ptr<LanguageApplier> m_language;
-    UnavailableNameSync m_sync;
+    std::unique_ptr<OnlineNameSync> m_sync;
     std::unique_ptr<MainWindow> m_main;
     SettingsWindow *m_settings = nullptr;
 
@@ -53,7 +56,10 @@ private slots:
         m_app->load(m_data.path());
         m_language = std::make_unique<LanguageApplier>(m_app->strings);
         m_main = std::make_unique<MainWindow>(*m_app);
-        m_settings = new SettingsWindow(*m_app, m_sync, *m_language, m_main.get());
+        // The program's own wiring: the settings window's sync controls
+        // drive the main window's online synchronisation.
+        m_sync = std::make_unique<OnlineNameSync>(m_main->online->sync());
+        m_settings = new SettingsWindow(*m_app, *m_sync, *m_language, m_main.get());
         m_main->attachOptionWindows(
             m_settings, new AssociationsWindow(m_app->strings,
                                                associations::Places::forUser(
@@ -68,7 +74,34 @@ private slots:
         QVERIFY(m_settings->isVisible());
     }
 
-    void cleanup() { m_main.reset(); }
+    void cleanup()
+    {
+        m_main.reset();
+        m_sync.reset();
+    }
+
+    // With no server in set.ini "sync" says why and starts nothing.
+    void syncWithoutServerSaysWhy()
+    {
+        qunsetenv("QUILLON_SERVER_BASE");
+        inSettings<QPushButton>("Button6")->click();
+        const QString shown = inSettings<QLabel>("Label13")->text();
+        QVERIFY2(shown.startsWith(QStringLiteral("No server is set")), qPrintable(shown));
+        QVERIFY(!m_main->online->sync().isSyncRunning());
+        QVERIFY(inSettings<QPlainTextEdit>("Memo1")->toPlainText().contains(shown));
+    }
+
+    // The MIF manager's "Ассоциации файлов" opens the associations window.
+    void mifManagerOpensAssociations()
+    {
+        m_main->findChild<QAction *>(QStringLiteral("mif1"))->trigger();
+        auto *mif = m_main->findChild<QWidget *>(QStringLiteral("TSVGForm"));
+        QVERIFY(mif);
+        auto *associations = m_main->findChild<QWidget *>(QStringLiteral("TForm11"));
+        QVERIFY(associations && !associations->isVisible());
+        mif->findChild<QPushButton *>(QStringLiteral("Button9"))->click();
+        QVERIFY(associations->isVisible());
+    }
 
     void gridOptionsShowAtOnce()
     {
