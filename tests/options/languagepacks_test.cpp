@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -124,6 +125,10 @@ TEST(LanguagePackFile, ShippedEnglishPackIsCompleteAndLeavesNoPlaceholder)
         EXPECT_FALSE(a.text.contains(QStringLiteral("str_"))) << a.control.toStdString();
         EXPECT_FALSE(a.text.contains(QStringLiteral("'/n'"))) << a.control.toStdString();
     }
+    // Every own text of the windows is translated, not left in the built-in Russian.
+    static const QRegularExpression cyrillic(QStringLiteral("[\\x{0400}-\\x{04FF}]"));
+    for (const QString &key : LanguagePack::extraKeys())
+        EXPECT_FALSE(pack.extra(key).contains(cyrillic)) << key.toStdString();
     EXPECT_EQ(lastTextOf(list, "TForm2", "Button13"), QStringLiteral("Save file"));
     EXPECT_EQ(lastTextOf(list, "TForm2", ""), QStringLiteral("Settings"));
     EXPECT_EQ(lastTextOf(list, "TForm1", "NewMenuFile"),

@@ -28,20 +28,11 @@
 
 namespace {
 
-const QString kNoPictureText =
-    QStringLiteral("Иконка отсутствует в базе(кликните сюда для установки)");
-const QString kPictureHint = QStringLiteral(
-    "ЛКМ - установить иконку из файла\nСКМ - сохранить иконку на диск\nПКМ - удалить иконку");
-const QString kMifNotReady = QStringLiteral("Менеджер MIF пока недоступен");
-const QString kAppshellMifNotice = QStringLiteral(
-    "Путь к иконке не был выбран и будет использован C:\\Resource\\Apps\\...\rЕсли mif будет "
-    "лежать на диске Z:\\ то не забудьте изменить букву!");
-const QString kIconHelp = QStringLiteral(
-    "minor_id и major_id: номер иконки из темы (шестнадцатеричный), major_id обычно 101F86E3.\n"
-    "icon_file, icon_id и mask_id: mif-файл с иконкой, номер иконки и её маски (десятичные).\n"
-    "Ok вносит изменённые поля в тег, Clear all убирает все пять атрибутов.");
-const QString kNoIconPage =
-    QStringLiteral("Адрес страницы иконок не задан (настройка [Online] IconPage)");
+// The window's texts come from the interface language, under the window's and control's names.
+QString ownText(const AppContext &app, const char *key)
+{
+    return app.strings.extra(QString::fromLatin1(key));
+}
 
 // Pictures larger than this decode to nothing rather than exhaust memory.
 constexpr int kAllocationLimitMb = 64;
@@ -89,7 +80,7 @@ PropertiesWindow::PropertiesWindow(AppContext &app, const FolderState &state, in
     , m_caption(caption)
 {
     setObjectName(QStringLiteral("TForm3"));
-    setWindowTitle(properties::kCaption);
+    setWindowTitle(ownText(m_app, "TForm3"));
     buildUi();
     readElement();
 }
@@ -103,14 +94,14 @@ void PropertiesWindow::buildUi()
     QFont bold = nameLabel->font();
     bold.setBold(true);
     nameLabel->setFont(bold);
-    renameButton = pushButton(this, "Button1", QStringLiteral("Переименовать"));
+    renameButton = pushButton(this, "Button1", ownText(m_app, "TForm3.Button1"));
     top->addWidget(nameLabel);
     top->addWidget(renameButton);
     top->addStretch();
     picture = new QLabel(this);
     picture->setObjectName(QStringLiteral("Image1"));
-    picture->setToolTip(kPictureHint);
-    noPictureLabel = new QLabel(kNoPictureText, this);
+    picture->setToolTip(ownText(m_app, "TForm3.Image1.Hint"));
+    noPictureLabel = new QLabel(ownText(m_app, "TForm3.Label4"), this);
     noPictureLabel->setObjectName(QStringLiteral("Label4"));
     noPictureLabel->setWordWrap(true);
     top->addWidget(picture);
@@ -122,18 +113,15 @@ void PropertiesWindow::buildUi()
     tagText->setMinimumHeight(80);
     layout->addWidget(tagText);
 
-    missingBox = checkBox(this, "CheckBox1", QStringLiteral("missing (приложение удалено)"));
-    lockDeleteBox = checkBox(this, "CheckBox2",
-                             QStringLiteral("lock_delete (приложение не удалено,не скрыто)"));
-    hiddenBox = checkBox(this, "CheckBox3", QStringLiteral("hidden (скрыть в меню)"));
-    everywhereBox =
-        checkBox(this, "CheckBox4", QStringLiteral("Скрыть из остальных пунктов смартфона"));
-    defaultFolderBox = checkBox(
-        this, "CheckBox5", QStringLiteral("Папка по умолчанию для устанавливаемых приложений"));
+    missingBox = checkBox(this, "CheckBox1", ownText(m_app, "TForm3.CheckBox1"));
+    lockDeleteBox = checkBox(this, "CheckBox2", ownText(m_app, "TForm3.CheckBox2"));
+    hiddenBox = checkBox(this, "CheckBox3", ownText(m_app, "TForm3.CheckBox3"));
+    everywhereBox = checkBox(this, "CheckBox4", ownText(m_app, "TForm3.CheckBox4"));
+    defaultFolderBox = checkBox(this, "CheckBox5", ownText(m_app, "TForm3.CheckBox5"));
     for (QCheckBox *b : {missingBox, lockDeleteBox, hiddenBox, everywhereBox, defaultFolderBox})
         layout->addWidget(b);
 
-    iconGroup = new QGroupBox(QStringLiteral("Значок ярлыка отображаемый в меню:"), this);
+    iconGroup = new QGroupBox(ownText(m_app, "TForm3.GroupBox1"), this);
     iconGroup->setObjectName(QStringLiteral("GroupBox1"));
     auto *grid = new QGridLayout(iconGroup);
     skinMinorEdit = lineEdit(iconGroup, "Edit1");
@@ -156,17 +144,17 @@ void PropertiesWindow::buildUi()
     grid->addWidget(maskIdEdit, 2, 3);
     okButton = pushButton(iconGroup, "Button2", QStringLiteral("Ok"));
     clearIconsButton = pushButton(iconGroup, "Button6", QStringLiteral("Clear all"));
-    mifButton = pushButton(iconGroup, "Button7", QStringLiteral("Выбрать иконку из mif"));
+    mifButton = pushButton(iconGroup, "Button7", ownText(m_app, "TForm3.Button7"));
     helpButton = pushButton(iconGroup, "Button3", QStringLiteral("?"));
-    downloadButton = pushButton(iconGroup, "Panel1", QStringLiteral("Скачать иконки"));
+    downloadButton = pushButton(iconGroup, "Panel1", ownText(m_app, "TForm3.Panel1"));
     auto *iconButtons = new QHBoxLayout;
     for (QPushButton *b : {okButton, clearIconsButton, mifButton, helpButton, downloadButton})
         iconButtons->addWidget(b);
     grid->addLayout(iconButtons, 3, 0, 1, 4);
     layout->addWidget(iconGroup);
 
-    saveButton = pushButton(this, "Button4", QStringLiteral("Сохранить"));
-    cancelButton = pushButton(this, "Button5", QStringLiteral("Отмена"));
+    saveButton = pushButton(this, "Button4", ownText(m_app, "TForm3.Button4"));
+    cancelButton = pushButton(this, "Button5", ownText(m_app, "TForm3.Button5"));
     auto *bottom = new QHBoxLayout;
     bottom->addStretch();
     bottom->addWidget(saveButton);
@@ -175,10 +163,11 @@ void PropertiesWindow::buildUi()
 
     const QUrl iconPage = OnlineSettings::load(m_app.dataFolder).iconPage;
     downloadButton->setEnabled(!iconPage.isEmpty());
-    downloadButton->setToolTip(iconPage.isEmpty() ? kNoIconPage : iconPage.toString());
+    downloadButton->setToolTip(iconPage.isEmpty() ? ownText(m_app, "TForm3.NoIconPage")
+                                                  : iconPage.toString());
     connect(downloadButton, &QPushButton::clicked, this,
             [iconPage] { QDesktopServices::openUrl(iconPage); });
-    helpButton->setToolTip(kIconHelp);
+    helpButton->setToolTip(ownText(m_app, "TForm3.Button3.Hint"));
 
     connect(okButton, &QPushButton::clicked, this, &PropertiesWindow::onOkClicked);
     connect(saveButton, &QPushButton::clicked, this, &PropertiesWindow::onSaveClicked);
@@ -187,7 +176,7 @@ void PropertiesWindow::buildUi()
     connect(renameButton, &QPushButton::clicked, this, &PropertiesWindow::onRenameClicked);
     connect(mifButton, &QPushButton::clicked, this, &PropertiesWindow::onMifClicked);
     connect(helpButton, &QPushButton::clicked, this,
-            [this] { say(QMessageBox::Information, kIconHelp); });
+            [this] { say(QMessageBox::Information, ownText(m_app, "TForm3.Button3.Hint")); });
     connect(missingBox, &QCheckBox::clicked, this,
             [this] { onFlagClicked(missingBox, properties::kMissing); });
     connect(lockDeleteBox, &QCheckBox::clicked, this,
@@ -436,7 +425,7 @@ void PropertiesWindow::onRenameClicked()
 void PropertiesWindow::onMifClicked()
 {
     if (!m_facts.matrix && iconFileBox->currentText().isEmpty()) {
-        say(QMessageBox::Information, kAppshellMifNotice);
+        say(QMessageBox::Information, ownText(m_app, "TForm3.AppshellMifNotice"));
         iconFileBox->setEditText(QStringLiteral("C:\\Resource\\Apps\\"));
         m_fieldModified[2] = true;
         iconFileBox->setFocus();
@@ -446,7 +435,7 @@ void PropertiesWindow::onMifClicked()
         chooseFromMif(*this);
         return;
     }
-    say(QMessageBox::Information, kMifNotReady);
+    say(QMessageBox::Information, ownText(m_app, "TForm3.MifNotReady"));
 }
 
 void PropertiesWindow::takeChosenIcon(const QString &iconFile, int iconId, int maskId,

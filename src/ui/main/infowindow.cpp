@@ -97,8 +97,8 @@ QPixmap smiley()
 
 } // namespace
 
-QWidget *show(QWidget *mainWindow, int tag, const QString &hiddenHelpOverride,
-              const QString &checkText, std::function<void(QAbstractButton *)> checkForUpdate)
+QWidget *show(QWidget *mainWindow, int tag, const QString &textOverride, const QString &checkText,
+              std::function<void(QAbstractButton *)> checkForUpdate)
 {
     auto *w = new QWidget(mainWindow, Qt::Window);
     w->setObjectName(QStringLiteral("InfoWindow"));
@@ -110,20 +110,24 @@ QWidget *show(QWidget *mainWindow, int tag, const QString &hiddenHelpOverride,
     w->setPalette(pal);
     w->setAutoFillBackground(true);
 
-    QString content;
-    switch (tag) {
-    case 1:
-        content = helpText();
-        break;
-    case 2:
-        content = hiddenHelpOverride.isEmpty() ? hiddenUidHelpText() : hiddenHelpOverride;
-        break;
-    case 3:
-        content = newItemHelpText();
-        break;
-    default:
-        content = aboutText();
-        break;
+    QString content = textOverride;
+    content.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+        .replace(QStringLiteral("%version%"), QStringLiteral("1.23b"));
+    if (content.isEmpty()) {
+        switch (tag) {
+        case 1:
+            content = helpText();
+            break;
+        case 2:
+            content = hiddenUidHelpText();
+            break;
+        case 3:
+            content = newItemHelpText();
+            break;
+        default:
+            content = aboutText();
+            break;
+        }
     }
     auto *memo = new QPlainTextEdit(w);
     memo->setObjectName(QStringLiteral("infoMemo"));

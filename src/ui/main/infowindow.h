@@ -16,9 +16,11 @@ QString hiddenUidHelpText();
 QString newItemHelpText();
 
 // Builds and shows the window for a tag, without blocking; returns it.
+// textOverride, when given, is shown in place of the tag's built-in text
+// (the interface language's version of it).
 // With checkForUpdate, the about window (tag 0) has a button labelled
 // checkText that runs it with itself.
-QWidget *show(QWidget *mainWindow, int tag, const QString &hiddenHelpOverride = {},
+QWidget *show(QWidget *mainWindow, int tag, const QString &textOverride = {},
               const QString &checkText = {},
               std::function<void(QAbstractButton *)> checkForUpdate = {});
 

@@ -12,11 +12,6 @@
 #include <QMessageBox>
 #include <QScreen>
 
-namespace {
-const QString kUndoText = QStringLiteral("Отменить");
-const QString kRedoText = QStringLiteral("Повторить");
-} // namespace
-
 void MainWindow::buildMenus()
 {
     // Main menu: only commands that work are offered.
@@ -91,12 +86,14 @@ void MainWindow::buildEditMenu()
 void MainWindow::refreshEditMenu()
 {
     const EditHistory &history = m_app.session.history();
+    const QString undoText = m_app.strings.extra(QStringLiteral("TForm1.Undo"));
+    const QString redoText = m_app.strings.extra(QStringLiteral("TForm1.Redo"));
     undoAction->setEnabled(history.canUndo());
-    undoAction->setText(history.canUndo() ? kUndoText + QStringLiteral(": ") + history.undoName()
-                                          : kUndoText);
+    undoAction->setText(history.canUndo() ? undoText + QStringLiteral(": ") + history.undoName()
+                                          : undoText);
     redoAction->setEnabled(history.canRedo());
-    redoAction->setText(history.canRedo() ? kRedoText + QStringLiteral(": ") + history.redoName()
-                                          : kRedoText);
+    redoAction->setText(history.canRedo() ? redoText + QStringLiteral(": ") + history.redoName()
+                                          : redoText);
 }
 
 void MainWindow::undoEdit()
@@ -190,7 +187,12 @@ void MainWindow::showAbout(int tag)
 {
     if (m_info)
         m_info->deleteLater();
-    m_info = InfoWindow::show(this, tag, {}, m_app.strings.str(10),
+    // Tags other than the three help texts show the about text.
+    static const char *const keys[] = {"InfoWindow.About", "InfoWindow.Help",
+                                       "InfoWindow.HiddenHelp", "InfoWindow.NewItemHelp"};
+    const QString text =
+        m_app.strings.extra(QString::fromLatin1(keys[tag >= 1 && tag <= 3 ? tag : 0]));
+    m_info = InfoWindow::show(this, tag, text, m_app.strings.str(10),
                               [this](QAbstractButton *b) { online->checkForUpdates(b); });
 }
 

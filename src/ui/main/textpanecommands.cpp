@@ -161,27 +161,28 @@ void MainWindow::showPaneMenu(const QPoint &pos)
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("RichPopup"));
     const bool selection = textPane->textCursor().hasSelection();
-    QAction *undo = menu.addAction(QStringLiteral("Отменить"), textPane, &QPlainTextEdit::undo);
+    const auto text = [this](const char *key) {
+        return m_app.strings.extra(QString::fromLatin1(key));
+    };
+    QAction *undo = menu.addAction(text("RichPopup.Undo"), textPane, &QPlainTextEdit::undo);
     undo->setEnabled(textPane->document()->isUndoAvailable());
     QAction *search = menu.addAction(m_app.strings.menuCaption(QStringLiteral("SearchSel")), this,
                                      &MainWindow::searchSelection);
     search->setObjectName(QStringLiteral("SearchSel"));
     search->setEnabled(selection);
     menu.addSeparator();
-    menu.addAction(QStringLiteral("Вырезать"), textPane, &QPlainTextEdit::cut)
-        ->setEnabled(selection);
-    menu.addAction(QStringLiteral("Копировать"), textPane, &QPlainTextEdit::copy)
-        ->setEnabled(selection);
-    menu.addAction(QStringLiteral("Вставить"), textPane, &QPlainTextEdit::paste)
+    menu.addAction(text("RichPopup.Cut"), textPane, &QPlainTextEdit::cut)->setEnabled(selection);
+    menu.addAction(text("RichPopup.Copy"), textPane, &QPlainTextEdit::copy)->setEnabled(selection);
+    menu.addAction(text("RichPopup.Paste"), textPane, &QPlainTextEdit::paste)
         ->setEnabled(!QGuiApplication::clipboard()->text().isEmpty());
-    menu.addAction(QStringLiteral("Удалить"), this,
+    menu.addAction(text("RichPopup.Delete"), this,
                    [this] {
                        textPane->textCursor().removeSelectedText();
                        noticeHandEdits();
                    })
         ->setEnabled(selection);
     menu.addSeparator();
-    menu.addAction(QStringLiteral("Выделить всё"), textPane, &QPlainTextEdit::selectAll);
+    menu.addAction(text("RichPopup.SelectAll"), textPane, &QPlainTextEdit::selectAll);
     menu.exec(textPane->viewport()->mapToGlobal(pos));
     noticeHandEdits();
 }

@@ -96,6 +96,10 @@ MifManagerWindow::MifManagerWindow(AppContext &app, QWidget *parent)
     , m_workRoot(mifwork::defaultWorkRoot())
 {
     setObjectName(QStringLiteral("TSVGForm"));
+    // The window's texts come from the interface language, under the window's and control's names.
+    const auto text = [this](const char *key) {
+        return m_app.strings.extra(QString::fromLatin1(key));
+    };
     setWindowTitle(kCaption);
     setAcceptDrops(true);
     messenger = [this](QMessageBox::Icon icon, const QString &text) {
@@ -105,7 +109,7 @@ MifManagerWindow::MifManagerWindow(AppContext &app, QWidget *parent)
     askPath = [this](const QString &kind, const QString &suggestion) -> QString {
         if (kind == QLatin1String("folder"))
             return QFileDialog::getExistingDirectory(
-                this, QStringLiteral("Выберите папку из которой хотите загрузить svg/svgb иконки"));
+                this, m_app.strings.extra(QStringLiteral("TSVGForm.FolderDialog")));
         if (kind == QLatin1String("open"))
             return QFileDialog::getOpenFileName(this, m_app.strings.str(166), suggestion,
                                                 qtFilter(QStringLiteral("*.mif|*.mif|all|*")));
@@ -123,23 +127,19 @@ MifManagerWindow::MifManagerWindow(AppContext &app, QWidget *parent)
                                                          : kIconFilter));
     };
 
-    openButton = button(this, QStringLiteral("Button1"), QStringLiteral("Открыть mif"));
-    saveButton = button(this, QStringLiteral("Button2"), QStringLiteral("Сохранить mif"));
+    openButton = button(this, QStringLiteral("Button1"), text("TSVGForm.Button1"));
+    saveButton = button(this, QStringLiteral("Button2"), text("TSVGForm.Button2"));
     addButton = button(this, QStringLiteral("Button3"), m_app.strings.str(136));
-    loadFolderButton =
-        button(this, QStringLiteral("Button4"), QStringLiteral("загрузить svg/b из папки"));
+    loadFolderButton = button(this, QStringLiteral("Button4"), text("TSVGForm.Button4"));
     clearButton = button(this, QStringLiteral("Button5"), QStringLiteral("X"));
     breakButton = button(this, QStringLiteral("Button6"), QStringLiteral("BREAK"));
     showFolderButton = button(this, QStringLiteral("Button7"), QStringLiteral("folder"));
     mainFormButton = button(this, QStringLiteral("Button8"), QStringLiteral("main form"));
-    associationsButton =
-        button(this, QStringLiteral("Button9"), QStringLiteral("Ассоциации файлов"));
-    compressBox = new QCheckBox(QStringLiteral("сжимать в svgb"), this);
+    associationsButton = button(this, QStringLiteral("Button9"), text("TSVGForm.Button9"));
+    compressBox = new QCheckBox(text("TSVGForm.CheckBox1"), this);
     compressBox->setObjectName(QStringLiteral("CheckBox1"));
-    compressBox->setToolTip(
-        QStringLiteral("Mif файл уменьшается в размере,опреация может занять некоторое время...\n"
-                       "Некоторые svg иконки после сжатия могут не отображаться в программе."));
-    convertBox = new QCheckBox(QStringLiteral("преобразовывать svgb в svg"), this);
+    compressBox->setToolTip(text("TSVGForm.CheckBox1.Hint"));
+    convertBox = new QCheckBox(text("TSVGForm.CheckBox2"), this);
     convertBox->setObjectName(QStringLiteral("CheckBox2"));
     depthBox = new QComboBox(this);
     depthBox->setObjectName(QStringLiteral("ComboBox1"));
@@ -161,8 +161,7 @@ MifManagerWindow::MifManagerWindow(AppContext &app, QWidget *parent)
             QStringLiteral("<a href=\"page\">%1</a>").arg(m_app.strings.str(173).toHtmlEscaped()));
     }
     progressText = label(this, QStringLiteral("StaticText1"), QStringLiteral("0/0"));
-    busyBanner =
-        label(this, QStringLiteral("StaticText2"), QStringLiteral("Пожалуйста подождите..."));
+    busyBanner = label(this, QStringLiteral("StaticText2"), text("TSVGForm.StaticText2"));
     busyBanner->setStyleSheet(QStringLiteral("background: #ffffe0; border: 1px solid gray;"));
     hintText = label(this, QStringLiteral("StaticText3"), QString());
     tileArea = new QScrollArea(this);
@@ -174,12 +173,11 @@ MifManagerWindow::MifManagerWindow(AppContext &app, QWidget *parent)
     tileArea->setWidget(m_grid);
     tileMenu = new QMenu(this);
     tileMenu->setObjectName(QStringLiteral("PopupMenu1"));
-    replaceAction = action(tileMenu, QStringLiteral("N1"), QStringLiteral("Заменить"));
-    deleteAction = action(tileMenu, QStringLiteral("N2"), QStringLiteral("Удалить"));
+    replaceAction = action(tileMenu, QStringLiteral("N1"), text("TSVGForm.N1"));
+    deleteAction = action(tileMenu, QStringLiteral("N2"), text("TSVGForm.N2"));
     openFullAction = action(tileMenu, QStringLiteral("N3"), QStringLiteral("Open full"));
     showInFolderAction = action(tileMenu, QStringLiteral("N5"), m_app.strings.str(174));
-    copyToAction =
-        action(tileMenu, QStringLiteral("N4"), QStringLiteral("Скопировать иконку в..."));
+    copyToAction = action(tileMenu, QStringLiteral("N4"), text("TSVGForm.N4"));
     deleteSelectedAction = new QAction(this);
     deleteSelectedAction->setObjectName(QStringLiteral("DelSVG"));
     deleteSelectedAction->setShortcut(QKeySequence::Delete);
@@ -194,7 +192,7 @@ MifManagerWindow::MifManagerWindow(AppContext &app, QWidget *parent)
     auto *options = new QHBoxLayout;
     options->addWidget(convertBox);
     options->addWidget(compressBox);
-    options->addWidget(label(this, QStringLiteral("Label1"), QStringLiteral("Глубина буфера:")));
+    options->addWidget(label(this, QStringLiteral("Label1"), text("TSVGForm.Label1")));
     options->addWidget(depthBox);
     options->addStretch();
     auto *status = new QHBoxLayout;
@@ -401,7 +399,7 @@ void MifManagerWindow::convertIfAsked(const QStringList &names)
         return;
     QElapsedTimer timer;
     timer.start();
-    logLine(QStringLiteral("Поиск и преобразование svgb в svg..."));
+    logLine(m_app.strings.extra(QStringLiteral("TSVGForm.Converting")));
     const mifwork::Conversion conversion = mifwork::convertSvgbToSvg(m_workFolder, names);
     for (const QString &failed : conversion.failed)
         logLine(QStringLiteral("Error converting file:") + failed);
@@ -423,7 +421,7 @@ void MifManagerWindow::openMif()
     clear();
     log->setPlainText(QString());
     m_mifSaved = true;
-    logLine(QStringLiteral("Распаковка mif файла..."));
+    logLine(m_app.strings.extra(QStringLiteral("TSVGForm.Unpacking")));
     m_mifPath = path;
     setWindowTitle(kCaption + QStringLiteral(" -\"") + QFileInfo(path).fileName() + u'"');
     if (!makeWorkFolder(mifwork::baseNameOfMif(path)))
@@ -434,11 +432,10 @@ void MifManagerWindow::openMif()
         message(QMessageBox::Warning,
                 unpacker.failure() == MifUnpacker::Failure::NoEntries
                     ? MifUnpacker::corruptedMessage() +
-                          QStringLiteral("\r\nИконок в mif файле не обнаружено!")
+                          m_app.strings.extra(QStringLiteral("TSVGForm.NoIcons"))
                     : unpacked.error);
     }
-    logLine(
-        QStringLiteral("MIF файл распакован\rРаспаковано %1 иконок").arg(unpacker.entryCount()));
+    logLine(m_app.strings.extra(QStringLiteral("TSVGForm.Unpacked")).arg(unpacker.entryCount()));
     saveButton->setEnabled(true);
     convertIfAsked(mifwork::listIcons(m_workFolder));
     logLine(QStringLiteral("Drawing svg on form..."));
@@ -461,7 +458,7 @@ void MifManagerWindow::loadFolder()
     setWindowTitle(kCaption + QStringLiteral(" -\"") + m_mifPath + u'"');
     if (!makeWorkFolder(name))
         return;
-    logLine(QStringLiteral("Копирование графических файлов в темп папку..."));
+    logLine(m_app.strings.extra(QStringLiteral("TSVGForm.CopyingToTemp")));
     QStringList copied;
     const QDir source(folder);
     for (const QString &file : mifwork::listIcons(folder)) {
@@ -579,7 +576,7 @@ void MifManagerWindow::drawSomeTiles()
     }
     m_loading = false;
     setIdle();
-    logLine(QStringLiteral("%1 иконок на экране за %2 мс")
+    logLine(m_app.strings.extra(QStringLiteral("TSVGForm.IconsShown"))
                 .arg(m_tiles.size())
                 .arg(m_openTimer.isValid() ? m_openTimer.elapsed() : 0));
 }
@@ -723,9 +720,8 @@ void MifManagerWindow::copyTile(int index)
         target += QStringLiteral(".svg");
     QFile::remove(target);
     if (!QFile::copy(from, target))
-        message(
-            QMessageBox::Warning,
-            QStringLiteral("не удалось скопировать \"%1\"").arg(QDir::toNativeSeparators(target)));
+        message(QMessageBox::Warning, m_app.strings.extra(QStringLiteral("TSVGForm.CopyFailed"))
+                                          .arg(QDir::toNativeSeparators(target)));
 }
 
 void MifManagerWindow::chooseTile(int index)
@@ -769,7 +765,7 @@ void MifManagerWindow::savePack()
     request.compressSvg = compressBox->isChecked();
     QList<QWidget *> locked = {openButton, saveButton, loadFolderButton, addButton, clearButton};
     if (request.compressSvg) {
-        logLine(QStringLiteral("Cжатие svg в svgb.."));
+        logLine(m_app.strings.extra(QStringLiteral("TSVGForm.Compressing")));
         setBusy(m_app.strings.str(149));
         for (QWidget *w : locked)
             w->setEnabled(false);
@@ -797,8 +793,7 @@ void MifManagerWindow::savePack()
         setIdle();
     }
     for (const QString &name : report.uncompressed)
-        logLine(QStringLiteral("Незначительная ошибка! Файл \"%1\" не был сжат в svgb!").arg(name),
-                true);
+        logLine(m_app.strings.extra(QStringLiteral("TSVGForm.NotCompressed")).arg(name), true);
     if (!report.status) {
         logLine(report.status.error, true);
         message(QMessageBox::Warning, report.status.error);

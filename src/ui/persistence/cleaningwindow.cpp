@@ -36,7 +36,7 @@ CleaningWindow::CleaningWindow(MenuDialect dialect, Scanner scan, Deleter remove
     , m_strings(strings)
 {
     setObjectName(QStringLiteral("TForm6"));
-    setWindowTitle(QStringLiteral("Чистка файла меню"));
+    setWindowTitle(m_strings.extra(QStringLiteral("TForm6")));
     messenger = [this](const QString &text) {
         QMessageBox::information(this, windowTitle(), text);
     };
@@ -45,33 +45,32 @@ CleaningWindow::CleaningWindow(MenuDialect dialect, Scanner scan, Deleter remove
     categoryList = new QListWidget(this);
     categoryList->setObjectName(QStringLiteral("CheckListBox1"));
     for (int c = 0; c < cleaning::kCategoryCount; ++c) {
-        auto *item = new QListWidgetItem(cleaning::categoryCaption(c), categoryList);
+        auto *item = new QListWidgetItem(
+            m_strings.extra(QStringLiteral("TForm6.Category%1").arg(c)), categoryList);
         const bool applies = cleaning::categoryApplies(c, dialect);
         item->setFlags(applies ? Qt::ItemIsEnabled | Qt::ItemIsUserCheckable : Qt::NoItemFlags);
         item->setCheckState(applies ? Qt::Checked : Qt::Unchecked);
     }
     categoryList->setMaximumHeight(110);
     scanButton = button(this, QStringLiteral("Scan"), "Button1");
-    deleteButton = button(this, QStringLiteral("Удалить выбранное"), "Button2");
+    deleteButton = button(this, m_strings.extra(QStringLiteral("TForm6.Button2")), "Button2");
     grid->addWidget(categoryList, 0, 0, 1, 3);
     grid->addWidget(scanButton, 0, 3);
 
-    flaggedTitle = new QLabel(QStringLiteral("Список иконок с флагами missing и hidden:"), this);
+    flaggedTitle = new QLabel(m_strings.extra(QStringLiteral("TForm6.FlaggedTitle")), this);
     flaggedList = makeList("ListView1");
     missingButton = button(this, QStringLiteral("[+]select all missed"), "Button3");
     hiddenButton = button(this, QStringLiteral("[+]select all hidden"), "Button11");
     flaggedNone = button(this, QStringLiteral("[-]unselect all"), "Button4");
-    auto *listedTitle = new QLabel(
-        QStringLiteral("Иконки,юиды которых находятся в списках скрытых и системных:"), this);
+    auto *listedTitle = new QLabel(m_strings.extra(QStringLiteral("TForm6.ListedTitle")), this);
     listedList = makeList("ListView3");
     listedAll = button(this, QStringLiteral("[+]select all"), "Button6");
     listedNone = button(this, QStringLiteral("[-]unselect all"), "Button7");
-    auto *unnamedTitle = new QLabel(
-        QStringLiteral("Список иконок, у которых отсутствуют имена в данной программе:"), this);
+    auto *unnamedTitle = new QLabel(m_strings.extra(QStringLiteral("TForm6.UnnamedTitle")), this);
     unnamedList = makeList("ListView2");
     unnamedAll = button(this, QStringLiteral("[+]select all"), "Button9");
     unnamedNone = button(this, QStringLiteral("[-]unselect all"), "Button10");
-    auto *commentTitle = new QLabel(QStringLiteral("Комментарии в файле:"), this);
+    auto *commentTitle = new QLabel(m_strings.extra(QStringLiteral("TForm6.CommentTitle")), this);
     commentList = new QListWidget(this);
     commentList->setObjectName(QStringLiteral("CheckListBox5"));
     commentsAll = button(this, QStringLiteral("[+]select all"), "Button5");
@@ -127,9 +126,9 @@ CleaningWindow::CleaningWindow(MenuDialect dialect, Scanner scan, Deleter remove
             if (unnamedList->topLevelItemCount() == 0)
                 return;
             QMenu menu(this);
-            menu.addAction(QStringLiteral("Скопировать выделенный юид в буфер"), this,
+            menu.addAction(m_strings.extra(QStringLiteral("TForm6.CopySelectedUid")), this,
                            [this] { copyUids(false); });
-            menu.addAction(QStringLiteral("Скопировать все юиды в буфер"), this,
+            menu.addAction(m_strings.extra(QStringLiteral("TForm6.CopyAllUids")), this,
                            [this] { copyUids(true); });
             menu.exec(unnamedList->mapToGlobal(QPoint(20, 20)));
         });
@@ -182,7 +181,8 @@ void CleaningWindow::onScanClicked()
         item->setData(0, kEntryRole, i);
     }
     m_filling = false;
-    totalLabel->setText(QStringLiteral("Всего записей: ") + QString::number(m_entries.size()));
+    totalLabel->setText(m_strings.extra(QStringLiteral("TForm6.TotalEntries")) + u' ' +
+                        QString::number(m_entries.size()));
     updateCounters();
 }
 
@@ -240,8 +240,10 @@ void CleaningWindow::updateCounters()
     if (m_filling)
         return;
     if (totalLabel->text().isEmpty())
-        totalLabel->setText(QStringLiteral("Всего записей: 0"));
-    checkedLabel->setText(QStringLiteral("Выделено записей: ") + QString::number(checkedCount()));
+        totalLabel->setText(m_strings.extra(QStringLiteral("TForm6.TotalEntries")) +
+                            QStringLiteral(" 0"));
+    checkedLabel->setText(m_strings.extra(QStringLiteral("TForm6.SelectedEntries")) + u' ' +
+                          QString::number(checkedCount()));
 }
 
 void CleaningWindow::copyUids(bool all)
@@ -253,7 +255,7 @@ void CleaningWindow::copyUids(bool all)
     } else if (QTreeWidgetItem *item = unnamedList->currentItem()) {
         text = item->text(1);
     } else {
-        messenger(QStringLiteral("Вначале надо выделить"));
+        messenger(m_strings.extra(QStringLiteral("TForm6.NothingSelected")));
         return;
     }
     QApplication::clipboard()->setText(text);

@@ -24,10 +24,11 @@ namespace {
 
 using Key = HiddenUidList::ListKey;
 
-const QString kHelp = QStringLiteral(
-    "Список 0x8 (в matrix - скрытые отовсюду, в appshell - скрытые из меню) и список 0xa "
-    "(скрытые из меню) файла 101F8847.txt.\nВведите UID (8 знаков) или выберите приложение "
-    "в списке имён, затем добавьте его в нужный список или удалите.");
+// The window's texts come from the interface language, under the window's and control's names.
+QString textOf(const AppContext &app, const char *key)
+{
+    return app.strings.extra(QString::fromLatin1(key));
+}
 
 template<typename W>
 W *named(W *w, const char *name)
@@ -43,11 +44,11 @@ QPushButton *button(QWidget *parent, const char *name, const QString &text)
     return b;
 }
 
-QTreeWidget *table(QWidget *parent, const char *name)
+QTreeWidget *table(QWidget *parent, const char *name, const QString &nameHeader)
 {
     auto *t = named(new QTreeWidget(parent), name);
     t->setColumnCount(2);
-    t->setHeaderLabels({QStringLiteral("Имя"), QStringLiteral("UID")});
+    t->setHeaderLabels({nameHeader, QStringLiteral("UID")});
     t->setRootIsDecorated(false);
     return t;
 }
@@ -70,39 +71,38 @@ HiddenUidWindow::HiddenUidWindow(AppContext &app, QWidget *parent)
     , m_app(app)
 {
     setObjectName(QStringLiteral("TForm4"));
-    setWindowTitle(hiddenedit::kCaption);
+    setWindowTitle(textOf(m_app, "TForm4"));
     buildUi();
     resize(520, 365);
 }
 
 void HiddenUidWindow::buildUi()
 {
+    const auto text = [this](const char *key) { return textOf(m_app, key); };
     auto *layout = new QVBoxLayout(this);
     auto *fileRow = new QHBoxLayout;
     pathBox = named(new QLineEdit(this), "Edit1");
-    openButton = button(this, "Button1", QStringLiteral("Открыть"));
-    saveButton = button(this, "Button9", QStringLiteral("Сохранить"));
+    openButton = button(this, "Button1", text("TForm4.Button1"));
+    saveButton = button(this, "Button9", text("TForm4.Button9"));
     helpButton = button(this, "BitBtn1", QStringLiteral("?"));
     fileRow->addWidget(pathBox, 1);
     for (QPushButton *b : {openButton, saveButton, helpButton})
         fileRow->addWidget(b);
     layout->addLayout(fileRow);
     auto *templates = new QHBoxLayout;
-    appshellTemplate =
-        button(this, "Button12", QStringLiteral("Загрузить стандартный шаблон  (apphell)"));
-    matrixTemplate =
-        button(this, "Button13", QStringLiteral("Загрузить стандартный шаблон  (matrix)"));
-    wholeTextBox = named(new QCheckBox(QStringLiteral("Отобразить весь текст"), this), "CheckBox2");
+    appshellTemplate = button(this, "Button12", text("TForm4.Button12"));
+    matrixTemplate = button(this, "Button13", text("TForm4.Button13"));
+    wholeTextBox = named(new QCheckBox(text("TForm4.CheckBox2"), this), "CheckBox2");
     templates->addWidget(appshellTemplate);
     templates->addWidget(matrixTemplate);
     templates->addWidget(wholeTextBox);
     layout->addLayout(templates);
 
     auto *grid = new QGridLayout;
-    everywhereHeading = named(new QLabel(hiddenedit::kEverywhereHeading, this), "Label7");
-    menuHeading = named(new QLabel(hiddenedit::kMenuHeading, this), "Label6");
-    everywhereTable = table(this, "ListView1");
-    menuTable = table(this, "ListView2");
+    everywhereHeading = named(new QLabel(text("TForm4.Label7"), this), "Label7");
+    menuHeading = named(new QLabel(text("TForm4.Label6"), this), "Label6");
+    everywhereTable = table(this, "ListView1", text("TForm4.NameColumn"));
+    menuTable = table(this, "ListView2", text("TForm4.NameColumn"));
     grid->addWidget(everywhereHeading, 0, 0);
     grid->addWidget(menuHeading, 0, 1);
     grid->addWidget(everywhereTable, 1, 0);
@@ -110,10 +110,9 @@ void HiddenUidWindow::buildUi()
     auto *commands = new QVBoxLayout;
     uidEntry = named(new QLineEdit(QStringLiteral("0x"), this), "Edit2");
     uidEntry->setMaxLength(10);
-    addMenuButton = button(this, "Button2", QStringLiteral("Добавить для скрытия в меню"));
-    addEverywhereButton =
-        button(this, "Button3", QStringLiteral("Добавить для скрытия в меню и пунктах"));
-    removeButton = button(this, "Button4", QStringLiteral("Удалить"));
+    addMenuButton = button(this, "Button2", text("TForm4.Button2"));
+    addEverywhereButton = button(this, "Button3", text("TForm4.Button3"));
+    removeButton = button(this, "Button4", text("TForm4.Button4"));
     findButton = button(this, "Button5", QStringLiteral("find"));
     nameSearch = named(new QLineEdit(this), "Edit3");
     findNameButton = button(this, "Button8", QStringLiteral("find"));
@@ -131,7 +130,7 @@ void HiddenUidWindow::buildUi()
     grid->addLayout(commands, 0, 2, 2, 1);
     layout->addLayout(grid, 1);
 
-    limitWarning = named(new QLabel(hiddenedit::kLimitWarning, this), "Label8");
+    limitWarning = named(new QLabel(text("TForm4.Label8"), this), "Label8");
     limitWarning->setWordWrap(true);
     lengthLabel = named(new QLabel(this), "Label9");
     layout->addWidget(limitWarning);
@@ -155,7 +154,7 @@ void HiddenUidWindow::buildUi()
     layout->addWidget(memoPanel);
 
     evaluateButton = button(this, "Button7", QStringLiteral("->"));
-    applyButton = button(this, "Button14", QStringLiteral("Внести изменения"));
+    applyButton = button(this, "Button14", text("TForm4.Button14"));
     applyRefreshButton = button(this, "Button15", QStringLiteral("refresh"));
     refreshButton = button(this, "Button6", QStringLiteral("Refresh Memos"));
     reloadButton = button(this, "Button10", QStringLiteral("Reload"));
@@ -184,7 +183,7 @@ void HiddenUidWindow::buildUi()
     connect(refreshButton, &QPushButton::clicked, this, &HiddenUidWindow::refresh);
     connect(reloadButton, &QPushButton::clicked, this, &HiddenUidWindow::reloadNames);
     connect(helpButton, &QPushButton::clicked, this,
-            [this] { say(QMessageBox::Information, kHelp); });
+            [this] { say(QMessageBox::Information, textOf(m_app, "TForm4.Help")); });
     connect(collapseButton, &QToolButton::clicked, this, [this] { memoPanel->hide(); });
     connect(expandButton, &QToolButton::clicked, this, [this] { memoPanel->show(); });
     connect(uidEntry, &QLineEdit::textChanged, this, [this](const QString &typed) {
@@ -266,7 +265,7 @@ void HiddenUidWindow::layoutLists()
     const bool whole = wholeTextBox->isChecked();
     everywhereHeading->setVisible(m_matrix && !whole);
     menuHeading->setVisible(!whole);
-    menuHeading->setText(hiddenedit::kMenuHeading);
+    menuHeading->setText(textOf(m_app, "TForm4.Label6"));
     everywhereTable->setVisible(!whole);
     menuTable->setVisible(m_matrix && !whole);
     secondMemo->setVisible(m_matrix && !whole);
@@ -341,7 +340,13 @@ void HiddenUidWindow::updateLength(bool secondChanged)
     const auto label =
         hiddenedit::lengthLabel(int(firstMemo->toPlainText().size()),
                                 int(secondMemo->toPlainText().size()), m_matrix, secondChanged);
-    lengthLabel->setText(label.text);
+    // The core's figures, in the interface language.
+    const char *key = secondChanged ? "TForm4.LengthBoth"
+                      : m_matrix    ? "TForm4.LengthMatrix"
+                                    : "TForm4.LengthOne";
+    lengthLabel->setText(textOf(m_app, key)
+                             .arg(QString::number(firstMemo->toPlainText().size()),
+                                  QString::number(secondMemo->toPlainText().size())));
     lengthLabel->setStyleSheet(label.red ? QStringLiteral("color: red") : QString());
 }
 
@@ -449,10 +454,10 @@ void HiddenUidWindow::findName()
 void HiddenUidWindow::onOpenClicked()
 {
     const QString file =
-        chooseOpenFile
-            ? chooseOpenFile()
-            : QFileDialog::getOpenFileName(this, hiddenedit::kOpenTitle, HiddenUidList::kFileName,
-                                           QStringLiteral("*.txt (*.txt);;all (*)"));
+        chooseOpenFile ? chooseOpenFile()
+                       : QFileDialog::getOpenFileName(this, textOf(m_app, "TForm4.OpenDialog"),
+                                                      HiddenUidList::kFileName,
+                                                      QStringLiteral("*.txt (*.txt);;all (*)"));
     if (file.isEmpty())
         return;
     if (const OpenReport opened = m_app.session.open(file); !opened.status) {

@@ -18,8 +18,6 @@
 
 namespace {
 
-const QString kEmptyFolderFallback = QStringLiteral("(пусто)");
-
 QString stringOr(const LanguagePack &strings, int n, const QString &fallback)
 {
     const QString s = strings.str(n);
@@ -33,7 +31,7 @@ NewFileWindow::NewFileWindow(const LanguagePack &strings, QWidget *parent)
     , m_strings(strings)
 {
     setObjectName(QStringLiteral("TForm8"));
-    setWindowTitle(QStringLiteral("Создание нового файла меню"));
+    setWindowTitle(m_strings.extra(QStringLiteral("TForm8")));
     messenger = [this](const QString &text) {
         QMessageBox::information(this, windowTitle(), text);
     };
@@ -64,9 +62,9 @@ NewFileWindow::NewFileWindow(const LanguagePack &strings, QWidget *parent)
 
     iconFolderBox = named(new QComboBox(this), "ComboBox1");
     iconFolderBox->setEditable(true);
-    iconFolderBox->addItems({QStringLiteral("C:\\Resource\\Apps"),
-                             QStringLiteral("Z:\\Resource\\Apps"),
-                             stringOr(strings, 102, kEmptyFolderFallback)});
+    iconFolderBox->addItems(
+        {QStringLiteral("C:\\Resource\\Apps"), QStringLiteral("Z:\\Resource\\Apps"),
+         stringOr(strings, 102, m_strings.extra(QStringLiteral("TForm8.EmptyFolder")))});
     iconFolderBox->setCurrentIndex(2);
     main->addWidget(iconFolderBox);
 
@@ -114,20 +112,18 @@ NewFileWindow::NewFileWindow(const LanguagePack &strings, QWidget *parent)
     names->addWidget(shortTemplateEdit, 0, 0);
     names->addWidget(listTemplateEdit, 0, 1);
     names->addWidget(titleTemplateEdit, 0, 2);
-    auto *explain = new QLabel(QStringLiteral("Цифра 1 отмечает место номера; номер "
-                                              "увеличивается сам."),
-                               this);
+    auto *explain = new QLabel(m_strings.extra(QStringLiteral("TForm8.NumberHint")), this);
     names->addWidget(explain, 1, 0, 1, 3);
-    autoNumberBox = named(new QCheckBox(QStringLiteral("При создании нового ярлыка автоматически "
-                                                       "добавлять,увеличив цифру"),
-                                        this),
+    autoNumberBox = named(new QCheckBox(m_strings.extra(QStringLiteral("TForm8.CheckBox8")), this),
                           "CheckBox8");
     names->addWidget(autoNumberBox, 2, 0, 1, 3);
     main->addLayout(names);
 
     auto *buttons = new QHBoxLayout;
-    createButton = named(new QPushButton(QStringLiteral("Создать"), this), "Button3");
-    cancelButton = named(new QPushButton(QStringLiteral("Отмена"), this), "Button4");
+    createButton =
+        named(new QPushButton(m_strings.extra(QStringLiteral("TForm8.Button3")), this), "Button3");
+    cancelButton =
+        named(new QPushButton(m_strings.extra(QStringLiteral("TForm8.Button4")), this), "Button4");
     createButton->setDefault(true);
     buttons->addStretch();
     buttons->addWidget(createButton);
@@ -222,7 +218,7 @@ void NewFileWindow::onRowPicked(QComboBox *combo, int index)
     combo->setCurrentIndex(-1);
     if (file.isEmpty() || !QFileInfo::exists(file))
         return;
-    const auto answer = asker(QStringLiteral("Введите номер языка:"));
+    const auto answer = asker(m_strings.extra(QStringLiteral("TForm8.LanguageNumber")));
     if (!answer)
         return;
     const auto number = newfile::checkTypedNumber(*answer);

@@ -4,8 +4,10 @@
 // the name list panel reloads, searches and saves uids.txt.
 #include "options/namesync.h"
 #include "session/appcontext.h"
+#include "ui/online/updatewindow.h"
 #include "ui/options/languageapplier.h"
 #include "ui/options/settingswindow.h"
+#include "ui/persistence/hiddenuidwindow.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -15,9 +17,11 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QNetworkAccessManager>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -211,6 +215,38 @@ private slots:
         QCOMPARE(child<QPushButton>("Button13")->text(), QStringLiteral("Сохранить файл"));
         QCOMPARE(child<QRadioButton>("RadioButton8")->text(), QStringLiteral("Авто"));
         QCOMPARE(m_window->windowTitle(), QStringLiteral("Настройки"));
+    }
+
+    void ownWindowsTakeTheirTextsFromThePack()
+    {
+        auto *list = child<QComboBox>("ComboBox1");
+        list->setCurrentIndex(1);
+        emit list->activated(1);
+        // One window reads its texts when built, the other takes them from the applier when shown.
+        HiddenUidWindow hidden(*m_app);
+        hidden.show();
+        QNetworkAccessManager network;
+        UpdateWindow update(network);
+        update.show();
+        const auto text = [](QWidget *w, const char *name) {
+            return w->findChild<QAbstractButton *>(QString::fromLatin1(name))->text();
+        };
+        QCOMPARE(hidden.windowTitle(), QStringLiteral("Hidden UIDs editor"));
+        QCOMPARE(text(&hidden, "Button14"), QStringLiteral("Apply the changes"));
+        QCOMPARE(text(&hidden, "CheckBox2"), QStringLiteral("Show the whole text"));
+        QCOMPARE(text(&update, "Button2"), QStringLiteral("Cancel"));
+        static const QRegularExpression cyrillic(QStringLiteral("[\\x{0400}-\\x{04FF}]"));
+        for (QWidget *w : {static_cast<QWidget *>(&hidden), static_cast<QWidget *>(&update)}) {
+            for (const QString &shown : visibleTexts(w))
+                QVERIFY2(!shown.contains(cyrillic), qPrintable(shown));
+        }
+
+        list->setCurrentIndex(0);
+        emit list->activated(0);
+        QCOMPARE(text(&hidden, "Button14"), QStringLiteral("Внести изменения"));
+        QCOMPARE(text(&update, "Button2"), QStringLiteral("Отмена"));
+        QCOMPARE(HiddenUidWindow(*m_app).windowTitle(),
+                 QStringLiteral("Hidden UIds redactor - Редактор списка скрытых юидов"));
     }
 
     void nameListReloadsSearchesAndSaves()
