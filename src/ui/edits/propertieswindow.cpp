@@ -88,6 +88,14 @@ PropertiesWindow::PropertiesWindow(AppContext &app, const FolderState &state, in
 void PropertiesWindow::buildUi()
 {
     auto *layout = new QVBoxLayout(this);
+    buildNameAndTag(layout);
+    buildIconGroup(layout);
+    connectControls();
+}
+
+// The name and picture row, the tag text and the flag boxes.
+void PropertiesWindow::buildNameAndTag(QVBoxLayout *layout)
+{
     auto *top = new QHBoxLayout;
     nameLabel = new QLabel(this);
     nameLabel->setObjectName(QStringLiteral("Label3"));
@@ -112,7 +120,6 @@ void PropertiesWindow::buildUi()
     tagText->setObjectName(QStringLiteral("Memo1"));
     tagText->setMinimumHeight(80);
     layout->addWidget(tagText);
-
     missingBox = checkBox(this, "CheckBox1", ownText(m_app, "TForm3.CheckBox1"));
     lockDeleteBox = checkBox(this, "CheckBox2", ownText(m_app, "TForm3.CheckBox2"));
     hiddenBox = checkBox(this, "CheckBox3", ownText(m_app, "TForm3.CheckBox3"));
@@ -120,7 +127,11 @@ void PropertiesWindow::buildUi()
     defaultFolderBox = checkBox(this, "CheckBox5", ownText(m_app, "TForm3.CheckBox5"));
     for (QCheckBox *b : {missingBox, lockDeleteBox, hiddenBox, everywhereBox, defaultFolderBox})
         layout->addWidget(b);
+}
 
+// The icon attributes with their buttons, and Save and Cancel.
+void PropertiesWindow::buildIconGroup(QVBoxLayout *layout)
+{
     iconGroup = new QGroupBox(ownText(m_app, "TForm3.GroupBox1"), this);
     iconGroup->setObjectName(QStringLiteral("GroupBox1"));
     auto *grid = new QGridLayout(iconGroup);
@@ -168,7 +179,11 @@ void PropertiesWindow::buildUi()
     connect(downloadButton, &QPushButton::clicked, this,
             [iconPage] { QDesktopServices::openUrl(iconPage); });
     helpButton->setToolTip(ownText(m_app, "TForm3.Button3.Hint"));
+}
 
+// What the controls do.
+void PropertiesWindow::connectControls()
+{
     connect(okButton, &QPushButton::clicked, this, &PropertiesWindow::onOkClicked);
     connect(saveButton, &QPushButton::clicked, this, &PropertiesWindow::onSaveClicked);
     connect(cancelButton, &QPushButton::clicked, this, &PropertiesWindow::onCancelClicked);

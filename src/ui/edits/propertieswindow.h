@@ -18,6 +18,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QVBoxLayout;
 struct AppContext;
 
 // "Свойства ярлыка" (TForm3).
@@ -106,6 +107,9 @@ protected:
 
 private:
     void buildUi();
+    void buildNameAndTag(QVBoxLayout *layout);
+    void buildIconGroup(QVBoxLayout *layout);
+    void connectControls();
     void readElement();
     void showTag();
     void setTag(const QString &tag);

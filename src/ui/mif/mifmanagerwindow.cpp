@@ -96,10 +96,6 @@ MifManagerWindow::MifManagerWindow(AppContext &app, QWidget *parent)
     , m_workRoot(mifwork::defaultWorkRoot())
 {
     setObjectName(QStringLiteral("TSVGForm"));
-    // The window's texts come from the interface language, under the window's and control's names.
-    const auto text = [this](const char *key) {
-        return m_app.strings.extra(QString::fromLatin1(key));
-    };
     setWindowTitle(kCaption);
     setAcceptDrops(true);
     messenger = [this](QMessageBox::Icon icon, const QString &text) {
@@ -126,20 +122,33 @@ MifManagerWindow::MifManagerWindow(AppContext &app, QWidget *parent)
                                                          ? kIconFilter + QStringLiteral("|all|*")
                                                          : kIconFilter));
     };
+    buildControls();
+    layOutControls();
+    applyStartState();
+    connectControls();
+}
 
-    openButton = button(this, QStringLiteral("Button1"), text("TSVGForm.Button1"));
-    saveButton = button(this, QStringLiteral("Button2"), text("TSVGForm.Button2"));
+// The window's controls, their texts from the interface language under the window's and control's
+// names.
+void MifManagerWindow::buildControls()
+{
+    openButton = button(this, QStringLiteral("Button1"),
+                        m_app.strings.extra(QStringLiteral("TSVGForm.Button1")));
+    saveButton = button(this, QStringLiteral("Button2"),
+                        m_app.strings.extra(QStringLiteral("TSVGForm.Button2")));
     addButton = button(this, QStringLiteral("Button3"), m_app.strings.str(136));
-    loadFolderButton = button(this, QStringLiteral("Button4"), text("TSVGForm.Button4"));
+    loadFolderButton = button(this, QStringLiteral("Button4"),
+                              m_app.strings.extra(QStringLiteral("TSVGForm.Button4")));
     clearButton = button(this, QStringLiteral("Button5"), QStringLiteral("X"));
     breakButton = button(this, QStringLiteral("Button6"), QStringLiteral("BREAK"));
     showFolderButton = button(this, QStringLiteral("Button7"), QStringLiteral("folder"));
     mainFormButton = button(this, QStringLiteral("Button8"), QStringLiteral("main form"));
-    associationsButton = button(this, QStringLiteral("Button9"), text("TSVGForm.Button9"));
-    compressBox = new QCheckBox(text("TSVGForm.CheckBox1"), this);
+    associationsButton = button(this, QStringLiteral("Button9"),
+                                m_app.strings.extra(QStringLiteral("TSVGForm.Button9")));
+    compressBox = new QCheckBox(m_app.strings.extra(QStringLiteral("TSVGForm.CheckBox1")), this);
     compressBox->setObjectName(QStringLiteral("CheckBox1"));
-    compressBox->setToolTip(text("TSVGForm.CheckBox1.Hint"));
-    convertBox = new QCheckBox(text("TSVGForm.CheckBox2"), this);
+    compressBox->setToolTip(m_app.strings.extra(QStringLiteral("TSVGForm.CheckBox1.Hint")));
+    convertBox = new QCheckBox(m_app.strings.extra(QStringLiteral("TSVGForm.CheckBox2")), this);
     convertBox->setObjectName(QStringLiteral("CheckBox2"));
     depthBox = new QComboBox(this);
     depthBox->setObjectName(QStringLiteral("ComboBox1"));
@@ -161,7 +170,8 @@ MifManagerWindow::MifManagerWindow(AppContext &app, QWidget *parent)
             QStringLiteral("<a href=\"page\">%1</a>").arg(m_app.strings.str(173).toHtmlEscaped()));
     }
     progressText = label(this, QStringLiteral("StaticText1"), QStringLiteral("0/0"));
-    busyBanner = label(this, QStringLiteral("StaticText2"), text("TSVGForm.StaticText2"));
+    busyBanner = label(this, QStringLiteral("StaticText2"),
+                       m_app.strings.extra(QStringLiteral("TSVGForm.StaticText2")));
     busyBanner->setStyleSheet(QStringLiteral("background: #ffffe0; border: 1px solid gray;"));
     hintText = label(this, QStringLiteral("StaticText3"), QString());
     tileArea = new QScrollArea(this);
@@ -173,17 +183,24 @@ MifManagerWindow::MifManagerWindow(AppContext &app, QWidget *parent)
     tileArea->setWidget(m_grid);
     tileMenu = new QMenu(this);
     tileMenu->setObjectName(QStringLiteral("PopupMenu1"));
-    replaceAction = action(tileMenu, QStringLiteral("N1"), text("TSVGForm.N1"));
-    deleteAction = action(tileMenu, QStringLiteral("N2"), text("TSVGForm.N2"));
+    replaceAction =
+        action(tileMenu, QStringLiteral("N1"), m_app.strings.extra(QStringLiteral("TSVGForm.N1")));
+    deleteAction =
+        action(tileMenu, QStringLiteral("N2"), m_app.strings.extra(QStringLiteral("TSVGForm.N2")));
     openFullAction = action(tileMenu, QStringLiteral("N3"), QStringLiteral("Open full"));
     showInFolderAction = action(tileMenu, QStringLiteral("N5"), m_app.strings.str(174));
-    copyToAction = action(tileMenu, QStringLiteral("N4"), text("TSVGForm.N4"));
+    copyToAction =
+        action(tileMenu, QStringLiteral("N4"), m_app.strings.extra(QStringLiteral("TSVGForm.N4")));
     deleteSelectedAction = new QAction(this);
     deleteSelectedAction->setObjectName(QStringLiteral("DelSVG"));
     deleteSelectedAction->setShortcut(QKeySequence::Delete);
     deleteSelectedAction->setShortcutContext(Qt::WindowShortcut);
     addAction(deleteSelectedAction);
+}
 
+// Buttons and options above the tiles, the log and the status line below.
+void MifManagerWindow::layOutControls()
+{
     auto *buttons = new QHBoxLayout;
     for (QPushButton *b : {openButton, loadFolderButton, addButton, saveButton, clearButton,
                            breakButton, showFolderButton, mainFormButton, associationsButton})
@@ -192,7 +209,8 @@ MifManagerWindow::MifManagerWindow(AppContext &app, QWidget *parent)
     auto *options = new QHBoxLayout;
     options->addWidget(convertBox);
     options->addWidget(compressBox);
-    options->addWidget(label(this, QStringLiteral("Label1"), text("TSVGForm.Label1")));
+    options->addWidget(label(this, QStringLiteral("Label1"),
+                             m_app.strings.extra(QStringLiteral("TSVGForm.Label1"))));
     options->addWidget(depthBox);
     options->addStretch();
     auto *status = new QHBoxLayout;
@@ -206,7 +224,11 @@ MifManagerWindow::MifManagerWindow(AppContext &app, QWidget *parent)
     main->addWidget(tileArea, 1);
     main->addWidget(log);
     main->addLayout(status);
+}
 
+// Nothing to save yet; the stored options and size.
+void MifManagerWindow::applyStartState()
+{
     saveButton->setEnabled(false);
     breakButton->hide();
     busyBanner->hide();
@@ -215,7 +237,11 @@ MifManagerWindow::MifManagerWindow(AppContext &app, QWidget *parent)
     convertBox->setChecked(m_app.settings.uncompressSvg);
     resize(m_app.settings.svgWidth, m_app.settings.svgHeight);
     updateHint();
+}
 
+// What the controls do.
+void MifManagerWindow::connectControls()
+{
     connect(openButton, &QPushButton::clicked, this, &MifManagerWindow::openMif);
     connect(loadFolderButton, &QPushButton::clicked, this, &MifManagerWindow::loadFolder);
     connect(addButton, &QPushButton::clicked, this, &MifManagerWindow::addIcon);

@@ -136,6 +136,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void buildControls();
+    void layOutControls();
+    void applyStartState();
+    void connectControls();
     // Shown over the main window (CenterForm), with "main form" when that is hidden.
     void showCentred();
     QString takePath(const QString &kind, const QString &suggestion);

@@ -78,31 +78,44 @@ HiddenUidWindow::HiddenUidWindow(AppContext &app, QWidget *parent)
 
 void HiddenUidWindow::buildUi()
 {
-    const auto text = [this](const char *key) { return textOf(m_app, key); };
     auto *layout = new QVBoxLayout(this);
+    buildFileRows(layout);
+    buildLists(layout);
+    buildTextPanel(layout);
+    buildHiddenButtons();
+    connectControls();
+}
+
+// The file row and the templates.
+void HiddenUidWindow::buildFileRows(QVBoxLayout *layout)
+{
     auto *fileRow = new QHBoxLayout;
     pathBox = named(new QLineEdit(this), "Edit1");
-    openButton = button(this, "Button1", text("TForm4.Button1"));
-    saveButton = button(this, "Button9", text("TForm4.Button9"));
+    openButton = button(this, "Button1", textOf(m_app, "TForm4.Button1"));
+    saveButton = button(this, "Button9", textOf(m_app, "TForm4.Button9"));
     helpButton = button(this, "BitBtn1", QStringLiteral("?"));
     fileRow->addWidget(pathBox, 1);
     for (QPushButton *b : {openButton, saveButton, helpButton})
         fileRow->addWidget(b);
     layout->addLayout(fileRow);
     auto *templates = new QHBoxLayout;
-    appshellTemplate = button(this, "Button12", text("TForm4.Button12"));
-    matrixTemplate = button(this, "Button13", text("TForm4.Button13"));
-    wholeTextBox = named(new QCheckBox(text("TForm4.CheckBox2"), this), "CheckBox2");
+    appshellTemplate = button(this, "Button12", textOf(m_app, "TForm4.Button12"));
+    matrixTemplate = button(this, "Button13", textOf(m_app, "TForm4.Button13"));
+    wholeTextBox = named(new QCheckBox(textOf(m_app, "TForm4.CheckBox2"), this), "CheckBox2");
     templates->addWidget(appshellTemplate);
     templates->addWidget(matrixTemplate);
     templates->addWidget(wholeTextBox);
     layout->addLayout(templates);
+}
 
+// The two lists and the commands between them.
+void HiddenUidWindow::buildLists(QVBoxLayout *layout)
+{
     auto *grid = new QGridLayout;
-    everywhereHeading = named(new QLabel(text("TForm4.Label7"), this), "Label7");
-    menuHeading = named(new QLabel(text("TForm4.Label6"), this), "Label6");
-    everywhereTable = table(this, "ListView1", text("TForm4.NameColumn"));
-    menuTable = table(this, "ListView2", text("TForm4.NameColumn"));
+    everywhereHeading = named(new QLabel(textOf(m_app, "TForm4.Label7"), this), "Label7");
+    menuHeading = named(new QLabel(textOf(m_app, "TForm4.Label6"), this), "Label6");
+    everywhereTable = table(this, "ListView1", textOf(m_app, "TForm4.NameColumn"));
+    menuTable = table(this, "ListView2", textOf(m_app, "TForm4.NameColumn"));
     grid->addWidget(everywhereHeading, 0, 0);
     grid->addWidget(menuHeading, 0, 1);
     grid->addWidget(everywhereTable, 1, 0);
@@ -110,9 +123,9 @@ void HiddenUidWindow::buildUi()
     auto *commands = new QVBoxLayout;
     uidEntry = named(new QLineEdit(QStringLiteral("0x"), this), "Edit2");
     uidEntry->setMaxLength(10);
-    addMenuButton = button(this, "Button2", text("TForm4.Button2"));
-    addEverywhereButton = button(this, "Button3", text("TForm4.Button3"));
-    removeButton = button(this, "Button4", text("TForm4.Button4"));
+    addMenuButton = button(this, "Button2", textOf(m_app, "TForm4.Button2"));
+    addEverywhereButton = button(this, "Button3", textOf(m_app, "TForm4.Button3"));
+    removeButton = button(this, "Button4", textOf(m_app, "TForm4.Button4"));
     findButton = button(this, "Button5", QStringLiteral("find"));
     nameSearch = named(new QLineEdit(this), "Edit3");
     findNameButton = button(this, "Button8", QStringLiteral("find"));
@@ -129,8 +142,12 @@ void HiddenUidWindow::buildUi()
     commands->addWidget(nameList, 1);
     grid->addLayout(commands, 0, 2, 2, 1);
     layout->addLayout(grid, 1);
+}
 
-    limitWarning = named(new QLabel(text("TForm4.Label8"), this), "Label8");
+// The length notice and the whole-text panel.
+void HiddenUidWindow::buildTextPanel(QVBoxLayout *layout)
+{
+    limitWarning = named(new QLabel(textOf(m_app, "TForm4.Label8"), this), "Label8");
     limitWarning->setWordWrap(true);
     lengthLabel = named(new QLabel(this), "Label9");
     layout->addWidget(limitWarning);
@@ -152,16 +169,24 @@ void HiddenUidWindow::buildUi()
     memos->addWidget(firstMemo);
     memos->addWidget(secondMemo);
     layout->addWidget(memoPanel);
+}
 
+// The whole-text mode's buttons, shown with it.
+void HiddenUidWindow::buildHiddenButtons()
+{
     evaluateButton = button(this, "Button7", QStringLiteral("->"));
-    applyButton = button(this, "Button14", text("TForm4.Button14"));
+    applyButton = button(this, "Button14", textOf(m_app, "TForm4.Button14"));
     applyRefreshButton = button(this, "Button15", QStringLiteral("refresh"));
     refreshButton = button(this, "Button6", QStringLiteral("Refresh Memos"));
     reloadButton = button(this, "Button10", QStringLiteral("Reload"));
     for (QPushButton *b :
          {evaluateButton, applyButton, applyRefreshButton, refreshButton, reloadButton})
         b->hide();
+}
 
+// What the controls do.
+void HiddenUidWindow::connectControls()
+{
     connect(openButton, &QPushButton::clicked, this, &HiddenUidWindow::onOpenClicked);
     connect(saveButton, &QPushButton::clicked, this, &HiddenUidWindow::onSaveClicked);
     connect(appshellTemplate, &QPushButton::clicked, this, [this] { loadTemplate(false); });

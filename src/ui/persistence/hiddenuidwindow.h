@@ -17,6 +17,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QToolButton;
 class QTreeWidget;
+class QVBoxLayout;
 class QWidget;
 struct AppContext;
 
@@ -90,6 +91,11 @@ protected:
 
 private:
     void buildUi();
+    void buildFileRows(QVBoxLayout *layout);
+    void buildLists(QVBoxLayout *layout);
+    void buildTextPanel(QVBoxLayout *layout);
+    void buildHiddenButtons();
+    void connectControls();
     void layoutLists();
     void sync();
     void applyMemos();

@@ -26,6 +26,17 @@ QString stringOr(const LanguagePack &strings, int n, const QString &fallback)
 
 } // namespace
 
+namespace {
+
+template<typename W>
+W *named(W *w, const char *name)
+{
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+
+} // namespace
+
 NewFileWindow::NewFileWindow(const LanguagePack &strings, QWidget *parent)
     : QDialog(parent)
     , m_strings(strings)
@@ -46,11 +57,17 @@ NewFileWindow::NewFileWindow(const LanguagePack &strings, QWidget *parent)
     };
 
     auto *main = new QVBoxLayout(this);
-    auto named = [](auto *w, const char *name) {
-        w->setObjectName(QString::fromLatin1(name));
-        return w;
-    };
+    buildKindAndIconFolder(main);
+    buildHiddenChoice(main);
+    buildLanguageRows(main);
+    buildNameTemplates(main);
+    buildButtons(main);
+    connectControls();
+}
 
+// The dialect and the icon folder.
+void NewFileWindow::buildKindAndIconFolder(QVBoxLayout *main)
+{
     auto *kind = new QGroupBox(this);
     auto *kindLayout = new QHBoxLayout(kind);
     matrixButton = named(new QRadioButton(QStringLiteral("matrixmenudata"), kind), "RadioButton1");
@@ -64,17 +81,22 @@ NewFileWindow::NewFileWindow(const LanguagePack &strings, QWidget *parent)
     iconFolderBox->setEditable(true);
     iconFolderBox->addItems(
         {QStringLiteral("C:\\Resource\\Apps"), QStringLiteral("Z:\\Resource\\Apps"),
-         stringOr(strings, 102, m_strings.extra(QStringLiteral("TForm8.EmptyFolder")))});
+         stringOr(m_strings, 102, m_strings.extra(QStringLiteral("TForm8.EmptyFolder")))});
     iconFolderBox->setCurrentIndex(2);
     main->addWidget(iconFolderBox);
+}
 
+// Where the hidden-UID list comes from.
+void NewFileWindow::buildHiddenChoice(QVBoxLayout *main)
+{
     auto *hidden = new QGroupBox(this);
     auto *hiddenLayout = new QGridLayout(hidden);
-    defaultHiddenButton = named(
-        new QRadioButton(stringOr(strings, 156, QStringLiteral("по умолч.")), hidden), "CheckBox2");
+    defaultHiddenButton =
+        named(new QRadioButton(stringOr(m_strings, 156, QStringLiteral("по умолч.")), hidden),
+              "CheckBox2");
     ownHiddenButton =
-        named(new QRadioButton(stringOr(strings, 160, QStringLiteral("У меня уже есть такой файл")),
-                               hidden),
+        named(new QRadioButton(
+                  stringOr(m_strings, 160, QStringLiteral("У меня уже есть такой файл")), hidden),
               "CheckBox1");
     hiddenPathEdit = named(new QLineEdit(QStringLiteral("C:\\"), hidden), "Edit1");
     browseButton = named(new QPushButton(QStringLiteral("..."), hidden), "Button1");
@@ -86,23 +108,31 @@ NewFileWindow::NewFileWindow(const LanguagePack &strings, QWidget *parent)
     hiddenLayout->addWidget(hiddenPathEdit, 1, 0);
     hiddenLayout->addWidget(browseButton, 1, 1);
     main->addWidget(hidden);
+}
 
+// The languages of a multilingual menu.
+void NewFileWindow::buildLanguageRows(QVBoxLayout *main)
+{
     multilingualBox =
-        named(new QCheckBox(stringOr(strings, 163, QStringLiteral("Мультиязычное меню")), this),
+        named(new QCheckBox(stringOr(m_strings, 163, QStringLiteral("Мультиязычное меню")), this),
               "CheckBox3");
     main->addWidget(multilingualBox);
     m_rowArea = new QWidget(this);
     m_rowGrid = new QGridLayout(m_rowArea);
     m_items = newfile::knownLanguageItems();
-    m_items << stringOr(strings, 183, QStringLiteral("Выбрать из файла"));
+    m_items << stringOr(m_strings, 183, QStringLiteral("Выбрать из файла"));
     for (int i = 0; i < kFixedRows; ++i)
         addRow(QStringLiteral("CheckBox%1").arg(4 + i), QStringLiteral("ComboBox%1").arg(2 + i));
     addRowButton =
-        named(new QPushButton(stringOr(strings, 170, QStringLiteral("Добавить еще")), m_rowArea),
+        named(new QPushButton(stringOr(m_strings, 170, QStringLiteral("Добавить еще")), m_rowArea),
               "Button2");
     m_rowGrid->addWidget(addRowButton, kFixedRows + kExtraRows, 0, 1, 2);
     main->addWidget(m_rowArea);
+}
 
+// The identifier templates of new names.
+void NewFileWindow::buildNameTemplates(QVBoxLayout *main)
+{
     auto *names = new QGridLayout;
     shortTemplateEdit = named(new QLineEdit(QStringLiteral("qtn_apps_1_short"), this), "Edit2");
     listTemplateEdit = named(new QLineEdit(QStringLiteral("qtn_apps_1_list"), this), "Edit3");
@@ -118,7 +148,11 @@ NewFileWindow::NewFileWindow(const LanguagePack &strings, QWidget *parent)
                           "CheckBox8");
     names->addWidget(autoNumberBox, 2, 0, 1, 3);
     main->addLayout(names);
+}
 
+// Create and Cancel.
+void NewFileWindow::buildButtons(QVBoxLayout *main)
+{
     auto *buttons = new QHBoxLayout;
     createButton =
         named(new QPushButton(m_strings.extra(QStringLiteral("TForm8.Button3")), this), "Button3");
@@ -129,7 +163,11 @@ NewFileWindow::NewFileWindow(const LanguagePack &strings, QWidget *parent)
     buttons->addWidget(createButton);
     buttons->addWidget(cancelButton);
     main->addLayout(buttons);
+}
 
+// What the controls do.
+void NewFileWindow::connectControls()
+{
     connect(appshellButton, &QRadioButton::toggled, this, &NewFileWindow::onKindChosen);
     connect(ownHiddenButton, &QRadioButton::toggled, this, [this](bool own) {
         hiddenPathEdit->setEnabled(own);

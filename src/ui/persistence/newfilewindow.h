@@ -17,6 +17,7 @@ class QGridLayout;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QVBoxLayout;
 class QWidget;
 
 // "Создание нового файла меню" (TForm8).
@@ -67,6 +68,12 @@ public:
     void onAddRowClicked(); // Button2Click
 
 private:
+    void buildKindAndIconFolder(QVBoxLayout *main);
+    void buildHiddenChoice(QVBoxLayout *main);
+    void buildLanguageRows(QVBoxLayout *main);
+    void buildNameTemplates(QVBoxLayout *main);
+    void buildButtons(QVBoxLayout *main);
+    void connectControls();
     void addRow(const QString &objectNameBox, const QString &objectNameCombo);
     void onMultilingualToggled(bool on);
     void onRowPicked(QComboBox *combo, int index);
