@@ -8,6 +8,7 @@
 
 #include "base/result.h"
 
+#include <QMutex>
 #include <QObject>
 #include <QString>
 
@@ -31,6 +32,9 @@ public:
     // Asks the running synchronisation to stop; finished() follows.
     virtual void stop() = 0;
     virtual bool running() const = 0;
+    // Held by the window while it reads or writes uids.txt, which a run
+    // also writes; none when nothing else writes it.
+    virtual QMutex *nameListLock() { return nullptr; }
 
 signals:
     void progress(int done, int total);   // ProgressBar1, Label12 "done/total"

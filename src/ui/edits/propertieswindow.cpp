@@ -22,8 +22,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QMutexLocker>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QVBoxLayout>
 
 namespace {
@@ -525,12 +527,16 @@ void PropertiesWindow::setPictureFromFile()
     if (file.isEmpty())
         return;
     const QString archive = QDir(m_app.dataFolder).filePath(IconArchive::kFileName);
+    // A synchronisation may be adding pictures to the same archive.
+    QMutexLocker lock(iconArchiveLock);
     auto set = tilepicture::setPicture(archive, m_facts.pictureKey, file, m_app.temp.path());
     if (!set) {
         say(QMessageBox::Warning, set.error());
         return;
     }
     auto bytes = tilepicture::picture(archive, m_facts.pictureKey);
+    if (lock.isLocked())
+        lock.unlock();
     const QImage image = bytes ? decodeLimited(bytes.value()) : QImage();
     if (image.isNull()) {
         say(QMessageBox::Warning, tilepicture::kBadImageMessage);
@@ -545,7 +551,10 @@ void PropertiesWindow::setPictureFromFile()
 void PropertiesWindow::savePictureToFile()
 {
     const QString archive = QDir(m_app.dataFolder).filePath(IconArchive::kFileName);
+    QMutexLocker lock(iconArchiveLock);
     auto bytes = tilepicture::picture(archive, m_facts.pictureKey);
+    if (lock.isLocked())
+        lock.unlock();
     if (!bytes) {
         say(QMessageBox::Warning, tilepicture::kSaveErrorMessage);
         return;
@@ -557,8 +566,9 @@ void PropertiesWindow::savePictureToFile()
                                                       QStringLiteral("*.jpg (*.jpg)"));
     if (file.isEmpty())
         return;
-    QFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes.value()) != bytes.value().size())
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes.value()) != bytes.value().size() ||
+        !out.commit())
         say(QMessageBox::Warning, tilepicture::kSaveErrorMessage);
 }
 
@@ -568,7 +578,10 @@ void PropertiesWindow::deletePicture()
             QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return;
     const QString archive = QDir(m_app.dataFolder).filePath(IconArchive::kFileName);
+    QMutexLocker lock(iconArchiveLock);
     auto removed = tilepicture::removePicture(archive, m_facts.pictureKey);
+    if (lock.isLocked())
+        lock.unlock();
     if (!removed) {
         say(QMessageBox::Warning, removed.error());
         return;

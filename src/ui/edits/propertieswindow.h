@@ -17,6 +17,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QMutex;
 class QPushButton;
 class QVBoxLayout;
 struct AppContext;
@@ -57,6 +58,9 @@ public:
     // What the MIF manager's choose mode hands back: the pack's path and the
     // icon and mask ids go into their fields as if typed, with the picture.
     void takeChosenIcon(const QString &iconFile, int iconId, int maskId, const QImage &picture);
+    // Held while the window reads or writes icons.zpk: the synchronisation's
+    // lock of the same archive (none: nothing else writes it).
+    QMutex *iconArchiveLock = nullptr;
     // Called after a new tile picture when autosync is on, with its key.
     std::function<void(const QString &key)> autosync;
 

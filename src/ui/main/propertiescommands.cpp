@@ -29,6 +29,7 @@ void MainWindow::showProperties()
                            MifManagerWindow::Caller::Properties);
     };
     window.autosync = [this](const QString &key) { online->afterTilePicture(key); };
+    window.iconArchiveLock = &online->sharedFiles().iconArchiveLock();
     window.move(pos() + QPoint(40, 150));
     window.exec();
     const PropertiesWindow::Outcome &o = window.outcome();

@@ -2,9 +2,10 @@
 
 #include "base/textcodec.h"
 
-OnlineNameSync::OnlineNameSync(SyncService &service, QObject *parent)
+OnlineNameSync::OnlineNameSync(SyncService &service, SharedFiles &files, QObject *parent)
     : NameSync(parent)
     , m_service(service)
+    , m_files(files)
 {
     connect(&service, &SyncService::logLine, this, &NameSync::logLine);
     connect(&service, &SyncService::progress, this,

@@ -2,6 +2,7 @@
 // synchronisation: the window speaks NameSync, the online part SyncService.
 #pragma once
 
+#include "online/sharedfiles.h"
 #include "online/syncservice.h"
 #include "options/namesync.h"
 
@@ -9,14 +10,16 @@ class OnlineNameSync final : public NameSync
 {
     Q_OBJECT
 public:
-    explicit OnlineNameSync(SyncService &service, QObject *parent = nullptr);
+    OnlineNameSync(SyncService &service, SharedFiles &files, QObject *parent = nullptr);
 
     bool available() const override;
     QString unavailableText() const override;
     Status start(const QString &nameList) override;
     void stop() override;
     bool running() const override;
+    QMutex *nameListLock() override { return &m_files.nameListLock; }
 
 private:
     SyncService &m_service;
+    SharedFiles &m_files;
 };

@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMutexLocker>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -596,7 +597,10 @@ void SettingsWindow::connectNamePanel()
 bool SettingsWindow::reloadNameList()
 {
     const QString path = QDir(m_app.dataFolder).filePath(AppNameDatabase::kUidsFile);
+    QMutexLocker lock(m_sync.nameListLock());
     const Result<QStringList> lines = textcodec::readTextLines(path);
+    if (lock.isLocked())
+        lock.unlock();
     if (lines)
         m_app.names.setUidLines(lines.value());
     Memo3->setPlainText(m_app.names.uidLines().join(u'\n'));
@@ -610,7 +614,10 @@ Status SettingsWindow::saveNameList()
     Memo3->setPlainText(text);
     m_app.names.setUidLines(textcodec::splitLines(text));
     Button11->setEnabled(false);
+    QMutexLocker lock(m_sync.nameListLock());
     const Status saved = m_app.names.saveUidLines();
+    if (lock.isLocked())
+        lock.unlock();
     if (saved)
         emit changed(Change::Names);
     return saved;
