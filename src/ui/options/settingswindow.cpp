@@ -610,6 +610,9 @@ bool SettingsWindow::reloadNameList()
 
 Status SettingsWindow::saveNameList()
 {
+    // The run writes uids.txt from the list it started with, over this save.
+    if (m_sync.running())
+        return Status::failure(extra("TForm2.SyncRunning"));
     const QString text = text::trimmed(Memo3->toPlainText());
     Memo3->setPlainText(text);
     m_app.names.setUidLines(textcodec::splitLines(text));

@@ -41,7 +41,8 @@ public:
         return Status::success();
     }
     void stop() override { ++stops; }
-    bool running() const override { return false; }
+    bool running() const override { return isRunning; }
+    bool isRunning = false;
     QStringList lists;
     int stops = 0;
 };
@@ -285,6 +286,26 @@ private slots:
                  m_app->strings.extra(QStringLiteral("TForm2.SyncUnavailable")));
         QVERIFY(child<QPushButton>("Button6")->isEnabled());
         QVERIFY(child<QPushButton>("Button7")->isHidden());
+    }
+
+    // A run writes uids.txt from the list it started with: a save during the
+    // run would be overwritten, so it is refused and the file keeps its text.
+    void nameListSaveWaitsForTheRun()
+    {
+        const QString uids = m_data.filePath(QStringLiteral("uids.txt"));
+        QFile f(uids);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("0x1:A\r\n");
+        f.close();
+        RecordingSync sync;
+        sync.isRunning = true;
+        SettingsWindow window(*m_app, sync, *m_applier);
+        window.Memo3->setPlainText(QStringLiteral("0x1:A\n0x2:B"));
+        const Status saved = window.saveNameList();
+        QVERIFY(!saved);
+        QCOMPARE(saved.error, m_app->strings.extra(QStringLiteral("TForm2.SyncRunning")));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("0x1:A\r\n"));
     }
 
     void syncHandsTheListToTheInterfaceAndStops()
