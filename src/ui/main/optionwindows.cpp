@@ -16,11 +16,19 @@ void MainWindow::attachOptionWindows(SettingsWindow *settings, AssociationsWindo
 
     connect(settings, &SettingsWindow::changed, this, &MainWindow::onOptionChanged);
     connect(settings, &SettingsWindow::searchTextChosen, this, &MainWindow::setSearchText);
-    connect(settings, &SettingsWindow::dialectChosen, this, [this](MenuDialect) {
-        // The choice holds for the next reading of the text (Apply or open).
+    connect(settings, &SettingsWindow::dialectChosen, this, [this](MenuDialect dialect) {
+        // The chosen tag form holds for the open text at once, and for the
+        // next reading of a text (Apply or open).
         setDialectFixedByHand(true);
+        m_app.session.setFixedDialect(true);
+        m_app.session.selectDialect(dialect == MenuDialect::Matrix);
+        if (!m_app.document.text().isEmpty())
+            onRefreshClicked();
     });
-    connect(settings->CheckBox1, &QCheckBox::toggled, this, &MainWindow::setDialectFixedByHand);
+    connect(settings->CheckBox1, &QCheckBox::toggled, this, [this](bool fixed) {
+        setDialectFixedByHand(fixed);
+        m_app.session.setFixedDialect(fixed);
+    });
 }
 
 void MainWindow::showAssociations()

@@ -81,6 +81,20 @@ private slots:
         m_sync.reset();
     }
 
+    // The dialect chosen by hand holds for the open text at once: the
+    // example's matrix tags read as appshell give no tiles, and back.
+    void dialectChosenByHandRescansTheOpenText()
+    {
+        QCOMPARE(grid()->count(), 6);
+        inSettings<QCheckBox>("CheckBox1")->setChecked(true);
+        inSettings<QRadioButton>("RadioButton4")->click();
+        QCOMPARE(m_app->document.dialect(), MenuDialect::Appshell);
+        QCOMPARE(grid()->count(), 0);
+        inSettings<QRadioButton>("RadioButton3")->click();
+        QCOMPARE(m_app->document.dialect(), MenuDialect::Matrix);
+        QCOMPARE(grid()->count(), 6);
+    }
+
     // With no server in set.ini "sync" says why and starts nothing.
     void syncWithoutServerSaysWhy()
     {
