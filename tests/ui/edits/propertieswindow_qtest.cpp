@@ -35,10 +35,7 @@ class PropertiesWindowTest : public QObject
     template<typename T>
     static T *child(QWidget *w, const char *name)
     {
-        T *c = w->findChild<T *>(QString::fromLatin1(name));
-        if (!c)
-            qFatal("no control %s", name);
-        return c;
+        return windowtest::control<T>(w, name);
     }
 
     std::unique_ptr<PropertiesWindow> open(int tile)
