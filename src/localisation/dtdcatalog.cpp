@@ -253,9 +253,37 @@ QByteArray DtdCatalog::fileBytes(const QStringList &lines)
     return bytes;
 }
 
+const QStringList &DtdLanguage::lines() const
+{
+    if (m_linesPending) {
+        m_lines = textcodec::splitLines(QString::fromUtf8(readBytes));
+        m_linesPending = false;
+    }
+    return m_lines;
+}
+
+QStringList &DtdLanguage::editableLines()
+{
+    lines();
+    return m_lines;
+}
+
+void DtdLanguage::setLines(const QStringList &lines)
+{
+    m_lines = lines;
+    m_linesPending = false;
+}
+
+bool DtdLanguage::hasSameLines(const DtdLanguage &other) const
+{
+    if (!readBytes.isEmpty() && readBytes == other.readBytes)
+        return true;
+    return lines() == other.lines();
+}
+
 QByteArray DtdLanguage::fileBytes() const
 {
-    return readBytes.isEmpty() ? DtdCatalog::fileBytes(lines) : readBytes;
+    return readBytes.isEmpty() ? DtdCatalog::fileBytes(lines()) : readBytes;
 }
 
 Status DtdCatalog::checkEntityIdentifier(const QString &identifier)
@@ -289,9 +317,12 @@ Status DtdCatalog::readLanguage(const QString &number, const QString &path)
     DtdLanguage language;
     language.number = number;
     language.path = path;
-    language.lines = textcodec::splitLines(textcodec::decodeUtf8OrCp1251(bytes.value()));
-    if (textcodec::isCrLfUtf8(bytes.value()))
+    if (textcodec::isCrLfUtf8(bytes.value())) {
         language.readBytes = bytes.take();
+        language.setLinesFromReadBytes();
+    } else {
+        language.setLines(textcodec::splitLines(textcodec::decodeUtf8OrCp1251(bytes.value())));
+    }
     m_languages.append(std::move(language));
     return Status::success();
 }
@@ -374,7 +405,7 @@ std::optional<QString> DtdCatalog::findEntity(int language, const QString &ident
 {
     if (!validIndex(language) || identifier.isEmpty())
         return std::nullopt;
-    for (const QString &line : m_languages[language].lines) {
+    for (const QString &line : m_languages[language].lines()) {
         const auto d = declarationOf(line);
         if (!d || identifierOf(line, *d) != identifier)
             continue;
@@ -402,7 +433,7 @@ Status DtdCatalog::SetEntity(int language, const QString &identifier, const QStr
         return s;
     DtdLanguage &lang = m_languages[language];
     const QString newLine = entityLine(id, text);
-    for (QString &line : lang.lines) {
+    for (QString &line : lang.editableLines()) {
         const auto d = declarationOf(line);
         if (d && identifierOf(line, *d).compare(id, Qt::CaseInsensitive) == 0) {
             if (line != newLine) {
@@ -412,7 +443,7 @@ Status DtdCatalog::SetEntity(int language, const QString &identifier, const QStr
             return Status::success();
         }
     }
-    lang.lines.append(newLine);
+    lang.editableLines().append(newLine);
     lang.markEdited();
     return Status::success();
 }
@@ -426,7 +457,7 @@ Status DtdCatalog::RenameEntity(const QString &oldId, const QString &newId)
     for (DtdLanguage &lang : m_languages) {
         bool anyCase = false;
         bool renamed = false;
-        for (QString &line : lang.lines) {
+        for (QString &line : lang.editableLines()) {
             const auto d = declarationOf(line);
             if (!d)
                 continue;
@@ -440,7 +471,7 @@ Status DtdCatalog::RenameEntity(const QString &oldId, const QString &newId)
                 anyCase = true;
         }
         if (!renamed && !anyCase)
-            lang.lines.append(entityLine(newId, kPlaceholderText));
+            lang.editableLines().append(entityLine(newId, kPlaceholderText));
         if (renamed || !anyCase)
             lang.markEdited();
     }
@@ -455,7 +486,7 @@ Status DtdCatalog::AppendEntity(int language, const QString &identifier, const Q
         return s;
     if (Status s = checkEntityText(text); !s)
         return s;
-    m_languages[language].lines.append(entityLine(identifier, text));
+    m_languages[language].editableLines().append(entityLine(identifier, text));
     m_languages[language].markEdited();
     return Status::success();
 }
@@ -471,12 +502,12 @@ void DtdCatalog::RemoveEntityLines(const QStringList &identifiers)
     if (ids.isEmpty())
         return;
     for (DtdLanguage &lang : m_languages) {
-        const qsizetype before = lang.lines.size();
-        lang.lines.removeIf([&](const QString &line) {
+        const qsizetype before = lang.lines().size();
+        lang.editableLines().removeIf([&](const QString &line) {
             const auto d = declarationOf(line);
             return d && ids.contains(identifierOf(line, *d).toString());
         });
-        if (lang.lines.size() != before)
+        if (lang.lines().size() != before)
             lang.markEdited();
     }
 }
@@ -491,7 +522,7 @@ int DtdCatalog::NextEntityNumber(const QStringList &tileCaptions) const
         if (caption.contains(QStringLiteral("qtn")))
             values << firstDigitRun(text::copy(caption, 0, 255));
     }
-    for (const QString &line : m_languages[m_currentLanguage].lines) {
+    for (const QString &line : m_languages[m_currentLanguage].lines()) {
         if (!line.contains(QStringLiteral("qtn")))
             continue;
         const qsizetype quote = line.indexOf(u'"');
@@ -590,12 +621,12 @@ Status DtdCatalog::AddNewLanguageAt(const QString &number, const QString &filePa
     DtdLanguage language;
     language.number = number;
     language.path = filePath;
-    language.lines = NewLanguageHeader(HeaderStyle::Generated, when, locale);
+    language.setLines(NewLanguageHeader(HeaderStyle::Generated, when, locale));
     // Written before it joins the catalogue: a language whose file could not
     // be made would otherwise point at nothing.
     if (!QDir().mkpath(QFileInfo(filePath).absolutePath()))
         return Status::failure(QStringLiteral("Cannot create the folder of \"%1\"").arg(filePath));
-    if (Status s = textcodec::writeFileAtomically(filePath, fileBytes(language.lines)); !s)
+    if (Status s = textcodec::writeFileAtomically(filePath, fileBytes(language.lines())); !s)
         return s;
     return appendLanguage(std::move(language));
 }
@@ -627,7 +658,7 @@ void DtdCatalog::replaceLines(int language, const QStringList &lines)
 {
     if (!validIndex(language))
         return;
-    m_languages[language].lines = lines;
+    m_languages[language].setLines(lines);
     m_languages[language].markEdited();
 }
 

@@ -25,8 +25,6 @@ struct DtdLanguage
     // It is held here rather than as a first line so that no save can ever
     // write it into the file.
     QString number;
-    // The file's lines in file order, without their line ends.
-    QStringList lines;
     // Where SaveOnecDTD writes this language: the file it was read from, or
     // a scratch file for languages from a zip or created since opening.
     QString path;
@@ -37,14 +35,32 @@ struct DtdLanguage
     // saved as it is. Empty otherwise.
     QByteArray readBytes;
 
+    // The file's lines in file order, without their line ends. A file read
+    // in its written form is split into lines only when they are first
+    // asked for: saving and most listings never need them.
+    const QStringList &lines() const;
+    // The lines to change in place; call markEdited() after a change.
+    QStringList &editableLines();
+    void setLines(const QStringList &lines);
+    // Compares the read bytes when both still hold them, so that unchanged
+    // languages are not split into lines to be compared.
+    bool hasSameLines(const DtdLanguage &other) const;
+    // Lines that come from readBytes when first asked for.
+    void setLinesFromReadBytes() { m_linesPending = true; }
+
     // The written form: readBytes, else the lines encoded.
     QByteArray fileBytes() const;
     // The lines were changed.
     void markEdited()
     {
+        lines();
         modified = true;
         readBytes.clear();
     }
+
+private:
+    mutable QStringList m_lines;
+    mutable bool m_linesPending = false;
 };
 
 // What the name lookup for tiles follows (the settings dtdtake, dtdlabel,

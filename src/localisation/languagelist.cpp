@@ -43,7 +43,7 @@ Result<QString> save(DtdCatalog &catalog, int language, const QStringList &lines
 {
     if (language < 0 || language >= catalog.size())
         return Result<QString>::failure(QStringLiteral("no DTD language %1").arg(language));
-    const QStringList before = catalog.language(language).lines;
+    const QStringList before = catalog.language(language).lines();
     catalog.replaceLines(language, lines);
     if (Status saved = catalog.SaveOnecDTD(language); !saved) {
         catalog.replaceLines(language, before);

@@ -102,7 +102,7 @@ QList<LanguageSnapshot> takeSnapshot(const DtdCatalog &catalog)
 {
     QList<LanguageSnapshot> s;
     for (const DtdLanguage &l : catalog.languages())
-        s.append({l.number, l.lines});
+        s.append({l.number, l.lines()});
     return s;
 }
 
@@ -126,7 +126,7 @@ QString memoText(const DtdCatalog &catalog, int language)
 {
     if (language < 0 || language >= catalog.size())
         return {};
-    return catalog.language(language).lines.join(QLatin1Char('\n'));
+    return catalog.language(language).lines().join(QLatin1Char('\n'));
 }
 
 } // namespace renaming

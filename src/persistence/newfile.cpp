@@ -97,8 +97,8 @@ Composed compose(const Request &request, const QString &scratchFolder, const QDa
         }
         DtdLanguage language;
         language.number = choice.code;
-        language.lines =
-            DtdCatalog::NewLanguageHeader(DtdCatalog::HeaderStyle::Wizard, when, locale);
+        language.setLines(
+            DtdCatalog::NewLanguageHeader(DtdCatalog::HeaderStyle::Wizard, when, locale));
         language.path = platform::joinPath(platform::joinPath(scratchFolder, choice.code),
                                            DtdCatalog::kScratchName);
         // Only in memory until the first save writes it.

@@ -322,7 +322,11 @@ DtdFile DtdFile::fromLanguageLines(const QStringList &languageLines)
 
 DtdFile DtdFile::of(const DtdLanguage &language)
 {
-    return {language.number, language.lines, language.readBytes};
+    // Bytes read in their written form are written as they are: the lines
+    // are not needed (nor split) for them.
+    if (!language.readBytes.isEmpty())
+        return {language.number, {}, language.readBytes};
+    return {language.number, language.lines(), {}};
 }
 
 QByteArray DtdFile::fileBytes() const

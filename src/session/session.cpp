@@ -429,8 +429,9 @@ Session::EditRecord Session::recordSince(const Snapshot &before, const QString &
     }
     for (int i = 0; i < m_dtd.size() && i < before.languages.size(); ++i) {
         const DtdLanguage &l = m_dtd.language(i);
-        if (l.lines != before.languages[i].lines)
-            r.languages.append({l.number, before.languages[i].lines, l.lines, false, std::nullopt});
+        if (!l.hasSameLines(before.languages[i]))
+            r.languages.append(
+                {l.number, before.languages[i].lines(), l.lines(), false, std::nullopt});
     }
     r.folderBefore = before.folder;
     return r;
@@ -992,7 +993,7 @@ Status Session::cancelEntityRename(const EntityRenameSnapshot &snapshot)
                             .arg(s.number);
             continue;
         }
-        const QStringList applied = m_dtd.language(index).lines;
+        const QStringList applied = m_dtd.language(index).lines();
         if (applied == s.lines)
             continue;
         m_dtd.replaceLines(index, s.lines);

@@ -262,8 +262,8 @@ TEST(Deleting, EntityLinesGoOnlyWhenNothingRefersToThem)
     m.rescan();
     ASSERT_TRUE(DeleteIco(m.doc, m.state, 0, {}, &catalog).ok()); // folder A
     for (const DtdLanguage &l : catalog.languages()) {
-        EXPECT_EQ(l.lines, (QStringList{"<!ENTITY qtn_a_list \"A list\">",
-                                        "<!ENTITY qtn_one_more \"kept\">"}));
+        EXPECT_EQ(l.lines(), (QStringList{"<!ENTITY qtn_a_list \"A list\">",
+                                          "<!ENTITY qtn_one_more \"kept\">"}));
         EXPECT_TRUE(l.modified);
     }
 }

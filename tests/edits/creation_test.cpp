@@ -746,7 +746,7 @@ TEST(CreationEntities, ExistingIdentifierGetsTheNewTextOnce)
     f.listId = QStringLiteral("qtn_apps_1_short");
     f.groups = {{0, QStringLiteral("新的"), QStringLiteral("新的"), {}}};
     ASSERT_TRUE(m.folder(f).ok());
-    const QStringList &lines = m.catalog.language(0).lines;
+    const QStringList &lines = m.catalog.language(0).lines();
     EXPECT_EQ(lines.filter(QStringLiteral("qtn_apps_1_short")).size(), 1);
     EXPECT_EQ(m.catalog.FindEntityValue(QStringLiteral("qtn_apps_1_short"), 0),
               QStringLiteral("新的"));

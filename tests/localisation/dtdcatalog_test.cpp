@@ -203,11 +203,12 @@ TEST(DtdReading, RealEnglishFileLoadsWithoutItsByteOrderMark)
     const DtdLanguage &l = c.language(0);
     EXPECT_EQ(l.number, QStringLiteral("01"));
     EXPECT_FALSE(l.modified);
-    ASSERT_EQ(l.lines.size(), 300);
-    EXPECT_EQ(l.lines.first(), QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
-    EXPECT_EQ(l.lines[31], QStringLiteral("<!ENTITY qtn_fldr_root_level \"Root level\">"));
+    ASSERT_EQ(l.lines().size(), 300);
+    EXPECT_EQ(l.lines().first(), QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
+    EXPECT_EQ(l.lines()[31], QStringLiteral("<!ENTITY qtn_fldr_root_level \"Root level\">"));
     // "Copyright ©": UTF-8 read as UTF-8.
-    EXPECT_TRUE(l.lines[10].contains(QStringLiteral("Copyright ©"))) << l.lines[10].toStdString();
+    EXPECT_TRUE(l.lines()[10].contains(QStringLiteral("Copyright ©")))
+        << l.lines()[10].toStdString();
 }
 
 TEST(DtdReading, LineEndsByteOrderMarkAndCodePage)
@@ -240,13 +241,22 @@ TEST(DtdReading, LineEndsByteOrderMarkAndCodePage)
         QTemporaryDir dir;
         DtdCatalog catalog = catalogOf(dir, {{QStringLiteral("01"), c.bytes}});
         ASSERT_EQ(catalog.size(), 1) << c.name;
-        EXPECT_EQ(catalog.language(0).lines, c.lines) << c.name;
+        EXPECT_EQ(catalog.language(0).lines(), c.lines) << c.name;
         // A file kept as read for saving must still write as its lines do,
         // and stop being kept once edited.
         EXPECT_EQ(catalog.language(0).fileBytes(), DtdCatalog::fileBytes(c.lines)) << c.name;
         ASSERT_TRUE(catalog.SetEntity(0, QStringLiteral("qtn_new"), QStringLiteral("n")).ok);
-        EXPECT_EQ(catalog.language(0).fileBytes(), DtdCatalog::fileBytes(catalog.language(0).lines))
+        EXPECT_EQ(catalog.language(0).fileBytes(),
+                  DtdCatalog::fileBytes(catalog.language(0).lines()))
             << c.name;
+        // The lines are split from the read bytes only when first asked for:
+        // an edit before that must still start from every line of the file.
+        DtdCatalog untouched = catalogOf(dir, {{QStringLiteral("01"), c.bytes}});
+        ASSERT_TRUE(untouched.SetEntity(0, QStringLiteral("qtn_new"), QStringLiteral("n")).ok);
+        EXPECT_EQ(untouched.language(0).lines(), catalog.language(0).lines()) << c.name;
+        DtdCatalog removed = catalogOf(dir, {{QStringLiteral("01"), c.bytes}});
+        removed.RemoveEntityLines({QStringLiteral("qtn_none")});
+        EXPECT_EQ(removed.language(0).lines(), c.lines) << c.name;
     }
 }
 
@@ -284,7 +294,7 @@ TEST(DtdReading, LoadingReplacesEverythingAndClearEmpties)
         c.LoadDtdCatalog(QList<DtdSource>{{"16", other.filePath(QStringLiteral("16/loc_tmp.dtd"))}})
             .ok);
     EXPECT_EQ(codesOf(c), QStringList{"16"});
-    EXPECT_EQ(c.language(0).lines, QStringList{"z"});
+    EXPECT_EQ(c.language(0).lines(), QStringList{"z"});
     // The old current language no longer exists.
     EXPECT_EQ(c.currentLanguage(), 0);
     c.clear();
@@ -306,8 +316,8 @@ TEST(DtdWriting, RealFileIsWrittenBackWithoutMarkAndWithCrLf)
     EXPECT_EQ(readAll(c.language(0).path), expected);
     // Read again and written again: the same bytes.
     DtdCatalog again = catalogOf(dir, {{"01", readAll(c.language(0).path)}});
-    EXPECT_EQ(again.language(0).lines, c.language(0).lines);
-    EXPECT_EQ(DtdCatalog::fileBytes(again.language(0).lines), expected);
+    EXPECT_EQ(again.language(0).lines(), c.language(0).lines());
+    EXPECT_EQ(DtdCatalog::fileBytes(again.language(0).lines()), expected);
 }
 
 TEST(DtdWriting, EveryScriptSurvivesEditSaveAndReload)
@@ -337,7 +347,7 @@ TEST(DtdWriting, EveryScriptSurvivesEditSaveAndReload)
         EXPECT_EQ(reread.FindEntityValue(QStringLiteral("qtn_apps_new_short"), i),
                   l.office + l.games);
         EXPECT_EQ(reread.FindEntityValue(QStringLiteral("qtn_apps_office_grid"), i), l.office);
-        EXPECT_EQ(reread.language(i).lines, c.language(i).lines);
+        EXPECT_EQ(reread.language(i).lines(), c.language(i).lines());
     }
 }
 
@@ -542,18 +552,18 @@ TEST(DtdEdits, SetEntityReplacesTheDeclarationIgnoringCaseOrAppends)
                                    "<!ENTITY QTN_A \"old\">", "<!-- End of File-->"});
     DtdCatalog c = catalogOf(dir, {{"16", text}});
     ASSERT_TRUE(c.SetEntity(0, QStringLiteral(" qtn_a "), QStringLiteral("новое")).ok);
-    EXPECT_EQ(c.language(0).lines,
+    EXPECT_EQ(c.language(0).lines(),
               (QStringList{"<!-- qtn_a \"comment\" -->", "<!ENTITY qtn_a_x \"long\">",
                            QStringLiteral("<!ENTITY qtn_a \"новое\">"), "<!-- End of File-->"}));
     EXPECT_TRUE(c.language(0).modified);
 
     ASSERT_TRUE(c.SetEntity(0, QStringLiteral("qtn_b"), QStringLiteral("b & c")).ok);
-    EXPECT_EQ(c.language(0).lines.last(), QStringLiteral("<!ENTITY qtn_b \"b & c\">"));
-    EXPECT_EQ(c.language(0).lines.size(), 5);
+    EXPECT_EQ(c.language(0).lines().last(), QStringLiteral("<!ENTITY qtn_b \"b & c\">"));
+    EXPECT_EQ(c.language(0).lines().size(), 5);
 
     // A blank identifier does nothing.
     ASSERT_TRUE(c.SetEntity(0, QStringLiteral("  "), QStringLiteral("x")).ok);
-    EXPECT_EQ(c.language(0).lines.size(), 5);
+    EXPECT_EQ(c.language(0).lines().size(), 5);
     EXPECT_FALSE(c.SetEntity(4, QStringLiteral("qtn_c"), QStringLiteral("x")).ok);
 }
 
@@ -582,13 +592,13 @@ TEST(DtdEdits, BadIdentifiersAndTextsAreRefusedAndChangeNothing)
     for (const Case &k : cases) {
         QTemporaryDir dir;
         DtdCatalog c = catalogOf(dir, {{"16", lines({"<!ENTITY qtn_a \"a\">"})}});
-        const QStringList before = c.language(0).lines;
+        const QStringList before = c.language(0).lines();
         const Status set = c.SetEntity(0, k.identifier, k.text);
         const Status appended = c.AppendEntity(0, k.identifier, k.text);
         EXPECT_FALSE(set.ok) << k.name;
         EXPECT_EQ(set.error, k.message) << k.name;
         EXPECT_FALSE(appended.ok) << k.name;
-        EXPECT_EQ(c.language(0).lines, before) << k.name;
+        EXPECT_EQ(c.language(0).lines(), before) << k.name;
         EXPECT_FALSE(c.language(0).modified) << k.name;
     }
     // Names outside ASCII are XML names too; a bare & in a text is allowed.
@@ -596,7 +606,7 @@ TEST(DtdEdits, BadIdentifiersAndTextsAreRefusedAndChangeNothing)
     DtdCatalog c = catalogOf(dir, {{"16", {}}});
     EXPECT_TRUE(c.SetEntity(0, QStringLiteral("qtn_игры_1.x-y"), QStringLiteral("TV&Video")).ok);
     EXPECT_FALSE(c.RenameEntity(QStringLiteral("qtn_игры_1.x-y"), QStringLiteral("bad name")).ok);
-    EXPECT_EQ(c.language(0).lines,
+    EXPECT_EQ(c.language(0).lines(),
               QStringList{QStringLiteral("<!ENTITY qtn_игры_1.x-y \"TV&Video\">")});
 }
 
@@ -613,16 +623,16 @@ TEST(DtdEdits, RenameEntityPerLanguage)
     ASSERT_TRUE(c.RenameEntity(QStringLiteral("qtn_a"), QStringLiteral("qtn_b")).ok);
     // The text and the layout of the line stay; the comment and the longer
     // identifier are untouched.
-    EXPECT_EQ(c.language(0).lines,
+    EXPECT_EQ(c.language(0).lines(),
               (QStringList{"<!-- qtn_a.layout \"x\" -->", "<!ENTITY qtn_a_x \"long\">",
                            "<!ENTITY  qtn_b   \"Games\">"}));
     EXPECT_TRUE(c.language(0).modified);
     // Only another letter case: left alone.
-    EXPECT_EQ(c.language(1).lines, QStringList{QStringLiteral("<!ENTITY QTN_A \"Игры\">")});
+    EXPECT_EQ(c.language(1).lines(), QStringList{QStringLiteral("<!ENTITY QTN_A \"Игры\">")});
     EXPECT_FALSE(c.language(1).modified);
     // Absent: the placeholder entity.
-    EXPECT_EQ(c.language(2).lines, (QStringList{QStringLiteral("<!ENTITY qtn_other \"游戏\">"),
-                                                "<!ENTITY qtn_b \"qtn_\">"}));
+    EXPECT_EQ(c.language(2).lines(), (QStringList{QStringLiteral("<!ENTITY qtn_other \"游戏\">"),
+                                                  "<!ENTITY qtn_b \"qtn_\">"}));
     EXPECT_TRUE(c.language(2).modified);
 }
 
@@ -640,11 +650,11 @@ TEST(DtdEdits, RemoveEntityLinesDeletesExactlyTheDeclarations)
     const QStringList expected = {"<!--", "qtn_apps_1_short.layout \"cell\"", "-->",
                                   "<!ENTITY qtn_apps_1_short_x \"X\">",
                                   "<!ENTITY qtn_apps_1_list \"B\">"};
-    EXPECT_EQ(c.language(0).lines, expected);
-    EXPECT_EQ(c.language(1).lines, expected);
+    EXPECT_EQ(c.language(0).lines(), expected);
+    EXPECT_EQ(c.language(1).lines(), expected);
     EXPECT_TRUE(c.language(0).modified);
     EXPECT_FALSE(c.language(2).modified);
-    EXPECT_EQ(c.language(2).lines.size(), 1);
+    EXPECT_EQ(c.language(2).lines().size(), 1);
 }
 
 TEST(DtdEdits, AppendEntityDoesNotLookForAnExistingLine)
@@ -652,8 +662,8 @@ TEST(DtdEdits, AppendEntityDoesNotLookForAnExistingLine)
     QTemporaryDir dir;
     DtdCatalog c = catalogOf(dir, {{"54", lines({"<!ENTITY qtn_a \"α\">"})}});
     ASSERT_TRUE(c.AppendEntity(0, QStringLiteral("qtn_a"), QStringLiteral("β")).ok);
-    EXPECT_EQ(c.language(0).lines, (QStringList{QStringLiteral("<!ENTITY qtn_a \"α\">"),
-                                                QStringLiteral("<!ENTITY qtn_a \"β\">")}));
+    EXPECT_EQ(c.language(0).lines(), (QStringList{QStringLiteral("<!ENTITY qtn_a \"α\">"),
+                                                  QStringLiteral("<!ENTITY qtn_a \"β\">")}));
     EXPECT_FALSE(c.AppendEntity(-1, QStringLiteral("qtn_a"), QStringLiteral("x")).ok);
 }
 
@@ -818,7 +828,7 @@ TEST(DtdNewLanguage, AddNewLanguageWritesTheHeaderToItsScratchFile)
         c.AddNewLanguage(QStringLiteral("16"), when, QLocale(QLocale::Russian, QLocale::Russia))
             .ok);
     EXPECT_EQ(c.currentLanguage(), 0);
-    const QStringList ru = c.language(1).lines;
+    const QStringList ru = c.language(1).lines();
     ASSERT_EQ(ru.size(), 4);
     EXPECT_TRUE(ru[2].endsWith(QStringLiteral(" 15:08:01 2026 "))) << ru[2].toStdString();
     EXPECT_EQ(ru[2].left(ru[2].indexOf(u' ')),
@@ -880,7 +890,7 @@ TEST(DtdNewLanguage, AddLanguageFileCopiesIntoTheScratchFolder)
     // A real file with its byte-order mark is read without it; the copy is exact.
     ASSERT_TRUE(c.AddLanguageFile(QStringLiteral("01"), kEnglish).ok);
     EXPECT_EQ(readAll(scratch.filePath(QStringLiteral("01/loc_tmp.dtd"))), readAll(kEnglish));
-    EXPECT_FALSE(c.language(1).lines.first().startsWith(QChar(0xFEFF)));
+    EXPECT_FALSE(c.language(1).lines().first().startsWith(QChar(0xFEFF)));
 }
 
 TEST(DtdNewLanguage, WizardHeader)

@@ -95,7 +95,7 @@ TEST(LanguageList, NewAddAndSaveKeepTheNumberRules)
     ASSERT_TRUE(created);
     const DtdLanguage &seven = l.catalog.language(created.value());
     EXPECT_EQ(seven.number, QStringLiteral("07"));
-    EXPECT_EQ(seven.lines.size(), 4);
+    EXPECT_EQ(seven.lines().size(), 4);
     EXPECT_EQ(DtdCatalog::LanguageDisplayName(seven.number), QStringLiteral("(07)"));
     EXPECT_TRUE(QFile::exists(seven.path));
 

@@ -138,10 +138,10 @@ TEST(Renaming, SnapshotRestoresLinesAndFiles)
     ASSERT_TRUE(c.SetEntity(0, "qtn_a", "Текст").ok);
     ASSERT_TRUE(c.SaveOnecDTD(0).ok);
     ASSERT_TRUE(renaming::restoreSnapshot(c, snap).ok);
-    EXPECT_EQ(c.language(0).lines, snap[0].lines);
+    EXPECT_EQ(c.language(0).lines(), snap[0].lines);
     DtdCatalog reread;
     ASSERT_TRUE(reread.LoadDtdCatalog({{"16", c.language(0).path}}).ok);
-    EXPECT_EQ(reread.language(0).lines, snap[0].lines);
+    EXPECT_EQ(reread.language(0).lines(), snap[0].lines);
 }
 
 TEST(Renaming, ARestoreThatCannotBeWrittenIsReported)
@@ -157,7 +157,7 @@ TEST(Renaming, ARestoreThatCannotBeWrittenIsReported)
     const Status restored = renaming::restoreSnapshot(c, snap);
     EXPECT_FALSE(restored.ok);
     EXPECT_FALSE(restored.error.isEmpty());
-    EXPECT_EQ(c.language(0).lines, snap[0].lines) << "memory goes back all the same";
+    EXPECT_EQ(c.language(0).lines(), snap[0].lines) << "memory goes back all the same";
 }
 
 TEST(Renaming, EntityFieldsAreXmlNamesAndOneLineTexts)

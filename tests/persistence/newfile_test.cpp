@@ -102,12 +102,12 @@ TEST(NewFile, CompositionTakesLanguagesOnceAndReportsWhatItSkipped)
     EXPECT_EQ(out.fileName, QStringLiteral("appshelldata.xml"));
     ASSERT_EQ(out.languages.size(), 3);
     EXPECT_EQ(out.languages[0].number, QStringLiteral("01"));
-    EXPECT_EQ(out.languages[0].lines,
+    EXPECT_EQ(out.languages[0].lines(),
               DtdCatalog::NewLanguageHeader(DtdCatalog::HeaderStyle::Wizard, kWhen, c));
-    EXPECT_EQ(out.languages[0].lines.value(1), QStringLiteral("DTD file created  with Quillon"));
+    EXPECT_EQ(out.languages[0].lines().value(1), QStringLiteral("DTD file created  with Quillon"));
     EXPECT_EQ(out.languages[1].path, QStringLiteral("/scratch/16/loc_tmp.dtd"));
     EXPECT_EQ(out.languages[2].number, QStringLiteral("05"));
-    EXPECT_EQ(out.languages[2].lines.value(0), QStringLiteral("<!ENTITY qtn_a \"A\">"));
+    EXPECT_EQ(out.languages[2].lines().value(0), QStringLiteral("<!ENTITY qtn_a \"A\">"));
     EXPECT_EQ(out.languages[2].path, dtd);
     EXPECT_EQ(out.messages,
               QStringList({newfile::kDuplicateLanguageMessage.arg(QStringLiteral("01")),

@@ -93,7 +93,7 @@ inline Texts textsOf(const Session &s, const PhoneCopy &phone)
     t.hidden = s.hidden().text();
     t.hiddenChanged = s.hidden().isChanged();
     for (const DtdLanguage &l : s.dtd().languages())
-        t.languages << l.lines;
+        t.languages << l.lines();
     for (const QString &path : {phone.dtd01, phone.dtd16}) {
         QFile f(path);
         t.disk << (f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>"));

@@ -489,14 +489,14 @@ TEST(Session, CancelOfTheRenameWindowRestoresEveryLanguageOnDisk)
     // the file holds; the language that could be written is restored.
     snap = s.beginEntityRename(identifiersOf(s, shownFolder));
     ASSERT_TRUE(s.applyEntityNames(snap, namesRequest(s, shownFolder, QStringLiteral("_2"))).ok);
-    const QStringList applied16 = s.dtd().language(1).lines;
+    const QStringList applied16 = s.dtd().language(1).lines();
     phone.breakLanguage16();
     const Status cancelled = s.cancelEntityRename(snap);
     EXPECT_FALSE(cancelled.ok);
     EXPECT_TRUE(cancelled.error.contains(QStringLiteral("dtd/16")))
         << cancelled.error.toStdString();
-    EXPECT_EQ(s.dtd().language(1).lines, applied16);
-    EXPECT_EQ(s.dtd().language(0).lines, snap.languages[0].lines);
+    EXPECT_EQ(s.dtd().language(1).lines(), applied16);
+    EXPECT_EQ(s.dtd().language(0).lines(), snap.languages[0].lines);
     EXPECT_EQ(s.history().count(), 2); // the Apply stays: its undo is still due
 }
 

@@ -115,7 +115,7 @@ void LanguageListWindow::showLanguage(int row)
     m_selectedNumber = language.number;
     {
         const QSignalBlocker block(memo);
-        memo->setPlainText(language.lines.join(u'\n'));
+        memo->setPlainText(language.lines().join(u'\n'));
     }
     pathLabel->setText(language.path);
     pathLabel->setToolTip(language.path);

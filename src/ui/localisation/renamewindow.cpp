@@ -845,7 +845,7 @@ void RenameWindow::showEntityLine(QLineEdit *edit)
         return;
     }
     // The language's own lines decide, not the memo the user may be editing.
-    const QString langText = m_catalog->language(lang).lines.join(QLatin1Char('\n'));
+    const QString langText = m_catalog->language(lang).lines().join(QLatin1Char('\n'));
     if (!(text::hasCi(langText, id) && text::hasCi(langText, u"<!ENTITY") && selectLineOf(id))) {
         renMemo1->setTextCursor(QTextCursor(renMemo1->document()));
         StaticText1->show();

@@ -245,7 +245,7 @@ private slots:
         QCOMPARE(readAll(russianPath()), before);
         QCOMPARE(m_session->dtd().size(), snapshot.size());
         for (int i = 0; i < snapshot.size(); ++i)
-            QCOMPARE(m_session->dtd().language(i).lines, snapshot[i].lines);
+            QCOMPARE(m_session->dtd().language(i).lines(), snapshot[i].lines());
     }
 
     // A language file that cannot be written (a folder in its place) stops

@@ -139,7 +139,7 @@ private slots:
                  QStringList({newfile::kDuplicateLanguageMessage.arg(QStringLiteral("01")),
                               newfile::kHiddenFileMissingMessage}));
         QCOMPARE(session.dtd().size(), 2);
-        QCOMPARE(session.dtd().language(1).lines.value(0),
+        QCOMPARE(session.dtd().language(1).lines().value(0),
                  QStringLiteral("<!ENTITY qtn_a \"Picked\">"));
         QCOMPARE(session.document().path(), QStringLiteral("matrixmenudata.xml"));
     }
