@@ -50,6 +50,7 @@ RenameWindow::RenameWindow(QWidget *parent)
     buildFaces();
     connectButtons();
     connectEdits();
+    showOwnCaptions();
     m_message = [this](const QString &text, bool okCancel) {
         if (!okCancel) {
             QMessageBox::warning(this, windowTitle(), text);
@@ -67,9 +68,9 @@ void RenameWindow::buildSimpleFace()
     shortNameEdit = named(new QLineEdit, "Edit1");
     listNameEdit = named(new QLineEdit, "Edit2");
     titleNameEdit = named(new QLineEdit, "Edit3");
-    shortNameLabel = named(new QLabel(QStringLiteral("short_name")), "Label1");
-    listNameLabel = named(new QLabel(QStringLiteral("long_name")), "Label2");
-    titleNameLabel = named(new QLabel(QStringLiteral("title_name")), "Label3");
+    shortNameLabel = named(new QLabel, "Label1");
+    listNameLabel = named(new QLabel, "Label2");
+    titleNameLabel = named(new QLabel, "Label3");
     simpleQtnButton = button("Button5", QStringLiteral("&&qtn"));
     okButton = button("Button1", QStringLiteral("Ок"));
     cancelButton = button("Button2", QStringLiteral("Отмена"));
@@ -99,9 +100,9 @@ void RenameWindow::buildExtendedFace()
     shortIdEdit = named(new QLineEdit, "Edit4");
     listIdEdit = named(new QLineEdit, "Edit5");
     titleIdEdit = named(new QLineEdit, "Edit6");
-    shortIdLabel = named(new QLabel(QStringLiteral("short")), "Label4");
-    listIdLabel = named(new QLabel(QStringLiteral("list")), "Label5");
-    titleIdLabel = named(new QLabel(QStringLiteral("title")), "Label7");
+    shortIdLabel = named(new QLabel, "Label4");
+    listIdLabel = named(new QLabel, "Label5");
+    titleIdLabel = named(new QLabel, "Label7");
     extendedQtnButton = button("Button10", QStringLiteral("&&qtn"));
     auto *ids = new QGridLayout(identifierBox);
     ids->addWidget(shortIdLabel, 0, 0);
@@ -625,9 +626,10 @@ bool RenameWindow::confirmFields()
     const QString which = lang >= 0 && m_catalog && lang < m_catalog->size()
                               ? DtdCatalog::LanguageDisplayName(m_catalog->language(lang).number)
                               : thirdLanguageChoice->currentText();
-    return say(own("IncompleteGroup", renaming::kIncompleteGroupMessage + u"%1").arg(which) +
-                   QLatin1Char('\r') + own("ContinueQuestion", renaming::kContinueQuestion),
-               true);
+    return say(
+        own("IncompleteGroup", renaming::kIncompleteGroupMessage + QLatin1String("%1")).arg(which) +
+            QLatin1Char('\r') + own("ContinueQuestion", renaming::kContinueQuestion),
+        true);
 }
 
 bool RenameWindow::apply()
@@ -800,7 +802,7 @@ void RenameWindow::onForcedSaveClicked()
         if (snap.number == l.number)
             snap.lines = lines;
     }
-    say(own("SavedAs", renaming::kSavedAsPrefix + u"%1").arg(l.path));
+    say(own("SavedAs", renaming::kSavedAsPrefix + QLatin1String("%1")).arg(l.path));
 }
 
 void RenameWindow::onMemoSearch()
@@ -863,7 +865,7 @@ void RenameWindow::showEntityLine(QLineEdit *edit)
     if (lang < 0)
         return;
     activeFileLabel->setText(
-        own("ActiveFile", renaming::kActiveFilePrefix + u"%1")
+        own("ActiveFile", renaming::kActiveFilePrefix + QLatin1String("%1"))
             .arg(DtdCatalog::LanguageDisplayName(m_catalog->language(lang).number)));
     const QString id = text::trimmed(identifierEdits()[kind]);
     if (group >= 0) {
@@ -952,8 +954,30 @@ void RenameWindow::done(int result)
     QDialog::done(result);
 }
 
+void RenameWindow::showOwnCaptions()
+{
+    // The language pack's texts reach the window just before this: the
+    // boxes' "Language N" would hide which language each one edits, and its
+    // rows for this window's label names describe other labels of the
+    // layout, while these name the menu's attributes in every language.
+    QGroupBox *const boxes[3] = {firstLanguageBox, secondLanguageBox, thirdLanguageBox};
+    for (int g = 0; g < 3; ++g) {
+        const int lang = m_groupLanguage[g];
+        if (m_catalog && lang >= 0 && lang < m_catalog->size())
+            boxes[g]->setTitle(text::literalCaption(
+                DtdCatalog::LanguageDisplayName(m_catalog->language(lang).number)));
+    }
+    shortNameLabel->setText(QStringLiteral("short_name"));
+    listNameLabel->setText(QStringLiteral("long_name"));
+    titleNameLabel->setText(QStringLiteral("title_name"));
+    shortIdLabel->setText(QStringLiteral("short"));
+    listIdLabel->setText(QStringLiteral("list"));
+    titleIdLabel->setText(QStringLiteral("title"));
+}
+
 void RenameWindow::showEvent(QShowEvent *event)
 {
+    showOwnCaptions();
     QDialog::showEvent(event);
     // Here the face is chosen and the window is not on the screen yet: the
     // place placeNear asked for can be fitted now.

@@ -140,6 +140,9 @@ private:
     void connectEdits();
     bool say(const QString &text, bool okCancel = false);
     void setExtended(bool on); // CheckBox1Click
+    // The captions no language pack may replace: the languages of the boxes and
+    // the attribute names beside the edits.
+    void showOwnCaptions();
     void enableGroups();
     void assignLanguage(int group, int language);
     void showMemo(int language);
