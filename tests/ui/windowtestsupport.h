@@ -4,11 +4,17 @@
 #pragma once
 
 #include "edits/changing.h"
+#include "options/languagepack.h"
 #include "session/appcontext.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -90,6 +96,54 @@ inline changing::RenameSetup officeFolderRenameSetup()
     s.longId = QStringLiteral("qtn_apps_office_list");
     s.titleId = QStringLiteral("qtn_apps_office_title");
     return s;
+}
+
+// The English pack as a user who chose it has it; false when it does not read.
+inline bool chooseEnglishPack(LanguagePack &pack)
+{
+    pack.loadBuiltIn();
+    return bool(pack.loadPackFile(QStringLiteral(QUILLON_DEFAULTS_DIR "/eng.lng")));
+}
+
+// Every text a window can put on screen: its title, the texts and hints of
+// its buttons and check boxes, its labels and group boxes, the hints and
+// placeholders of its edits. Hidden controls count: the other face of a
+// window or a notice shows them later.
+inline QStringList shownTexts(QWidget *window)
+{
+    QStringList out{window->windowTitle(), window->toolTip()};
+    for (auto *w : window->findChildren<QWidget *>())
+        out << w->toolTip();
+    for (auto *b : window->findChildren<QAbstractButton *>())
+        out << b->text();
+    for (auto *l : window->findChildren<QLabel *>())
+        out << l->text();
+    for (auto *g : window->findChildren<QGroupBox *>())
+        out << g->title();
+    for (auto *e : window->findChildren<QLineEdit *>())
+        out << e->placeholderText();
+    out.removeAll(QString());
+    return out;
+}
+
+inline bool hasCyrillic(const QString &text)
+{
+    static const QRegularExpression cyrillic(QStringLiteral("[\\x{0400}-\\x{04FF}]"));
+    return text.contains(cyrillic);
+}
+
+// Those of texts that hold Cyrillic letters once the names in
+// ownNames (languages called in their own tongue) are taken out.
+inline QStringList cyrillicTexts(const QStringList &texts, const QStringList &ownNames = {})
+{
+    QStringList out;
+    for (QString t : texts) {
+        for (const QString &name : ownNames)
+            t.remove(name);
+        if (hasCyrillic(t))
+            out << t;
+    }
+    return out;
 }
 
 } // namespace windowtest

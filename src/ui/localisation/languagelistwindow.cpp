@@ -1,6 +1,7 @@
 #include "ui/localisation/languagelistwindow.h"
 
 #include "localisation/languagelist.h"
+#include "options/languagepack.h"
 
 #include <QFileDialog>
 #include <QGridLayout>
@@ -23,10 +24,11 @@ QPushButton *button(QWidget *parent, const QString &text, const QString &hint, c
 
 } // namespace
 
-LanguageListWindow::LanguageListWindow(DtdCatalog &catalog, std::function<QString()> menuPath,
-                                       QWidget *parent)
+LanguageListWindow::LanguageListWindow(DtdCatalog &catalog, const LanguagePack &strings,
+                                       std::function<QString()> menuPath, QWidget *parent)
     : QWidget(parent, Qt::Window)
     , m_catalog(catalog)
+    , m_strings(strings)
     , m_menuPath(std::move(menuPath))
 {
     setObjectName(QStringLiteral("TForm10"));
@@ -45,8 +47,7 @@ LanguageListWindow::LanguageListWindow(DtdCatalog &catalog, std::function<QStrin
         return ok ? std::optional<QString>(answer) : std::nullopt;
     };
     pickFile = [this] {
-        return QFileDialog::getOpenFileName(this, QStringLiteral("Выберите языковой файл"),
-                                            QStringLiteral("*.dtd"),
+        return QFileDialog::getOpenFileName(this, fileDialogTitle(), QStringLiteral("*.dtd"),
                                             QStringLiteral("*.dtd (*.dtd);;all (*)"));
     };
 
@@ -138,7 +139,8 @@ void LanguageListWindow::onRemoveClicked()
     const int index = languageList->currentRow();
     if (index < 0 || index >= m_catalog.size())
         return;
-    const bool deleteFile = confirm(languagelist::kRemoveQuestion + pathLabel->text());
+    const bool deleteFile =
+        confirm(own("RemoveQuestion", languagelist::kRemoveQuestion) + pathLabel->text());
     const auto removed = languagelist::remove(m_catalog, index, deleteFile,
                                               languagelist::ownFolders(m_menuPath(), m_catalog));
     if (removed && !removed.value().fileProblem.isEmpty())
@@ -148,8 +150,20 @@ void LanguageListWindow::onRemoveClicked()
 
 std::optional<QString> LanguageListWindow::askNumber()
 {
-    return asker(QStringLiteral("Добавление dtd"),
-                 QStringLiteral("Введите порядковый номер языка\rнапр. для Роcсии - 16"));
+    return asker(
+        own("AddTitle", QStringLiteral("Добавление dtd")),
+        own("AddPrompt", QStringLiteral("Введите порядковый номер языка\rнапр. для Роcсии - 16")));
+}
+
+QString LanguageListWindow::fileDialogTitle() const
+{
+    return own("FileDialog", QStringLiteral("Выберите языковой файл"));
+}
+
+QString LanguageListWindow::own(const char *purpose, const QString &builtIn) const
+{
+    const QString s = m_strings.extra(QStringLiteral("TForm10.") + QLatin1String(purpose));
+    return s.isEmpty() ? builtIn : s;
 }
 
 void LanguageListWindow::onNewClicked()

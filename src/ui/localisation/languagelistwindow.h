@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+class LanguagePack;
 class QLabel;
 class QListWidget;
 class QPlainTextEdit;
@@ -19,9 +20,10 @@ class LanguageListWindow : public QWidget
 {
     Q_OBJECT
 public:
-    // menuPath: the open menu file (the folders whose files Remove may delete).
-    LanguageListWindow(DtdCatalog &catalog, std::function<QString()> menuPath,
-                       QWidget *parent = nullptr);
+    // menuPath: the open menu file (the folders whose files Remove may delete);
+    // strings: the interface texts (the file dialog's title, the questions).
+    LanguageListWindow(DtdCatalog &catalog, const LanguagePack &strings,
+                       std::function<QString()> menuPath, QWidget *parent = nullptr);
 
     // Message boxes, questions and the file picker go through these, so
     // that tests can answer them.
@@ -29,6 +31,8 @@ public:
     std::function<bool(const QString &question)> confirm;
     std::function<std::optional<QString>(const QString &title, const QString &prompt)> asker;
     std::function<QString()> pickFile;
+    // The title pickFile's dialog shows.
+    QString fileDialogTitle() const;
 
     QListWidget *languageList; // ListBox1
     QPlainTextEdit *memo;      // Memo1
@@ -51,9 +55,12 @@ public:
 private:
     void showLanguage(int row);
     std::optional<QString> askNumber();
+    // The window's own text "TForm10.<purpose>" of the pack; builtIn when it has none.
+    QString own(const char *purpose, const QString &builtIn) const;
     void showAdded(int index);
 
     DtdCatalog &m_catalog;
+    const LanguagePack &m_strings;
     std::function<QString()> m_menuPath;
     QString m_selectedNumber;
 };

@@ -50,6 +50,7 @@ RenameWindow::RenameWindow(QWidget *parent)
     buildFaces();
     connectButtons();
     connectEdits();
+    showOwnCaptions();
     m_message = [this](const QString &text, bool okCancel) {
         if (!okCancel) {
             QMessageBox::warning(this, windowTitle(), text);
@@ -63,70 +64,70 @@ RenameWindow::RenameWindow(QWidget *parent)
 void RenameWindow::buildSimpleFace()
 {
     // Simple face.
-    Panel2 = named(new QWidget, "Panel2");
-    Edit1 = named(new QLineEdit, "Edit1");
-    Edit2 = named(new QLineEdit, "Edit2");
-    Edit3 = named(new QLineEdit, "Edit3");
-    Label1 = named(new QLabel(QStringLiteral("short_name")), "Label1");
-    Label2 = named(new QLabel(QStringLiteral("long_name")), "Label2");
-    Label3 = named(new QLabel(QStringLiteral("title_name")), "Label3");
-    Button5 = button("Button5", QStringLiteral("&&qtn"));
-    Button1 = button("Button1", QStringLiteral("Ок"));
-    Button2 = button("Button2", QStringLiteral("Отмена"));
-    Button9 = button("Button9", QStringLiteral("Удалить теги"));
-    auto *simple = new QGridLayout(Panel2);
-    simple->addWidget(Label1, 0, 0);
-    simple->addWidget(Edit1, 0, 1);
-    simple->addWidget(Button5, 0, 2);
-    simple->addWidget(Label2, 1, 0);
-    simple->addWidget(Edit2, 1, 1);
-    simple->addWidget(Label3, 2, 0);
-    simple->addWidget(Edit3, 2, 1);
+    simpleFace = named(new QWidget, "Panel2");
+    shortNameEdit = named(new QLineEdit, "Edit1");
+    listNameEdit = named(new QLineEdit, "Edit2");
+    titleNameEdit = named(new QLineEdit, "Edit3");
+    shortNameLabel = named(new QLabel, "Label1");
+    listNameLabel = named(new QLabel, "Label2");
+    titleNameLabel = named(new QLabel, "Label3");
+    simpleQtnButton = button("Button5", QStringLiteral("&&qtn"));
+    okButton = button("Button1", QStringLiteral("Ок"));
+    cancelButton = button("Button2", QStringLiteral("Отмена"));
+    removeTagsButton = button("Button9", QStringLiteral("Удалить теги"));
+    auto *simple = new QGridLayout(simpleFace);
+    simple->addWidget(shortNameLabel, 0, 0);
+    simple->addWidget(shortNameEdit, 0, 1);
+    simple->addWidget(simpleQtnButton, 0, 2);
+    simple->addWidget(listNameLabel, 1, 0);
+    simple->addWidget(listNameEdit, 1, 1);
+    simple->addWidget(titleNameLabel, 2, 0);
+    simple->addWidget(titleNameEdit, 2, 1);
     auto *simpleButtons = new QHBoxLayout;
-    simpleButtons->addWidget(Button9);
+    simpleButtons->addWidget(removeTagsButton);
     simpleButtons->addStretch();
-    simpleButtons->addWidget(Button1);
-    simpleButtons->addWidget(Button2);
+    simpleButtons->addWidget(okButton);
+    simpleButtons->addWidget(cancelButton);
     simple->addLayout(simpleButtons, 3, 0, 1, 3);
 }
 
 void RenameWindow::buildExtendedFace()
 {
     // Extended face.
-    Panel1 = named(new QWidget, "Panel1");
-    GroupBox4 =
+    extendedFace = named(new QWidget, "Panel1");
+    identifierBox =
         named(new QGroupBox(QStringLiteral("Определители в dtd для данного ярлыка")), "GroupBox4");
-    Edit4 = named(new QLineEdit, "Edit4");
-    Edit5 = named(new QLineEdit, "Edit5");
-    Edit6 = named(new QLineEdit, "Edit6");
-    Label4 = named(new QLabel(QStringLiteral("short")), "Label4");
-    Label5 = named(new QLabel(QStringLiteral("list")), "Label5");
-    Label7 = named(new QLabel(QStringLiteral("title")), "Label7");
-    Button10 = button("Button10", QStringLiteral("&&qtn"));
-    auto *ids = new QGridLayout(GroupBox4);
-    ids->addWidget(Label4, 0, 0);
-    ids->addWidget(Edit4, 0, 1);
-    ids->addWidget(Button10, 0, 2);
-    ids->addWidget(Label5, 1, 0);
-    ids->addWidget(Edit5, 1, 1);
-    ids->addWidget(Label7, 2, 0);
-    ids->addWidget(Edit6, 2, 1);
+    shortIdEdit = named(new QLineEdit, "Edit4");
+    listIdEdit = named(new QLineEdit, "Edit5");
+    titleIdEdit = named(new QLineEdit, "Edit6");
+    shortIdLabel = named(new QLabel, "Label4");
+    listIdLabel = named(new QLabel, "Label5");
+    titleIdLabel = named(new QLabel, "Label7");
+    extendedQtnButton = button("Button10", QStringLiteral("&&qtn"));
+    auto *ids = new QGridLayout(identifierBox);
+    ids->addWidget(shortIdLabel, 0, 0);
+    ids->addWidget(shortIdEdit, 0, 1);
+    ids->addWidget(extendedQtnButton, 0, 2);
+    ids->addWidget(listIdLabel, 1, 0);
+    ids->addWidget(listIdEdit, 1, 1);
+    ids->addWidget(titleIdLabel, 2, 0);
+    ids->addWidget(titleIdEdit, 2, 1);
 
-    GroupBox1 = named(new QGroupBox, "GroupBox1");
-    GroupBox2 = named(new QGroupBox, "GroupBox2");
-    GroupBox3 = named(new QGroupBox, "GroupBox3");
-    Edit11 = named(new QLineEdit, "Edit11");
-    Edit12 = named(new QLineEdit, "Edit12");
-    Edit13 = named(new QLineEdit, "Edit13");
-    Edit17 = named(new QLineEdit, "Edit17");
-    Edit18 = named(new QLineEdit, "Edit18");
-    Edit19 = named(new QLineEdit, "Edit19");
-    Edit20 = named(new QLineEdit, "Edit20");
-    Edit21 = named(new QLineEdit, "Edit21");
-    Edit22 = named(new QLineEdit, "Edit22");
-    ComboBox1 = named(new QComboBox, "ComboBox1");
-    Button14 = button("Button14", QStringLiteral("[+]"));
-    QGroupBox *boxes[3] = {GroupBox1, GroupBox2, GroupBox3};
+    firstLanguageBox = named(new QGroupBox, "GroupBox1");
+    secondLanguageBox = named(new QGroupBox, "GroupBox2");
+    thirdLanguageBox = named(new QGroupBox, "GroupBox3");
+    firstShortEdit = named(new QLineEdit, "Edit11");
+    firstListEdit = named(new QLineEdit, "Edit12");
+    firstTitleEdit = named(new QLineEdit, "Edit13");
+    secondShortEdit = named(new QLineEdit, "Edit17");
+    secondListEdit = named(new QLineEdit, "Edit18");
+    secondTitleEdit = named(new QLineEdit, "Edit19");
+    thirdShortEdit = named(new QLineEdit, "Edit20");
+    thirdListEdit = named(new QLineEdit, "Edit21");
+    thirdTitleEdit = named(new QLineEdit, "Edit22");
+    thirdLanguageChoice = named(new QComboBox, "ComboBox1");
+    addLanguageButton = button("Button14", QStringLiteral("[+]"));
+    QGroupBox *boxes[3] = {firstLanguageBox, secondLanguageBox, thirdLanguageBox};
     for (int g = 0; g < 3; ++g) {
         auto *l = new QVBoxLayout(boxes[g]);
         for (int k = 0; k < 3; ++k)
@@ -135,67 +136,67 @@ void RenameWindow::buildExtendedFace()
     // Outside group 3: [+] must work while group 3 (or every group) is
     // disabled, since it is how the first and second languages are added.
     auto *pick = new QHBoxLayout;
-    pick->addWidget(ComboBox1, 1);
-    pick->addWidget(Button14);
-    renMemo1 = named(new QPlainTextEdit, "renMemo1");
-    renMemo1->setLineWrapMode(QPlainTextEdit::NoWrap);
-    Edit99 = named(new QLineEdit, "Edit99");
-    StaticText1 = named(new QLabel(renaming::kNotFound), "StaticText1");
-    StaticText1->setStyleSheet(QStringLiteral("background: yellow"));
-    StaticText1->hide();
-    Label6 = named(new QLabel, "Label6");
-    Button6 = button("Button6", QStringLiteral("Применить и закрыть"));
-    Button3 = button("Button3", QStringLiteral("Применить"));
-    Button7 = button("Button7", QStringLiteral("Отмена"));
-    Button4 = button("Button4", QStringLiteral("сохранить принудительно"));
+    pick->addWidget(thirdLanguageChoice, 1);
+    pick->addWidget(addLanguageButton);
+    dtdMemo = named(new QPlainTextEdit, "renMemo1");
+    dtdMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    memoSearchEdit = named(new QLineEdit, "Edit99");
+    notFoundNotice = named(new QLabel(renaming::kNotFound), "StaticText1");
+    notFoundNotice->setStyleSheet(QStringLiteral("background: yellow"));
+    notFoundNotice->hide();
+    activeFileLabel = named(new QLabel, "Label6");
+    applyAndCloseButton = button("Button6", QStringLiteral("Применить и закрыть"));
+    applyButton = button("Button3", QStringLiteral("Применить"));
+    extendedCancelButton = button("Button7", QStringLiteral("Отмена"));
+    forcedSaveButton = button("Button4", QStringLiteral("сохранить принудительно"));
     layOutExtendedFace(pick);
 }
 
 void RenameWindow::layOutExtendedFace(QHBoxLayout *pick)
 {
-    auto *ext = new QGridLayout(Panel1);
+    auto *ext = new QGridLayout(extendedFace);
     auto *left = new QVBoxLayout;
-    left->addWidget(GroupBox4);
-    left->addWidget(GroupBox1);
-    left->addWidget(GroupBox2);
+    left->addWidget(identifierBox);
+    left->addWidget(firstLanguageBox);
+    left->addWidget(secondLanguageBox);
     left->addLayout(pick);
-    left->addWidget(GroupBox3);
+    left->addWidget(thirdLanguageBox);
     left->addStretch();
     ext->addLayout(left, 0, 0);
     auto *right = new QVBoxLayout;
-    right->addWidget(Label6);
+    right->addWidget(activeFileLabel);
     auto *search = new QHBoxLayout;
-    search->addWidget(Edit99);
-    search->addWidget(StaticText1);
+    search->addWidget(memoSearchEdit);
+    search->addWidget(notFoundNotice);
     right->addLayout(search);
-    right->addWidget(renMemo1, 1);
-    right->addWidget(Button4);
+    right->addWidget(dtdMemo, 1);
+    right->addWidget(forcedSaveButton);
     ext->addLayout(right, 0, 1);
     auto *extButtons = new QHBoxLayout;
     extButtons->addStretch();
-    extButtons->addWidget(Button6);
-    extButtons->addWidget(Button3);
-    extButtons->addWidget(Button7);
+    extButtons->addWidget(applyAndCloseButton);
+    extButtons->addWidget(applyButton);
+    extButtons->addWidget(extendedCancelButton);
     ext->addLayout(extButtons, 1, 0, 1, 2);
     ext->setColumnStretch(1, 1);
 }
 
 void RenameWindow::buildFaces()
 {
-    CheckBox1 =
+    extendedBox =
         named(new QCheckBox(QStringLiteral("расширенное переименование в dtd")), "CheckBox1");
-    BitBtn1 = button("BitBtn1", QStringLiteral("справка"));
+    helpButton = button("BitBtn1", QStringLiteral("справка"));
     auto *bottom = new QHBoxLayout;
-    bottom->addWidget(CheckBox1);
+    bottom->addWidget(extendedBox);
     bottom->addStretch();
-    bottom->addWidget(BitBtn1);
+    bottom->addWidget(helpButton);
     // Both faces scroll inside the window when the work area is too small
     // for them; otherwise the window is as large as the face shown.
     auto *faces = named(new QWidget, "Faces");
     auto *facesLayout = new QVBoxLayout(faces);
     facesLayout->setContentsMargins(0, 0, 0, 0);
-    facesLayout->addWidget(Panel2);
-    facesLayout->addWidget(Panel1, 1);
+    facesLayout->addWidget(simpleFace);
+    facesLayout->addWidget(extendedFace, 1);
     m_faces = named(new QScrollArea, "FaceScroll");
     m_faces->setFrameShape(QFrame::NoFrame);
     m_faces->setWidgetResizable(true);
@@ -203,47 +204,49 @@ void RenameWindow::buildFaces()
     auto *main = new QVBoxLayout(this);
     main->addWidget(m_faces, 1);
     main->addLayout(bottom);
-    Panel1->hide();
+    extendedFace->hide();
 
-    Timer1 = named(new QTimer(this), "Timer1");
-    Timer1->setSingleShot(true);
-    Timer1->setInterval(500);
-    Timer2 = named(new QTimer(this), "Timer2");
-    Timer2->setSingleShot(true);
-    Timer2->setInterval(1000);
+    afterShowTimer = named(new QTimer(this), "Timer1");
+    afterShowTimer->setSingleShot(true);
+    afterShowTimer->setInterval(500);
+    noticeTimer = named(new QTimer(this), "Timer2");
+    noticeTimer->setSingleShot(true);
+    noticeTimer->setInterval(1000);
 }
 
 void RenameWindow::connectButtons()
 {
-    connect(Button1, &QPushButton::clicked, this, &RenameWindow::okClick);
-    connect(Button2, &QPushButton::clicked, this, [this] {
+    connect(okButton, &QPushButton::clicked, this, &RenameWindow::onOkClicked);
+    connect(cancelButton, &QPushButton::clicked, this, [this] {
         m_accepted = false;
         close();
     });
-    connect(Button9, &QPushButton::clicked, this, &RenameWindow::removeTagsClick);
-    connect(Button5, &QPushButton::clicked, this, &RenameWindow::simpleQtnClick);
-    connect(Button10, &QPushButton::clicked, this, &RenameWindow::extendedQtnClick);
-    connect(Button3, &QPushButton::clicked, this, [this] { apply(); });
-    connect(Button6, &QPushButton::clicked, this, &RenameWindow::applyAndCloseClick);
-    connect(Button7, &QPushButton::clicked, this, &RenameWindow::extendedCancelClick);
-    connect(Button4, &QPushButton::clicked, this, &RenameWindow::forcedSaveClick);
-    connect(Button14, &QPushButton::clicked, this, &RenameWindow::addLanguageClick);
-    connect(BitBtn1, &QPushButton::clicked, this, &RenameWindow::showHelp);
-    connect(ComboBox1, &QComboBox::activated, this, &RenameWindow::comboChanged);
-    connect(CheckBox1, &QCheckBox::toggled, this, &RenameWindow::setExtended);
-    connect(Edit99, &QLineEdit::returnPressed, this, &RenameWindow::memoSearch);
-    connect(Timer1, &QTimer::timeout, this, &RenameWindow::afterShowing);
-    connect(Timer2, &QTimer::timeout, StaticText1, &QLabel::hide);
+    connect(removeTagsButton, &QPushButton::clicked, this, &RenameWindow::onRemoveTagsClicked);
+    connect(simpleQtnButton, &QPushButton::clicked, this, &RenameWindow::onSimpleQtnClicked);
+    connect(extendedQtnButton, &QPushButton::clicked, this, &RenameWindow::onExtendedQtnClicked);
+    connect(applyButton, &QPushButton::clicked, this, [this] { apply(); });
+    connect(applyAndCloseButton, &QPushButton::clicked, this,
+            &RenameWindow::onApplyAndCloseClicked);
+    connect(extendedCancelButton, &QPushButton::clicked, this,
+            &RenameWindow::onExtendedCancelClicked);
+    connect(forcedSaveButton, &QPushButton::clicked, this, &RenameWindow::onForcedSaveClicked);
+    connect(addLanguageButton, &QPushButton::clicked, this, &RenameWindow::onAddLanguageClicked);
+    connect(helpButton, &QPushButton::clicked, this, &RenameWindow::onHelpClicked);
+    connect(thirdLanguageChoice, &QComboBox::activated, this, &RenameWindow::onThirdLanguageChosen);
+    connect(extendedBox, &QCheckBox::toggled, this, &RenameWindow::setExtended);
+    connect(memoSearchEdit, &QLineEdit::returnPressed, this, &RenameWindow::onMemoSearch);
+    connect(afterShowTimer, &QTimer::timeout, this, &RenameWindow::onAfterShowing);
+    connect(noticeTimer, &QTimer::timeout, notFoundNotice, &QLabel::hide);
 }
 
 void RenameWindow::connectEdits()
 {
-    for (QLineEdit *e : {Edit1, Edit2, Edit3}) {
-        connect(e, &QLineEdit::returnPressed, this, &RenameWindow::okClick);
+    for (QLineEdit *e : {shortNameEdit, listNameEdit, titleNameEdit}) {
+        connect(e, &QLineEdit::returnPressed, this, &RenameWindow::onOkClicked);
         e->installEventFilter(this);
     }
-    QLineEdit *idEdits[3] = {Edit4, Edit5, Edit6};
-    QLineEdit *nameEdits[3] = {Edit1, Edit2, Edit3};
+    QLineEdit *idEdits[3] = {shortIdEdit, listIdEdit, titleIdEdit};
+    QLineEdit *nameEdits[3] = {shortNameEdit, listNameEdit, titleNameEdit};
     for (int k = 0; k < 3; ++k) {
         QLineEdit *name = nameEdits[k];
         connect(idEdits[k], &QLineEdit::textChanged, this, [this, name](const QString &id) {
@@ -265,6 +268,27 @@ void RenameWindow::connectEdits()
             e->installEventFilter(this);
         }
     }
+}
+
+// A pack's values lose their surrounding blanks, so texts followed by a
+// name carry it as %1.
+QString RenameWindow::own(const char *purpose, const QString &builtIn) const
+{
+    const QString s = m_strings
+                          ? m_strings->extra(QStringLiteral("TForm7.") + QLatin1String(purpose))
+                          : QString();
+    return s.isEmpty() ? builtIn : s;
+}
+
+QString RenameWindow::sessionMessage(const QString &error) const
+{
+    // The session's refusals are its own texts; the two the window asks
+    // about before every Apply read as the window's questions do.
+    if (error == changing::kEmptyIdentifiersMessage)
+        return own("EmptyIdentifiers", error);
+    if (error == changing::kNoLanguagesMessage)
+        return own("NoLanguages", error);
+    return error;
 }
 
 QString RenameWindow::str(int n, const QString &builtIn) const
@@ -378,22 +402,23 @@ bool RenameWindow::say(const QString &text, bool okCancel)
 
 QLineEdit *RenameWindow::groupEdit(int group, int kind) const
 {
-    QLineEdit *const edits[3][3] = {
-        {Edit11, Edit12, Edit13}, {Edit17, Edit18, Edit19}, {Edit20, Edit21, Edit22}};
+    QLineEdit *const edits[3][3] = {{firstShortEdit, firstListEdit, firstTitleEdit},
+                                    {secondShortEdit, secondListEdit, secondTitleEdit},
+                                    {thirdShortEdit, thirdListEdit, thirdTitleEdit}};
     return edits[group][kind];
 }
 
 QString RenameWindow::shortName() const
 {
-    return Edit1->text();
+    return shortNameEdit->text();
 }
 QString RenameWindow::longName() const
 {
-    return Edit2->text();
+    return listNameEdit->text();
 }
 QString RenameWindow::title() const
 {
-    return Edit3->text();
+    return titleNameEdit->text();
 }
 
 changing::RenameRequest RenameWindow::request() const
@@ -417,12 +442,12 @@ void RenameWindow::openRename(const changing::RenameSetup &setup, Session *sessi
     m_removeNameTags = false;
     if (m_catalog)
         m_catalog->setCurrentLanguage(-1);
-    ComboBox1->clear();
+    thirdLanguageChoice->clear();
     m_snapshot = {};
     for (QLineEdit *e : findChildren<QLineEdit *>())
         e->clear();
-    renMemo1->clear();
-    Label6->clear();
+    dtdMemo->clear();
+    activeFileLabel->clear();
     m_identifiersChanged = false;
     m_skipValidation = false;
     m_activeNumber.clear();
@@ -435,34 +460,35 @@ void RenameWindow::openRename(const changing::RenameSetup &setup, Session *sessi
         setWindowTitle(setup.windowTitle);
 
     m_isFolder = setup.isFolder;
-    for (QWidget *w : {(QWidget *)Edit3, (QWidget *)Label3, (QWidget *)Edit6, (QWidget *)Label7,
-                       (QWidget *)Edit13, (QWidget *)Edit19, (QWidget *)Edit22})
+    for (QWidget *w : {(QWidget *)titleNameEdit, (QWidget *)titleNameLabel, (QWidget *)titleIdEdit,
+                       (QWidget *)titleIdLabel, (QWidget *)firstTitleEdit,
+                       (QWidget *)secondTitleEdit, (QWidget *)thirdTitleEdit})
         w->setVisible(m_isFolder);
-    Button9->setVisible(setup.showRemoveTags);
+    removeTagsButton->setVisible(setup.showRemoveTags);
 
-    Edit1->setText(setup.shortName);
-    Edit2->setText(setup.longName);
-    Edit3->setText(setup.title);
+    shortNameEdit->setText(setup.shortName);
+    listNameEdit->setText(setup.longName);
+    titleNameEdit->setText(setup.title);
     m_namesAtOpen[0] = setup.shortName;
     m_namesAtOpen[1] = setup.longName;
     m_namesAtOpen[2] = setup.title;
-    Edit4->setText(setup.shortId);
-    Edit5->setText(setup.longId);
-    Edit6->setText(setup.titleId);
+    shortIdEdit->setText(setup.shortId);
+    listIdEdit->setText(setup.longId);
+    titleIdEdit->setText(setup.titleId);
     m_filling = false;
     if (m_session)
         m_snapshot = m_session->beginEntityRename({setup.shortId, setup.longId, setup.titleId});
 
     if (!m_catalog || m_catalog->isEmpty()) {
-        CheckBox1->setChecked(false);
+        extendedBox->setChecked(false);
         setExtended(false);
-        for (QGroupBox *b : {GroupBox1, GroupBox2, GroupBox3})
+        for (QGroupBox *b : {firstLanguageBox, secondLanguageBox, thirdLanguageBox})
             b->setEnabled(false);
-        ComboBox1->setEnabled(false);
-        Edit1->setFocus();
+        thirdLanguageChoice->setEnabled(false);
+        shortNameEdit->setFocus();
         return;
     }
-    CheckBox1->setChecked(true);
+    extendedBox->setChecked(true);
     setExtended(true);
 
     const renaming::GroupAssignment a = renaming::assignGroups(*m_catalog);
@@ -470,15 +496,15 @@ void RenameWindow::openRename(const changing::RenameSetup &setup, Session *sessi
         if (a.group[g] >= 0)
             assignLanguage(g, a.group[g]);
     }
-    ComboBox1->addItems(a.choices);
-    ComboBox1->setCurrentIndex(a.choices.isEmpty() ? -1 : 0);
-    Timer1->start();
+    thirdLanguageChoice->addItems(a.choices);
+    thirdLanguageChoice->setCurrentIndex(a.choices.isEmpty() ? -1 : 0);
+    afterShowTimer->start();
 }
 
 void RenameWindow::setExtended(bool on)
 {
-    Panel2->setVisible(!on);
-    Panel1->setVisible(on);
+    simpleFace->setVisible(!on);
+    extendedFace->setVisible(on);
     if (on)
         enableGroups();
     if (isVisible()) {
@@ -492,21 +518,21 @@ void RenameWindow::setExtended(bool on)
 void RenameWindow::enableGroups()
 {
     const int n = m_catalog ? m_catalog->size() : 0;
-    GroupBox1->setEnabled(n >= 1);
-    GroupBox2->setEnabled(n >= 2);
-    GroupBox3->setEnabled(n >= 3);
-    ComboBox1->setEnabled(n >= 3);
-    Button14->setEnabled(true);
+    firstLanguageBox->setEnabled(n >= 1);
+    secondLanguageBox->setEnabled(n >= 2);
+    thirdLanguageBox->setEnabled(n >= 3);
+    thirdLanguageChoice->setEnabled(n >= 3);
+    addLanguageButton->setEnabled(true);
 }
 
 void RenameWindow::assignLanguage(int group, int language)
 {
-    QGroupBox *boxes[3] = {GroupBox1, GroupBox2, GroupBox3};
+    QGroupBox *boxes[3] = {firstLanguageBox, secondLanguageBox, thirdLanguageBox};
     const DtdLanguage &lang = m_catalog->language(language);
     boxes[group]->setTitle(text::literalCaption(DtdCatalog::LanguageDisplayName(lang.number)));
     boxes[group]->setEnabled(true);
     if (group == 2)
-        ComboBox1->setEnabled(true);
+        thirdLanguageChoice->setEnabled(true);
     m_groupLanguage[group] = language;
     m_filling = true;
     const QStringList ids = identifierEdits();
@@ -522,39 +548,39 @@ void RenameWindow::assignLanguage(int group, int language)
 
 void RenameWindow::showMemo(int language)
 {
-    renMemo1->setPlainText(renaming::memoText(*m_catalog, language));
+    dtdMemo->setPlainText(renaming::memoText(*m_catalog, language));
     m_catalog->setCurrentLanguage(language);
     m_activeNumber = m_catalog->language(language).number;
 }
 
 bool RenameWindow::selectLineOf(const QString &identifier)
 {
-    const int at = text::findCi(renMemo1->toPlainText(), identifier);
+    const int at = text::findCi(dtdMemo->toPlainText(), identifier);
     if (at < 0)
         return false;
-    const QTextBlock block = renMemo1->document()->findBlock(at);
+    const QTextBlock block = dtdMemo->document()->findBlock(at);
     QTextCursor c(block);
     c.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
-    renMemo1->setTextCursor(c);
+    dtdMemo->setTextCursor(c);
     return true;
 }
 
 QStringList RenameWindow::identifierEdits() const
 {
-    return {Edit4->text(), Edit5->text(), Edit6->text()};
+    return {shortIdEdit->text(), listIdEdit->text(), titleIdEdit->text()};
 }
 
 renaming::GroupFields RenameWindow::fields(int group) const
 {
-    QGroupBox *const boxes[3] = {GroupBox1, GroupBox2, GroupBox3};
+    QGroupBox *const boxes[3] = {firstLanguageBox, secondLanguageBox, thirdLanguageBox};
     return {boxes[group]->isEnabled(), groupEdit(group, 0)->text(), groupEdit(group, 1)->text(),
             groupEdit(group, 2)->text()};
 }
 
 bool RenameWindow::namesAsOpened() const
 {
-    return Edit1->text() == m_namesAtOpen[0] && Edit2->text() == m_namesAtOpen[1] &&
-           Edit3->text() == m_namesAtOpen[2];
+    return shortNameEdit->text() == m_namesAtOpen[0] && listNameEdit->text() == m_namesAtOpen[1] &&
+           titleNameEdit->text() == m_namesAtOpen[2];
 }
 
 EntityNamesRequest RenameWindow::entityRequest(bool withGroups) const
@@ -588,9 +614,9 @@ bool RenameWindow::confirmFields()
     const renaming::GroupFields groups[3] = {fields(0), fields(1), fields(2)};
     using Problem = renaming::RenameFieldsCheck::Problem;
     const renaming::RenameFieldsCheck check = renaming::ValidateRenameFields(
-        Edit4->text(), Edit5->text(), Edit6->text(), groups, m_isFolder);
+        shortIdEdit->text(), listIdEdit->text(), titleIdEdit->text(), groups, m_isFolder);
     if (check.problem == Problem::BlankIdentifier) {
-        say(changing::kEmptyIdentifiersMessage);
+        say(own("EmptyIdentifiers", changing::kEmptyIdentifiersMessage));
         return false;
     }
     if (check.problem == Problem::None)
@@ -599,10 +625,11 @@ bool RenameWindow::confirmFields()
     const int lang = check.group == 2 ? -1 : m_groupLanguage[check.group];
     const QString which = lang >= 0 && m_catalog && lang < m_catalog->size()
                               ? DtdCatalog::LanguageDisplayName(m_catalog->language(lang).number)
-                              : ComboBox1->currentText();
-    return say(renaming::kIncompleteGroupMessage + which + QLatin1Char('\r') +
-                   renaming::kContinueQuestion,
-               true);
+                              : thirdLanguageChoice->currentText();
+    return say(
+        own("IncompleteGroup", renaming::kIncompleteGroupMessage + QLatin1String("%1")).arg(which) +
+            QLatin1Char('\r') + own("ContinueQuestion", renaming::kContinueQuestion),
+        true);
 }
 
 bool RenameWindow::apply()
@@ -611,12 +638,12 @@ bool RenameWindow::apply()
         return false;
     m_skipValidation = false;
     if (!m_session) {
-        say(changing::kNoLanguagesMessage);
+        say(own("NoLanguages", changing::kNoLanguagesMessage));
         return false;
     }
     // A failure takes the whole Apply back and keeps what is pending.
     if (const Status s = m_session->applyEntityNames(m_snapshot, entityRequest(true)); !s) {
-        say(s.error);
+        say(sessionMessage(s.error));
         return false;
     }
     if (m_catalog->currentLanguage() >= 0)
@@ -627,9 +654,9 @@ bool RenameWindow::apply()
     return true;
 }
 
-void RenameWindow::okClick()
+void RenameWindow::onOkClicked()
 {
-    for (QLineEdit *e : {Edit1, Edit2, Edit3}) {
+    for (QLineEdit *e : {shortNameEdit, listNameEdit, titleNameEdit}) {
         const Status s = changing::ValidateName(e->text());
         if (!s) {
             say(QLatin1Char('\r') + str(134, QStringLiteral("Имя не может содержать эти символы")) +
@@ -641,39 +668,39 @@ void RenameWindow::okClick()
     close();
 }
 
-void RenameWindow::removeTagsClick()
+void RenameWindow::onRemoveTagsClicked()
 {
-    Edit1->clear();
-    Edit2->clear();
-    Edit3->clear();
+    shortNameEdit->clear();
+    listNameEdit->clear();
+    titleNameEdit->clear();
     m_removeNameTags = true;
     m_accepted = true;
     close();
 }
 
-void RenameWindow::simpleQtnClick()
+void RenameWindow::onSimpleQtnClicked()
 {
-    Edit1->setText(renaming::qtnName(m_templates.shortName));
-    Edit2->setText(renaming::qtnName(m_templates.listName));
+    shortNameEdit->setText(renaming::qtnName(m_templates.shortName));
+    listNameEdit->setText(renaming::qtnName(m_templates.listName));
     if (m_isFolder)
-        Edit3->setText(renaming::qtnName(m_templates.titleName));
-    Edit1->setFocus();
+        titleNameEdit->setText(renaming::qtnName(m_templates.titleName));
+    shortNameEdit->setFocus();
     // The word NAME of the templates, ready to be typed over.
-    for (QLineEdit *e : {Edit1, Edit2, Edit3})
+    for (QLineEdit *e : {shortNameEdit, listNameEdit, titleNameEdit})
         e->setSelection(10, 4);
 }
 
-void RenameWindow::extendedQtnClick()
+void RenameWindow::onExtendedQtnClicked()
 {
     const int n = m_catalog ? m_catalog->NextEntityNumber(m_tileCaptions) : 0;
     const QStringList ids = renaming::qtnIdentifiers(m_templates, n, m_isFolder);
-    Edit4->setText(ids[0]);
-    Edit5->setText(ids[1]);
+    shortIdEdit->setText(ids[0]);
+    listIdEdit->setText(ids[1]);
     if (m_isFolder)
-        Edit6->setText(ids[2]);
+        titleIdEdit->setText(ids[2]);
 }
 
-void RenameWindow::applyAndCloseClick()
+void RenameWindow::onApplyAndCloseClicked()
 {
     if (!apply())
         return;
@@ -681,7 +708,7 @@ void RenameWindow::applyAndCloseClick()
     close();
 }
 
-void RenameWindow::extendedCancelClick()
+void RenameWindow::onExtendedCancelClicked()
 {
     if (m_session) {
         if (const Status restored = m_session->cancelEntityRename(m_snapshot); !restored)
@@ -691,23 +718,25 @@ void RenameWindow::extendedCancelClick()
     close();
 }
 
-void RenameWindow::comboChanged(int index)
+void RenameWindow::onThirdLanguageChosen(int index)
 {
     const renaming::GroupFields g3 = fields(2);
     if (g3.enabled && (g3.shortText.isEmpty() || g3.listText.isEmpty() ||
                        (m_isFolder && text::trimmed(g3.titleText).isEmpty()))) {
-        say(renaming::kComboEmptyMessage);
-        ComboBox1->setCurrentIndex(m_previousChoice);
+        say(own("ComboEmpty", renaming::kComboEmptyMessage));
+        thirdLanguageChoice->setCurrentIndex(m_previousChoice);
         return;
     }
     m_skipValidation = true;
     if (!apply()) {
         // Group 3 keeps the texts that could not be applied.
-        ComboBox1->setCurrentIndex(m_previousChoice);
+        thirdLanguageChoice->setCurrentIndex(m_previousChoice);
         return;
     }
     const int lang =
-        m_catalog ? m_catalog->indexOf(renaming::numberOfChoice(ComboBox1->itemText(index))) : -1;
+        m_catalog
+            ? m_catalog->indexOf(renaming::numberOfChoice(thirdLanguageChoice->itemText(index)))
+            : -1;
     if (lang >= 0) {
         showMemo(lang);
         assignLanguage(2, lang);
@@ -715,20 +744,21 @@ void RenameWindow::comboChanged(int index)
     m_previousChoice = index;
 }
 
-void RenameWindow::addLanguageClick()
+void RenameWindow::onAddLanguageClicked()
 {
     const renaming::GroupFields g3 = fields(2);
     if (g3.enabled && (g3.shortText.isEmpty() || g3.listText.isEmpty())) {
-        say(renaming::kAddNeedsNameMessage);
+        say(own("AddNeedsName", renaming::kAddNeedsNameMessage));
         return;
     }
     if (!m_catalog)
         return;
     bool ok = false;
     const QString answer = QInputDialog::getText(
-        this, QStringLiteral("Добавление нового dtd"),
-        QStringLiteral("Введите поярдковый номер языка\rнапр. для Росии - 16"), QLineEdit::Normal,
-        QStringLiteral("0"), &ok);
+        this, own("AddLanguageTitle", QStringLiteral("Добавление нового dtd")),
+        own("AddLanguagePrompt",
+            QStringLiteral("Введите поярдковый номер языка\rнапр. для Росии - 16")),
+        QLineEdit::Normal, QStringLiteral("0"), &ok);
     if (!ok)
         return;
     const Result<QString> number = m_catalog->checkNewLanguageNumber(answer);
@@ -739,32 +769,32 @@ void RenameWindow::addLanguageClick()
     if (number.value().isEmpty())
         return;
     if (!m_catalog->AddNewLanguage(number.value())) {
-        say(renaming::kUnknownErrorMessage);
+        say(own("UnknownError", renaming::kUnknownErrorMessage));
         return;
     }
     const int index = m_catalog->size() - 1;
     if (index < 2) {
         assignLanguage(index, index);
     } else {
-        ComboBox1->addItem(DtdCatalog::LanguageDisplayName(number.value()));
-        ComboBox1->setCurrentIndex(ComboBox1->count() - 1);
-        comboChanged(ComboBox1->count() - 1);
+        thirdLanguageChoice->addItem(DtdCatalog::LanguageDisplayName(number.value()));
+        thirdLanguageChoice->setCurrentIndex(thirdLanguageChoice->count() - 1);
+        onThirdLanguageChosen(thirdLanguageChoice->count() - 1);
     }
-    Button3->setEnabled(true);
-    Button6->setEnabled(true);
+    applyButton->setEnabled(true);
+    applyAndCloseButton->setEnabled(true);
 }
 
-void RenameWindow::forcedSaveClick()
+void RenameWindow::onForcedSaveClicked()
 {
     const int lang = m_catalog ? m_catalog->currentLanguage() : -1;
     if (lang < 0)
         return;
-    const QStringList lines = renMemo1->toPlainText().split(QLatin1Char('\n'));
+    const QStringList lines = dtdMemo->toPlainText().split(QLatin1Char('\n'));
     m_catalog->replaceLines(lang, lines);
     const DtdLanguage &l = m_catalog->language(lang);
     const Status s = m_catalog->SaveOnecDTD(lang);
     if (!s) {
-        say(renaming::kForcedSaveFailedMessage.arg(l.path));
+        say(own("ForcedSaveFailed", renaming::kForcedSaveFailedMessage).arg(l.path));
         return;
     }
     // Cancel keeps a save the user forced.
@@ -772,35 +802,35 @@ void RenameWindow::forcedSaveClick()
         if (snap.number == l.number)
             snap.lines = lines;
     }
-    say(renaming::kSavedAsPrefix + l.path);
+    say(own("SavedAs", renaming::kSavedAsPrefix + QLatin1String("%1")).arg(l.path));
 }
 
-void RenameWindow::memoSearch()
+void RenameWindow::onMemoSearch()
 {
-    const QString needle = Edit99->text();
-    const int at = text::findCi(renMemo1->toPlainText(), needle);
+    const QString needle = memoSearchEdit->text();
+    const int at = text::findCi(dtdMemo->toPlainText(), needle);
     if (at < 0)
         return;
-    QTextCursor c(renMemo1->document());
+    QTextCursor c(dtdMemo->document());
     c.setPosition(at);
     c.setPosition(at + int(needle.size()), QTextCursor::KeepAnchor);
-    renMemo1->setTextCursor(c);
-    renMemo1->setFocus();
+    dtdMemo->setTextCursor(c);
+    dtdMemo->setFocus();
     emit searchChosen(needle);
 }
 
-void RenameWindow::afterShowing()
+void RenameWindow::onAfterShowing()
 {
     // An empty title (every shortcut) is part of any text.
-    const QString memo = renMemo1->toPlainText();
-    const QString title = Edit13->text();
+    const QString memo = dtdMemo->toPlainText();
+    const QString title = firstTitleEdit->text();
     if (title.isEmpty() || text::has(memo, title)) {
-        const int at = text::find(memo, Edit4->text());
+        const int at = text::find(memo, shortIdEdit->text());
         if (at >= 0) {
-            QTextCursor c(renMemo1->document());
+            QTextCursor c(dtdMemo->document());
             c.setPosition(at);
-            c.setPosition(at + int(Edit4->text().size()), QTextCursor::KeepAnchor);
-            renMemo1->setTextCursor(c);
+            c.setPosition(at + int(shortIdEdit->text().size()), QTextCursor::KeepAnchor);
+            dtdMemo->setTextCursor(c);
         }
     }
 }
@@ -820,7 +850,7 @@ void RenameWindow::showEntityLine(QLineEdit *edit)
             }
         }
     }
-    QLineEdit *idEdits[3] = {Edit4, Edit5, Edit6};
+    QLineEdit *idEdits[3] = {shortIdEdit, listIdEdit, titleIdEdit};
     for (int k = 0; k < 3; ++k) {
         if (idEdits[k] == edit)
             kind = k;
@@ -834,8 +864,9 @@ void RenameWindow::showEntityLine(QLineEdit *edit)
     const int lang = group >= 0 ? m_groupLanguage[group] : m_catalog->currentLanguage();
     if (lang < 0)
         return;
-    Label6->setText(renaming::kActiveFilePrefix +
-                    DtdCatalog::LanguageDisplayName(m_catalog->language(lang).number));
+    activeFileLabel->setText(
+        own("ActiveFile", renaming::kActiveFilePrefix + QLatin1String("%1"))
+            .arg(DtdCatalog::LanguageDisplayName(m_catalog->language(lang).number)));
     const QString id = text::trimmed(identifierEdits()[kind]);
     if (group >= 0) {
         m_skipValidation = true;
@@ -847,9 +878,9 @@ void RenameWindow::showEntityLine(QLineEdit *edit)
     // The language's own lines decide, not the memo the user may be editing.
     const QString langText = m_catalog->language(lang).lines().join(QLatin1Char('\n'));
     if (!(text::hasCi(langText, id) && text::hasCi(langText, u"<!ENTITY") && selectLineOf(id))) {
-        renMemo1->setTextCursor(QTextCursor(renMemo1->document()));
-        StaticText1->show();
-        Timer2->start();
+        dtdMemo->setTextCursor(QTextCursor(dtdMemo->document()));
+        notFoundNotice->show();
+        noticeTimer->start();
     }
 }
 
@@ -860,10 +891,10 @@ bool RenameWindow::eventFilter(QObject *watched, QEvent *event)
         return QDialog::eventFilter(watched, event);
     if (event->type() == QEvent::MouseButtonDblClick) {
         // A double click copies the name into the other two of its row.
-        QLineEdit *rows[4][3] = {{Edit1, Edit2, Edit3},
-                                 {Edit11, Edit12, Edit13},
-                                 {Edit17, Edit18, Edit19},
-                                 {Edit20, Edit21, Edit22}};
+        QLineEdit *rows[4][3] = {{shortNameEdit, listNameEdit, titleNameEdit},
+                                 {firstShortEdit, firstListEdit, firstTitleEdit},
+                                 {secondShortEdit, secondListEdit, secondTitleEdit},
+                                 {thirdShortEdit, thirdListEdit, thirdTitleEdit}};
         for (auto &row : rows) {
             if (std::find(std::begin(row), std::end(row), edit) == std::end(row))
                 continue;
@@ -872,21 +903,21 @@ bool RenameWindow::eventFilter(QObject *watched, QEvent *event)
                     other->setText(edit->text());
             }
         }
-    } else if (event->type() == QEvent::MouseButtonPress && edit != Edit1 && edit != Edit2 &&
-               edit != Edit3) {
+    } else if (event->type() == QEvent::MouseButtonPress && edit != shortNameEdit &&
+               edit != listNameEdit && edit != titleNameEdit) {
         showEntityLine(edit);
     }
     return QDialog::eventFilter(watched, event);
 }
 
-void RenameWindow::showHelp()
+void RenameWindow::onHelpClicked()
 {
     // A window of its own, but a child of this one: the modal rename window
     // would otherwise block its wheel and its close button.
     auto *help = named(new QScrollArea(this), "HelpWindow");
     help->setWindowFlag(Qt::Window);
     help->setAttribute(Qt::WA_DeleteOnClose);
-    help->setWindowTitle(BitBtn1->text());
+    help->setWindowTitle(helpButton->text());
     auto *label = new QLabel(QStringLiteral(
         "short_name: the name under the icon in the grid view.\n"
         "long_name: the name in the list view.\n"
@@ -915,16 +946,38 @@ void RenameWindow::done(int result)
     if (namesAsOpened())
         m_accepted = false;
     // The next opening starts from its own rules, not from this face.
-    CheckBox1->blockSignals(true);
-    CheckBox1->setChecked(false);
-    CheckBox1->blockSignals(false);
-    Timer1->stop();
+    extendedBox->blockSignals(true);
+    extendedBox->setChecked(false);
+    extendedBox->blockSignals(false);
+    afterShowTimer->stop();
     m_frameAwaited = false;
     QDialog::done(result);
 }
 
+void RenameWindow::showOwnCaptions()
+{
+    // The language pack's texts reach the window just before this: the
+    // boxes' "Language N" would hide which language each one edits, and its
+    // rows for this window's label names describe other labels of the
+    // layout, while these name the menu's attributes in every language.
+    QGroupBox *const boxes[3] = {firstLanguageBox, secondLanguageBox, thirdLanguageBox};
+    for (int g = 0; g < 3; ++g) {
+        const int lang = m_groupLanguage[g];
+        if (m_catalog && lang >= 0 && lang < m_catalog->size())
+            boxes[g]->setTitle(text::literalCaption(
+                DtdCatalog::LanguageDisplayName(m_catalog->language(lang).number)));
+    }
+    shortNameLabel->setText(QStringLiteral("short_name"));
+    listNameLabel->setText(QStringLiteral("long_name"));
+    titleNameLabel->setText(QStringLiteral("title_name"));
+    shortIdLabel->setText(QStringLiteral("short"));
+    listIdLabel->setText(QStringLiteral("list"));
+    titleIdLabel->setText(QStringLiteral("title"));
+}
+
 void RenameWindow::showEvent(QShowEvent *event)
 {
+    showOwnCaptions();
     QDialog::showEvent(event);
     // Here the face is chosen and the window is not on the screen yet: the
     // place placeNear asked for can be fitted now.

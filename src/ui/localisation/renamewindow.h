@@ -56,7 +56,8 @@ public:
     // The captions of the shown tiles: numbers in "qtn" captions are taken.
     void setTileCaptions(const QStringList &captions) { m_tileCaptions = captions; }
 
-    // Interface strings 134 and 159 in the user's language; built-in Russian without.
+    // Interface strings 134 and 159 and the window's own texts (its "TForm7."
+    // keys) in the user's language; built-in Russian without.
     void setStrings(const LanguagePack *strings) { m_strings = strings; }
     // Near the selected tile: top as given, left 50 pixels right of the
     // main window. Only remembered here: showing the window (execRename)
@@ -70,28 +71,53 @@ public:
     void setMessageHandler(MessageHandler handler) { m_message = std::move(handler); }
 
     // Simple face.
-    QWidget *Panel2;
-    QLineEdit *Edit1, *Edit2, *Edit3;
-    QLabel *Label1, *Label2, *Label3;
-    QPushButton *Button5, *Button1, *Button2, *Button9;
-    QCheckBox *CheckBox1;
-    QPushButton *BitBtn1;
+    QWidget *simpleFace;           // Panel2
+    QLineEdit *shortNameEdit;      // Edit1
+    QLineEdit *listNameEdit;       // Edit2
+    QLineEdit *titleNameEdit;      // Edit3 (folders only)
+    QLabel *shortNameLabel;        // Label1
+    QLabel *listNameLabel;         // Label2
+    QLabel *titleNameLabel;        // Label3
+    QPushButton *simpleQtnButton;  // Button5 "&qtn"
+    QPushButton *okButton;         // Button1
+    QPushButton *cancelButton;     // Button2
+    QPushButton *removeTagsButton; // Button9
+    QCheckBox *extendedBox;        // CheckBox1: which face is shown
+    QPushButton *helpButton;       // BitBtn1
     // Extended face.
-    QWidget *Panel1;
-    QGroupBox *GroupBox4;
-    QLineEdit *Edit4, *Edit5, *Edit6;
-    QLabel *Label4, *Label5, *Label7;
-    QPushButton *Button10;
-    QGroupBox *GroupBox1, *GroupBox2, *GroupBox3;
-    QLineEdit *Edit11, *Edit12, *Edit13, *Edit17, *Edit18, *Edit19, *Edit20, *Edit21, *Edit22;
-    QComboBox *ComboBox1;
-    QPushButton *Button14;
-    QPlainTextEdit *renMemo1;
-    QLineEdit *Edit99;
-    QLabel *StaticText1;
-    QLabel *Label6;
-    QPushButton *Button6, *Button3, *Button7, *Button4;
-    QTimer *Timer1, *Timer2;
+    QWidget *extendedFace;             // Panel1
+    QGroupBox *identifierBox;          // GroupBox4
+    QLineEdit *shortIdEdit;            // Edit4
+    QLineEdit *listIdEdit;             // Edit5
+    QLineEdit *titleIdEdit;            // Edit6 (folders only)
+    QLabel *shortIdLabel;              // Label4
+    QLabel *listIdLabel;               // Label5
+    QLabel *titleIdLabel;              // Label7
+    QPushButton *extendedQtnButton;    // Button10 "&qtn"
+    QGroupBox *firstLanguageBox;       // GroupBox1
+    QGroupBox *secondLanguageBox;      // GroupBox2
+    QGroupBox *thirdLanguageBox;       // GroupBox3
+    QLineEdit *firstShortEdit;         // Edit11
+    QLineEdit *firstListEdit;          // Edit12
+    QLineEdit *firstTitleEdit;         // Edit13
+    QLineEdit *secondShortEdit;        // Edit17
+    QLineEdit *secondListEdit;         // Edit18
+    QLineEdit *secondTitleEdit;        // Edit19
+    QLineEdit *thirdShortEdit;         // Edit20
+    QLineEdit *thirdListEdit;          // Edit21
+    QLineEdit *thirdTitleEdit;         // Edit22
+    QComboBox *thirdLanguageChoice;    // ComboBox1: the language of the third box
+    QPushButton *addLanguageButton;    // Button14 "[+]"
+    QPlainTextEdit *dtdMemo;           // renMemo1: the active language's DTD text
+    QLineEdit *memoSearchEdit;         // Edit99
+    QLabel *notFoundNotice;            // StaticText1
+    QLabel *activeFileLabel;           // Label6
+    QPushButton *applyAndCloseButton;  // Button6
+    QPushButton *applyButton;          // Button3
+    QPushButton *extendedCancelButton; // Button7
+    QPushButton *forcedSaveButton;     // Button4
+    QTimer *afterShowTimer;            // Timer1: selects the identifier once shown
+    QTimer *noticeTimer;               // Timer2: hides the "not found" notice
 
     void done(int result) override;
 
@@ -113,7 +139,10 @@ private:
     void connectButtons();
     void connectEdits();
     bool say(const QString &text, bool okCancel = false);
-    void setExtended(bool on);
+    void setExtended(bool on); // CheckBox1Click
+    // The captions no language pack may replace: the languages of the boxes and
+    // the attribute names beside the edits.
+    void showOwnCaptions();
     void enableGroups();
     void assignLanguage(int group, int language);
     void showMemo(int language);
@@ -141,21 +170,25 @@ private:
     void applyPendingIdentifiers();
     // The Apply questions about empty identifiers and group texts; true to go on.
     bool confirmFields();
-    bool apply(); // false when closing is blocked
-    void okClick();
-    void removeTagsClick();
-    void simpleQtnClick();
-    void extendedQtnClick();
-    void applyAndCloseClick();
-    void extendedCancelClick();
-    void comboChanged(int index);
-    void addLanguageClick();
-    void forcedSaveClick();
-    void memoSearch();
-    void afterShowing();
+    bool apply();                          // Button3Click; false when closing is blocked
+    void onOkClicked();                    // Button1Click
+    void onRemoveTagsClicked();            // Button9Click
+    void onSimpleQtnClicked();             // Button5Click
+    void onExtendedQtnClicked();           // Button10Click
+    void onApplyAndCloseClicked();         // Button6Click
+    void onExtendedCancelClicked();        // Button7Click
+    void onThirdLanguageChosen(int index); // ComboBox1Select
+    void onAddLanguageClicked();           // Button14Click
+    void onForcedSaveClicked();            // Button4Click
+    void onMemoSearch();                   // Edit99: Enter
+    void onAfterShowing();                 // Timer1Timer
+    // A click into an identifier or a language box: its line in the memo.
     void showEntityLine(QLineEdit *edit);
-    void showHelp();
+    void onHelpClicked(); // BitBtn1Click
     QString str(int n, const QString &builtIn) const;
+    // The window's own text "TForm7.<purpose>" of the pack; builtIn without one.
+    QString own(const char *purpose, const QString &builtIn) const;
+    QString sessionMessage(const QString &error) const;
 
     Session *m_session = nullptr;
     DtdCatalog *m_catalog = nullptr; // the session's languages
@@ -182,5 +215,5 @@ private:
     QPointer<QScreen> m_placeScreen;
     QMargins m_frameGuess;
     bool m_frameAwaited = false;    // placed before the window system told the frame
-    QScrollArea *m_faces = nullptr; // FaceScroll: holds Panel2 and Panel1
+    QScrollArea *m_faces = nullptr; // FaceScroll: holds simpleFace and extendedFace
 };

@@ -202,7 +202,7 @@ void MainWindow::renameSelected()
 void MainWindow::prepareRenameWindow(RenameWindow &form, int index)
 {
     form.setStrings(&m_app.strings);
-    followSearchKeys(form.renMemo1);
+    followSearchKeys(form.dtdMemo);
     connect(&form, &RenameWindow::searchChosen, this, &MainWindow::setSearchText);
     form.setTileCaptions(shownCaptions());
     if (MenuItemView *t = tileGrid->tile(index))

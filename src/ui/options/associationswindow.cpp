@@ -19,31 +19,31 @@ AssociationsWindow::AssociationsWindow(const LanguagePack &strings,
     setObjectName(QStringLiteral("TForm11"));
     setWindowTitle(strings.extra(QStringLiteral("TForm11")));
     auto *root = new QVBoxLayout(this);
-    GroupBox1 = new QGroupBox(this);
-    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    auto *box = new QVBoxLayout(GroupBox1);
-    lbl1 = new QLabel(strings.str(21), GroupBox1);
-    lbl1->setObjectName(QStringLiteral("lbl1"));
-    box->addWidget(lbl1);
-    QCheckBox **checks[] = {&chk1, &chk2, &chk3};
+    fileTypesBox = new QGroupBox(this);
+    fileTypesBox->setObjectName(QStringLiteral("GroupBox1"));
+    auto *box = new QVBoxLayout(fileTypesBox);
+    promptLabel = new QLabel(strings.str(21), fileTypesBox);
+    promptLabel->setObjectName(QStringLiteral("lbl1"));
+    box->addWidget(promptLabel);
+    QCheckBox **checks[] = {&mifBox, &svgbBox, &svgBox};
     const QList<associations::FileType> &types = associations::fileTypes();
     for (int i = 0; i < 3; ++i) {
-        *checks[i] = new QCheckBox(types.at(i).pattern, GroupBox1);
+        *checks[i] = new QCheckBox(types.at(i).pattern, fileTypesBox);
         (*checks[i])->setObjectName(QStringLiteral("chk%1").arg(i + 1));
         box->addWidget(*checks[i]);
     }
-    root->addWidget(GroupBox1);
+    root->addWidget(fileTypesBox);
     auto *buttons = new QHBoxLayout;
-    btn1 = new QPushButton(strings.str(20), this);
-    btn1->setObjectName(QStringLiteral("btn1"));
-    btn3 = new QPushButton(strings.str(9), this);
-    btn3->setObjectName(QStringLiteral("btn3"));
+    applyButton = new QPushButton(strings.str(20), this);
+    applyButton->setObjectName(QStringLiteral("btn1"));
+    cancelButton = new QPushButton(strings.str(9), this);
+    cancelButton->setObjectName(QStringLiteral("btn3"));
     buttons->addStretch();
-    buttons->addWidget(btn1);
-    buttons->addWidget(btn3);
+    buttons->addWidget(applyButton);
+    buttons->addWidget(cancelButton);
     root->addLayout(buttons);
-    connect(btn1, &QPushButton::clicked, this, [this] { (void)apply(); });
-    connect(btn3, &QPushButton::clicked, this, &QWidget::close);
+    connect(applyButton, &QPushButton::clicked, this, [this] { (void)apply(); });
+    connect(cancelButton, &QPushButton::clicked, this, &QWidget::close);
 }
 
 void AssociationsWindow::showEvent(QShowEvent *e)
@@ -54,7 +54,7 @@ void AssociationsWindow::showEvent(QShowEvent *e)
 
 void AssociationsWindow::readState()
 {
-    const QCheckBox *const checks[] = {chk1, chk2, chk3};
+    const QCheckBox *const checks[] = {mifBox, svgbBox, svgBox};
     for (int i = 0; i < 3; ++i) {
         const_cast<QCheckBox *>(checks[i])->setChecked(
             associations::isAssociated(m_places, associations::fileTypes().at(i).extension));
@@ -63,7 +63,7 @@ void AssociationsWindow::readState()
 
 QString AssociationsWindow::apply()
 {
-    const QCheckBox *const checks[] = {chk1, chk2, chk3};
+    const QCheckBox *const checks[] = {mifBox, svgbBox, svgBox};
     QStringList problems;
     QStringList notes;
     for (int i = 0; i < 3; ++i) {

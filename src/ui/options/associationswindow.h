@@ -23,17 +23,17 @@ public:
 
     // The check boxes from what is associated now.
     void readState();
-    // btn1 "Применить": the changes, the desktop refreshed, the window
+    // applyButton "Применить": the changes, the desktop refreshed, the window
     // closed and a report shown; returns the report's text.
     QString apply();
 
-    QGroupBox *GroupBox1;
-    QLabel *lbl1;      // "Выберите какие файлы нужно открывать..."
-    QCheckBox *chk1;   // "*.MIF"
-    QCheckBox *chk2;   // "*.svgb"
-    QCheckBox *chk3;   // "*.svg"
-    QPushButton *btn1; // "Применить"
-    QPushButton *btn3; // "Отмена"
+    QGroupBox *fileTypesBox; // GroupBox1
+    QLabel *promptLabel; // lbl1 "Выберите какие файлы нужно открывать..."
+    QCheckBox *mifBox;         // chk1 "*.MIF"
+    QCheckBox *svgbBox;        // chk2 "*.svgb"
+    QCheckBox *svgBox;         // chk3 "*.svg"
+    QPushButton *applyButton;  // btn1 "Применить"
+    QPushButton *cancelButton; // btn3 "Отмена"
 
 protected:
     void showEvent(QShowEvent *e) override;

@@ -22,33 +22,33 @@ OpenWindow::OpenWindow(QWidget *mainWindow, const LanguagePack &strings, const Q
 
     auto *grid = new QGridLayout(this);
     auto *label = new QLabel(strings.str(5), this);
-    Edit = new QLineEdit(pathBoxText, this);
-    Edit->setObjectName(QStringLiteral("Edit"));
-    Ok = new QPushButton(QStringLiteral("Ok"), this);
-    Ok->setObjectName(QStringLiteral("Ok"));
-    Ok->setMinimumSize(25, 25);
-    Bt1 = new QPushButton(strings.str(8), this);
-    Bt1->setObjectName(QStringLiteral("Bt1"));
-    Bt1->setMinimumSize(95, 25);
-    Bt2 = new QPushButton(strings.str(90), this);
-    Bt2->setObjectName(QStringLiteral("Bt2"));
-    Bt2->setMinimumSize(130, 25);
+    pathEdit = new QLineEdit(pathBoxText, this);
+    pathEdit->setObjectName(QStringLiteral("Edit"));
+    okButton = new QPushButton(QStringLiteral("Ok"), this);
+    okButton->setObjectName(QStringLiteral("Ok"));
+    okButton->setMinimumSize(25, 25);
+    fileButton = new QPushButton(strings.str(8), this);
+    fileButton->setObjectName(QStringLiteral("Bt1"));
+    fileButton->setMinimumSize(95, 25);
+    folderButton = new QPushButton(strings.str(90), this);
+    folderButton->setObjectName(QStringLiteral("Bt2"));
+    folderButton->setMinimumSize(130, 25);
     auto *hint = new QLabel(strings.str(7), this);
     hint->setWordWrap(true);
-    Cancel = new QPushButton(strings.str(9), this);
-    Cancel->setObjectName(QStringLiteral("Cancel"));
+    cancelButton = new QPushButton(strings.str(9), this);
+    cancelButton->setObjectName(QStringLiteral("Cancel"));
 
     grid->addWidget(label, 0, 0, 1, 3);
     // "Ok" sits right beside the edit, as small as its text allows.
     auto *pathRow = new QHBoxLayout;
-    pathRow->addWidget(Edit, 1);
-    pathRow->addWidget(Ok);
+    pathRow->addWidget(pathEdit, 1);
+    pathRow->addWidget(okButton);
     grid->addLayout(pathRow, 1, 0, 1, 3);
-    grid->addWidget(Bt1, 2, 0);
+    grid->addWidget(fileButton, 2, 0);
     grid->addWidget(new QLabel(strings.str(6), this), 2, 1, Qt::AlignCenter);
-    grid->addWidget(Bt2, 2, 2);
+    grid->addWidget(folderButton, 2, 2);
     grid->addWidget(hint, 3, 0, 1, 3);
-    grid->addWidget(Cancel, 4, 2);
+    grid->addWidget(cancelButton, 4, 2);
 
     // The designed 300 x 160 (at least 250 wide) is the least; the texts of
     // the language pack and a larger font get the room they need. The hint
@@ -64,16 +64,16 @@ OpenWindow::OpenWindow(QWidget *mainWindow, const LanguagePack &strings, const Q
     const int width = qMax(300, qMax(leastWidth, grid->totalSizeHint().width()));
     resize(width, qMax(160, qMax(heightFor(width), minimumHeight())));
 
-    connect(Ok, &QPushButton::clicked, this, &OpenWindow::frok);
-    connect(Edit, &QLineEdit::returnPressed, this, &OpenWindow::frok);
-    connect(Bt1, &QPushButton::clicked, this, &OpenWindow::Bt1Click);
-    connect(Bt2, &QPushButton::clicked, this, &OpenWindow::Bt2Click);
-    connect(Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(okButton, &QPushButton::clicked, this, &OpenWindow::onOkClicked);
+    connect(pathEdit, &QLineEdit::returnPressed, this, &OpenWindow::onOkClicked);
+    connect(fileButton, &QPushButton::clicked, this, &OpenWindow::onChooseFileClicked);
+    connect(folderButton, &QPushButton::clicked, this, &OpenWindow::onChooseFolderClicked);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void OpenWindow::frok()
+void OpenWindow::onOkClicked()
 {
-    const QString path = Edit->text().trimmed();
+    const QString path = pathEdit->text().trimmed();
     if (path.isEmpty() || !QFileInfo::exists(path)) {
         QMessageBox::warning(this, QStringLiteral("Quillon"), m_strings.str(40));
         return;
@@ -82,9 +82,9 @@ void OpenWindow::frok()
     m_open(path);
 }
 
-void OpenWindow::Bt1Click()
+void OpenWindow::onChooseFileClicked()
 {
-    const QString current = Edit->text();
+    const QString current = pathEdit->text();
     const QString name = current.contains(QLatin1String("appshelldata.xml"))
                              ? QStringLiteral("appshelldata.xml")
                              : QStringLiteral("matrixmenudata.xml");
@@ -100,14 +100,14 @@ void OpenWindow::Bt1Click()
     m_open(file);
 }
 
-void OpenWindow::Bt2Click()
+void OpenWindow::onChooseFolderClicked()
 {
     const QString folder = QFileDialog::getExistingDirectory(
-        this, m_strings.own(LanguagePack::Own::OpenFolderDialog), Edit->text());
+        this, m_strings.own(LanguagePack::Own::OpenFolderDialog), pathEdit->text());
     if (folder.isEmpty())
         return;
     if (m_open(folder))
         accept();
     else
-        Edit->setText(folder);
+        pathEdit->setText(folder);
 }

@@ -17,15 +17,15 @@ public:
     OpenWindow(QWidget *mainWindow, const LanguagePack &strings, const QString &pathBoxText,
                std::function<bool(const QString &)> open);
 
-    QLineEdit *Edit;
-    QPushButton *Ok;
-    QPushButton *Bt1;
-    QPushButton *Bt2;
-    QPushButton *Cancel;
+    QLineEdit *pathEdit;       // Edit
+    QPushButton *okButton;     // Ok
+    QPushButton *fileButton;   // Bt1: chooses a file
+    QPushButton *folderButton; // Bt2: chooses a ROFS folder
+    QPushButton *cancelButton; // Cancel
 
-    void frok();
-    void Bt1Click();
-    void Bt2Click();
+    void onOkClicked();           // frok
+    void onChooseFileClicked();   // Bt1Click
+    void onChooseFolderClicked(); // Bt2Click
 
 private:
     const LanguagePack &m_strings;

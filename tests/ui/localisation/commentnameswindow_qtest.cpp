@@ -3,6 +3,7 @@
 #include "session/appcontext.h"
 #include "ui/localisation/commentnameswindow.h"
 #include "ui/main/mainwindow.h"
+#include "ui/options/languageapplier.h"
 #include "ui/windowtestsupport.h"
 
 #include <QAction>
@@ -113,6 +114,21 @@ private slots:
         QVERIFY(add->isEnabled());
         list->item(1)->setCheckState(Qt::Unchecked);
         QVERIFY(!add->isEnabled());
+    }
+
+    void englishPackLeavesNoRussianText()
+    {
+        LanguagePack english;
+        QVERIFY(chooseEnglishPack(english));
+        LanguageApplier applier(english);
+        NameProposal calendar;
+        calendar.key = QStringLiteral("0x10005901");
+        calendar.name = QStringLiteral("Calendar");
+        CommentNamesWindow w({calendar});
+        w.show();
+        QCOMPARE(w.windowTitle(), english.extra(QStringLiteral("CommentNamesWindow")));
+        const QStringList russian = cyrillicTexts(shownTexts(&w));
+        QVERIFY2(russian.isEmpty(), qPrintable(russian.join(u'|')));
     }
 
     void menuItemLearnsTheCheckedNamesAndTheGridShowsThem()

@@ -4,6 +4,7 @@
 // number rules, and the refresh after another menu was loaded.
 #include "localisation/languagelist.h"
 #include "ui/localisation/languagelistwindow.h"
+#include "ui/options/languageapplier.h"
 #include "ui/windowtestsupport.h"
 
 #include <QDir>
@@ -24,6 +25,8 @@ class LanguageListWindowTest : public QObject
     QStringList m_messages;
     QStringList m_answers;
     bool m_deleteFile = false;
+    QStringList m_asked; // the questions and prompts the window put
+    LanguagePack m_strings;
     QString m_picked;
 
     QString menu() const { return m_dir.filePath(QStringLiteral("matrixmenudata.xml")); }
@@ -48,10 +51,15 @@ class LanguageListWindowTest : public QObject
         m_catalog.setScratchFolder(m_dir.filePath(QStringLiteral("temp")));
         if (!m_catalog.LoadDtdCatalog(menu(), MenuDialect::Matrix))
             qFatal("languages not loaded");
-        auto w = std::make_unique<LanguageListWindow>(m_catalog, [this] { return menu(); });
+        auto w =
+            std::make_unique<LanguageListWindow>(m_catalog, m_strings, [this] { return menu(); });
         w->messenger = [this](const QString &text) { m_messages << text; };
-        w->confirm = [this](const QString &) { return m_deleteFile; };
-        w->asker = [this](const QString &, const QString &) -> std::optional<QString> {
+        w->confirm = [this](const QString &question) {
+            m_asked << question;
+            return m_deleteFile;
+        };
+        w->asker = [this](const QString &title, const QString &prompt) -> std::optional<QString> {
+            m_asked << title << prompt;
             if (m_answers.isEmpty())
                 return std::nullopt;
             return m_answers.takeFirst();
@@ -77,6 +85,8 @@ private slots:
         m_messages.clear();
         m_answers.clear();
         m_catalog.clear();
+        m_asked.clear();
+        m_strings.loadBuiltIn();
     }
 
     void showEditAndSave()
@@ -144,6 +154,32 @@ private slots:
         QCOMPARE(entries(w.get()).last(), QStringLiteral("(05)"));
         QCOMPARE(windowtest::control<QLabel>(w.get(), "Label2")->text(),
                  m_dir.filePath(QStringLiteral("temp/05/loc_tmp.dtd")));
+    }
+
+    // The window's texts, its file dialog's title, the new-language prompt
+    // and the remove question all come from the English pack when it is chosen.
+    void englishPackLeavesNoRussianText()
+    {
+        QVERIFY(windowtest::chooseEnglishPack(m_strings));
+        LanguageApplier applier(m_strings);
+        auto w = window();
+        QCOMPARE(windowtest::control<QLabel>(w.get(), "Label1")->text(),
+                 m_strings.extra(QStringLiteral("TForm10.Label1")));
+        windowtest::control<QPushButton>(w.get(), "Button3")->click(); // no answer: nothing made
+        windowtest::control<QPushButton>(w.get(), "Button2")->click();
+        QCOMPARE(m_asked.size(), 3);
+        QCOMPARE(m_asked.at(0), m_strings.extra(QStringLiteral("TForm10.AddTitle")));
+        QCOMPARE(m_asked.at(1), m_strings.extra(QStringLiteral("TForm10.AddPrompt")));
+        QCOMPARE(m_asked.at(2),
+                 m_strings.extra(QStringLiteral("TForm10.RemoveQuestion")) + dtd("01"));
+        QCOMPARE(w->fileDialogTitle(), m_strings.extra(QStringLiteral("TForm10.FileDialog")));
+        const QStringList russian = windowtest::cyrillicTexts(
+            windowtest::shownTexts(w.get()) + m_asked + QStringList{w->fileDialogTitle()});
+        QVERIFY2(russian.isEmpty(), qPrintable(russian.join(u'|')));
+
+        // The built-in text stays the system's own.
+        m_strings.loadBuiltIn();
+        QCOMPARE(w->fileDialogTitle(), QStringLiteral("Выберите языковой файл"));
     }
 
     void refreshShowsAnotherMenusLanguages()

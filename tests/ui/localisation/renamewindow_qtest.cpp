@@ -2,6 +2,7 @@
 #include "localisation/dtdcatalog.h"
 #include "session/session.h"
 #include "ui/localisation/renamewindow.h"
+#include "ui/options/languageapplier.h"
 #include "ui/windowtestsupport.h"
 
 #include <QApplication>
@@ -173,6 +174,59 @@ private slots:
                  QStringList{QStringLiteral("\rИмя не может содержать эти символы\r<>\\/\"|:*?")});
         QVERIFY(m_w->isVisible());
         QVERIFY(!m_w->accepted());
+    }
+
+    // With the English pack neither face, nor the add-language prompt, nor
+    // a message says anything in Russian; the language boxes keep the names
+    // of their languages (the applier's "Language 1" must not cover them).
+    void englishPackLeavesNoRussianText()
+    {
+        LanguagePack english;
+        QVERIFY(chooseEnglishPack(english));
+        LanguageApplier applier(english);
+        m_w->setStrings(&english);
+        m_w->openRename(windowtest::officeFolderRenameSetup(), m_session.get());
+        m_w->show();
+        QCOMPARE(child<QGroupBox>("GroupBox1")->title(), DtdCatalog::LanguageDisplayName("01"));
+        QCOMPARE(child<QGroupBox>("GroupBox2")->title(), DtdCatalog::LanguageDisplayName("16"));
+        QCOMPARE(child<QLabel>("Label3")->text(), QStringLiteral("title_name"));
+        QTest::mouseClick(child("Edit4"), Qt::LeftButton); // the active file's label
+        QCOMPARE(child<QLabel>("Label6")->text(),
+                 english.extra("TForm7.ActiveFile").arg(DtdCatalog::LanguageDisplayName("01")));
+        const QStringList languages{DtdCatalog::LanguageDisplayName("01"),
+                                    DtdCatalog::LanguageDisplayName("16")};
+        QStringList russian = cyrillicTexts(shownTexts(m_w), languages);
+        QVERIFY2(russian.isEmpty(), qPrintable(russian.join(u'|')));
+
+        QString promptTitle, prompt;
+        QTimer::singleShot(0, [&] {
+            if (auto *d = qobject_cast<QInputDialog *>(QApplication::activeModalWidget())) {
+                promptTitle = d->windowTitle();
+                prompt = d->labelText();
+                d->reject();
+            }
+        });
+        click("Button14");
+        QCOMPARE(promptTitle, english.extra("TForm7.AddLanguageTitle"));
+        QCOMPARE(prompt, english.extra("TForm7.AddLanguagePrompt"));
+        child("Edit4")->clear();
+        click("Button3");
+        click("Button4");
+        m_answer = false; // the incomplete group's question
+        child("Edit4")->setText(QStringLiteral("qtn_apps_office_grid"));
+        child("Edit11")->clear();
+        click("Button3");
+        QCOMPARE(m_messages.size(), 3);
+        QCOMPARE(m_messages.at(0), english.extra("TForm7.EmptyIdentifiers"));
+        QVERIFY(m_messages.at(1).startsWith(english.extra("TForm7.SavedAs").arg(QString())));
+        russian = cyrillicTexts(m_messages + QStringList{promptTitle, prompt}, languages);
+        QVERIFY2(russian.isEmpty(), qPrintable(russian.join(u'|')));
+
+        m_w->reject();
+        m_w->openRename(shortcutSetup(), nullptr); // the simple face
+        m_w->show();
+        russian = cyrillicTexts(shownTexts(m_w));
+        QVERIFY2(russian.isEmpty(), qPrintable(russian.join(u'|')));
     }
 
     void simpleCancelIsNotAccepted()

@@ -324,8 +324,8 @@ private slots:
             QCOMPARE(titles, QStringList{m_app->strings.own(which)});
         };
         OpenWindow fr(m_w, m_app->strings, kExample, [](const QString &) { return false; });
-        expectTitle(LanguagePack::Own::OpenFileDialog, [&] { fr.Bt1Click(); });
-        expectTitle(LanguagePack::Own::OpenFolderDialog, [&] { fr.Bt2Click(); });
+        expectTitle(LanguagePack::Own::OpenFileDialog, [&] { fr.onChooseFileClicked(); });
+        expectTitle(LanguagePack::Own::OpenFolderDialog, [&] { fr.onChooseFolderClicked(); });
 
         Settings settings = m_app->settings;
         settings.structureDir = true;

@@ -5,6 +5,8 @@
 #include "options/languagepack.h"
 #include "ui/options/associationswindow.h"
 #include "ui/options/folderpicker.h"
+#include "ui/options/languageapplier.h"
+#include "ui/windowtestsupport.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -57,20 +59,20 @@ private slots:
         AssociationsWindow window(m_strings, m_places);
         window.show();
         QCOMPARE(window.windowTitle(), QStringLiteral("File association"));
-        QCOMPARE(window.lbl1->text(), m_strings.str(21));
-        for (QCheckBox *box : {window.chk1, window.chk2, window.chk3})
+        QCOMPARE(window.promptLabel->text(), m_strings.str(21));
+        for (QCheckBox *box : {window.mifBox, window.svgbBox, window.svgBox})
             QVERIFY(!box->isChecked());
-        window.chk1->setChecked(true);
+        window.mifBox->setChecked(true);
         QTest::mouseClick(window.findChild<QPushButton *>(QStringLiteral("btn1")), Qt::LeftButton);
         QVERIFY(!window.isVisible());
         QCOMPARE(lastReport(), QStringLiteral("Ok"));
         QVERIFY(associations::isAssociated(m_places, QStringLiteral(".mif")));
 
         window.show();
-        QVERIFY(window.chk1->isChecked());
-        QVERIFY(!window.chk3->isChecked()); // svg belongs to another program
-        window.chk1->setChecked(false);
-        QTest::mouseClick(window.btn1, Qt::LeftButton);
+        QVERIFY(window.mifBox->isChecked());
+        QVERIFY(!window.svgBox->isChecked()); // svg belongs to another program
+        window.mifBox->setChecked(false);
+        QTest::mouseClick(window.applyButton, Qt::LeftButton);
         QCOMPARE(lastReport(), QStringLiteral("Ok"));
         QVERIFY(!associations::isAssociated(m_places, QStringLiteral(".mif")));
         QVERIFY(list.open(QIODevice::ReadOnly));
@@ -85,8 +87,8 @@ private slots:
         QVERIFY(QDir().mkpath(m_places.mimeAppsList())); // cannot be read or replaced
         AssociationsWindow window(m_strings, m_places);
         window.show();
-        window.chk2->setChecked(true);
-        QTest::mouseClick(window.btn1, Qt::LeftButton);
+        window.svgbBox->setChecked(true);
+        QTest::mouseClick(window.applyButton, Qt::LeftButton);
         const QString report = lastReport();
         QVERIFY2(report.startsWith(m_strings.extra(QStringLiteral("TForm11.Failed"))),
                  qPrintable(report));
@@ -94,12 +96,34 @@ private slots:
         QVERIFY(QDir(m_places.mimeAppsList()).removeRecursively());
     }
 
+    // The English pack leaves no Russian on the window, nor in the report of
+    // a change that failed.
+    void englishPackLeavesNoRussianText()
+    {
+        LanguagePack english;
+        QVERIFY(windowtest::chooseEnglishPack(english));
+        LanguageApplier applier(english);
+        QFile::remove(m_places.mimeAppsList());
+        QVERIFY(QDir().mkpath(m_places.mimeAppsList()));
+        AssociationsWindow window(english, m_places);
+        window.show();
+        QCOMPARE(window.applyButton->text(), english.str(20));
+        const QStringList shown = windowtest::shownTexts(&window);
+        window.svgbBox->setChecked(true);
+        QTest::mouseClick(window.applyButton, Qt::LeftButton);
+        const QString report = lastReport();
+        QVERIFY(report.startsWith(english.extra(QStringLiteral("TForm11.Failed"))));
+        const QStringList russian = windowtest::cyrillicTexts(shown + QStringList{report});
+        QVERIFY2(russian.isEmpty(), qPrintable(russian.join(u'|')));
+        QVERIFY(QDir(m_places.mimeAppsList()).removeRecursively());
+    }
+
     void cancelChangesNothing()
     {
         AssociationsWindow window(m_strings, m_places);
         window.show();
-        window.chk1->setChecked(true);
-        QTest::mouseClick(window.btn3, Qt::LeftButton);
+        window.mifBox->setChecked(true);
+        QTest::mouseClick(window.cancelButton, Qt::LeftButton);
         QVERIFY(!window.isVisible());
         QVERIFY(!associations::isAssociated(m_places, QStringLiteral(".mif")));
     }
