@@ -32,8 +32,8 @@ int main(int argc, char **argv)
     // Every window takes the chosen language's texts when it is shown.
     LanguageApplier language(app.strings);
     MainWindow window(app);
-    auto *nameSync =
-        new OnlineNameSync(window.online->sync(), window.online->sharedFiles(), &window);
+    auto *nameSync = new OnlineNameSync(window.online->sync(), window.online->sharedFiles(),
+                                        app.strings, &window);
     window.attachOptionWindows(
         new SettingsWindow(app, *nameSync, language, &window),
         new AssociationsWindow(

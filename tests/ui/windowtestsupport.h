@@ -8,13 +8,17 @@
 #include "session/appcontext.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -75,6 +79,46 @@ T *control(QWidget *window, const char *objectName)
     if (!c)
         qFatal("no control %s", objectName);
     return c;
+}
+
+// The texts a window says, hidden controls included (they show at some
+// point), that hold Cyrillic letters, each as "objectName: text". Combo box
+// entries are left out: they are data (paths, language names written in
+// their own language).
+inline QStringList cyrillicTexts(QWidget *window)
+{
+    static const QRegularExpression cyrillic(QStringLiteral("[\\x{0400}-\\x{04FF}]"));
+    QStringList found;
+    const auto check = [&found](const QObject *o, const QString &text) {
+        if (text.contains(cyrillic))
+            found << o->objectName() + QStringLiteral(": ") + text;
+    };
+    check(window, window->windowTitle());
+    QList<QWidget *> widgets = window->findChildren<QWidget *>();
+    widgets.prepend(window);
+    for (QWidget *w : widgets) {
+        check(w, w->toolTip());
+        if (auto *b = qobject_cast<QAbstractButton *>(w))
+            check(w, b->text());
+        else if (auto *l = qobject_cast<QLabel *>(w))
+            check(w, l->text());
+        else if (auto *g = qobject_cast<QGroupBox *>(w))
+            check(w, g->title());
+        else if (auto *m = qobject_cast<QMenu *>(w))
+            check(w, m->title());
+        else if (auto *e = qobject_cast<QLineEdit *>(w))
+            check(w, e->text() + e->placeholderText());
+        else if (auto *p = qobject_cast<QPlainTextEdit *>(w))
+            check(w, p->toPlainText() + p->placeholderText());
+        else if (auto *t = qobject_cast<QTabWidget *>(w))
+            for (int i = 0; i < t->count(); ++i)
+                check(w, t->tabText(i));
+    }
+    for (QAction *a : window->findChildren<QAction *>()) {
+        check(a, a->text());
+        check(a, a->toolTip());
+    }
+    return found;
 }
 
 // The rename window's set-up for the example's "Office" folder, whose

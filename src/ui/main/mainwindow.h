@@ -259,6 +259,7 @@ private:
     // The tiles of the last scan, or only tile `only` of it.
     QVector<TileView> buildTiles(int only = -1, bool sameNames = false);
     QString str(int n) const { return m_app.strings.str(n); }
+    QString extra(const char *key) const { return m_app.strings.extra(QString::fromLatin1(key)); }
     // The MIF manager, made at its first use and kept for the program's life.
     MifManagerWindow *mifManager();
 
@@ -273,7 +274,7 @@ private:
     QList<QObject *> m_searchMemos; // memos of other windows that take part in find next
     bool m_lastOpenOk = false;
     MifManagerWindow *m_mifManager = nullptr;
-    int m_n1Clicks = 0;
+    int m_jokeClicks = 0;
     int m_selectionColor = 65535;
     int m_headerColor = 32896;
     int m_selectionSize = 14;
@@ -283,5 +284,5 @@ private:
     QString m_paneRaw; // the document text as the pane's raw text holds it
     QPair<int, int> m_lastHighlight{-1, -1};
     QPair<int, int> m_enlarged{-1, -1};
-    QString m_n1Name;
+    QString m_jokeName;
 };

@@ -11,6 +11,8 @@
 
 namespace {
 
+constexpr int kStatusGap = 8; // pixels between the status row's readings
+
 QToolButton *imageButton(QWidget *parent, const char *name, QStyle::StandardPixmap icon)
 {
     auto *b = new QToolButton(parent);
@@ -208,6 +210,7 @@ void MainWindow::buildStatusRows(QWidget *central, QVBoxLayout *root)
     auto *status = new QHBoxLayout;
     indexLabel = new QLabel(QStringLiteral("0"), central);
     indexLabel->setObjectName(QStringLiteral("Label3"));
+    indexLabel->setToolTip(extra("TForm1.Label3.Hint"));
     positionLabel = new QLabel(central);
     positionLabel->setObjectName(QStringLiteral("Label6"));
     hideSystemBox = new QCheckBox(central);
@@ -217,7 +220,15 @@ void MainWindow::buildStatusRows(QWidget *central, QVBoxLayout *root)
     hideHiddenBox->setObjectName(QStringLiteral("CheckBox2"));
     hideHiddenBox->setChecked(true);
     positionLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // The tile number and the position label are two readings: a rule between
+    // them keeps "0" from reading as part of the position's caption.
+    auto *rule = new QFrame(central);
+    rule->setObjectName(QStringLiteral("StatusRule"));
+    rule->setFrameShape(QFrame::VLine);
+    rule->setFrameShadow(QFrame::Sunken);
+    status->setSpacing(kStatusGap);
     status->addWidget(indexLabel);
+    status->addWidget(rule);
     status->addWidget(positionLabel, 1);
     root->addLayout(status);
     auto *options = new QHBoxLayout;
@@ -320,6 +331,7 @@ void MainWindow::addShortcuts()
 
 void MainWindow::applyCaptions()
 {
+    // The pack's menu captions replace these when the window is shown.
     fileMenu->setTitle(QStringLiteral("&Файл"));
     openAction->setText(QStringLiteral("&Открыть файл"));
     exitAction->setText(QStringLiteral("Выход"));
@@ -333,6 +345,7 @@ void MainWindow::applyCaptions()
     languageListAction->setText(QStringLiteral("DTD"));
     checkUpdateAction->setText(str(10));
     menuBarExitAction->setText(QStringLiteral("X"));
+    hiddenEditorAction->setText(QStringLiteral("&H-uid's"));
 
     toRootButton->setText(str(27));
     refreshButton->setText(str(28));

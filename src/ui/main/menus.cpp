@@ -25,17 +25,16 @@ void MainWindow::buildMenus()
     convertAction->setObjectName(QStringLiteral("ConvertFile"));
     cleaningAction = fileMenu->addAction(QString(), this, &MainWindow::showCleaning);
     cleaningAction->setObjectName(QStringLiteral("RemoveInfo"));
-    namesFromCommentsAction = fileMenu->addAction(QStringLiteral("Имена из комментариев…"), this,
+    namesFromCommentsAction = fileMenu->addAction(extra("TForm1.NamesFromComments"), this,
                                                   &MainWindow::learnNamesFromComments);
     namesFromCommentsAction->setObjectName(QStringLiteral("NamesFromComments"));
     mifManagerAction = fileMenu->addAction(QStringLiteral("MIF Manager"), this,
                                            [this] { mifManager()->showBrowsing(); });
     mifManagerAction->setObjectName(QStringLiteral("mif1"));
-    hiddenEditorAction = fileMenu->addAction(QStringLiteral("Редактор скрытых UID…"), this,
-                                             &MainWindow::showHiddenEditor);
+    hiddenEditorAction = fileMenu->addAction(QString(), this, &MainWindow::showHiddenEditor);
     hiddenEditorAction->setObjectName(QStringLiteral("mHideuidform"));
     fileMenu->addSeparator();
-    jokeAction = fileMenu->addAction(QStringLiteral("Ы"), this, &MainWindow::onJokeClicked);
+    jokeAction = fileMenu->addAction(extra("TForm1.JokeTitle"), this, &MainWindow::onJokeClicked);
     jokeAction->setObjectName(QStringLiteral("N1"));
     exitAction = fileMenu->addAction(QString(), this, &QWidget::close);
     exitAction->setObjectName(QStringLiteral("fileExit"));
@@ -72,7 +71,7 @@ MifManagerWindow *MainWindow::mifManager()
 
 void MainWindow::buildEditMenu()
 {
-    editMenu = menuBar()->addMenu(QStringLiteral("&Правка"));
+    editMenu = menuBar()->addMenu(extra("TForm1.mEdit"));
     editMenu->setObjectName(QStringLiteral("mEdit"));
     undoAction = editMenu->addAction(QString(), this, &MainWindow::undoEdit);
     undoAction->setObjectName(QStringLiteral("editUndo"));
@@ -86,8 +85,8 @@ void MainWindow::buildEditMenu()
 void MainWindow::refreshEditMenu()
 {
     const EditHistory &history = m_app.session.history();
-    const QString undoText = m_app.strings.extra(QStringLiteral("TForm1.Undo"));
-    const QString redoText = m_app.strings.extra(QStringLiteral("TForm1.Redo"));
+    const QString undoText = extra("TForm1.Undo");
+    const QString redoText = extra("TForm1.Redo");
     undoAction->setEnabled(history.canUndo());
     undoAction->setText(history.canUndo() ? undoText + QStringLiteral(": ") + history.undoName()
                                           : undoText);
@@ -131,17 +130,14 @@ void MainWindow::learnNamesFromComments()
 {
     const MenuDocument &doc = m_app.document;
     if (text::trimmed(doc.text()).isEmpty()) {
-        QMessageBox::information(
-            this, QStringLiteral("Quillon"),
-            QStringLiteral("Откройте файл меню: имена берутся из его комментариев."));
+        QMessageBox::information(this, QStringLiteral("Quillon"), extra("TForm1.NamesNeedMenu"));
         return;
     }
     const bool matrix = doc.dialect() == MenuDialect::Matrix;
     const QList<NameProposal> fresh =
         newNameProposals(proposeNamesFromComments(doc.text(), doc.dialect()), m_app.names, matrix);
     if (fresh.isEmpty()) {
-        QMessageBox::information(this, QStringLiteral("Quillon"),
-                                 QStringLiteral("Комментарии файла не дают новых имён."));
+        QMessageBox::information(this, QStringLiteral("Quillon"), extra("TForm1.NoNewNames"));
         return;
     }
     CommentNamesWindow window(fresh, this);
@@ -211,41 +207,37 @@ void MainWindow::placeNearThis(QWidget *w) const
 
 void MainWindow::onJokeClicked()
 {
-    // A joke kept from the first versions: it changes no data.
-    static const QStringList dialogue = {
-        QStringLiteral("Эй, это не та кнопка."),
-        QStringLiteral("Она правда ничего не делает."),
-        QStringLiteral("Совсем ничего. Честно-честно."),
-        QStringLiteral("Ладно, раз уж ты здесь, давай знакомиться."),
-        QString(), // the name question
-        QStringLiteral("Приятно познакомиться, %1! А теперь займись меню телефона."),
-        QStringLiteral("Иконки сами себя не расставят."),
-        QStringLiteral("Всё, я обиделся."),
-    };
-    ++m_n1Clicks;
-    pages->setTabText(0, pages->tabText(0) + QStringLiteral("Ы!"));
-    if (m_n1Clicks >= 50) {
-        m_n1Clicks = 0;
+    // A joke kept from the first versions: it changes no data. Step 4 of the
+    // dialogue asks for the user's name.
+    static const char *const dialogue[] = {"TForm1.Joke1", "TForm1.Joke2", "TForm1.Joke3",
+                                           "TForm1.Joke4", nullptr,        "TForm1.Joke5",
+                                           "TForm1.Joke6", "TForm1.Joke7"};
+    constexpr int steps = int(std::size(dialogue));
+    ++m_jokeClicks;
+    pages->setTabText(0, pages->tabText(0) + extra("TForm1.JokeMark"));
+    if (m_jokeClicks >= 50) {
+        m_jokeClicks = 0;
         pages->setTabText(0, QStringLiteral("Menu File"));
         return;
     }
-    if (m_n1Clicks < 5)
+    if (m_jokeClicks < 5)
         return;
-    const int step = std::min(m_n1Clicks - 5, int(dialogue.size()) - 1);
-    if (dialogue[step].isEmpty()) {
+    const int step = std::min(m_jokeClicks - 5, steps - 1);
+    if (!dialogue[step]) {
         auto *ask = new QInputDialog(this);
         ask->setObjectName(QStringLiteral("N1Name"));
         ask->setAttribute(Qt::WA_DeleteOnClose);
-        ask->setLabelText(QStringLiteral("Как тебя зовут?"));
+        ask->setLabelText(extra("TForm1.JokeNameQuestion"));
         connect(ask, &QInputDialog::textValueSelected, this,
-                [this](const QString &name) { m_n1Name = name; });
+                [this](const QString &name) { m_jokeName = name; });
         ask->open();
         return;
     }
-    auto *box = new QMessageBox(
-        QMessageBox::Information, QStringLiteral("Ы"),
-        dialogue[step].arg(m_n1Name.isEmpty() ? QStringLiteral("незнакомец") : m_n1Name),
-        QMessageBox::Ok, this);
+    QString line = extra(dialogue[step]);
+    if (line.contains(QStringLiteral("%1")))
+        line = line.arg(m_jokeName.isEmpty() ? extra("TForm1.JokeStranger") : m_jokeName);
+    auto *box = new QMessageBox(QMessageBox::Information, extra("TForm1.JokeTitle"), line,
+                                QMessageBox::Ok, this);
     box->setObjectName(QStringLiteral("N1Message"));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();

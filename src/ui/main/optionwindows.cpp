@@ -25,7 +25,7 @@ void MainWindow::attachOptionWindows(SettingsWindow *settings, AssociationsWindo
         if (!m_app.document.text().isEmpty())
             onRefreshClicked();
     });
-    connect(settings->CheckBox1, &QCheckBox::toggled, this, [this](bool fixed) {
+    connect(settings->dialectByHandBox, &QCheckBox::toggled, this, [this](bool fixed) {
         setDialectFixedByHand(fixed);
         m_app.session.setFixedDialect(fixed);
     });
@@ -60,9 +60,11 @@ void MainWindow::onOptionChanged(SettingsWindow::Change change)
     case SettingsWindow::Change::Layout:
         rebuildTiles();
         break;
+    case SettingsWindow::Change::Language:
+        refreshEditMenu(); // its texts carry the command names, no pack key reaches them
+        [[fallthrough]];
     case SettingsWindow::Change::Captions:
     case SettingsWindow::Change::Names:
-    case SettingsWindow::Change::Language:
         // Captions are built by the scan: the new font, names or texts show.
         if (!m_app.document.text().isEmpty())
             onRefreshClicked();

@@ -92,10 +92,10 @@ TileGrid::TileGrid(QWidget *parent)
     m_empty->installEventFilter(this);
     m_empty->hide();
 
-    m_timer1.setObjectName(QStringLiteral("Timer1"));
-    m_timer1.setSingleShot(true);
-    m_timer1.setInterval(kDoubleClickMs);
-    connect(&m_timer1, &QTimer::timeout, this, &TileGrid::doubleClickTimeout);
+    m_doubleClickTimer.setObjectName(QStringLiteral("Timer1"));
+    m_doubleClickTimer.setSingleShot(true);
+    m_doubleClickTimer.setInterval(kDoubleClickMs);
+    connect(&m_doubleClickTimer, &QTimer::timeout, this, &TileGrid::doubleClickTimeout);
     m_scrollTimer.setObjectName(QStringLiteral("autoScrollTimer"));
     m_scrollTimer.setInterval(30);
     connect(&m_scrollTimer, &QTimer::timeout, this, &TileGrid::autoScroll);
@@ -289,7 +289,7 @@ void TileGrid::appendTile(const TileView &view)
     layoutTiles();
     tile(int(m_views.size()) - 1);
     m_clicks = 0;
-    m_timer1.stop();
+    m_doubleClickTimer.stop();
     verticalScrollBar()->setValue(verticalScrollBar()->maximum());
 }
 
@@ -502,7 +502,7 @@ void TileGrid::tilePress(MenuItemView *t, QMouseEvent *e)
     m_dropAt = -1;
     if (b == Qt::LeftButton && !ctrl) {
         if (m_clicks == 0)
-            m_timer1.start();
+            m_doubleClickTimer.start();
         ++m_clicks;
     }
 }

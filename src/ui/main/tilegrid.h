@@ -168,9 +168,9 @@ private:
     QFrame *m_frame;                         // the single selection frame
     QVector<QFrame *> m_multiFrames;
     QVector<int> m_multi;
-    QFrame *m_band;  // Sh2
-    QLabel *m_empty; // Label13
-    QTimer m_timer1; // Timer1: turns two clicks into a double click
+    QFrame *m_band;            // Sh2
+    QLabel *m_empty;           // Label13
+    QTimer m_doubleClickTimer; // Timer1: turns two clicks into a double click
     int m_clicks = 0;
     int m_selected = -1;
     FrameStyle m_style = FrameStyle::Normal;

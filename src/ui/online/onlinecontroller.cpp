@@ -26,6 +26,9 @@ OnlineController::OnlineController(AppContext &app, QWidget *window)
     , m_window(window)
     , m_sync(app.dataFolder, m_files, [this](int n) { return text(n); })
     , m_checker(m_manager, [this](int n) { return text(n); })
+    , m_ask([window](const QString &question) {
+        return QMessageBox::question(window, kTitle, question) == QMessageBox::Yes;
+    })
 {
     connect(&m_checker, &update::UpdateChecker::finished, this, &OnlineController::onCheckFinished);
     m_sync.setPictureDecoder([](const QByteArray &bytes) {
@@ -57,6 +60,16 @@ QString OnlineController::text(int n) const
     return m_app.strings.str(n);
 }
 
+QString OnlineController::extra(const char *key) const
+{
+    return m_app.strings.extra(QString::fromLatin1(key));
+}
+
+void OnlineController::setAsker(Asker ask)
+{
+    m_ask = std::move(ask);
+}
+
 void OnlineController::checkForUpdates(QAbstractButton *button, bool silent)
 {
     if (m_checker.isRunning())
@@ -65,7 +78,7 @@ void OnlineController::checkForUpdates(QAbstractButton *button, bool silent)
     m_checkButton = button;
     if (button) {
         button->setEnabled(false);
-        button->setText(QStringLiteral("Идёт проверка обновления..."));
+        button->setText(extra("TForm1.CheckingForUpdate"));
     }
     (void)m_checker.start(OnlineSettings::load(m_app.dataFolder));
 }
@@ -76,7 +89,7 @@ void OnlineController::onCheckFinished(const update::CheckResult &result)
     m_silentCheck = false;
     bool declined = false;
     if (result.outcome == update::CheckOutcome::Available) {
-        if (QMessageBox::question(m_window, kTitle, result.message) == QMessageBox::Yes) {
+        if (m_ask(result.message)) {
             const OnlineSettings online = OnlineSettings::load(m_app.dataFolder);
             const QString programFolder = QCoreApplication::applicationDirPath();
             if (!release::canUpdateInPlace(programFolder)) {
@@ -113,8 +126,7 @@ void OnlineController::onCheckFinished(const update::CheckResult &result)
         m_checkButton->setText(text(10));
     }
     if (!silent || declined)
-        setOption(&Settings::autoCheckUpd,
-                  QMessageBox::question(m_window, kTitle, text(117)) == QMessageBox::Yes);
+        setOption(&Settings::autoCheckUpd, m_ask(text(117)));
 }
 
 void OnlineController::onUpdateFailed(const QString &why)
@@ -151,12 +163,7 @@ bool OnlineController::askConsentOnce()
 {
     if (OnlineSettings::load(m_app.dataFolder).autosyncAsked)
         return m_app.settings.autoSync;
-    const bool yes =
-        QMessageBox::question(
-            m_window, kTitle,
-            QStringLiteral("Синхронизировать список имён и иконки с сервером автоматически?\r"
-                           "Будут отправлены ваши строки uids.txt и иконки, которых нет на "
-                           "сервере.")) == QMessageBox::Yes;
+    const bool yes = m_ask(extra("TForm1.AutosyncQuestion"));
     setOption(&Settings::autoSync, yes);
     if (const Status s = OnlineSettings::saveAutosyncAsked(m_app.dataFolder, true); !s)
         QMessageBox::warning(m_window, kTitle, s.error);
@@ -191,22 +198,14 @@ void OnlineController::offerSyncAfterOpen()
     // Asked once a run each: a user who said No is not asked at every open.
     if (fewNames && !m_offeredNames) {
         m_offeredNames = true;
-        if (QMessageBox::question(
-                m_window, kTitle,
-                QStringLiteral("Список ЮИД'ов для норального отображения подписей иконок "
-                               "пуст\rХотите загрузить? (требуется подключение к интернету)")) ==
-            QMessageBox::Yes) {
+        if (m_ask(extra("TForm1.EmptyNameListQuestion"))) {
             startSync(false);
             return;
         }
     }
     if (noPictures && !m_offeredPictures) {
         m_offeredPictures = true;
-        if (QMessageBox::question(
-                m_window, kTitle,
-                QStringLiteral("Для нормально визуального отображения нужны иконки для "
-                               "программы.Архив с иконками не найден.\rХотите загрузить? "
-                               "(требуется подключение к интернету)")) == QMessageBox::Yes)
+        if (m_ask(extra("TForm1.NoIconArchiveQuestion")))
             startSync(false);
     }
 }

@@ -11,6 +11,7 @@
 #include <QNetworkAccessManager>
 #include <QObject>
 #include <QPointer>
+#include <functional>
 
 struct AppContext;
 struct Settings;
@@ -47,6 +48,11 @@ public:
 
     UpdateWindow *updateWindow() const { return m_updateWindow; }
 
+    // Asks a Yes/No question of the user; true for Yes.
+    using Asker = std::function<bool(const QString &question)>;
+    // Replaces the message box that asks (tests answer the questions).
+    void setAsker(Asker ask);
+
 signals:
     // The user accepted an installed update: the caller quits.
     void quitForUpdate();
@@ -59,6 +65,7 @@ private:
     // Sets one of the program's on/off settings (written at exit).
     void setOption(bool Settings::*option, bool on);
     QString text(int n) const;
+    QString extra(const char *key) const;
 
     AppContext &m_app;
     QWidget *m_window;
@@ -71,4 +78,5 @@ private:
     bool m_offeredNames = false;
     bool m_offeredPictures = false;
     UpdateWindow *m_updateWindow = nullptr;
+    Asker m_ask;
 };

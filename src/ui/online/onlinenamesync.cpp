@@ -1,11 +1,14 @@
 #include "ui/online/onlinenamesync.h"
 
 #include "base/textcodec.h"
+#include "options/languagepack.h"
 
-OnlineNameSync::OnlineNameSync(SyncService &service, SharedFiles &files, QObject *parent)
+OnlineNameSync::OnlineNameSync(SyncService &service, SharedFiles &files,
+                               const LanguagePack &strings, QObject *parent)
     : NameSync(parent)
     , m_service(service)
     , m_files(files)
+    , m_strings(strings)
 {
     connect(&service, &SyncService::logLine, this, &NameSync::logLine);
     connect(&service, &SyncService::progress, this,
@@ -16,8 +19,7 @@ OnlineNameSync::OnlineNameSync(SyncService &service, SharedFiles &files, QObject
     connect(&service, &SyncService::syncFinished, this, [this](const SyncOutcome &outcome) {
         // A run that lost a step is not reported as a good one.
         if (outcome.stepFailed || outcome.nameListFailed)
-            emit finished(Status::failure(
-                QStringLiteral("Синхронизация прошла с ошибками: подробности в журнале")));
+            emit finished(Status::failure(m_strings.extra(QStringLiteral("TForm2.SyncFailed"))));
         else
             emit finished(Status::success());
     });
@@ -36,8 +38,9 @@ QString OnlineNameSync::unavailableText() const
 Status OnlineNameSync::start(const QString &nameList)
 {
     if (!m_service.startSync(textcodec::splitLines(nameList)))
-        return Status::failure(m_service.isSyncRunning() ? QStringLiteral("Синхронизация уже идёт")
-                                                         : m_service.unavailableReason());
+        return Status::failure(m_service.isSyncRunning()
+                                   ? m_strings.extra(QStringLiteral("TForm2.SyncAlreadyRunning"))
+                                   : m_service.unavailableReason());
     return Status::success();
 }
 

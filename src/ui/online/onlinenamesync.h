@@ -6,11 +6,15 @@
 #include "online/syncservice.h"
 #include "options/namesync.h"
 
+class LanguagePack;
+
 class OnlineNameSync final : public NameSync
 {
     Q_OBJECT
 public:
-    OnlineNameSync(SyncService &service, SharedFiles &files, QObject *parent = nullptr);
+    // strings: the interface texts of the messages (outlives this object).
+    OnlineNameSync(SyncService &service, SharedFiles &files, const LanguagePack &strings,
+                   QObject *parent = nullptr);
 
     bool available() const override;
     QString unavailableText() const override;
@@ -22,4 +26,5 @@ public:
 private:
     SyncService &m_service;
     SharedFiles &m_files;
+    const LanguagePack &m_strings;
 };

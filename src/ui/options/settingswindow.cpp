@@ -70,7 +70,7 @@ SettingsWindow::SettingsWindow(AppContext &app, NameSync &sync, LanguageApplier 
     auto *root = new QHBoxLayout(this);
     root->addWidget(buildOptions());
     root->addWidget(buildNamePanel(), 1);
-    Panel2->hide();
+    nameListPanel->hide();
     connectOptions();
     connectNamePanel();
     fillLanguageList();
@@ -85,8 +85,8 @@ QString SettingsWindow::extra(const char *key) const
 
 QWidget *SettingsWindow::buildOptions()
 {
-    Panel1 = named<QFrame>(this, "Panel1");
-    auto *col = new QVBoxLayout(Panel1);
+    optionsPanel = named<QFrame>(this, "Panel1");
+    auto *col = new QVBoxLayout(optionsPanel);
     col->setContentsMargins(0, 0, 0, 0);
     buildLanguageAndDialect(col);
     buildTileSizes(col);
@@ -94,88 +94,88 @@ QWidget *SettingsWindow::buildOptions()
     buildSelectionAndScroll(col);
     buildSwitches(col);
     col->addStretch();
-    return Panel1;
+    return optionsPanel;
 }
 
 // The interface language and the dialect override.
 void SettingsWindow::buildLanguageAndDialect(QVBoxLayout *col)
 {
     auto *lang = new QHBoxLayout;
-    Label2 = named<QLabel>(Panel1, "Label2");
-    Label2->setText(extra("TForm2.Label2"));
-    ComboBox1 = named<QComboBox>(Panel1, "ComboBox1");
-    Label10 = named<QLabel>(Panel1, "Label10");
-    lang->addWidget(Label2);
-    lang->addWidget(ComboBox1, 1);
+    languageLabel = named<QLabel>(optionsPanel, "Label2");
+    languageLabel->setText(extra("TForm2.Label2"));
+    languageBox = named<QComboBox>(optionsPanel, "ComboBox1");
+    translatorLabel = named<QLabel>(optionsPanel, "Label10");
+    lang->addWidget(languageLabel);
+    lang->addWidget(languageBox, 1);
     col->addLayout(lang);
-    col->addWidget(Label10);
+    col->addWidget(translatorLabel);
 
-    GroupBox4 = named<QGroupBox>(Panel1, "GroupBox4");
-    auto *dialect = new QGridLayout(GroupBox4);
-    CheckBox1 = named<QCheckBox>(GroupBox4, "CheckBox1");
-    RadioButton3 = named<QRadioButton>(GroupBox4, "RadioButton3");
-    RadioButton3->setText(QStringLiteral("'<menu:folder'"));
-    RadioButton4 = named<QRadioButton>(GroupBox4, "RadioButton4");
-    RadioButton4->setText(QStringLiteral("'<appshell:folder'"));
-    dialect->addWidget(CheckBox1, 0, 0, 1, 2);
-    dialect->addWidget(RadioButton3, 1, 0);
-    dialect->addWidget(RadioButton4, 1, 1);
-    col->addWidget(GroupBox4);
+    dialectGroup = named<QGroupBox>(optionsPanel, "GroupBox4");
+    auto *dialect = new QGridLayout(dialectGroup);
+    dialectByHandBox = named<QCheckBox>(dialectGroup, "CheckBox1");
+    matrixDialectRadio = named<QRadioButton>(dialectGroup, "RadioButton3");
+    matrixDialectRadio->setText(QStringLiteral("'<menu:folder'"));
+    appshellDialectRadio = named<QRadioButton>(dialectGroup, "RadioButton4");
+    appshellDialectRadio->setText(QStringLiteral("'<appshell:folder'"));
+    dialect->addWidget(dialectByHandBox, 0, 0, 1, 2);
+    dialect->addWidget(matrixDialectRadio, 1, 0);
+    dialect->addWidget(appshellDialectRadio, 1, 1);
+    col->addWidget(dialectGroup);
 }
 
 // Tile size and tiles per row.
 void SettingsWindow::buildTileSizes(QVBoxLayout *col)
 {
     auto *sizes = new QHBoxLayout;
-    GroupBox1 = named<QGroupBox>(Panel1, "GroupBox1");
-    auto *sizeBox = new QGridLayout(GroupBox1);
-    RadioButton6 = named<QRadioButton>(GroupBox1, "RadioButton6");
-    RadioButton7 = named<QRadioButton>(GroupBox1, "RadioButton7");
-    SpnImsize = rangedSpin(GroupBox1, "SpnImsize", "IconSize");
-    sizeBox->addWidget(RadioButton6, 0, 0, 1, 2);
-    sizeBox->addWidget(RadioButton7, 1, 0);
-    sizeBox->addWidget(SpnImsize, 1, 1);
-    GroupBox2 = named<QGroupBox>(Panel1, "GroupBox2");
-    auto *rowBox = new QGridLayout(GroupBox2);
-    RadioButton1 = named<QRadioButton>(GroupBox2, "RadioButton1");
-    RadioButton1->setText(QStringLiteral("3"));
-    RadioButton2 = named<QRadioButton>(GroupBox2, "RadioButton2");
-    RadioButton2->setText(QStringLiteral("4"));
-    RadioButton5 = named<QRadioButton>(GroupBox2, "RadioButton5");
-    Edit5 = rangedSpin(GroupBox2, "Edit5", "NumRow");
-    RadioButton8 = named<QRadioButton>(GroupBox2, "RadioButton8");
-    rowBox->addWidget(RadioButton1, 0, 0);
-    rowBox->addWidget(RadioButton2, 0, 1);
-    rowBox->addWidget(RadioButton8, 0, 2);
-    rowBox->addWidget(RadioButton5, 1, 0, 1, 2);
-    rowBox->addWidget(Edit5, 1, 2);
-    sizes->addWidget(GroupBox1);
-    sizes->addWidget(GroupBox2);
+    iconSizeGroup = named<QGroupBox>(optionsPanel, "GroupBox1");
+    auto *sizeBox = new QGridLayout(iconSizeGroup);
+    autoIconSizeRadio = named<QRadioButton>(iconSizeGroup, "RadioButton6");
+    customIconSizeRadio = named<QRadioButton>(iconSizeGroup, "RadioButton7");
+    iconSizeSpin = rangedSpin(iconSizeGroup, "SpnImsize", "IconSize");
+    sizeBox->addWidget(autoIconSizeRadio, 0, 0, 1, 2);
+    sizeBox->addWidget(customIconSizeRadio, 1, 0);
+    sizeBox->addWidget(iconSizeSpin, 1, 1);
+    perRowGroup = named<QGroupBox>(optionsPanel, "GroupBox2");
+    auto *rowBox = new QGridLayout(perRowGroup);
+    threePerRowRadio = named<QRadioButton>(perRowGroup, "RadioButton1");
+    threePerRowRadio->setText(QStringLiteral("3"));
+    fourPerRowRadio = named<QRadioButton>(perRowGroup, "RadioButton2");
+    fourPerRowRadio->setText(QStringLiteral("4"));
+    customPerRowRadio = named<QRadioButton>(perRowGroup, "RadioButton5");
+    perRowSpin = rangedSpin(perRowGroup, "Edit5", "NumRow");
+    autoPerRowRadio = named<QRadioButton>(perRowGroup, "RadioButton8");
+    rowBox->addWidget(threePerRowRadio, 0, 0);
+    rowBox->addWidget(fourPerRowRadio, 0, 1);
+    rowBox->addWidget(autoPerRowRadio, 0, 2);
+    rowBox->addWidget(customPerRowRadio, 1, 0, 1, 2);
+    rowBox->addWidget(perRowSpin, 1, 2);
+    sizes->addWidget(iconSizeGroup);
+    sizes->addWidget(perRowGroup);
     col->addLayout(sizes);
-    CheckBox8 = named<QCheckBox>(Panel1, "CheckBox8");
-    col->addWidget(CheckBox8);
+    tileBorderBox = named<QCheckBox>(optionsPanel, "CheckBox8");
+    col->addWidget(tileBorderBox);
 }
 
 // The tiles' caption font.
 void SettingsWindow::buildCaptionFont(QVBoxLayout *col)
 {
-    Label6 = named<QLabel>(Panel1, "Label6");
+    captionFontLabel = named<QLabel>(optionsPanel, "Label6");
     auto *fontTitle = new QHBoxLayout;
-    fontTitle->addWidget(Label6, 1);
+    fontTitle->addWidget(captionFontLabel, 1);
     col->addLayout(fontTitle);
     auto *font = new QHBoxLayout;
-    edtfontname = named<QLineEdit>(Panel1, "edtfontname");
-    edtfontname->setReadOnly(true);
-    Label11 = named<QLabel>(Panel1, "Label11");
-    EdtFontSize = rangedSpin(Panel1, "EdtFontSize", "IconLabelFontSize");
-    Button2 = named<QPushButton>(Panel1, "Button2");
-    Button3 = named<QPushButton>(Panel1, "Button3");
-    edtfontname->setMinimumWidth(120);
-    font->addWidget(edtfontname, 1);
-    font->addWidget(Label11);
-    font->addWidget(EdtFontSize);
-    fontTitle->addWidget(Button2);
-    fontTitle->addWidget(Button3);
+    captionFontNameEdit = named<QLineEdit>(optionsPanel, "edtfontname");
+    captionFontNameEdit->setReadOnly(true);
+    fontSizeLabel = named<QLabel>(optionsPanel, "Label11");
+    captionFontSizeSpin = rangedSpin(optionsPanel, "EdtFontSize", "IconLabelFontSize");
+    chooseFontButton = named<QPushButton>(optionsPanel, "Button2");
+    resetFontButton = named<QPushButton>(optionsPanel, "Button3");
+    captionFontNameEdit->setMinimumWidth(120);
+    font->addWidget(captionFontNameEdit, 1);
+    font->addWidget(fontSizeLabel);
+    font->addWidget(captionFontSizeSpin);
+    fontTitle->addWidget(chooseFontButton);
+    fontTitle->addWidget(resetFontButton);
     col->addLayout(font);
 }
 
@@ -183,210 +183,212 @@ void SettingsWindow::buildCaptionFont(QVBoxLayout *col)
 void SettingsWindow::buildSelectionAndScroll(QVBoxLayout *col)
 {
     auto *grid = new QGridLayout;
-    Label4 = named<QLabel>(Panel1, "Label4");
-    Shape1 = named<QPushButton>(Panel1, "Shape1");
-    Shape1->setToolTip(extra("TForm2.Shape1.Hint"));
-    Shape2 = named<QPushButton>(Panel1, "Shape2");
-    Shape2->setToolTip(extra("TForm2.Shape2.Hint"));
-    for (QPushButton *swatch : {Shape1, Shape2})
+    selectionColourLabel = named<QLabel>(optionsPanel, "Label4");
+    selectionColourSwatch = named<QPushButton>(optionsPanel, "Shape1");
+    selectionColourSwatch->setToolTip(extra("TForm2.Shape1.Hint"));
+    headerColourSwatch = named<QPushButton>(optionsPanel, "Shape2");
+    headerColourSwatch->setToolTip(extra("TForm2.Shape2.Hint"));
+    for (QPushButton *swatch : {selectionColourSwatch, headerColourSwatch})
         swatch->setFixedSize(20, 20);
     auto *swatches = new QHBoxLayout;
-    swatches->addWidget(Shape1);
-    swatches->addWidget(Shape2);
+    swatches->addWidget(selectionColourSwatch);
+    swatches->addWidget(headerColourSwatch);
     swatches->addStretch();
-    Label5 = named<QLabel>(Panel1, "Label5");
-    Edit3 = rangedSpin(Panel1, "Edit3", "SelectionSize");
-    Label3 = named<QLabel>(Panel1, "Label3");
-    Edit2 = rangedSpin(Panel1, "Edit2", "ScrollSpeed");
-    Label14 = named<QLabel>(Panel1, "Label14");
-    Edit4 = named<QSpinBox>(Panel1, "Edit4");
-    Edit4->setRange(1, 9999);
-    grid->addWidget(Label4, 0, 0);
+    selectionSizeLabel = named<QLabel>(optionsPanel, "Label5");
+    selectionSizeSpin = rangedSpin(optionsPanel, "Edit3", "SelectionSize");
+    scrollSpeedLabel = named<QLabel>(optionsPanel, "Label3");
+    scrollSpeedSpin = rangedSpin(optionsPanel, "Edit2", "ScrollSpeed");
+    defaultLanguageLabel = named<QLabel>(optionsPanel, "Label14");
+    defaultLanguageSpin = named<QSpinBox>(optionsPanel, "Edit4");
+    defaultLanguageSpin->setRange(1, 9999);
+    grid->addWidget(selectionColourLabel, 0, 0);
     grid->addLayout(swatches, 0, 1);
-    grid->addWidget(Label5, 1, 0);
-    grid->addWidget(Edit3, 1, 1);
-    grid->addWidget(Label3, 2, 0);
-    grid->addWidget(Edit2, 2, 1);
-    grid->addWidget(Label14, 3, 0);
-    grid->addWidget(Edit4, 3, 1);
+    grid->addWidget(selectionSizeLabel, 1, 0);
+    grid->addWidget(selectionSizeSpin, 1, 1);
+    grid->addWidget(scrollSpeedLabel, 2, 0);
+    grid->addWidget(scrollSpeedSpin, 2, 1);
+    grid->addWidget(defaultLanguageLabel, 3, 0);
+    grid->addWidget(defaultLanguageSpin, 3, 1);
     col->addLayout(grid);
 }
 
 // The on/off options and the name-list panel switch.
 void SettingsWindow::buildSwitches(QVBoxLayout *col)
 {
-    CheckBox3 = named<QCheckBox>(Panel1, "CheckBox3");
-    CheckBox4 = named<QCheckBox>(Panel1, "CheckBox4");
-    CheckBox4->setToolTip(extra("TForm2.CheckBox4.Hint"));
-    CheckBox6 = named<QCheckBox>(Panel1, "CheckBox6");
-    CheckBox7 = named<QCheckBox>(Panel1, "CheckBox7");
-    CheckBox9 = named<QCheckBox>(Panel1, "CheckBox9");
-    CheckBox9->setText(extra("TForm2.CheckBox9"));
-    CheckBox2 = named<QCheckBox>(Panel1, "CheckBox2");
-    CheckBox2->setToolTip(extra("TForm2.CheckBox2.Hint"));
-    CheckBox2->hide(); // no Wine to be compatible with on this system
-    for (QCheckBox *box : {CheckBox3, CheckBox4, CheckBox6, CheckBox7, CheckBox9, CheckBox2})
+    zipBox = named<QCheckBox>(optionsPanel, "CheckBox3");
+    folderStructureBox = named<QCheckBox>(optionsPanel, "CheckBox4");
+    folderStructureBox->setToolTip(extra("TForm2.CheckBox4.Hint"));
+    dtdNamesBox = named<QCheckBox>(optionsPanel, "CheckBox6");
+    dtdPostfixBox = named<QCheckBox>(optionsPanel, "CheckBox7");
+    autoSyncBox = named<QCheckBox>(optionsPanel, "CheckBox9");
+    autoSyncBox->setText(extra("TForm2.CheckBox9"));
+    wineBox = named<QCheckBox>(optionsPanel, "CheckBox2");
+    wineBox->setToolTip(extra("TForm2.CheckBox2.Hint"));
+    wineBox->hide(); // no Wine to be compatible with on this system
+    for (QCheckBox *box :
+         {zipBox, folderStructureBox, dtdNamesBox, dtdPostfixBox, autoSyncBox, wineBox})
         col->addWidget(box);
-    Panel3 = named<QPushButton>(Panel1, "Panel3");
-    Panel3->setText(extra("TForm2.Panel3"));
-    Panel3->setCheckable(true);
-    col->addWidget(Panel3);
+    nameListToggle = named<QPushButton>(optionsPanel, "Panel3");
+    nameListToggle->setText(extra("TForm2.Panel3"));
+    nameListToggle->setCheckable(true);
+    col->addWidget(nameListToggle);
 }
 
 QWidget *SettingsWindow::buildNamePanel()
 {
-    Panel2 = named<QFrame>(this, "Panel2");
-    auto *col = new QVBoxLayout(Panel2);
+    nameListPanel = named<QFrame>(this, "Panel2");
+    auto *col = new QVBoxLayout(nameListPanel);
     col->setContentsMargins(0, 0, 0, 0);
-    Label1 = named<QLabel>(Panel2, "Label1");
-    col->addWidget(Label1);
+    nameListLabel = named<QLabel>(nameListPanel, "Label1");
+    col->addWidget(nameListLabel);
     auto *search = new QHBoxLayout;
-    Edit1 = named<QLineEdit>(Panel2, "Edit1");
-    Button1 = named<QPushButton>(Panel2, "Button1");
-    search->addWidget(Edit1, 1);
-    search->addWidget(Button1);
+    nameSearchBox = named<QLineEdit>(nameListPanel, "Edit1");
+    findNameButton = named<QPushButton>(nameListPanel, "Button1");
+    search->addWidget(nameSearchBox, 1);
+    search->addWidget(findNameButton);
     col->addLayout(search);
-    Memo3 = named<QPlainTextEdit>(Panel2, "Memo3");
-    Memo3->setLineWrapMode(QPlainTextEdit::NoWrap);
-    Memo3->setPlainText(QStringLiteral("//==обновление списка от 1.1.1990 00:00:00==//"));
-    col->addWidget(Memo3, 1);
+    nameListMemo = named<QPlainTextEdit>(nameListPanel, "Memo3");
+    nameListMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // A "//" comment line of the list's own form: saved as it is, it changes no name.
+    nameListMemo->setPlainText(extra("TForm2.Memo3"));
+    col->addWidget(nameListMemo, 1);
     auto *buttons = new QHBoxLayout;
-    Button11 = named<QPushButton>(Panel2, "Button11");
-    Button13 = named<QPushButton>(Panel2, "Button13");
-    Button6 = named<QPushButton>(Panel2, "Button6");
-    for (QPushButton *b : {Button11, Button13, Button6})
+    loadListButton = named<QPushButton>(nameListPanel, "Button11");
+    saveListButton = named<QPushButton>(nameListPanel, "Button13");
+    syncButton = named<QPushButton>(nameListPanel, "Button6");
+    for (QPushButton *b : {loadListButton, saveListButton, syncButton})
         buttons->addWidget(b);
     col->addLayout(buttons);
-    Button7 = named<QPushButton>(Panel2, "Button7");
-    Button7->setText(extra("TForm2.Button7"));
-    Button7->hide();
-    Memo1 = named<QPlainTextEdit>(Panel2, "Memo1");
-    Memo1->setReadOnly(true);
-    Memo1->setMaximumHeight(90);
-    Memo1->hide();
-    ProgressBar1 = named<QProgressBar>(Panel2, "ProgressBar1");
-    ProgressBar1->setTextVisible(false);
-    ProgressBar1->setMaximumHeight(8);
+    stopSyncButton = named<QPushButton>(nameListPanel, "Button7");
+    stopSyncButton->setText(extra("TForm2.Button7"));
+    stopSyncButton->hide();
+    syncLog = named<QPlainTextEdit>(nameListPanel, "Memo1");
+    syncLog->setReadOnly(true);
+    syncLog->setMaximumHeight(90);
+    syncLog->hide();
+    syncProgress = named<QProgressBar>(nameListPanel, "ProgressBar1");
+    syncProgress->setTextVisible(false);
+    syncProgress->setMaximumHeight(8);
     auto *counters = new QHBoxLayout;
-    Label12 = named<QLabel>(Panel2, "Label12");
-    Label13 = named<QLabel>(Panel2, "Label13");
-    Label13->setWordWrap(true);
-    counters->addWidget(Label12);
-    counters->addWidget(Label13, 1);
-    col->addWidget(Button7);
-    col->addWidget(Memo1);
-    col->addWidget(ProgressBar1);
+    syncCountLabel = named<QLabel>(nameListPanel, "Label12");
+    syncStatusLabel = named<QLabel>(nameListPanel, "Label13");
+    syncStatusLabel->setWordWrap(true);
+    counters->addWidget(syncCountLabel);
+    counters->addWidget(syncStatusLabel, 1);
+    col->addWidget(stopSyncButton);
+    col->addWidget(syncLog);
+    col->addWidget(syncProgress);
     col->addLayout(counters);
-    return Panel2;
+    return nameListPanel;
 }
 
 void SettingsWindow::loadFromSettings()
 {
     const Settings &s = m_app.settings;
     m_loading = true;
-    RadioButton6->setChecked(s.iconSizeChoice == IconSizeChoice::Automatic);
-    RadioButton7->setChecked(s.iconSizeChoice == IconSizeChoice::Custom);
-    SpnImsize->setValue(s.iconSize);
-    SpnImsize->setEnabled(s.iconSizeChoice == IconSizeChoice::Custom);
-    RadioButton1->setChecked(s.iconsPerRow == IconsPerRowChoice::Three);
-    RadioButton2->setChecked(s.iconsPerRow == IconsPerRowChoice::Four);
-    RadioButton5->setChecked(s.iconsPerRow == IconsPerRowChoice::Custom);
-    RadioButton8->setChecked(s.iconsPerRow == IconsPerRowChoice::Automatic);
-    Edit5->setValue(s.customIconsPerRow);
-    CheckBox8->setChecked(s.border);
-    edtfontname->setText(s.iconLabelFont);
-    edtfontname->setFont(QFont(s.iconLabelFont));
-    EdtFontSize->setValue(s.iconLabelFontSize);
-    showSwatch(Shape1, s.selectionColor);
-    showSwatch(Shape2, s.selectionHeaderColor);
-    Edit3->setValue(s.selectionSize);
-    Edit2->setValue(s.scrollSpeed);
-    CheckBox3->setChecked(s.saveInZip);
-    CheckBox4->setChecked(s.saveInZip || s.structureDir);
-    CheckBox4->setEnabled(!s.saveInZip);
-    CheckBox6->setChecked(s.dtdTake);
-    CheckBox7->setChecked(s.dtdLabel);
-    Edit4->setValue(std::max(1, s.defLngId.toInt()));
-    CheckBox9->setChecked(s.autoSync);
-    RadioButton3->setEnabled(CheckBox1->isChecked());
-    RadioButton4->setEnabled(CheckBox1->isChecked());
-    ComboBox1->setCurrentIndex(
+    autoIconSizeRadio->setChecked(s.iconSizeChoice == IconSizeChoice::Automatic);
+    customIconSizeRadio->setChecked(s.iconSizeChoice == IconSizeChoice::Custom);
+    iconSizeSpin->setValue(s.iconSize);
+    iconSizeSpin->setEnabled(s.iconSizeChoice == IconSizeChoice::Custom);
+    threePerRowRadio->setChecked(s.iconsPerRow == IconsPerRowChoice::Three);
+    fourPerRowRadio->setChecked(s.iconsPerRow == IconsPerRowChoice::Four);
+    customPerRowRadio->setChecked(s.iconsPerRow == IconsPerRowChoice::Custom);
+    autoPerRowRadio->setChecked(s.iconsPerRow == IconsPerRowChoice::Automatic);
+    perRowSpin->setValue(s.customIconsPerRow);
+    tileBorderBox->setChecked(s.border);
+    captionFontNameEdit->setText(s.iconLabelFont);
+    captionFontNameEdit->setFont(QFont(s.iconLabelFont));
+    captionFontSizeSpin->setValue(s.iconLabelFontSize);
+    showSwatch(selectionColourSwatch, s.selectionColor);
+    showSwatch(headerColourSwatch, s.selectionHeaderColor);
+    selectionSizeSpin->setValue(s.selectionSize);
+    scrollSpeedSpin->setValue(s.scrollSpeed);
+    zipBox->setChecked(s.saveInZip);
+    folderStructureBox->setChecked(s.saveInZip || s.structureDir);
+    folderStructureBox->setEnabled(!s.saveInZip);
+    dtdNamesBox->setChecked(s.dtdTake);
+    dtdPostfixBox->setChecked(s.dtdLabel);
+    defaultLanguageSpin->setValue(std::max(1, s.defLngId.toInt()));
+    autoSyncBox->setChecked(s.autoSync);
+    matrixDialectRadio->setEnabled(dialectByHandBox->isChecked());
+    appshellDialectRadio->setEnabled(dialectByHandBox->isChecked());
+    languageBox->setCurrentIndex(
         languagepacks::entryForPack(languagepacks::listEntries(m_app.dataFolder), s.langFile));
     m_loading = false;
 }
 
 void SettingsWindow::connectOptions()
 {
-    connect(ComboBox1, &QComboBox::activated, this, &SettingsWindow::onLanguageChosen);
-    connect(CheckBox1, &QCheckBox::toggled, this, [this](bool on) {
-        RadioButton3->setEnabled(on);
-        RadioButton4->setEnabled(on);
+    connect(languageBox, &QComboBox::activated, this, &SettingsWindow::onLanguageChosen);
+    connect(dialectByHandBox, &QCheckBox::toggled, this, [this](bool on) {
+        matrixDialectRadio->setEnabled(on);
+        appshellDialectRadio->setEnabled(on);
     });
-    connect(RadioButton3, &QRadioButton::clicked, this,
+    connect(matrixDialectRadio, &QRadioButton::clicked, this,
             [this] { emit dialectChosen(MenuDialect::Matrix); });
-    connect(RadioButton4, &QRadioButton::clicked, this,
+    connect(appshellDialectRadio, &QRadioButton::clicked, this,
             [this] { emit dialectChosen(MenuDialect::Appshell); });
-    for (QRadioButton *r : {RadioButton6, RadioButton7})
+    for (QRadioButton *r : {autoIconSizeRadio, customIconSizeRadio})
         connect(r, &QRadioButton::clicked, this, &SettingsWindow::onIconSizeChoice);
-    connect(SpnImsize, &QSpinBox::valueChanged, this, &SettingsWindow::onIconSizeChoice);
-    for (QRadioButton *r : {RadioButton1, RadioButton2, RadioButton5, RadioButton8})
+    connect(iconSizeSpin, &QSpinBox::valueChanged, this, &SettingsWindow::onIconSizeChoice);
+    for (QRadioButton *r : {threePerRowRadio, fourPerRowRadio, customPerRowRadio, autoPerRowRadio})
         connect(r, &QRadioButton::clicked, this, &SettingsWindow::onPerRowChoice);
-    connect(Edit5, &QSpinBox::valueChanged, this, [this] {
+    connect(perRowSpin, &QSpinBox::valueChanged, this, [this] {
         // A new count means the custom count is wanted.
         if (!m_loading)
-            RadioButton5->setChecked(true);
+            customPerRowRadio->setChecked(true);
         onPerRowChoice();
     });
-    connect(CheckBox8, &QCheckBox::toggled, this, [this](bool on) {
+    connect(tileBorderBox, &QCheckBox::toggled, this, [this](bool on) {
         edit([on](Settings &s) { s.border = on; });
         emit changed(Change::Layout);
     });
-    connect(Button2, &QPushButton::clicked, this, &SettingsWindow::onFontChosen);
-    connect(Button3, &QPushButton::clicked, this, &SettingsWindow::onFontReset);
-    connect(EdtFontSize, &QSpinBox::valueChanged, this, [this](int size) {
+    connect(chooseFontButton, &QPushButton::clicked, this, &SettingsWindow::onFontChosen);
+    connect(resetFontButton, &QPushButton::clicked, this, &SettingsWindow::onFontReset);
+    connect(captionFontSizeSpin, &QSpinBox::valueChanged, this, [this](int size) {
         if (m_loading)
             return;
         edit([size](Settings &s) { s.iconLabelFontSize = size; });
         emit changed(Change::Captions);
     });
-    connect(Shape1, &QPushButton::clicked, this,
-            [this] { pickColour(Shape1, &Settings::selectionColor); });
-    connect(Shape2, &QPushButton::clicked, this,
-            [this] { pickColour(Shape2, &Settings::selectionHeaderColor); });
-    connect(Edit3, &QSpinBox::valueChanged, this, [this](int size) {
+    connect(selectionColourSwatch, &QPushButton::clicked, this,
+            [this] { pickColour(selectionColourSwatch, &Settings::selectionColor); });
+    connect(headerColourSwatch, &QPushButton::clicked, this,
+            [this] { pickColour(headerColourSwatch, &Settings::selectionHeaderColor); });
+    connect(selectionSizeSpin, &QSpinBox::valueChanged, this, [this](int size) {
         edit([size](Settings &s) { s.selectionSize = size; });
         if (!m_loading)
             emit changed(Change::Selection);
     });
-    connect(Edit2, &QSpinBox::valueChanged, this, [this](int step) {
+    connect(scrollSpeedSpin, &QSpinBox::valueChanged, this, [this](int step) {
         edit([step](Settings &s) { s.scrollSpeed = step; });
         if (!m_loading)
             emit changed(Change::Scroll);
     });
-    connect(CheckBox3, &QCheckBox::clicked, this, &SettingsWindow::onZipClicked);
-    connect(CheckBox4, &QCheckBox::toggled, this, [this](bool on) {
-        if (!m_loading && CheckBox4->isEnabled())
+    connect(zipBox, &QCheckBox::clicked, this, &SettingsWindow::onZipClicked);
+    connect(folderStructureBox, &QCheckBox::toggled, this, [this](bool on) {
+        if (!m_loading && folderStructureBox->isEnabled())
             edit([on](Settings &s) { s.structureDir = on; });
     });
-    for (QCheckBox *box : {CheckBox6, CheckBox7})
+    for (QCheckBox *box : {dtdNamesBox, dtdPostfixBox})
         connect(box, &QCheckBox::toggled, this, &SettingsWindow::onDtdOptions);
-    connect(Edit4, &QSpinBox::valueChanged, this, &SettingsWindow::onDtdOptions);
-    connect(CheckBox9, &QCheckBox::toggled, this,
+    connect(defaultLanguageSpin, &QSpinBox::valueChanged, this, &SettingsWindow::onDtdOptions);
+    connect(autoSyncBox, &QCheckBox::toggled, this,
             [this](bool on) { edit([on](Settings &s) { s.autoSync = on; }); });
-    connect(Panel3, &QPushButton::clicked, this, &SettingsWindow::toggleNamePanel);
-    Label10->installEventFilter(this);
+    connect(nameListToggle, &QPushButton::clicked, this, &SettingsWindow::toggleNamePanel);
+    translatorLabel->installEventFilter(this);
 }
 
 void SettingsWindow::fillLanguageList()
 {
-    ComboBox1->clear();
-    ComboBox1->addItems(languagepacks::listEntries(m_app.dataFolder));
+    languageBox->clear();
+    languageBox->addItems(languagepacks::listEntries(m_app.dataFolder));
     showTranslator();
 }
 
 void SettingsWindow::onLanguageChosen(int index)
 {
-    const QString pack = languagepacks::packForEntry(index, ComboBox1->itemText(index));
+    const QString pack = languagepacks::packForEntry(index, languageBox->itemText(index));
     edit([&pack](Settings &s) { s.langFile = pack; });
     m_app.strings.choose(m_app.dataFolder, m_app.settings.langFile);
     m_applier.applyEverywhere();
@@ -397,22 +399,22 @@ void SettingsWindow::onLanguageChosen(int index)
 void SettingsWindow::showTranslator()
 {
     const LanguagePack &pack = m_app.strings;
-    Label10->setText(pack.translator());
-    Label10->setToolTip(pack.translatorContact());
+    translatorLabel->setText(pack.translator());
+    translatorLabel->setToolTip(pack.translatorContact());
     const bool link =
         pack.fromPack() && languagepacks::contactLooksLikeLink(pack.translatorContact());
-    Label10->setStyleSheet(link ? QStringLiteral("color: blue; text-decoration: underline;")
-                                : QStringLiteral("color: black;"));
-    Label10->setCursor(link ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    translatorLabel->setStyleSheet(link ? QStringLiteral("color: blue; text-decoration: underline;")
+                                        : QStringLiteral("color: black;"));
+    translatorLabel->setCursor(link ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
 
 void SettingsWindow::onIconSizeChoice()
 {
     Settings s = m_app.settings;
     s.iconSizeChoice =
-        RadioButton6->isChecked() ? IconSizeChoice::Automatic : IconSizeChoice::Custom;
-    SpnImsize->setEnabled(s.iconSizeChoice == IconSizeChoice::Custom);
-    s.iconSize = SpnImsize->value();
+        autoIconSizeRadio->isChecked() ? IconSizeChoice::Automatic : IconSizeChoice::Custom;
+    iconSizeSpin->setEnabled(s.iconSizeChoice == IconSizeChoice::Custom);
+    s.iconSize = iconSizeSpin->value();
     m_app.session.applySettings(s);
     if (!m_loading)
         emit changed(Change::Layout);
@@ -421,12 +423,12 @@ void SettingsWindow::onIconSizeChoice()
 void SettingsWindow::onPerRowChoice()
 {
     Settings s = m_app.settings;
-    s.customIconsPerRow = Edit5->value();
-    if (RadioButton1->isChecked())
+    s.customIconsPerRow = perRowSpin->value();
+    if (threePerRowRadio->isChecked())
         s.iconsPerRow = IconsPerRowChoice::Three;
-    else if (RadioButton2->isChecked())
+    else if (fourPerRowRadio->isChecked())
         s.iconsPerRow = IconsPerRowChoice::Four;
-    else if (RadioButton8->isChecked())
+    else if (autoPerRowRadio->isChecked())
         s.iconsPerRow = IconsPerRowChoice::Automatic;
     else
         s.iconsPerRow = IconsPerRowChoice::Custom;
@@ -438,18 +440,18 @@ void SettingsWindow::onPerRowChoice()
 void SettingsWindow::onFontChosen()
 {
     bool ok = false;
-    QFont start(edtfontname->text());
-    start.setPointSize(EdtFontSize->value());
+    QFont start(captionFontNameEdit->text());
+    start.setPointSize(captionFontSizeSpin->value());
     const QFont chosen = QFontDialog::getFont(&ok, start, this, extra("TForm2.FontDialog"));
     if (!ok)
         return;
     edit([&chosen](Settings &s) { s.iconLabelFont = chosen.family(); });
-    edtfontname->setText(chosen.family());
-    edtfontname->setFont(chosen);
-    const QSignalBlocker quiet(EdtFontSize);
-    EdtFontSize->setValue(
-        std::clamp(chosen.pointSize(), EdtFontSize->minimum(), EdtFontSize->maximum()));
-    edit([size = EdtFontSize->value()](Settings &s) { s.iconLabelFontSize = size; });
+    captionFontNameEdit->setText(chosen.family());
+    captionFontNameEdit->setFont(chosen);
+    const QSignalBlocker quiet(captionFontSizeSpin);
+    captionFontSizeSpin->setValue(std::clamp(chosen.pointSize(), captionFontSizeSpin->minimum(),
+                                             captionFontSizeSpin->maximum()));
+    edit([size = captionFontSizeSpin->value()](Settings &s) { s.iconLabelFontSize = size; });
     emit changed(Change::Captions);
 }
 
@@ -459,10 +461,10 @@ void SettingsWindow::onFontReset()
         s.iconLabelFont = kDefaultFont;
         s.iconLabelFontSize = kDefaultFontSize;
     });
-    edtfontname->setText(kDefaultFont);
-    edtfontname->setFont(QFont(kDefaultFont));
-    const QSignalBlocker quiet(EdtFontSize);
-    EdtFontSize->setValue(kDefaultFontSize);
+    captionFontNameEdit->setText(kDefaultFont);
+    captionFontNameEdit->setFont(QFont(kDefaultFont));
+    const QSignalBlocker quiet(captionFontSizeSpin);
+    captionFontSizeSpin->setValue(kDefaultFontSize);
     emit changed(Change::Captions);
 }
 
@@ -499,8 +501,8 @@ void SettingsWindow::onZipClicked(bool on)
         s.saveInZip = on;
         s.structureDir = !on;
     });
-    CheckBox4->setEnabled(!on);
-    CheckBox4->setChecked(on ? false : true);
+    folderStructureBox->setEnabled(!on);
+    folderStructureBox->setChecked(on ? false : true);
     emit changed(Change::Saving);
 }
 
@@ -509,9 +511,9 @@ void SettingsWindow::onDtdOptions()
     if (m_loading)
         return; // the controls are being filled from these settings
     Settings s = m_app.settings;
-    s.dtdTake = CheckBox6->isChecked();
-    s.dtdLabel = CheckBox7->isChecked();
-    s.defLngId = QString::number(Edit4->value());
+    s.dtdTake = dtdNamesBox->isChecked();
+    s.dtdLabel = dtdPostfixBox->isChecked();
+    s.defLngId = QString::number(defaultLanguageSpin->value());
     if (s.defLngId.size() == 1)
         s.defLngId.prepend(QLatin1Char('0'));
     m_app.session.applySettings(s); // the DTD lookup follows
@@ -520,34 +522,34 @@ void SettingsWindow::onDtdOptions()
 
 void SettingsWindow::toggleNamePanel()
 {
-    const bool open = !Panel2->isVisible();
-    Panel2->setVisible(open);
-    Panel3->setChecked(open);
+    const bool open = !nameListPanel->isVisible();
+    nameListPanel->setVisible(open);
+    nameListToggle->setChecked(open);
     resize(open ? 617 : 330, open ? std::max(height(), 402) : 402);
 }
 
 bool SettingsWindow::dialectFixedByHand() const
 {
-    return CheckBox1->isChecked();
+    return dialectByHandBox->isChecked();
 }
 
 void SettingsWindow::showDetectedDialect(MenuDialect dialect)
 {
-    if (CheckBox1->isChecked())
+    if (dialectByHandBox->isChecked())
         return;
-    RadioButton3->setChecked(dialect == MenuDialect::Matrix);
-    RadioButton4->setChecked(dialect == MenuDialect::Appshell);
+    matrixDialectRadio->setChecked(dialect == MenuDialect::Matrix);
+    appshellDialectRadio->setChecked(dialect == MenuDialect::Appshell);
 }
 
 bool SettingsWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == Label10 && event->type() == QEvent::MouseButtonRelease) {
+    if (watched == translatorLabel && event->type() == QEvent::MouseButtonRelease) {
         const QString address = languagepacks::contactAddress(m_app.strings.translatorContact());
         if (!address.isEmpty())
             QDesktopServices::openUrl(QUrl(address));
         return true;
     }
-    if (watched == Memo3 && event->type() == QEvent::KeyPress) {
+    if (watched == nameListMemo && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_S && key->modifiers() == Qt::ControlModifier) {
             if (const Status saved = saveNameList(); !saved)
@@ -556,42 +558,65 @@ bool SettingsWindow::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
-    if (watched == Edit1 && event->type() == QEvent::MouseButtonRelease)
-        Edit1->selectAll();
+    if (watched == nameSearchBox && event->type() == QEvent::MouseButtonRelease)
+        nameSearchBox->selectAll();
     return QWidget::eventFilter(watched, event);
 }
 
 void SettingsWindow::connectNamePanel()
 {
-    connect(Memo3, &QPlainTextEdit::textChanged, this, [this] { Button11->setEnabled(true); });
-    connect(Button11, &QPushButton::clicked, this, [this] { (void)reloadNameList(); });
-    connect(Button13, &QPushButton::clicked, this, [this] {
+    connect(nameListMemo, &QPlainTextEdit::textChanged, this, [this] {
+        loadListButton->setEnabled(true);
+        if (!m_showingList)
+            m_listEdited = true;
+    });
+    connect(loadListButton, &QPushButton::clicked, this, [this] { (void)reloadNameList(); });
+    connect(saveListButton, &QPushButton::clicked, this, [this] {
         if (const Status saved = saveNameList(); !saved)
             QMessageBox::warning(this, windowTitle(),
                                  extra("TForm2.ListSaveFailed") + u'\n' + saved.error);
     });
-    connect(Button1, &QPushButton::clicked, this, &SettingsWindow::findInList);
-    connect(Edit1, &QLineEdit::returnPressed, this, &SettingsWindow::findInList);
-    connect(Button6, &QPushButton::clicked, this, &SettingsWindow::startSync);
-    connect(Button7, &QPushButton::clicked, this, &SettingsWindow::stopSync);
+    connect(findNameButton, &QPushButton::clicked, this, &SettingsWindow::findInList);
+    connect(nameSearchBox, &QLineEdit::returnPressed, this, &SettingsWindow::findInList);
+    connect(syncButton, &QPushButton::clicked, this, &SettingsWindow::startSync);
+    connect(stopSyncButton, &QPushButton::clicked, this, &SettingsWindow::stopSync);
     connect(&m_sync, &NameSync::progress, this, [this](int done, int total) {
-        ProgressBar1->setMaximum(std::max(total, 1));
-        ProgressBar1->setValue(done);
-        Label12->setText(QStringLiteral("%1/%2").arg(done).arg(total));
+        syncProgress->setMaximum(std::max(total, 1));
+        syncProgress->setValue(done);
+        syncCountLabel->setText(QStringLiteral("%1/%2").arg(done).arg(total));
     });
-    connect(&m_sync, &NameSync::statusText, Label13, &QLabel::setText);
-    connect(&m_sync, &NameSync::logLine, Memo1, &QPlainTextEdit::appendPlainText);
+    connect(&m_sync, &NameSync::statusText, syncStatusLabel, &QLabel::setText);
+    connect(&m_sync, &NameSync::logLine, syncLog, &QPlainTextEdit::appendPlainText);
     connect(&m_sync, &NameSync::finished, this, [this](const Status &outcome) {
-        Button6->setEnabled(true);
-        Button6->setText(m_app.strings.str(108));
-        Button7->hide();
-        if (!outcome)
-            Memo1->appendPlainText(outcome.error);
-        (void)reloadNameList();
+        syncButton->setEnabled(true);
+        syncButton->setText(m_app.strings.str(108));
+        stopSyncButton->hide();
+        if (!outcome) {
+            syncLog->appendPlainText(outcome.error);
+            // The run may not have written what it was given.
+            m_listEdited = m_listEdited || m_editedBeforeSync;
+        }
+        m_editedBeforeSync = false;
+        if (m_listEdited) {
+            // Reloading would drop what the user typed while the run worked.
+            syncStatusLabel->setText(extra("TForm2.ListChangedOnDisk"));
+            syncLog->appendPlainText(extra("TForm2.ListChangedOnDisk"));
+        } else {
+            (void)reloadNameList();
+        }
         emit changed(Change::Names);
     });
-    Memo3->installEventFilter(this);
-    Edit1->installEventFilter(this);
+    nameListMemo->installEventFilter(this);
+    nameSearchBox->installEventFilter(this);
+}
+
+void SettingsWindow::showList(const QString &text)
+{
+    m_showingList = true;
+    nameListMemo->setPlainText(text);
+    m_showingList = false;
+    m_listEdited = false;
+    loadListButton->setEnabled(false);
 }
 
 bool SettingsWindow::reloadNameList()
@@ -603,8 +628,7 @@ bool SettingsWindow::reloadNameList()
         lock.unlock();
     if (lines)
         m_app.names.setUidLines(lines.value());
-    Memo3->setPlainText(m_app.names.uidLines().join(u'\n'));
-    Button11->setEnabled(false);
+    showList(m_app.names.uidLines().join(u'\n'));
     return lines.ok();
 }
 
@@ -613,10 +637,9 @@ Status SettingsWindow::saveNameList()
     // The run writes uids.txt from the list it started with, over this save.
     if (m_sync.running())
         return Status::failure(extra("TForm2.SyncRunning"));
-    const QString text = text::trimmed(Memo3->toPlainText());
-    Memo3->setPlainText(text);
+    const QString text = text::trimmed(nameListMemo->toPlainText());
+    showList(text);
     m_app.names.setUidLines(textcodec::splitLines(text));
-    Button11->setEnabled(false);
     QMutexLocker lock(m_sync.nameListLock());
     const Status saved = m_app.names.saveUidLines();
     if (lock.isLocked())
@@ -628,17 +651,17 @@ Status SettingsWindow::saveNameList()
 
 void SettingsWindow::findInList()
 {
-    const QString wanted = Edit1->text();
+    const QString wanted = nameSearchBox->text();
     emit searchTextChosen(wanted);
     const qsizetype at =
-        wanted.isEmpty() ? -1 : Memo3->toPlainText().indexOf(wanted, 0, Qt::CaseInsensitive);
+        wanted.isEmpty() ? -1 : nameListMemo->toPlainText().indexOf(wanted, 0, Qt::CaseInsensitive);
     if (at < 0)
         return;
-    QTextCursor c = Memo3->textCursor();
+    QTextCursor c = nameListMemo->textCursor();
     c.setPosition(int(at));
     c.setPosition(int(at + wanted.size()), QTextCursor::KeepAnchor);
-    Memo3->setTextCursor(c);
-    Memo3->setFocus();
+    nameListMemo->setTextCursor(c);
+    nameListMemo->setFocus();
 }
 
 void SettingsWindow::startSync()
@@ -647,9 +670,9 @@ void SettingsWindow::startSync()
         // Nothing is sent: the user learns why instead of waiting.
         const QString why = m_sync.unavailableText().isEmpty() ? extra("TForm2.SyncUnavailable")
                                                                : m_sync.unavailableText();
-        Label13->setText(why);
-        Memo1->show();
-        Memo1->appendPlainText(why);
+        syncStatusLabel->setText(why);
+        syncLog->show();
+        syncLog->appendPlainText(why);
         return;
     }
     if (isVisible()) {
@@ -662,37 +685,40 @@ void SettingsWindow::startSync()
                 extra("TForm2.SpamPrompt") + QStringLiteral("%1+%2 ?").arg(a).arg(b),
                 QLineEdit::Normal, QStringLiteral("0"), &ok);
             if ((ok ? answer.trimmed() : QStringLiteral("0")) != QString::number(a + b)) {
-                Memo1->appendPlainText(extra("TForm2.WrongAnswer"));
+                syncLog->appendPlainText(extra("TForm2.WrongAnswer"));
                 return;
             }
-            Memo1->appendPlainText(extra("TForm2.RightAnswer"));
+            syncLog->appendPlainText(extra("TForm2.RightAnswer"));
         }
-        Memo1->show();
-        Memo1->setPlainText(m_app.strings.str(111));
-        Button6->setEnabled(false);
-        Button6->setText(m_app.strings.str(108));
-        Label13->setText(extra("TForm2.Syncing"));
-        Button7->show();
-        m_app.names.setUidLines(textcodec::splitLines(Memo3->toPlainText()));
+        syncLog->show();
+        syncLog->setPlainText(m_app.strings.str(111));
+        syncButton->setEnabled(false);
+        syncButton->setText(m_app.strings.str(108));
+        syncStatusLabel->setText(extra("TForm2.Syncing"));
+        stopSyncButton->show();
+        m_app.names.setUidLines(textcodec::splitLines(nameListMemo->toPlainText()));
+        // The run writes the list it is given: edits up to here reach the file.
+        m_editedBeforeSync = m_listEdited;
+        m_listEdited = false;
         m_syncSent = 1;
     }
-    ProgressBar1->setValue(0);
-    Label12->setText(QStringLiteral("0/0"));
+    syncProgress->setValue(0);
+    syncCountLabel->setText(QStringLiteral("0/0"));
     if (const Status started = m_sync.start(m_app.names.uidLines().join(QStringLiteral("\r\n")));
         !started) {
-        Memo1->appendPlainText(started.error);
-        Button6->setEnabled(true);
-        Button7->hide();
+        syncLog->appendPlainText(started.error);
+        syncButton->setEnabled(true);
+        stopSyncButton->hide();
     }
 }
 
 void SettingsWindow::stopSync()
 {
     m_sync.stop();
-    ProgressBar1->setValue(ProgressBar1->maximum());
-    Label13->setText(extra("TForm2.Cancelled"));
-    Button6->setEnabled(true);
-    Button6->setText(m_app.strings.str(108));
-    Button7->hide();
-    Memo1->appendPlainText(extra("TForm2.CancelledByUser"));
+    syncProgress->setValue(syncProgress->maximum());
+    syncStatusLabel->setText(extra("TForm2.Cancelled"));
+    syncButton->setEnabled(true);
+    syncButton->setText(m_app.strings.str(108));
+    stopSyncButton->hide();
+    syncLog->appendPlainText(extra("TForm2.CancelledByUser"));
 }

@@ -61,61 +61,61 @@ public:
     void showDetectedDialect(MenuDialect dialect);
     bool dialectFixedByHand() const;
 
-    // Controls, named as the language packs and tests find them.
-    QFrame *Panel1;
-    QLabel *Label2;             // "Язык интерфейса:"
-    QComboBox *ComboBox1;       // language list
-    QLabel *Label10;            // translator
-    QGroupBox *GroupBox4;       // "Тип меню:"
-    QCheckBox *CheckBox1;       // "Переопределить вручную"
-    QRadioButton *RadioButton3; // "'<menu:folder'"
-    QRadioButton *RadioButton4; // "'<appshell:folder'"
-    QGroupBox *GroupBox1;       // "Размер иконки:"
-    QRadioButton *RadioButton6; // "Авто"
-    QRadioButton *RadioButton7; // "Custom:"
-    QSpinBox *SpnImsize;
-    QGroupBox *GroupBox2;       // "Иконок в ряду:"
-    QRadioButton *RadioButton1; // "3"
-    QRadioButton *RadioButton2; // "4"
-    QRadioButton *RadioButton5; // "Custom:"
-    QSpinBox *Edit5;
-    QRadioButton *RadioButton8; // "Auto"
-    QCheckBox *CheckBox8;       // "Рамка у иконок"
-    QLabel *Label6;             // "Шрифт текста под иконками"
-    QLineEdit *edtfontname;
-    QLabel *Label11; // "Размер:"
-    QSpinBox *EdtFontSize;
-    QPushButton *Button2; // "Изменить"
-    QPushButton *Button3; // "Сброс"
-    QLabel *Label4;       // "Цвет фона выделенного текста:"
-    QPushButton *Shape1;  // "Цвет фона текста"
-    QPushButton *Shape2;  // "Цвет фона шапки у папки"
-    QLabel *Label5;       // "Размер выделенного текста:"
-    QSpinBox *Edit3;
-    QLabel *Label3; // "Скорость прокрутки мышью:"
-    QSpinBox *Edit2;
-    QCheckBox *CheckBox3; // "Zip"
-    QCheckBox *CheckBox4; // "При сохранении придерживаться структуры папок"
-    QCheckBox *CheckBox6; // "искать названия в dtd"
-    QCheckBox *CheckBox7; // "добавлять постфикс <dtd>"
-    QLabel *Label14;      // "Номер языка по умолчанию в dtd:"
-    QSpinBox *Edit4;
-    QCheckBox *CheckBox9;  // "Autosync"
-    QCheckBox *CheckBox2;  // Wine compatibility: hidden, there is no Wine here
-    QPushButton *Panel3;   // "Show UIDs List"
-    QFrame *Panel2;        // the name list panel
-    QLabel *Label1;        // "Список ЮИДов/имён приложений:"
-    QLineEdit *Edit1;      // search text
-    QPushButton *Button1;  // "найти"
-    QPlainTextEdit *Memo3; // uids.txt
-    QPushButton *Button11; // "Загрузить"
-    QPushButton *Button13; // "Сохранить файл"
-    QPushButton *Button6;  // "sync"
-    QPushButton *Button7;  // "Прервать синхронизацию"
-    QPlainTextEdit *Memo1; // synchronisation log
-    QProgressBar *ProgressBar1;
-    QLabel *Label12; // done/total
-    QLabel *Label13; // synchronisation status
+    // Controls; the object names are the layout's, as language packs and tests find them.
+    QFrame *optionsPanel;               // Panel1
+    QLabel *languageLabel;              // Label2, "Язык интерфейса:"
+    QComboBox *languageBox;             // ComboBox1, the language packs
+    QLabel *translatorLabel;            // Label10, the pack's translator
+    QGroupBox *dialectGroup;            // GroupBox4, "Тип меню:"
+    QCheckBox *dialectByHandBox;        // CheckBox1, "Переопределить вручную"
+    QRadioButton *matrixDialectRadio;   // RadioButton3, "'<menu:folder'"
+    QRadioButton *appshellDialectRadio; // RadioButton4, "'<appshell:folder'"
+    QGroupBox *iconSizeGroup;           // GroupBox1, "Размер иконки:"
+    QRadioButton *autoIconSizeRadio;    // RadioButton6, "Авто"
+    QRadioButton *customIconSizeRadio;  // RadioButton7, "Custom:"
+    QSpinBox *iconSizeSpin;             // SpnImsize
+    QGroupBox *perRowGroup;             // GroupBox2, "Иконок в ряду:"
+    QRadioButton *threePerRowRadio;     // RadioButton1, "3"
+    QRadioButton *fourPerRowRadio;      // RadioButton2, "4"
+    QRadioButton *customPerRowRadio;    // RadioButton5, "Custom:"
+    QSpinBox *perRowSpin;               // Edit5
+    QRadioButton *autoPerRowRadio;      // RadioButton8, "Auto"
+    QCheckBox *tileBorderBox;           // CheckBox8, "Рамка у иконок"
+    QLabel *captionFontLabel;           // Label6, "Шрифт текста под иконками"
+    QLineEdit *captionFontNameEdit;     // edtfontname
+    QLabel *fontSizeLabel;              // Label11, "Размер:"
+    QSpinBox *captionFontSizeSpin;      // EdtFontSize
+    QPushButton *chooseFontButton;      // Button2, "Изменить"
+    QPushButton *resetFontButton;       // Button3, "Сброс"
+    QLabel *selectionColourLabel; // Label4, "Цвет фона выделенного текста:"
+    QPushButton *selectionColourSwatch; // Shape1, "Цвет фона текста"
+    QPushButton *headerColourSwatch;    // Shape2, "Цвет фона шапки у папки"
+    QLabel *selectionSizeLabel;    // Label5, "Размер выделенного текста:"
+    QSpinBox *selectionSizeSpin;   // Edit3
+    QLabel *scrollSpeedLabel;      // Label3, "Скорость прокрутки мышью:"
+    QSpinBox *scrollSpeedSpin;     // Edit2
+    QCheckBox *zipBox;             // CheckBox3, "Zip"
+    QCheckBox *folderStructureBox; // CheckBox4, "При сохранении придерживаться структуры папок"
+    QCheckBox *dtdNamesBox;        // CheckBox6, "искать названия в dtd"
+    QCheckBox *dtdPostfixBox;      // CheckBox7, "добавлять постфикс <dtd>"
+    QLabel *defaultLanguageLabel; // Label14, "Номер языка по умолчанию в dtd:"
+    QSpinBox *defaultLanguageSpin; // Edit4
+    QCheckBox *autoSyncBox;        // CheckBox9, "Autosync"
+    QCheckBox *wineBox;            // CheckBox2, Wine compatibility: hidden, no Wine here
+    QPushButton *nameListToggle;   // Panel3, "Show UIDs List"
+    QFrame *nameListPanel;         // Panel2, the name list panel
+    QLabel *nameListLabel;       // Label1, "Список ЮИДов/имён приложений:"
+    QLineEdit *nameSearchBox;    // Edit1, search text
+    QPushButton *findNameButton; // Button1, "найти"
+    QPlainTextEdit *nameListMemo; // Memo3, uids.txt
+    QPushButton *loadListButton;  // Button11, "Загрузить"
+    QPushButton *saveListButton;  // Button13, "Сохранить файл"
+    QPushButton *syncButton;      // Button6, "sync"
+    QPushButton *stopSyncButton;  // Button7, "Прервать синхронизацию"
+    QPlainTextEdit *syncLog;      // Memo1, synchronisation log
+    QProgressBar *syncProgress;   // ProgressBar1
+    QLabel *syncCountLabel;       // Label12, done/total
+    QLabel *syncStatusLabel;      // Label13, synchronisation status
 
 signals:
     void changed(SettingsWindow::Change what);
@@ -152,10 +152,17 @@ private:
     void findInList();
     void stopSync();
     QString extra(const char *key) const;
+    // The list as loaded or saved: not an edit of the user's.
+    void showList(const QString &text);
 
     AppContext &m_app;
     NameSync &m_sync;
     LanguageApplier &m_applier;
     int m_syncSent = 0;
     bool m_loading = false;
+    bool m_showingList = false;
+    // The list memo holds edits that uids.txt lacks.
+    bool m_listEdited = false;
+    // Edits handed to the running synchronisation, lost if it fails to save them.
+    bool m_editedBeforeSync = false;
 };

@@ -5,6 +5,7 @@
 #include "persistence/saving.h"
 #include "session/appcontext.h"
 #include "ui/main/mainwindow.h"
+#include "ui/options/languageapplier.h"
 #include "ui/windowtestsupport.h"
 
 #include <QAction>
@@ -356,6 +357,60 @@ private slots:
         });
         QVERIFY(m_w->close());
         QVERIFY(QFileInfo::exists(m_data.filePath(QStringLiteral("set.ini"))));
+    }
+
+    // With the English pack the window says nothing in Russian: its menus,
+    // the message of the names-from-comments command and the joke's dialogue;
+    // and the status row keeps the tile number apart from the position.
+    void englishPackShowsNoRussianText()
+    {
+        QTemporaryDir data;
+        QVERIFY(QFile::copy(QStringLiteral(QUILLON_DEFAULTS_DIR "/eng.lng"),
+                            data.filePath(QStringLiteral("eng.lng"))));
+        auto app = startApp(data.path());
+        app->strings.choose(app->dataFolder, QStringLiteral("eng.lng"));
+        LanguageApplier applier(app->strings);
+        MainWindow w(*app);
+        w.resize(700, 600);
+        w.setExtendedMode(true);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY2(cyrillicTexts(&w).isEmpty(), qPrintable(cyrillicTexts(&w).join(u'\n')));
+
+        QString told;
+        QTimer::singleShot(0, this, [&told] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            told = box->text();
+            box->accept();
+        });
+        w.learnNamesFromComments(); // nothing is open
+        QCOMPARE(told, QStringLiteral("Open a menu file: the names are taken from its comments."));
+
+        QAction *joke = control<QMenu>(&w, "mFile")->findChild<QAction *>(QStringLiteral("N1"));
+        QVERIFY(joke);
+        QCOMPARE(joke->text(), QStringLiteral("Y"));
+        for (int i = 0; i < 5; ++i)
+            joke->trigger();
+        QVERIFY(control<QTabWidget>(&w, "PageControl1")->tabText(0).endsWith(QStringLiteral("Y!")));
+        auto *line = w.findChild<QMessageBox *>(QStringLiteral("N1Message"));
+        QVERIFY(line);
+        QCOMPARE(line->text(), QStringLiteral("Hey, that is the wrong button."));
+        QVERIFY2(cyrillicTexts(line).isEmpty(), qPrintable(cyrillicTexts(line).join(u'\n')));
+
+        QVERIFY(w.openMenuFile(kExample));
+        w.selectTile(1, TileGrid::FrameStyle::Normal);
+        auto *number = control<QLabel>(&w, "Label3");
+        auto *position = control<QLabel>(&w, "Label6");
+        QCOMPARE(number->text(), QStringLiteral("1"));
+        QVERIFY(position->text().startsWith(QStringLiteral("Position in the text: ")));
+        QVERIFY(!number->toolTip().isEmpty());
+        // The number's text ends where its label does (both sit at the left).
+        const int numberEnd = number->x() + number->fontMetrics().horizontalAdvance(number->text());
+        QVERIFY2(position->x() - numberEnd >= 8,
+                 qPrintable(QStringLiteral("gap %1").arg(position->x() - numberEnd)));
+        auto *rule = control<QFrame>(&w, "StatusRule");
+        QVERIFY(rule->isVisible() && rule->x() > number->x() && rule->x() < position->x());
     }
 
     void hiddenItemCountsClicksIntoTheTabCaption()

@@ -5,6 +5,8 @@
 #include "session/appcontext.h"
 #include "ui/main/mainwindow.h"
 #include "ui/online/onlinecontroller.h"
+#include "ui/online/onlinenamesync.h"
+#include "ui/windowtestsupport.h"
 
 #include <QAction>
 #include <QApplication>
@@ -136,6 +138,61 @@ private slots:
         QVERIFY(!w.online->startSync(true));
         QCOMPARE(answers.texts.size(), 1);
         QVERIFY(e.server.requestLines().isEmpty());
+    }
+
+    // With the English pack the questions, the check button and the
+    // synchronisation's messages speak English.
+    void englishPackQuestionsAndMessages()
+    {
+        EditorWithServer e;
+        QVERIFY(e.start({{QStringLiteral("version.txt"), "1.23b 2026-12-01"}}));
+        AppContext &app = e.app;
+        MainWindow &w = *e.window;
+        QVERIFY(QFile::copy(QStringLiteral(QUILLON_DEFAULTS_DIR "/eng.lng"),
+                            e.data.filePath(QStringLiteral("eng.lng"))));
+        app.strings.choose(app.dataFolder, QStringLiteral("eng.lng"));
+        QStringList asked;
+        w.online->setAsker([&asked](const QString &question) {
+            asked << question;
+            return false;
+        });
+        static const QRegularExpression cyrillic(QStringLiteral("[\\x{0400}-\\x{04FF}]"));
+
+        // A first open with the three default names and no picture archive.
+        w.online->offerSyncAfterOpen();
+        QCOMPARE(asked.size(), 2);
+        QVERIFY2(asked.at(0).startsWith(QStringLiteral("The UID list needed")),
+                 qPrintable(asked.at(0)));
+        QVERIFY2(asked.at(1).contains(QStringLiteral("icon archive was not found")),
+                 qPrintable(asked.at(1)));
+        e.setOption(&Settings::autoSync, true);
+        QVERIFY(!w.online->startSync(true));
+        QCOMPARE(asked.size(), 3);
+        QVERIFY(asked.at(2).startsWith(QStringLiteral("Synchronise the name list")));
+
+        QPushButton button;
+        BoxAnswerer answers({QMessageBox::Ok});
+        w.online->checkForUpdates(&button);
+        QCOMPARE(button.text(), QStringLiteral("Checking for updates..."));
+        QTRY_COMPARE_WITH_TIMEOUT(asked.size(), 4, 20000);
+        QCOMPARE(asked.at(3), app.strings.str(117));
+        QCOMPARE(answers.texts.size(), 1);
+        for (const QString &text : asked + answers.texts)
+            QVERIFY2(!text.contains(cyrillic), qPrintable(text));
+
+        // The server has no name list: the run fails and says so.
+        OnlineNameSync sync(w.online->sync(), w.online->sharedFiles(), app.strings);
+        QStringList outcomes;
+        connect(&sync, &NameSync::finished, this,
+                [&outcomes](const Status &outcome) { outcomes << outcome.error; });
+        QVERIFY(sync.start(QStringLiteral("0x1:a")));
+        const Status again = sync.start(QStringLiteral("0x1:a"));
+        QVERIFY(!again);
+        QCOMPARE(again.error, QStringLiteral("A synchronisation is already running"));
+        QTRY_COMPARE_WITH_TIMEOUT(outcomes.size(), 1, 20000);
+        QCOMPARE(
+            outcomes.at(0),
+            QStringLiteral("The synchronisation finished with errors: see the log for details"));
     }
 
     void noServerSaysSoAndSendsNothing()

@@ -58,8 +58,8 @@ private slots:
         m_main = std::make_unique<MainWindow>(*m_app);
         // The program's own wiring: the settings window's sync controls
         // drive the main window's online synchronisation.
-        m_sync =
-            std::make_unique<OnlineNameSync>(m_main->online->sync(), m_main->online->sharedFiles());
+        m_sync = std::make_unique<OnlineNameSync>(m_main->online->sync(),
+                                                  m_main->online->sharedFiles(), m_app->strings);
         m_settings = new SettingsWindow(*m_app, *m_sync, *m_language, m_main.get());
         m_main->attachOptionWindows(
             m_settings, new AssociationsWindow(m_app->strings,

@@ -8,6 +8,7 @@
 #include "ui/options/languageapplier.h"
 #include "ui/options/settingswindow.h"
 #include "ui/persistence/hiddenuidwindow.h"
+#include "ui/windowtestsupport.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -237,10 +238,10 @@ private slots:
         QCOMPARE(text(&hidden, "CheckBox2"), QStringLiteral("Show the whole text"));
         QCOMPARE(text(&update, "Button2"), QStringLiteral("Cancel"));
         static const QRegularExpression cyrillic(QStringLiteral("[\\x{0400}-\\x{04FF}]"));
-        for (QWidget *w : {static_cast<QWidget *>(&hidden), static_cast<QWidget *>(&update)}) {
-            for (const QString &shown : visibleTexts(w))
-                QVERIFY2(!shown.contains(cyrillic), qPrintable(shown));
-        }
+        for (const QString &shown : visibleTexts(&hidden))
+            QVERIFY2(!shown.contains(cyrillic), qPrintable(shown));
+        QVERIFY2(windowtest::cyrillicTexts(&update).isEmpty(),
+                 qPrintable(windowtest::cyrillicTexts(&update).join(u'\n')));
 
         list->setCurrentIndex(0);
         emit list->activated(0);
@@ -248,6 +249,86 @@ private slots:
         QCOMPARE(text(&update, "Button2"), QStringLiteral("Отмена"));
         QCOMPARE(HiddenUidWindow(*m_app).windowTitle(),
                  QStringLiteral("Hidden UIds redactor - Редактор списка скрытых юидов"));
+    }
+
+    // A window built with the English pack chosen (as at a start in English)
+    // says nothing in Russian, its name list's first line included, nor
+    // while a synchronisation runs.
+    void englishPackLeavesNoRussianText()
+    {
+        m_app->strings.choose(m_app->dataFolder, QStringLiteral("eng.lng"));
+        m_applier->applyEverywhere(); // takes the chosen pack's texts
+        // The list the run leaves behind (data, not interface text).
+        QFile uids(m_data.filePath(QStringLiteral("uids.txt")));
+        QVERIFY(uids.open(QIODevice::WriteOnly));
+        uids.write("0x1:A\r\n");
+        uids.close();
+        RecordingSync sync;
+        SettingsWindow window(*m_app, sync, *m_applier);
+        window.show();
+        QTest::mouseClick(windowtest::control<QPushButton>(&window, "Panel3"), Qt::LeftButton);
+        QVERIFY(window.nameListPanel->isVisible());
+        QCOMPARE(window.nameListMemo->toPlainText(),
+                 QStringLiteral("//==list updated on 1.1.1990 00:00:00==//"));
+        QVERIFY2(windowtest::cyrillicTexts(&window).isEmpty(),
+                 qPrintable(windowtest::cyrillicTexts(&window).join(u'\n')));
+        QTest::mouseClick(window.syncButton, Qt::LeftButton);
+        QCOMPARE(sync.lists.size(), 1);
+        emit sync.finished(Status::failure(QStringLiteral("x")));
+        QVERIFY2(windowtest::cyrillicTexts(&window).isEmpty(),
+                 qPrintable(windowtest::cyrillicTexts(&window).join(u'\n')));
+    }
+
+    // A finished run reloads the list from uids.txt unless the memo holds
+    // edits the file lacks: those stay and the user is told the file changed.
+    void syncFinishKeepsUnsavedEdits_data()
+    {
+        QTest::addColumn<bool>("editBefore");
+        QTest::addColumn<bool>("editDuring");
+        QTest::addColumn<bool>("runFails");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("untouched") << false << false << false << false;
+        QTest::newRow("edited before, run saved them") << true << false << false << false;
+        QTest::newRow("edited before, run failed") << true << false << true << true;
+        QTest::newRow("edited during the run") << false << true << false << true;
+    }
+
+    void syncFinishKeepsUnsavedEdits()
+    {
+        QFETCH(bool, editBefore);
+        QFETCH(bool, editDuring);
+        QFETCH(bool, runFails);
+        QFETCH(bool, kept);
+        const QString uids = m_data.filePath(QStringLiteral("uids.txt"));
+        QFile f(uids);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("0x1:A\r\n");
+        f.close();
+        RecordingSync sync;
+        SettingsWindow window(*m_app, sync, *m_applier);
+        window.show();
+        QVERIFY(window.reloadNameList());
+        QPlainTextEdit *memo = window.nameListMemo;
+        if (editBefore)
+            memo->setPlainText(QStringLiteral("0x1:A\n0x2:B"));
+        QTest::mouseClick(window.syncButton, Qt::LeftButton);
+        QCOMPARE(sync.lists.size(), 1);
+        if (editDuring)
+            memo->appendPlainText(QStringLiteral("0x3:Mine"));
+        const QString shown = memo->toPlainText();
+        // What the run wrote: the list it was given and a server line.
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(sync.lists.at(0).toUtf8() + "\r\n0x9:Server\r\n");
+        f.close();
+        emit sync.finished(runFails ? Status::failure(QStringLiteral("lost")) : Status::success());
+        if (kept) {
+            QCOMPARE(memo->toPlainText(), shown);
+            QCOMPARE(window.syncStatusLabel->text(),
+                     m_app->strings.extra(QStringLiteral("TForm2.ListChangedOnDisk")));
+            QVERIFY(window.loadListButton->isEnabled());
+        } else {
+            QVERIFY(memo->toPlainText().endsWith(QStringLiteral("\n0x9:Server")));
+        }
     }
 
     void nameListReloadsSearchesAndSaves()
@@ -300,7 +381,7 @@ private slots:
         RecordingSync sync;
         sync.isRunning = true;
         SettingsWindow window(*m_app, sync, *m_applier);
-        window.Memo3->setPlainText(QStringLiteral("0x1:A\n0x2:B"));
+        window.nameListMemo->setPlainText(QStringLiteral("0x1:A\n0x2:B"));
         const Status saved = window.saveNameList();
         QVERIFY(!saved);
         QCOMPARE(saved.error, m_app->strings.extra(QStringLiteral("TForm2.SyncRunning")));
@@ -313,17 +394,17 @@ private slots:
         RecordingSync sync;
         SettingsWindow window(*m_app, sync, *m_applier);
         window.show();
-        window.Memo3->setPlainText(QStringLiteral("0x1:A\n0x2:B"));
-        QTest::mouseClick(window.Button6, Qt::LeftButton);
+        window.nameListMemo->setPlainText(QStringLiteral("0x1:A\n0x2:B"));
+        QTest::mouseClick(window.syncButton, Qt::LeftButton);
         QCOMPARE(sync.lists, QStringList{QStringLiteral("0x1:A\r\n0x2:B")});
-        QVERIFY(!window.Button6->isEnabled());
-        QVERIFY(!window.Button7->isHidden());
+        QVERIFY(!window.syncButton->isEnabled());
+        QVERIFY(!window.stopSyncButton->isHidden());
         emit sync.progress(3, 10);
-        QCOMPARE(window.Label12->text(), QStringLiteral("3/10"));
-        QTest::mouseClick(window.Button7, Qt::LeftButton);
+        QCOMPARE(window.syncCountLabel->text(), QStringLiteral("3/10"));
+        QTest::mouseClick(window.stopSyncButton, Qt::LeftButton);
         QCOMPARE(sync.stops, 1);
-        QVERIFY(window.Button6->isEnabled());
-        QVERIFY(window.Button7->isHidden());
+        QVERIFY(window.syncButton->isEnabled());
+        QVERIFY(window.stopSyncButton->isHidden());
     }
 };
 
