@@ -6,11 +6,22 @@
 #include "edits/changing.h"
 #include "session/appcontext.h"
 
+#include <QAbstractButton>
+#include <QAction>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeWidget>
 #include <memory>
 
 namespace windowtest {
@@ -69,6 +80,61 @@ T *control(QWidget *window, const char *objectName)
     if (!c)
         qFatal("no control %s", objectName);
     return c;
+}
+
+inline bool hasCyrillic(const QString &text)
+{
+    static const QRegularExpression cyrillic(QStringLiteral("[\\x{0400}-\\x{04FF}]"));
+    return text.contains(cyrillic);
+}
+
+// The interface texts a window shows that hold Cyrillic letters: its title,
+// captions, hints, placeholders, list headings, choices and menu entries
+// (shown or not: another mode shows them). A window in the English
+// interface has none. The items of lists are the user's data and stay out.
+inline QStringList cyrillicTexts(QWidget *window)
+{
+    QStringList shown{window->windowTitle(), window->toolTip()};
+    for (QWidget *w : window->findChildren<QWidget *>()) {
+        shown << w->toolTip() << w->windowTitle();
+        if (auto *button = qobject_cast<QAbstractButton *>(w))
+            shown << button->text();
+        else if (auto *label = qobject_cast<QLabel *>(w))
+            shown << label->text();
+        else if (auto *group = qobject_cast<QGroupBox *>(w))
+            shown << group->title();
+        else if (auto *edit = qobject_cast<QLineEdit *>(w))
+            shown << edit->placeholderText();
+        else if (auto *memo = qobject_cast<QPlainTextEdit *>(w))
+            shown << memo->placeholderText();
+        else if (auto *menu = qobject_cast<QMenu *>(w))
+            shown << menu->title();
+        else if (auto *tabs = qobject_cast<QTabWidget *>(w)) {
+            for (int i = 0; i < tabs->count(); ++i)
+                shown << tabs->tabText(i);
+        } else if (auto *combo = qobject_cast<QComboBox *>(w); combo && !combo->isEditable()) {
+            for (int i = 0; i < combo->count(); ++i)
+                shown << combo->itemText(i);
+        }
+        if (auto *tree = qobject_cast<QTreeWidget *>(w)) {
+            for (int i = 0; i < tree->columnCount(); ++i)
+                shown << tree->headerItem()->text(i);
+        }
+    }
+    for (QAction *action : window->findChildren<QAction *>())
+        shown << action->text() << action->toolTip();
+    QStringList out;
+    for (const QString &text : shown) {
+        if (hasCyrillic(text))
+            out << text;
+    }
+    return out;
+}
+
+// The English pack the program ships, as a user's choice of it leaves it.
+inline void chooseEnglish(AppContext &app)
+{
+    QVERIFY(app.strings.loadPackFile(QStringLiteral(QUILLON_DEFAULTS_DIR "/eng.lng")));
 }
 
 // The rename window's set-up for the example's "Office" folder, whose
