@@ -91,8 +91,9 @@ inline bool hasCyrillic(const QString &text)
 // The interface texts a window shows that hold Cyrillic letters: its title,
 // captions, hints, placeholders, list headings, choices and menu entries
 // (shown or not: another mode shows them). A window in the English
-// interface has none. The items of lists are the user's data and stay out.
-inline QStringList cyrillicTexts(QWidget *window)
+// interface has none. The items of lists are the user's data and stay out;
+// names: texts that are names in their own language (a language's own name).
+inline QStringList cyrillicTexts(QWidget *window, const QStringList &names = {})
 {
     QStringList shown{window->windowTitle(), window->toolTip()};
     for (QWidget *w : window->findChildren<QWidget *>()) {
@@ -125,11 +126,18 @@ inline QStringList cyrillicTexts(QWidget *window)
         shown << action->text() << action->toolTip();
     QStringList out;
     for (const QString &text : shown) {
-        if (hasCyrillic(text))
+        if (hasCyrillic(text) && !names.contains(text))
             out << text;
     }
     return out;
 }
+
+// Fails the test with the texts a window shows in Cyrillic.
+#define QUILLON_VERIFY_NO_CYRILLIC(window, ...)                                                    \
+    do {                                                                                           \
+        const QStringList russian = windowtest::cyrillicTexts(window __VA_OPT__(, ) __VA_ARGS__);  \
+        QVERIFY2(russian.isEmpty(), qPrintable(russian.join(QStringLiteral(" | "))));              \
+    } while (false)
 
 // The English pack the program ships, as a user's choice of it leaves it.
 inline void chooseEnglish(AppContext &app)

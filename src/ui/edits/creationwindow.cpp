@@ -5,6 +5,7 @@
 #include "edits/creationform.h"
 #include "session/appcontext.h"
 #include "ui/mif/mifmanagerwindow.h"
+#include "ui/options/builtintexts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -35,24 +36,6 @@ QPushButton *button(QWidget *parent, const QString &name, const QString &caption
     b->setAutoDefault(false);
     return b;
 }
-
-// The creation checks' texts and the keys of the interface's versions of
-// them; "%1" stands for the part a text carries (a language's name).
-struct CheckText
-{
-    const QString &builtIn;
-    const char *key;
-};
-
-const CheckText kCheckTexts[] = {
-    {kEmptyFolderNameNotice, "TForm5.EmptyNameNotice"},
-    {kForbiddenCharsMessage, "TForm5.ForbiddenChars"},
-    {kAttributeCharsMessage, "TForm5.AttributeChars"},
-    {kBadUidMessage, "TForm5.BadUid"},
-    {kMissingNamesQuestion, "TForm5.MissingName"},
-    {kMissingIdentifiersMessage, "TForm5.MissingIdentifiers"},
-    {kNoRootMessage, "TForm5.NoRoot"},
-};
 
 } // namespace
 
@@ -641,6 +624,8 @@ QString CreationWindow::own(const char *key) const
 
 QString CreationWindow::inInterfaceLanguage(const QString &checkText) const
 {
+    if (!m_app.strings.fromPack())
+        return checkText;
     // A refusal ends with the field that holds the refused character.
     QString text = checkText;
     QString field;
@@ -650,24 +635,14 @@ QString CreationWindow::inInterfaceLanguage(const QString &checkText) const
         field = text.mid(at + fieldMark.size());
         text.truncate(at);
     }
-    QString shown = text;
-    for (const CheckText &c : kCheckTexts) {
-        const qsizetype hole = c.builtIn.indexOf(QStringLiteral("%1"));
-        if (hole < 0) {
-            if (text != c.builtIn)
-                continue;
-            shown = own(c.key);
-            break;
-        }
-        const QString before = c.builtIn.left(hole), after = c.builtIn.mid(hole + 2);
-        if (text.size() >= before.size() + after.size() && text.startsWith(before) &&
-            text.endsWith(after)) {
-            const QString part =
-                text.mid(before.size(), text.size() - before.size() - after.size());
-            shown = own(c.key).arg(part);
-            break;
-        }
-    }
+    QString shown = builtintexts::shown(m_app.strings, text,
+                                        {{kEmptyFolderNameNotice, "TForm5.EmptyNameNotice"},
+                                         {kForbiddenCharsMessage, "TForm5.ForbiddenChars"},
+                                         {kAttributeCharsMessage, "TForm5.AttributeChars"},
+                                         {kBadUidMessage, "TForm5.BadUid"},
+                                         {kMissingNamesQuestion, "TForm5.MissingName"},
+                                         {kMissingIdentifiersMessage, "TForm5.MissingIdentifiers"},
+                                         {kNoRootMessage, "TForm5.NoRoot"}});
     if (at >= 0)
         shown += own("TForm5.Field").arg(field);
     return shown;

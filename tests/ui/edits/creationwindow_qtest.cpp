@@ -344,7 +344,7 @@ private slots:
             for (const auto mode : {CreationWindow::Mode::Folder, CreationWindow::Mode::Application,
                                     CreationWindow::Mode::Url}) {
                 auto w = window(mode);
-                QCOMPARE(cyrillicTexts(w.get()), QStringList());
+                QUILLON_VERIFY_NO_CYRILLIC(w.get());
                 QCOMPARE(child<QPushButton>(w.get(), "Button3")->text(), QStringLiteral("Cancel"));
             }
             auto folder = window(CreationWindow::Mode::Folder);
