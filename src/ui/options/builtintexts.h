@@ -14,7 +14,7 @@ namespace builtintexts {
 // translation's "%1" takes over.
 struct Known
 {
-    const QString &builtIn;
+    QString builtIn;
     const char *key;
 };
 
