@@ -49,7 +49,6 @@ public:
 
     // The item OK created; empty until then.
     const std::optional<creation::CreatedItem> &created() const { return m_created; }
-    // The shown folder's state as the creation left it.
     // The shown folder as the session holds it (after a creation, with the new tile).
     FolderState folderState() const;
     bool dtdFace() const { return m_dtdFace; }
@@ -59,35 +58,35 @@ public:
                                                                 QMessageBox::StandardButtons)>;
     Messenger messenger;
 
-    QLineEdit *gridNameOrUidEdit;          // Edit1: a folder's grid name, a shortcut's UID or URL
-    QLineEdit *listNameOrGridNameEdit;     // Edit2: a folder's list name, a shortcut's grid name
-    QLineEdit *titleOrListNameEdit;        // Edit3: a folder's title, a shortcut's list name
-    QLineEdit *groupNameEdit;              // Edit4
-    QComboBox *iconFileBox;                // Edit5
-    QLineEdit *maskIdEdit;                 // Edit6
-    QLineEdit *iconIdEdit;                 // Edit7
-    QLineEdit *skinMinorEdit;              // Edit8
-    QLineEdit *skinMajorEdit;              // Edit9
-    QLineEdit *shortIdEdit = nullptr;      // Edit10
-    QLineEdit *listIdEdit = nullptr;       // Edit11
-    QLineEdit *titleIdEdit = nullptr;      // Edit12
-    QCheckBox *defaultFolderBox;           // CheckBox1
-    QCheckBox *hiddenFolderBox;            // CheckBox2
-    QListWidget *applicationList;          // ListBox1
-    QListWidget *standardFolderList;       // ListBox2
-    QLabel *standardFolderHeading;         // Label5
-    QLineEdit *searchEdit;                 // the search field above the lists
-    QLabel *applicationPicture;            // Image1
-    QPushButton *cancelButton;             // Button3
-    QPushButton *okButton;                 // Button2
-    QPushButton *iconDefaultButton;        // "по умолч." beside the icon ids
-    QPushButton *skinDefaultButton;        // "по умолч." beside the skin ids
-    QPushButton *skinClearButton;          // "clear"
-    QPushButton *urlButton;                // "URL"
-    QPushButton *quickNamesButton;         // "&&q"
-    QPushButton *qtnButton;                // "&&qtn.."
-    QPushButton *mifPickButton;            // "выбрать иконку из mif"
-    QPushButton *iconsDownloadButton;      // "Скачать иконки"
+    QLineEdit *gridNameOrUidEdit;      // Edit1: a folder's grid name, a shortcut's UID or URL
+    QLineEdit *listNameOrGridNameEdit; // Edit2: a folder's list name, a shortcut's grid name
+    QLineEdit *titleOrListNameEdit;    // Edit3: a folder's title, a shortcut's list name
+    QLineEdit *groupNameEdit;          // Edit4
+    QComboBox *iconFileBox;            // Edit5
+    QLineEdit *maskIdEdit;             // Edit6
+    QLineEdit *iconIdEdit;             // Edit7
+    QLineEdit *skinMinorEdit;          // Edit8
+    QLineEdit *skinMajorEdit;          // Edit9
+    QLineEdit *shortIdEdit = nullptr;  // Edit10
+    QLineEdit *listIdEdit = nullptr;   // Edit11
+    QLineEdit *titleIdEdit = nullptr;  // Edit12
+    QCheckBox *defaultFolderBox;       // CheckBox1
+    QCheckBox *hiddenFolderBox;        // CheckBox2
+    QListWidget *applicationList;      // ListBox1
+    QListWidget *standardFolderList;   // ListBox2
+    QLabel *standardFolderHeading;     // Label5
+    QLineEdit *searchEdit;             // the search field above the lists
+    QLabel *applicationPicture;        // Image1
+    QPushButton *cancelButton;         // Button3 (Cancel)
+    QPushButton *okButton;             // Button2 (OK)
+    QPushButton *iconDefaultButton; // the layout's Button1: "по умолч." beside the icon ids
+    QPushButton *skinDefaultButton; // the layout's Button5: "по умолч." beside the skin ids
+    QPushButton *skinClearButton;   // "clear"
+    QPushButton *urlButton;         // "URL"
+    QPushButton *quickNamesButton;  // "&&q"
+    QPushButton *qtnButton;         // "&&qtn.."
+    QPushButton *mifPickButton;     // the layout's Button8: "выбрать иконку из mif"
+    QPushButton *iconsDownloadButton;      // the layout's Panel3: "Скачать иконки"
     QComboBox *thirdLanguageBox = nullptr; // ComboBox1
 
 public slots:
@@ -98,6 +97,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // GroupBox3 to GroupBox5: the names in one language each.
     struct LanguageGroup
     {
         QGroupBox *box = nullptr;
