@@ -9,6 +9,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -21,6 +22,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeWidget>
 #include <memory>
 
 namespace windowtest {
@@ -81,44 +83,96 @@ T *control(QWidget *window, const char *objectName)
     return c;
 }
 
-// The texts a window says, hidden controls included (they show at some
-// point), that hold Cyrillic letters, each as "objectName: text". Combo box
-// entries are left out: they are data (paths, language names written in
-// their own language).
-inline QStringList cyrillicTexts(QWidget *window)
+// Every interface text a window can put on screen, with the object that
+// shows it: titles, captions, hints, placeholders, group and menu titles,
+// tabs, list headings, the choices of fixed lists and menu entries. Hidden
+// controls count: another face of the window or a notice shows them later.
+// What the user typed or loaded (edit and memo contents, editable lists) is
+// data and stays out.
+template<typename Visit>
+void visitShownTexts(QWidget *window, Visit visit)
+{
+    visit(window, window->windowTitle());
+    visit(window, window->toolTip());
+    for (QWidget *w : window->findChildren<QWidget *>()) {
+        visit(w, w->toolTip());
+        visit(w, w->windowTitle());
+        if (auto *button = qobject_cast<QAbstractButton *>(w)) {
+            visit(w, button->text());
+        } else if (auto *label = qobject_cast<QLabel *>(w)) {
+            visit(w, label->text());
+        } else if (auto *group = qobject_cast<QGroupBox *>(w)) {
+            visit(w, group->title());
+        } else if (auto *edit = qobject_cast<QLineEdit *>(w)) {
+            visit(w, edit->placeholderText());
+        } else if (auto *memo = qobject_cast<QPlainTextEdit *>(w)) {
+            visit(w, memo->placeholderText());
+        } else if (auto *menu = qobject_cast<QMenu *>(w)) {
+            visit(w, menu->title());
+        } else if (auto *tabs = qobject_cast<QTabWidget *>(w)) {
+            for (int i = 0; i < tabs->count(); ++i)
+                visit(w, tabs->tabText(i));
+        } else if (auto *combo = qobject_cast<QComboBox *>(w); combo && !combo->isEditable()) {
+            for (int i = 0; i < combo->count(); ++i)
+                visit(w, combo->itemText(i));
+        } else if (auto *tree = qobject_cast<QTreeWidget *>(w)) {
+            for (int i = 0; i < tree->columnCount(); ++i)
+                visit(w, tree->headerItem()->text(i));
+        }
+    }
+    for (QAction *action : window->findChildren<QAction *>()) {
+        visit(action, action->text());
+        visit(action, action->toolTip());
+    }
+}
+
+inline QStringList shownTexts(QWidget *window)
+{
+    QStringList out;
+    visitShownTexts(window, [&out](const QObject *, const QString &text) {
+        if (!text.isEmpty())
+            out << text;
+    });
+    return out;
+}
+
+inline bool hasCyrillic(const QString &text)
 {
     static const QRegularExpression cyrillic(QStringLiteral("[\\x{0400}-\\x{04FF}]"));
+    return text.contains(cyrillic);
+}
+
+// The texts a window shows in Cyrillic, each as "objectName: text"; a window
+// in the English interface has none. ownNames: texts that are names in their
+// own language (a language's own name).
+inline QString withoutOwnNames(QString text, const QStringList &ownNames)
+{
+    for (const QString &name : ownNames)
+        text.remove(name);
+    return text;
+}
+
+inline QStringList cyrillicTexts(QWidget *window, const QStringList &ownNames = {})
+{
     QStringList found;
-    const auto check = [&found](const QObject *o, const QString &text) {
-        if (text.contains(cyrillic))
+    visitShownTexts(window, [&](const QObject *o, const QString &text) {
+        if (hasCyrillic(withoutOwnNames(text, ownNames)))
             found << o->objectName() + QStringLiteral(": ") + text;
-    };
-    check(window, window->windowTitle());
-    QList<QWidget *> widgets = window->findChildren<QWidget *>();
-    widgets.prepend(window);
-    for (QWidget *w : widgets) {
-        check(w, w->toolTip());
-        if (auto *b = qobject_cast<QAbstractButton *>(w))
-            check(w, b->text());
-        else if (auto *l = qobject_cast<QLabel *>(w))
-            check(w, l->text());
-        else if (auto *g = qobject_cast<QGroupBox *>(w))
-            check(w, g->title());
-        else if (auto *m = qobject_cast<QMenu *>(w))
-            check(w, m->title());
-        else if (auto *e = qobject_cast<QLineEdit *>(w))
-            check(w, e->text() + e->placeholderText());
-        else if (auto *p = qobject_cast<QPlainTextEdit *>(w))
-            check(w, p->toPlainText() + p->placeholderText());
-        else if (auto *t = qobject_cast<QTabWidget *>(w))
-            for (int i = 0; i < t->count(); ++i)
-                check(w, t->tabText(i));
-    }
-    for (QAction *a : window->findChildren<QAction *>()) {
-        check(a, a->text());
-        check(a, a->toolTip());
-    }
+    });
     return found;
+}
+
+// Fails the test with the texts a window shows in Cyrillic.
+#define QUILLON_VERIFY_NO_CYRILLIC(window, ...)                                                    \
+    do {                                                                                           \
+        const QStringList russian = windowtest::cyrillicTexts(window __VA_OPT__(, ) __VA_ARGS__);  \
+        QVERIFY2(russian.isEmpty(), qPrintable(russian.join(QStringLiteral(" | "))));              \
+    } while (false)
+
+// The English pack the program ships, as a user's choice of it leaves it.
+inline void chooseEnglish(AppContext &app)
+{
+    QVERIFY(app.strings.loadPackFile(QStringLiteral(QUILLON_DEFAULTS_DIR "/eng.lng")));
 }
 
 // The rename window's set-up for the example's "Office" folder, whose
@@ -149,42 +203,13 @@ inline bool chooseEnglishPack(LanguagePack &pack)
     return bool(pack.loadPackFile(QStringLiteral(QUILLON_DEFAULTS_DIR "/eng.lng")));
 }
 
-// Every text a window can put on screen: its title, the texts and hints of
-// its buttons and check boxes, its labels and group boxes, the hints and
-// placeholders of its edits. Hidden controls count: the other face of a
-// window or a notice shows them later.
-inline QStringList shownTexts(QWidget *window)
-{
-    QStringList out{window->windowTitle(), window->toolTip()};
-    for (auto *w : window->findChildren<QWidget *>())
-        out << w->toolTip();
-    for (auto *b : window->findChildren<QAbstractButton *>())
-        out << b->text();
-    for (auto *l : window->findChildren<QLabel *>())
-        out << l->text();
-    for (auto *g : window->findChildren<QGroupBox *>())
-        out << g->title();
-    for (auto *e : window->findChildren<QLineEdit *>())
-        out << e->placeholderText();
-    out.removeAll(QString());
-    return out;
-}
-
-inline bool hasCyrillic(const QString &text)
-{
-    static const QRegularExpression cyrillic(QStringLiteral("[\\x{0400}-\\x{04FF}]"));
-    return text.contains(cyrillic);
-}
-
 // Those of texts that hold Cyrillic letters once the names in
 // ownNames (languages called in their own tongue) are taken out.
 inline QStringList cyrillicTexts(const QStringList &texts, const QStringList &ownNames = {})
 {
     QStringList out;
-    for (QString t : texts) {
-        for (const QString &name : ownNames)
-            t.remove(name);
-        if (hasCyrillic(t))
+    for (const QString &t : texts) {
+        if (hasCyrillic(withoutOwnNames(t, ownNames)))
             out << t;
     }
     return out;

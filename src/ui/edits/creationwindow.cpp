@@ -5,6 +5,7 @@
 #include "edits/creationform.h"
 #include "session/appcontext.h"
 #include "ui/mif/mifmanagerwindow.h"
+#include "ui/options/builtintexts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -36,10 +37,6 @@ QPushButton *button(QWidget *parent, const QString &name, const QString &caption
     return b;
 }
 
-const QString kMifPathNotice = QStringLiteral(
-    "Путь к иконке не был выбран и будет использован C:\\Resource\\Apps\\...\rЕсли mif будет "
-    "лежать на диске Z:\\ то не забудьте изменить букву!");
-
 } // namespace
 
 CreationWindow::CreationWindow(AppContext &app, Mode mode, QWidget *parent,
@@ -67,13 +64,13 @@ CreationWindow::CreationWindow(AppContext &app, Mode mode, QWidget *parent,
 
     buildIconFields(grid, row);
     buildStandardLists(grid, row);
-    Button2 = button(this, QStringLiteral("Button2"), QStringLiteral("OK"));
-    Button2->setDefault(true);
-    Button1 = button(this, QStringLiteral("Button1"), QStringLiteral("Cancel"));
+    okButton = button(this, QStringLiteral("Button2"), QStringLiteral("OK"));
+    okButton->setDefault(true);
+    cancelButton = button(this, QStringLiteral("Button3"), m_app.strings.str(9));
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(Button2);
-    buttons->addWidget(Button1);
+    buttons->addWidget(okButton);
+    buttons->addWidget(cancelButton);
     grid->addLayout(buttons, row++, 0, 1, 3);
     connectControls();
 
@@ -87,219 +84,239 @@ CreationWindow::CreationWindow(AppContext &app, Mode mode, QWidget *parent,
 void CreationWindow::buildIconFields(QGridLayout *grid, int &row)
 {
     // Icon fields: the same in both modes.
-    Edit5 = new QComboBox(this);
-    Edit5->setObjectName(QStringLiteral("Edit5"));
-    Edit5->setEditable(true);
-    Edit5->addItems(
+    iconFileBox = new QComboBox(this);
+    iconFileBox->setObjectName(QStringLiteral("Edit5"));
+    iconFileBox->setEditable(true);
+    iconFileBox->addItems(
         {QStringLiteral("C:\\Resource\\Apps\\"), QStringLiteral("Z:\\Resource\\Apps\\")});
-    Edit5->setCurrentText(QString());
-    Edit7 = lineEdit(this, QStringLiteral("Edit7"));
-    Edit6 = lineEdit(this, QStringLiteral("Edit6"));
-    Edit8 = lineEdit(this, QStringLiteral("Edit8"));
-    Edit9 = lineEdit(this, QStringLiteral("Edit9"));
-    ButtonIconDefault =
-        button(this, QStringLiteral("ButtonIconDefault"), QStringLiteral("по умолч."));
-    ButtonSkinDefault =
-        button(this, QStringLiteral("ButtonSkinDefault"), QStringLiteral("по умолч."));
-    ButtonSkinClear = button(this, QStringLiteral("ButtonSkinClear"), QStringLiteral("clear"));
-    ButtonMifPick =
-        button(this, QStringLiteral("ButtonMifPick"), QStringLiteral("выбрать иконку из mif"));
-    ButtonIconsDownload =
-        button(this, QStringLiteral("ButtonIconsDownload"), QStringLiteral("Скачать иконки"));
+    iconFileBox->setCurrentText(QString());
+    iconIdEdit = lineEdit(this, QStringLiteral("Edit7"));
+    maskIdEdit = lineEdit(this, QStringLiteral("Edit6"));
+    skinMinorEdit = lineEdit(this, QStringLiteral("Edit8"));
+    skinMajorEdit = lineEdit(this, QStringLiteral("Edit9"));
+    iconDefaultButton =
+        button(this, QStringLiteral("ButtonIconDefault"), own("TForm5.ButtonIconDefault"));
+    skinDefaultButton =
+        button(this, QStringLiteral("ButtonSkinDefault"), own("TForm5.ButtonSkinDefault"));
+    skinClearButton = button(this, QStringLiteral("ButtonSkinClear"), QStringLiteral("clear"));
+    mifPickButton = button(this, QStringLiteral("ButtonMifPick"), own("TForm5.ButtonMifPick"));
+    iconsDownloadButton =
+        button(this, QStringLiteral("ButtonIconsDownload"), own("TForm5.ButtonIconsDownload"));
     grid->addWidget(new QLabel(QStringLiteral("icon_file:"), this), row, 0);
-    grid->addWidget(Edit5, row, 1);
-    grid->addWidget(ButtonMifPick, row++, 2);
+    grid->addWidget(iconFileBox, row, 1);
+    grid->addWidget(mifPickButton, row++, 2);
     auto *ids = new QHBoxLayout;
     ids->addWidget(new QLabel(QStringLiteral("icon_id:"), this));
-    ids->addWidget(Edit7);
+    ids->addWidget(iconIdEdit);
     ids->addWidget(new QLabel(QStringLiteral("mask_id:"), this));
-    ids->addWidget(Edit6);
+    ids->addWidget(maskIdEdit);
     grid->addLayout(ids, row, 1);
-    grid->addWidget(ButtonIconDefault, row++, 2);
+    grid->addWidget(iconDefaultButton, row++, 2);
     auto *skin = new QHBoxLayout;
     skin->addWidget(new QLabel(QStringLiteral("minor:"), this));
-    skin->addWidget(Edit8);
+    skin->addWidget(skinMinorEdit);
     skin->addWidget(new QLabel(QStringLiteral("major:"), this));
-    skin->addWidget(Edit9);
-    skin->addWidget(ButtonSkinClear);
+    skin->addWidget(skinMajorEdit);
+    skin->addWidget(skinClearButton);
     grid->addLayout(skin, row, 1);
-    grid->addWidget(ButtonSkinDefault, row++, 2);
-    grid->addWidget(ButtonIconsDownload, row++, 2);
+    grid->addWidget(skinDefaultButton, row++, 2);
+    grid->addWidget(iconsDownloadButton, row++, 2);
 }
 
 void CreationWindow::buildStandardLists(QGridLayout *grid, int &row)
 {
     // The standard lists.
-    ListBox1 = new QListWidget(this);
-    ListBox1->setObjectName(QStringLiteral("ListBox1"));
-    ListBox2 = new QListWidget(this);
-    ListBox2->setObjectName(QStringLiteral("ListBox2"));
-    auto *heading = new QLabel(QStringLiteral("Стандартные папки Nokia"), this);
-    heading->setObjectName(QStringLiteral("Label5"));
-    SearchEdit = lineEdit(this, QStringLiteral("SearchEdit"));
-    SearchEdit->setPlaceholderText(QStringLiteral("Поиск ( нажмите Enter)"));
-    SearchEdit->installEventFilter(this);
-    Image1 = new QLabel(this);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setPixmap(QPixmap(QStringLiteral(":/pictures/appimg")));
-    grid->addWidget(heading, row++, 0, 1, 3);
-    grid->addWidget(SearchEdit, row++, 0, 1, 3);
-    grid->addWidget(ListBox1, row, 0, 1, 2);
-    grid->addWidget(ListBox2, row, 0, 1, 2);
-    grid->addWidget(Image1, row++, 2);
-    ListBox1->setVisible(!folderMode());
-    ListBox2->setVisible(folderMode());
-    heading->setVisible(folderMode());
-    Image1->setVisible(!folderMode());
+    applicationList = new QListWidget(this);
+    applicationList->setObjectName(QStringLiteral("ListBox1"));
+    standardFolderList = new QListWidget(this);
+    standardFolderList->setObjectName(QStringLiteral("ListBox2"));
+    standardFolderHeading = new QLabel(own("TForm5.Label5"), this);
+    standardFolderHeading->setObjectName(QStringLiteral("Label5"));
+    searchEdit = lineEdit(this, QStringLiteral("SearchEdit"));
+    searchEdit->setPlaceholderText(own("TForm5.SearchEdit"));
+    searchEdit->installEventFilter(this);
+    applicationPicture = new QLabel(this);
+    applicationPicture->setObjectName(QStringLiteral("Image1"));
+    applicationPicture->setPixmap(QPixmap(QStringLiteral(":/pictures/appimg")));
+    grid->addWidget(standardFolderHeading, row++, 0, 1, 3);
+    grid->addWidget(searchEdit, row++, 0, 1, 3);
+    grid->addWidget(applicationList, row, 0, 1, 2);
+    grid->addWidget(standardFolderList, row, 0, 1, 2);
+    grid->addWidget(applicationPicture, row++, 2);
+    applicationList->setVisible(!folderMode());
+    standardFolderList->setVisible(folderMode());
+    standardFolderHeading->setVisible(folderMode());
+    applicationPicture->setVisible(!folderMode());
 }
 
 void CreationWindow::connectControls()
 {
-    connect(Button2, &QPushButton::clicked, this, &CreationWindow::Button2Click);
-    connect(Button1, &QPushButton::clicked, this, &QDialog::reject);
-    for (QListWidget *list : {ListBox1, ListBox2}) {
+    connect(okButton, &QPushButton::clicked, this, &CreationWindow::onOkClicked);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    for (QListWidget *list : {applicationList, standardFolderList}) {
         connect(list, &QListWidget::currentRowChanged, this, &CreationWindow::chooseEntry);
-        connect(list, &QListWidget::itemDoubleClicked, this, &CreationWindow::Button2Click);
+        connect(list, &QListWidget::itemDoubleClicked, this, &CreationWindow::onOkClicked);
     }
-    connect(ButtonIconDefault, &QPushButton::clicked, this, [this] {
-        const IconDefaults d = defaultIcon(text::trimmed(Edit5->currentText()));
-        Edit5->setCurrentText(d.iconFile);
-        Edit7->setText(d.iconId);
-        Edit6->setText(d.maskId);
+    connect(iconDefaultButton, &QPushButton::clicked, this, [this] {
+        const IconDefaults d = defaultIcon(text::trimmed(iconFileBox->currentText()));
+        iconFileBox->setCurrentText(d.iconFile);
+        iconIdEdit->setText(d.iconId);
+        maskIdEdit->setText(d.maskId);
     });
-    connect(ButtonSkinDefault, &QPushButton::clicked, this, [this] {
-        const SkinIds s = defaultSkin(Edit8->text());
-        Edit8->setText(s.minor);
-        Edit9->setText(s.major);
+    connect(skinDefaultButton, &QPushButton::clicked, this, [this] {
+        const SkinIds s = defaultSkin(skinMinorEdit->text());
+        skinMinorEdit->setText(s.minor);
+        skinMajorEdit->setText(s.major);
     });
-    connect(ButtonSkinClear, &QPushButton::clicked, this, [this] {
-        Edit8->clear();
-        Edit9->clear();
+    connect(skinClearButton, &QPushButton::clicked, this, [this] {
+        skinMinorEdit->clear();
+        skinMajorEdit->clear();
     });
-    connect(Edit7, &QLineEdit::textChanged, this, [this](const QString &id) {
-        if (id.size() == 5 && Edit6->text().isEmpty())
-            Edit6->setText(nextMaskId(id));
+    connect(iconIdEdit, &QLineEdit::textChanged, this, [this](const QString &id) {
+        if (id.size() == 5 && maskIdEdit->text().isEmpty())
+            maskIdEdit->setText(nextMaskId(id));
     });
-    connect(ButtonMifPick, &QPushButton::clicked, this, [this] {
-        if (!m_matrix && text::trimmed(Edit5->currentText()).isEmpty()) {
-            message(QMessageBox::Information, kMifPathNotice);
-            Edit5->setCurrentText(QStringLiteral("C:\\Resource\\Apps\\"));
+    connect(mifPickButton, &QPushButton::clicked, this, [this] {
+        if (!m_matrix && text::trimmed(iconFileBox->currentText()).isEmpty()) {
+            message(QMessageBox::Information, own("TForm5.MifPathNotice"));
+            // The user is told the path first and picks again once it is right.
+            iconFileBox->setCurrentText(QStringLiteral("C:\\Resource\\Apps\\"));
+            return;
         }
         pickIconFromMif();
     });
     // The icon-pack page's address is the MIF manager's; until that window
     // exists there is nothing to open.
-    ButtonIconsDownload->setEnabled(false);
+    iconsDownloadButton->setEnabled(false);
 }
 
 void CreationWindow::buildSimpleFace(QGridLayout *grid, int &row)
 {
     const bool folder = folderMode();
     const LanguagePack &s = m_app.strings;
-    Edit1 = lineEdit(this, QStringLiteral("Edit1"));
-    Edit2 = lineEdit(this, QStringLiteral("Edit2"));
-    Edit3 = lineEdit(this, QStringLiteral("Edit3"));
-    Edit4 = lineEdit(this, QStringLiteral("Edit4"));
-    auto *label1 = new QLabel(folder ? s.str(76) : QStringLiteral("Введите UID или URL :"), this);
-    auto *label2 = new QLabel(folder ? s.str(77) : s.str(59), this);
-    auto *label3 = new QLabel(folder ? s.str(78) : s.str(167) + QStringLiteral(":"), this);
-    auto *label4 = new QLabel(QStringLiteral("Application Groupname:"), this);
-    label1->setObjectName(QStringLiteral("Label1"));
-    label2->setObjectName(QStringLiteral("Label2"));
-    label3->setObjectName(QStringLiteral("Label3"));
-    label4->setObjectName(QStringLiteral("Label4"));
-    const QList<std::pair<QLabel *, QLineEdit *>> rows{
-        {label1, Edit1}, {label2, Edit2}, {label3, Edit3}, {label4, Edit4}};
+    gridNameOrUidEdit = lineEdit(this, QStringLiteral("Edit1"));
+    listNameOrGridNameEdit = lineEdit(this, QStringLiteral("Edit2"));
+    titleOrListNameEdit = lineEdit(this, QStringLiteral("Edit3"));
+    groupNameEdit = lineEdit(this, QStringLiteral("Edit4"));
+    auto *firstLabel = new QLabel(folder ? s.str(76) : own("TForm5.UidOrUrl"), this);
+    auto *secondLabel = new QLabel(folder ? s.str(77) : s.str(59), this);
+    auto *thirdLabel = new QLabel(folder ? s.str(78) : s.str(167) + QStringLiteral(":"), this);
+    auto *groupLabel = new QLabel(QStringLiteral("Application Groupname:"), this);
+    firstLabel->setObjectName(QStringLiteral("Label1"));
+    secondLabel->setObjectName(QStringLiteral("Label2"));
+    thirdLabel->setObjectName(QStringLiteral("Label3"));
+    groupLabel->setObjectName(QStringLiteral("Label4"));
+    const QList<std::pair<QLabel *, QLineEdit *>> rows{{firstLabel, gridNameOrUidEdit},
+                                                       {secondLabel, listNameOrGridNameEdit},
+                                                       {thirdLabel, titleOrListNameEdit},
+                                                       {groupLabel, groupNameEdit}};
     for (const auto &[label, edit] : rows) {
         grid->addWidget(label, row, 0);
         grid->addWidget(edit, row++, 1);
     }
-    CheckBox1 = new QCheckBox(s.str(79), this);
-    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-    CheckBox2 = new QCheckBox(QStringLiteral("Атрибут Скрыта (flag hidden)"), this);
-    CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
-    grid->addWidget(CheckBox1, row++, 0, 1, 3);
-    grid->addWidget(CheckBox2, row++, 0, 1, 3);
+    defaultFolderBox = new QCheckBox(s.str(79), this);
+    defaultFolderBox->setObjectName(QStringLiteral("CheckBox1"));
+    // Caption and hint share one interface string, split at its bar.
+    hiddenFolderBox = new QCheckBox(s.str(107).section(QLatin1Char('|'), 0, 0), this);
+    hiddenFolderBox->setToolTip(s.str(107).section(QLatin1Char('|'), 1));
+    hiddenFolderBox->setObjectName(QStringLiteral("CheckBox2"));
+    grid->addWidget(defaultFolderBox, row++, 0, 1, 3);
+    grid->addWidget(hiddenFolderBox, row++, 0, 1, 3);
 
-    ButtonUrl = button(this, QStringLiteral("ButtonUrl"), QStringLiteral("URL"));
-    ButtonQuickNames = button(this, QStringLiteral("ButtonQuickNames"), QStringLiteral("&&q"));
-    grid->addWidget(ButtonUrl, 0, 2);
-    grid->addWidget(ButtonQuickNames, 0, 2);
+    urlButton = button(this, QStringLiteral("ButtonUrl"), QStringLiteral("URL"));
+    quickNamesButton = button(this, QStringLiteral("ButtonQuickNames"), QStringLiteral("&&q"));
+    grid->addWidget(urlButton, 0, 2);
+    grid->addWidget(quickNamesButton, 0, 2);
 
-    if (folder) {
-        // The DTD face names folders by identifiers: the simple name fields
-        // go, the group name stays.
-        const bool simple = !m_dtdFace;
-        for (QWidget *w : {static_cast<QWidget *>(label1), static_cast<QWidget *>(Edit1),
-                           static_cast<QWidget *>(label2), static_cast<QWidget *>(Edit2),
-                           static_cast<QWidget *>(label3), static_cast<QWidget *>(Edit3),
-                           static_cast<QWidget *>(ButtonQuickNames)})
-            w->setVisible(simple);
-        if (simple) {
-            Edit1->setText(s.str(80));
-            Edit2->setText(s.str(80));
-            Edit3->setText(s.str(80));
-        }
-        CheckBox2->setVisible(m_matrix);
-        ButtonUrl->hide();
-        Edit1->installEventFilter(this);
-    } else {
-        for (QWidget *w : {static_cast<QWidget *>(label4), static_cast<QWidget *>(Edit4),
-                           static_cast<QWidget *>(CheckBox1), static_cast<QWidget *>(CheckBox2),
-                           static_cast<QWidget *>(ButtonQuickNames)})
-            w->hide();
-        if (m_dtdFace) {
-            for (QWidget *w : {static_cast<QWidget *>(label2), static_cast<QWidget *>(Edit2),
-                               static_cast<QWidget *>(label3), static_cast<QWidget *>(Edit3)})
-                w->hide();
-        }
-        const int limit = m_matrix ? 10 : 8;
-        Edit1->setMaxLength(limit);
-        connect(Edit1, &QLineEdit::textChanged, this, [this, limit](const QString &t) {
-            const bool url = t.startsWith(QLatin1String("http:"), Qt::CaseInsensitive);
-            Edit1->setMaxLength(url ? 32767 : limit);
-            if (url)
-                Edit2->setText(gridNameOfUrl(t));
-        });
-        connect(ButtonUrl, &QPushButton::clicked, this,
-                [this] { Edit1->setText(QStringLiteral("http://")); });
-        if (m_mode == Mode::Url)
-            Edit1->setText(QStringLiteral("http://"));
-    }
-    connect(ButtonQuickNames, &QPushButton::clicked, this, [this] {
+    // Label and field of each name row, then the group name's.
+    const QList<QWidget *> nameRows{
+        firstLabel, gridNameOrUidEdit,   secondLabel, listNameOrGridNameEdit,
+        thirdLabel, titleOrListNameEdit, groupLabel,  groupNameEdit};
+    if (folder)
+        setUpFolderFace(nameRows);
+    else
+        setUpApplicationFace(nameRows);
+    connect(quickNamesButton, &QPushButton::clicked, this, [this] {
         const int number = m_app.dtd.NextEntityNumber(tileCaptions);
-        const SimpleNames n = quickEntityNames(number, Edit1->text(), m_app.templates);
-        Edit1->setText(n.shortName);
-        Edit2->setText(n.longName);
-        Edit3->setText(n.titleName);
+        const SimpleNames n = quickEntityNames(number, gridNameOrUidEdit->text(), m_app.templates);
+        gridNameOrUidEdit->setText(n.shortName);
+        listNameOrGridNameEdit->setText(n.longName);
+        titleOrListNameEdit->setText(n.titleName);
         if (number == 0)
-            Edit4->clear();
+            groupNameEdit->clear();
     });
+}
+
+void CreationWindow::setUpFolderFace(const QList<QWidget *> &nameRows)
+{
+    // The DTD face names folders by identifiers: the simple name fields
+    // go, the group name stays.
+    const bool simple = !m_dtdFace;
+    for (QWidget *w : nameRows.mid(0, 6))
+        w->setVisible(simple);
+    quickNamesButton->setVisible(simple);
+    if (simple) {
+        const QString start = m_app.strings.str(80);
+        gridNameOrUidEdit->setText(start);
+        listNameOrGridNameEdit->setText(start);
+        titleOrListNameEdit->setText(start);
+    }
+    hiddenFolderBox->setVisible(m_matrix);
+    urlButton->hide();
+    gridNameOrUidEdit->installEventFilter(this);
+}
+
+void CreationWindow::setUpApplicationFace(const QList<QWidget *> &nameRows)
+{
+    for (QWidget *w : nameRows.mid(6))
+        w->hide();
+    for (QWidget *w :
+         {static_cast<QWidget *>(defaultFolderBox), static_cast<QWidget *>(hiddenFolderBox),
+          static_cast<QWidget *>(quickNamesButton)})
+        w->hide();
+    // The DTD face gives the names by identifiers: only the UID row stays.
+    if (m_dtdFace) {
+        for (QWidget *w : nameRows.mid(2, 4))
+            w->hide();
+    }
+    const int limit = m_matrix ? 10 : 8;
+    gridNameOrUidEdit->setMaxLength(limit);
+    connect(gridNameOrUidEdit, &QLineEdit::textChanged, this, [this, limit](const QString &t) {
+        const bool url = t.startsWith(QLatin1String("http:"), Qt::CaseInsensitive);
+        gridNameOrUidEdit->setMaxLength(url ? 32767 : limit);
+        if (url)
+            listNameOrGridNameEdit->setText(gridNameOfUrl(t));
+    });
+    connect(urlButton, &QPushButton::clicked, this,
+            [this] { gridNameOrUidEdit->setText(QStringLiteral("http://")); });
+    if (m_mode == Mode::Url)
+        gridNameOrUidEdit->setText(QStringLiteral("http://"));
 }
 
 void CreationWindow::buildDtdFace(QGridLayout *grid, int &row)
 {
     const bool folder = folderMode();
-    Edit10 = lineEdit(this, QStringLiteral("Edit10"));
-    Edit11 = lineEdit(this, QStringLiteral("Edit11"));
-    Edit12 = lineEdit(this, QStringLiteral("Edit12"));
-    ButtonQtn = button(this, QStringLiteral("ButtonQtn"), QStringLiteral("&&qtn.."));
+    shortIdEdit = lineEdit(this, QStringLiteral("Edit10"));
+    listIdEdit = lineEdit(this, QStringLiteral("Edit11"));
+    titleIdEdit = lineEdit(this, QStringLiteral("Edit12"));
+    qtnButton = button(this, QStringLiteral("ButtonQtn"), QStringLiteral("&&qtn.."));
     grid->addWidget(new QLabel(QStringLiteral("short_name id:"), this), row, 0);
-    grid->addWidget(Edit10, row, 1);
-    grid->addWidget(ButtonQtn, row++, 2);
+    grid->addWidget(shortIdEdit, row, 1);
+    grid->addWidget(qtnButton, row++, 2);
     grid->addWidget(new QLabel(QStringLiteral("long_name id:"), this), row, 0);
-    grid->addWidget(Edit11, row++, 1);
+    grid->addWidget(listIdEdit, row++, 1);
     auto *titleLabel = new QLabel(QStringLiteral("title_name id:"), this);
     grid->addWidget(titleLabel, row, 0);
-    grid->addWidget(Edit12, row++, 1);
+    grid->addWidget(titleIdEdit, row++, 1);
     titleLabel->setVisible(folder);
-    Edit12->setVisible(folder);
+    titleIdEdit->setVisible(folder);
     // An identifier is the name the element holds, as an entity reference.
     // A cleared identifier clears its name: "&;" would name nothing.
-    QList<std::pair<QLineEdit *, QLineEdit *>> refs{{Edit10, folder ? Edit1 : Edit2},
-                                                    {Edit11, folder ? Edit2 : Edit3}};
+    QList<std::pair<QLineEdit *, QLineEdit *>> refs{
+        {shortIdEdit, folder ? gridNameOrUidEdit : listNameOrGridNameEdit},
+        {listIdEdit, folder ? listNameOrGridNameEdit : titleOrListNameEdit}};
     if (folder)
-        refs.append(std::pair<QLineEdit *, QLineEdit *>(Edit12, Edit3));
+        refs.append(std::pair<QLineEdit *, QLineEdit *>(titleIdEdit, titleOrListNameEdit));
     for (const auto &[id, name] : refs) {
         QLineEdit *target = name;
         connect(id, &QLineEdit::textChanged, this, [target](const QString &t) {
@@ -307,17 +324,17 @@ void CreationWindow::buildDtdFace(QGridLayout *grid, int &row)
                                         : QStringLiteral("&") + t + QStringLiteral(";"));
         });
     }
-    connect(ButtonQtn, &QPushButton::clicked, this, &CreationWindow::fillQtnIdentifiers);
+    connect(qtnButton, &QPushButton::clicked, this, &CreationWindow::fillQtnIdentifiers);
 
-    ComboBox1 = new QComboBox(this);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    thirdLanguageBox = new QComboBox(this);
+    thirdLanguageBox->setObjectName(QStringLiteral("ComboBox1"));
     const DtdCatalog &dtd = m_app.dtd;
     for (int i = 2; i < dtd.size(); ++i)
-        ComboBox1->addItem(DtdCatalog::LanguageDisplayName(dtd.language(i).number), i);
+        thirdLanguageBox->addItem(DtdCatalog::LanguageDisplayName(dtd.language(i).number), i);
     for (int g = 0; g < 3; ++g) {
         LanguageGroup &group = m_groups[g];
         group.box = new QGroupBox(this);
-        group.box->setObjectName(QStringLiteral("GroupBox%1").arg(g + 1));
+        group.box->setObjectName(QStringLiteral("GroupBox%1").arg(g + 3));
         auto *form = new QGridLayout(group.box);
         const QString prefix = QStringLiteral("Group%1").arg(g + 1);
         group.shortText = lineEdit(group.box, prefix + QStringLiteral("Short"));
@@ -333,24 +350,22 @@ void CreationWindow::buildDtdFace(QGridLayout *grid, int &row)
         t->setVisible(folder);
         group.titleText->setVisible(folder);
         if (g == 2)
-            form->addWidget(ComboBox1, 3, 1);
+            form->addWidget(thirdLanguageBox, 3, 1);
         for (QLineEdit *e : {group.shortText, group.listText, group.titleText})
             e->installEventFilter(this);
         const bool present = g < 2 ? g < dtd.size() : dtd.size() > 2;
         group.box->setVisible(present);
         group.box->setEnabled(present);
-        if (g < 2 && present)
-            group.box->setTitle(
-                text::literalCaption(DtdCatalog::LanguageDisplayName(dtd.language(g).number)));
         grid->addWidget(group.box, row++, 0, 1, 3);
     }
-    connect(ComboBox1, &QComboBox::currentIndexChanged, this, &CreationWindow::updateGroup3Caption);
-    updateGroup3Caption();
+    connect(thirdLanguageBox, &QComboBox::currentIndexChanged, this,
+            &CreationWindow::updateThirdGroupCaption);
+    updateGroupCaptions();
 }
 
-void CreationWindow::updateGroup3Caption()
+void CreationWindow::updateThirdGroupCaption()
 {
-    m_groups[2].box->setTitle(text::literalCaption(ComboBox1->currentText()));
+    m_groups[2].box->setTitle(text::literalCaption(thirdLanguageBox->currentText()));
 }
 
 void CreationWindow::fillQtnIdentifiers()
@@ -358,14 +373,14 @@ void CreationWindow::fillQtnIdentifiers()
     const EntityIdentifiers ids = newEntityIdentifiers(
         m_app.dtd.NextEntityNumber(tileCaptions),
         folderMode() ? CreationMode::Folder : CreationMode::Application, m_app.templates);
-    Edit10->setText(ids.shortId);
-    Edit11->setText(ids.listId);
-    Edit12->setText(ids.titleId);
+    shortIdEdit->setText(ids.shortId);
+    listIdEdit->setText(ids.listId);
+    titleIdEdit->setText(ids.titleId);
 }
 
 QListWidget *CreationWindow::standardList() const
 {
-    return folderMode() ? ListBox2 : ListBox1;
+    return folderMode() ? standardFolderList : applicationList;
 }
 
 void CreationWindow::fillStandardList()
@@ -385,47 +400,47 @@ void CreationWindow::chooseEntry(int row)
     const QString line = m_lines.at(row);
     m_selectedLine = line;
     if (!folderMode()) {
-        Edit1->setText(uidOfLine(line, m_matrix));
+        gridNameOrUidEdit->setText(uidOfLine(line, m_matrix));
         IconArchive::Entry entry;
         QImage picture;
         if (m_archive.isOpen() && m_archive.IconInZip(line.left(10), &entry))
             picture = decodeArchivePicture(entry);
         if (!picture.isNull())
-            Image1->setPixmap(QPixmap::fromImage(picture));
+            applicationPicture->setPixmap(QPixmap::fromImage(picture));
         else
-            Image1->setPixmap(QPixmap(QStringLiteral(":/pictures/appimg")));
+            applicationPicture->setPixmap(QPixmap(QStringLiteral(":/pictures/appimg")));
         return;
     }
     const FolderLineFields f = folderLineFields(line, m_matrix, false);
-    Edit4->setText(f.groupName);
+    groupNameEdit->setText(f.groupName);
     if (m_dtdFace) {
         const QString id = identifierOfKey(f.key);
-        if (Edit10->text().isEmpty())
-            Edit10->setText(id);
-        if (Edit11->text().isEmpty())
-            Edit11->setText(Edit10->text());
-        if (Edit12->text().isEmpty())
-            Edit12->setText(Edit10->text());
+        if (shortIdEdit->text().isEmpty())
+            shortIdEdit->setText(id);
+        if (listIdEdit->text().isEmpty())
+            listIdEdit->setText(shortIdEdit->text());
+        if (titleIdEdit->text().isEmpty())
+            titleIdEdit->setText(shortIdEdit->text());
         m_groups[0].shortText->setText(f.displayName);
         m_groups[0].listText->setText(f.displayName);
         m_groups[0].titleText->setText(f.displayName);
     } else {
-        Edit1->setText(f.key);
-        Edit2->setText(f.key);
-        Edit3->setText(f.key);
+        gridNameOrUidEdit->setText(f.key);
+        listNameOrGridNameEdit->setText(f.key);
+        titleOrListNameEdit->setText(f.key);
     }
     if (f.iconFieldsSet) {
-        Edit5->setCurrentText(f.iconFile);
-        Edit7->setText(f.iconId);
-        Edit6->setText(f.maskId);
-        Edit8->setText(f.skinMinor);
-        Edit9->setText(f.skinMajor);
+        iconFileBox->setCurrentText(f.iconFile);
+        iconIdEdit->setText(f.iconId);
+        maskIdEdit->setText(f.maskId);
+        skinMinorEdit->setText(f.skinMinor);
+        skinMajorEdit->setText(f.skinMajor);
     }
 }
 
 void CreationWindow::search()
 {
-    const int found = searchStandardList(m_lines, SearchEdit->text(), m_lastFound);
+    const int found = searchStandardList(m_lines, searchEdit->text(), m_lastFound);
     if (found < 0)
         return;
     m_lastFound = found;
@@ -434,7 +449,7 @@ void CreationWindow::search()
 
 bool CreationWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == SearchEdit && event->type() == QEvent::KeyPress) {
+    if (watched == searchEdit && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             search();
@@ -442,9 +457,9 @@ bool CreationWindow::eventFilter(QObject *watched, QEvent *event)
         }
     }
     if (event->type() == QEvent::MouseButtonDblClick) {
-        if (watched == Edit1 && folderMode() && !m_dtdFace) {
-            Edit2->setText(Edit1->text());
-            Edit3->setText(Edit1->text());
+        if (watched == gridNameOrUidEdit && folderMode() && !m_dtdFace) {
+            listNameOrGridNameEdit->setText(gridNameOrUidEdit->text());
+            titleOrListNameEdit->setText(gridNameOrUidEdit->text());
         }
         for (const LanguageGroup &g : m_groups) {
             for (QLineEdit *from : {g.shortText, g.listText, g.titleText}) {
@@ -466,34 +481,34 @@ NewItemFields CreationWindow::readFields() const
     const bool folder = folderMode();
     f.mode = folder ? CreationMode::Folder : CreationMode::Application;
     if (folder) {
-        f.shortName = Edit1->text();
-        f.longName = Edit2->text();
-        f.titleName = Edit3->text();
-        f.groupName = Edit4->text();
-        f.makeDefault = CheckBox1->isChecked();
-        f.hidden = m_matrix && CheckBox2->isChecked();
+        f.shortName = gridNameOrUidEdit->text();
+        f.longName = listNameOrGridNameEdit->text();
+        f.titleName = titleOrListNameEdit->text();
+        f.groupName = groupNameEdit->text();
+        f.makeDefault = defaultFolderBox->isChecked();
+        f.hidden = m_matrix && hiddenFolderBox->isChecked();
     } else {
-        f.uidOrUrl = Edit1->text();
-        f.shortName = Edit2->text();
-        f.longName = Edit3->text();
+        f.uidOrUrl = gridNameOrUidEdit->text();
+        f.shortName = listNameOrGridNameEdit->text();
+        f.longName = titleOrListNameEdit->text();
     }
-    f.iconFile = Edit5->currentText();
-    f.iconId = Edit7->text();
-    f.maskId = Edit6->text();
-    f.skinMinor = Edit8->text();
-    f.skinMajor = Edit9->text();
+    f.iconFile = iconFileBox->currentText();
+    f.iconId = iconIdEdit->text();
+    f.maskId = maskIdEdit->text();
+    f.skinMinor = skinMinorEdit->text();
+    f.skinMajor = skinMajorEdit->text();
     f.selectedListLine = m_selectedLine;
     if (m_dtdFace) {
         f.dtdFace = true;
-        f.shortId = Edit10->text();
-        f.listId = Edit11->text();
-        f.titleId = folder ? Edit12->text() : QString();
+        f.shortId = shortIdEdit->text();
+        f.listId = listIdEdit->text();
+        f.titleId = folder ? titleIdEdit->text() : QString();
         for (int g = 0; g < 3; ++g) {
             const LanguageGroup &group = m_groups[g];
             if (!group.box->isEnabled())
                 continue;
             NameGroup n;
-            n.language = g < 2 ? g : ComboBox1->currentData().toInt();
+            n.language = g < 2 ? g : thirdLanguageBox->currentData().toInt();
             n.shortText = group.shortText->text();
             n.listText = group.listText->text();
             n.titleText = folder ? group.titleText->text() : QString();
@@ -506,10 +521,10 @@ NewItemFields CreationWindow::readFields() const
 QMessageBox::StandardButton CreationWindow::message(QMessageBox::Icon icon, const QString &text,
                                                     QMessageBox::StandardButtons buttons)
 {
-    return messenger(icon, text, buttons);
+    return messenger(icon, inInterfaceLanguage(text), buttons);
 }
 
-void CreationWindow::Button2Click()
+void CreationWindow::onOkClicked()
 {
     NewItemFields f = readFields();
     // A folder of the DTD face needs its grid and list identifiers: OK does
@@ -558,13 +573,13 @@ void CreationWindow::pickIconFromMif()
                    MifManagerWindow::Caller caller) {
                 if (caller != MifManagerWindow::Caller::Creation)
                     return;
-                Edit7->setText(QString::number(chosen.iconId));
-                Edit6->setText(QString::number(chosen.maskId));
-                Edit5->setCurrentText(chosen.iconFile);
+                iconIdEdit->setText(QString::number(chosen.iconId));
+                maskIdEdit->setText(QString::number(chosen.maskId));
+                iconFileBox->setCurrentText(chosen.iconFile);
                 if (!picture.isNull())
-                    Image1->setPixmap(QPixmap::fromImage(picture));
+                    applicationPicture->setPixmap(QPixmap::fromImage(picture));
             });
-    m_mifManager->startChoosing(Edit5->currentText(), MifManagerWindow::Caller::Creation);
+    m_mifManager->startChoosing(iconFileBox->currentText(), MifManagerWindow::Caller::Creation);
 }
 
 FolderState CreationWindow::folderState() const
@@ -581,4 +596,54 @@ std::optional<CreatedItem> CreationWindow::execCreate(Mode mode, AppContext &app
     if (window.exec() != QDialog::Accepted)
         return std::nullopt;
     return window.created();
+}
+
+void CreationWindow::showEvent(QShowEvent *event)
+{
+    // The interface texts set on showing name the language groups by number
+    // ("Язык 1"): the groups show their languages.
+    updateGroupCaptions();
+    QDialog::showEvent(event);
+}
+
+void CreationWindow::updateGroupCaptions()
+{
+    if (!thirdLanguageBox)
+        return;
+    const DtdCatalog &dtd = m_app.dtd;
+    for (int g = 0; g < 2 && g < dtd.size(); ++g)
+        m_groups[g].box->setTitle(
+            text::literalCaption(DtdCatalog::LanguageDisplayName(dtd.language(g).number)));
+    updateThirdGroupCaption();
+}
+
+QString CreationWindow::own(const char *key) const
+{
+    return m_app.strings.extra(QString::fromLatin1(key));
+}
+
+QString CreationWindow::inInterfaceLanguage(const QString &checkText) const
+{
+    if (!m_app.strings.fromPack())
+        return checkText;
+    // A refusal ends with the field that holds the refused character.
+    QString text = checkText;
+    QString field;
+    const QString fieldMark = refusedInField(QString(), QString());
+    const qsizetype at = text.lastIndexOf(fieldMark);
+    if (at >= 0) {
+        field = text.mid(at + fieldMark.size());
+        text.truncate(at);
+    }
+    QString shown = builtintexts::shown(m_app.strings, text,
+                                        {{kEmptyFolderNameNotice, "TForm5.EmptyNameNotice"},
+                                         {kForbiddenCharsMessage, "TForm5.ForbiddenChars"},
+                                         {kAttributeCharsMessage, "TForm5.AttributeChars"},
+                                         {kBadUidMessage, "TForm5.BadUid"},
+                                         {kMissingNamesQuestion, "TForm5.MissingName"},
+                                         {kMissingIdentifiersMessage, "TForm5.MissingIdentifiers"},
+                                         {kNoRootMessage, "TForm5.NoRoot"}});
+    if (at >= 0)
+        shown += own("TForm5.Field").arg(field);
+    return shown;
 }

@@ -17,6 +17,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class QShowEvent;
 struct AppContext;
 class MifManagerWindow;
 
@@ -48,7 +49,6 @@ public:
 
     // The item OK created; empty until then.
     const std::optional<creation::CreatedItem> &created() const { return m_created; }
-    // The shown folder's state as the creation left it.
     // The shown folder as the session holds it (after a creation, with the new tile).
     FolderState folderState() const;
     bool dtdFace() const { return m_dtdFace; }
@@ -58,32 +58,56 @@ public:
                                                                 QMessageBox::StandardButtons)>;
     Messenger messenger;
 
-    QLineEdit *Edit1, *Edit2, *Edit3, *Edit4, *Edit6, *Edit7, *Edit8, *Edit9;
-    QComboBox *Edit5;
-    QLineEdit *Edit10, *Edit11, *Edit12;
-    QCheckBox *CheckBox1, *CheckBox2;
-    QListWidget *ListBox1, *ListBox2;
-    QLineEdit *SearchEdit;
-    QLabel *Image1;
-    QPushButton *Button1, *Button2;
-    QPushButton *ButtonIconDefault, *ButtonSkinDefault, *ButtonSkinClear, *ButtonUrl;
-    QPushButton *ButtonQuickNames, *ButtonQtn, *ButtonMifPick, *ButtonIconsDownload;
-    QComboBox *ComboBox1;
+    QLineEdit *gridNameOrUidEdit;      // Edit1: a folder's grid name, a shortcut's UID or URL
+    QLineEdit *listNameOrGridNameEdit; // Edit2: a folder's list name, a shortcut's grid name
+    QLineEdit *titleOrListNameEdit;    // Edit3: a folder's title, a shortcut's list name
+    QLineEdit *groupNameEdit;          // Edit4
+    QComboBox *iconFileBox;            // Edit5
+    QLineEdit *maskIdEdit;             // Edit6
+    QLineEdit *iconIdEdit;             // Edit7
+    QLineEdit *skinMinorEdit;          // Edit8
+    QLineEdit *skinMajorEdit;          // Edit9
+    QLineEdit *shortIdEdit = nullptr;  // Edit10
+    QLineEdit *listIdEdit = nullptr;   // Edit11
+    QLineEdit *titleIdEdit = nullptr;  // Edit12
+    QCheckBox *defaultFolderBox;       // CheckBox1
+    QCheckBox *hiddenFolderBox;        // CheckBox2
+    QListWidget *applicationList;      // ListBox1
+    QListWidget *standardFolderList;   // ListBox2
+    QLabel *standardFolderHeading;     // Label5
+    QLineEdit *searchEdit;             // the search field above the lists
+    QLabel *applicationPicture;        // Image1
+    QPushButton *cancelButton;         // Button3 (Cancel)
+    QPushButton *okButton;             // Button2 (OK)
+    QPushButton *iconDefaultButton; // the layout's Button1: "по умолч." beside the icon ids
+    QPushButton *skinDefaultButton; // the layout's Button5: "по умолч." beside the skin ids
+    QPushButton *skinClearButton;   // "clear"
+    QPushButton *urlButton;         // "URL"
+    QPushButton *quickNamesButton;  // "&&q"
+    QPushButton *qtnButton;         // "&&qtn.."
+    QPushButton *mifPickButton;     // the layout's Button8: "выбрать иконку из mif"
+    QPushButton *iconsDownloadButton;      // the layout's Panel3: "Скачать иконки"
+    QComboBox *thirdLanguageBox = nullptr; // ComboBox1
 
 public slots:
-    void Button2Click();
+    void onOkClicked(); // Button2Click
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
+    // GroupBox3 to GroupBox5: the names in one language each.
     struct LanguageGroup
     {
         QGroupBox *box = nullptr;
         QLineEdit *shortText = nullptr, *listText = nullptr, *titleText = nullptr;
     };
 
+    // The name fields of both modes, then what each mode shows of them.
     void buildSimpleFace(class QGridLayout *grid, int &row);
+    void setUpFolderFace(const QList<QWidget *> &nameRows);
+    void setUpApplicationFace(const QList<QWidget *> &nameRows);
     void buildDtdFace(class QGridLayout *grid, int &row);
     // Icon fields (the same in both modes), the standard lists, the wiring.
     void buildIconFields(class QGridLayout *grid, int &row);
@@ -93,12 +117,17 @@ private:
     void chooseEntry(int row);
     void search();
     void fillQtnIdentifiers();
-    void updateGroup3Caption();
+    void updateThirdGroupCaption();
+    void updateGroupCaptions();
     creation::NewItemFields readFields() const;
     QListWidget *standardList() const;
     bool folderMode() const { return m_mode == Mode::Folder; }
     QMessageBox::StandardButton message(QMessageBox::Icon icon, const QString &text,
                                         QMessageBox::StandardButtons buttons = QMessageBox::Ok);
+    // The creation checks speak the built-in Russian: their texts in the
+    // interface language.
+    QString inInterfaceLanguage(const QString &checkText) const;
+    QString own(const char *key) const;
 
     AppContext &m_app;
     Mode m_mode;

@@ -6,6 +6,7 @@
 #include "edits/tilepicture.h"
 #include "online/onlinesettings.h"
 #include "session/appcontext.h"
+#include "ui/options/builtintexts.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -323,9 +324,20 @@ void PropertiesWindow::showPicture(const QImage &image)
 QMessageBox::StandardButton PropertiesWindow::say(QMessageBox::Icon icon, const QString &text,
                                                   QMessageBox::StandardButtons buttons)
 {
+    // The core's answers, in the interface language.
+    const QString shown = builtintexts::shown(
+        m_app.strings, text,
+        {{properties::kEmptyNameMessage, "TForm3.EmptyName"},
+         {properties::kBadNameMessage, "TForm3.BadName"},
+         {properties::kBlankTagQuestion, "TForm3.BlankTagQuestion"},
+         {properties::kTagChangedMessage, "TForm3.TagChanged"},
+         {tilepicture::kDeleteQuestion, "TForm3.DeletePictureQuestion"},
+         {tilepicture::kAddErrorMessage + QStringLiteral("\n%1"), "TForm3.AddPictureFailed"},
+         {tilepicture::kCopyErrorMessage, "TForm3.CopyPictureFailed"},
+         {tilepicture::kNoPictureMessage + QStringLiteral(": %1"), "TForm3.NoPicture"}});
     if (messenger)
-        return messenger(icon, text, buttons);
-    QMessageBox box(icon, windowTitle(), text, buttons, this);
+        return messenger(icon, shown, buttons);
+    QMessageBox box(icon, windowTitle(), shown, buttons, this);
     return QMessageBox::StandardButton(box.exec());
 }
 
@@ -420,8 +432,9 @@ void PropertiesWindow::onRenameClicked()
         proposal = text::attributeValue(m_tag, u"uid");
     auto ask = askName ? askName : [this](const QString &p) -> std::optional<QString> {
         bool ok = false;
-        const QString answer = QInputDialog::getText(
-            this, properties::kRenameTitle, properties::kRenamePrompt, QLineEdit::Normal, p, &ok);
+        const QString answer =
+            QInputDialog::getText(this, properties::kRenameTitle,
+                                  ownText(m_app, "TForm3.RenamePrompt"), QLineEdit::Normal, p, &ok);
         return ok ? std::optional(answer) : std::nullopt;
     };
     for (;;) {
@@ -521,9 +534,10 @@ void PropertiesWindow::setPictureFromFile()
     if (m_facts.pictureKey.isEmpty())
         return;
     const QString file =
-        choosePictureFile ? choosePictureFile()
-                          : QFileDialog::getOpenFileName(this, tilepicture::kChooseTitle, QString(),
-                                                         QStringLiteral("*.jpg (*.jpg);;all (*)"));
+        choosePictureFile
+            ? choosePictureFile()
+            : QFileDialog::getOpenFileName(this, ownText(m_app, "TForm3.ChooseDialog"), QString(),
+                                           QStringLiteral("*.jpg (*.jpg);;all (*)"));
     if (file.isEmpty())
         return;
     const QString archive = QDir(m_app.dataFolder).filePath(IconArchive::kFileName);
@@ -562,8 +576,8 @@ void PropertiesWindow::savePictureToFile()
     const QString defaultName = m_caption + QStringLiteral(".jpg");
     const QString file =
         chooseSaveFile ? chooseSaveFile(defaultName)
-                       : QFileDialog::getSaveFileName(this, tilepicture::kSaveTitle, defaultName,
-                                                      QStringLiteral("*.jpg (*.jpg)"));
+                       : QFileDialog::getSaveFileName(this, ownText(m_app, "TForm3.SaveDialog"),
+                                                      defaultName, QStringLiteral("*.jpg (*.jpg)"));
     if (file.isEmpty())
         return;
     QSaveFile out(file);

@@ -1,5 +1,7 @@
 #include "ui/main/infowindow.h"
 
+#include "options/languagepack.h"
+
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
@@ -9,71 +11,12 @@
 
 namespace InfoWindow {
 
-QString aboutText()
+QString textKey(int tag)
 {
-    return QStringLiteral("Quillon %version%\n"
-                          "Редактор главного меню телефонов Nokia S60 / Symbian: файлов "
-                          "matrixmenudata.xml и appshelldata.xml, списков скрытых приложений "
-                          "101F8847.txt, файлов локализации *.dtd и пакетов иконок *.mif.\n\n"
-                          "Программа не разбирает меню в дерево: ваше форматирование и комментарии "
-                          "сохраняются как есть.")
-        .replace(QStringLiteral("%version%"), QStringLiteral("1.23b"));
-}
-
-QString helpText()
-{
-    return QStringLiteral(
-        "Где лежат файлы меню\n"
-        "Меню-матрица (S60 5th edition, Symbian^3, Anna, Belle): "
-        "C:\\Private\\200113dd\\content\\matrixmenudata.xml, в прошивке - "
-        "Z:\\Private\\200113dd\\content\\.\n"
-        "Старое меню appshell (S60 3rd edition): "
-        "C:\\private\\101F4CD2\\Content\\appshelldata.xml.\n"
-        "Список скрытых приложений: \\Private\\10202be9\\101F8847.txt.\n"
-        "Названия папок на разных языках: файлы matrixmenudata.dtd (appshelldata.dtd) в папках "
-        "с номерами языков (01 - English, 16 - Русский ...).\n\n"
-        "Как открыть\n"
-        "- кнопка \"Открыть файл\" или меню Файл;\n"
-        "- перетащите в окно файл меню, mif-иконку, папку с распакованной прошивкой "
-        "(ROFS) или zip-архив с файлами телефона;\n"
-        "- введите путь в строку вверху и нажмите Enter.\n\n"
-        "После сохранения\n"
-        "1. Завершите процесс меню на телефоне (или выключите телефон).\n"
-        "2. Скопируйте сохранённые файлы на их места в телефоне.\n"
-        "3. После изменения 101F8847.txt перезагрузите телефон.\n\n"
-        "Клавиши\n"
-        "Стрелки - выбор иконки (в режиме захвата, красная рамка, - перемещение).\n"
-        "Enter - переключить обычную/красную рамку.\n"
-        "Ctrl+Enter или двойной щелчок - открыть папку.\n"
-        "Backspace - на уровень вверх (^up).\n"
-        "Ctrl+щелчок, рамка мышью - выбрать несколько иконок.\n"
-        "Shift+F12 или клавиша меню - контекстное меню иконки.\n"
-        "Ctrl+R - перечитать файл, Ctrl+S - сохранить, Alt+X - закрыть файл.\n"
-        "Tab - перейти из строки пути к сетке иконок и обратно.\n"
-        "Esc - закрыть дополнительное окно.");
-}
-
-QString hiddenUidHelpText()
-{
-    return QStringLiteral(
-        "В файле 101F8847.txt два списка UID'ов через запятую.\n"
-        "Ключ 0x8: на телефонах с меню-матрицей - приложения, скрытые отовсюду; "
-        "на старых (appshell) - скрытые из меню.\n"
-        "Ключ 0xa (только меню-матрица): приложения, скрытые только из меню.\n"
-        "Файл лежит в \\Private\\10202be9\\ (в прошивке Z:\\Private\\10202be9\\101F8847.txt); "
-        "телефон читает только первые 255 символов каждого списка.\n\n"
-        "Вместо списка можно скрыть приложение, положив его ярлык в папку "
-        "с flags=\"hidden\" в файле меню.");
-}
-
-QString newItemHelpText()
-{
-    return QStringLiteral(
-        "Иконка пункта меню\n"
-        "icon_skin_major_id и icon_skin_minor_id - номера иконки в теме телефона.\n"
-        "icon_file - mif-файл с иконками (например z:\\resource\\apps\\matrixmenudata.mif).\n"
-        "icon_id - номер иконки в mif-файле (первая иконка - 16384), "
-        "mask_id - номер её маски, всегда icon_id + 1.");
+    // Tags other than the three help texts show the about text.
+    static const char *const keys[] = {"InfoWindow.About", "InfoWindow.Help",
+                                       "InfoWindow.HiddenHelp", "InfoWindow.NewItemHelp"};
+    return QString::fromLatin1(keys[tag >= 1 && tag <= 3 ? tag : 0]);
 }
 
 namespace {
@@ -111,24 +54,13 @@ QWidget *show(QWidget *mainWindow, int tag, const QString &textOverride, const Q
     w->setAutoFillBackground(true);
 
     QString content = textOverride;
+    if (content.isEmpty()) {
+        LanguagePack builtIn;
+        builtIn.loadBuiltIn();
+        content = builtIn.extra(textKey(tag));
+    }
     content.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
         .replace(QStringLiteral("%version%"), QStringLiteral("1.23b"));
-    if (content.isEmpty()) {
-        switch (tag) {
-        case 1:
-            content = helpText();
-            break;
-        case 2:
-            content = hiddenUidHelpText();
-            break;
-        case 3:
-            content = newItemHelpText();
-            break;
-        default:
-            content = aboutText();
-            break;
-        }
-    }
     auto *memo = new QPlainTextEdit(w);
     memo->setObjectName(QStringLiteral("infoMemo"));
     memo->setReadOnly(true);

@@ -10,14 +10,12 @@ class QAbstractButton;
 
 namespace InfoWindow {
 
-QString aboutText();
-QString helpText();
-QString hiddenUidHelpText();
-QString newItemHelpText();
+// The interface language's key of a tag's text (its own texts' "InfoWindow.*").
+QString textKey(int tag);
 
 // Builds and shows the window for a tag, without blocking; returns it.
-// textOverride, when given, is shown in place of the tag's built-in text
-// (the interface language's version of it).
+// textOverride: the interface language's text of the tag (the built-in
+// text when empty).
 // With checkForUpdate, the about window (tag 0) has a button labelled
 // checkText that runs it with itself.
 QWidget *show(QWidget *mainWindow, int tag, const QString &textOverride = {},

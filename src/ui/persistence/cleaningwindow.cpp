@@ -215,7 +215,11 @@ void CleaningWindow::onDeleteClicked()
         messenger(removed.error());
         return;
     }
-    messenger(cleaning::deletedMessage(removed.value(), m_strings.str(129)));
+    const int count = removed.value();
+    messenger(m_strings.fromPack()
+                  ? m_strings.str(129) + u' ' +
+                        m_strings.extra(QStringLiteral("TForm6.Deleted")).arg(count)
+                  : cleaning::deletedMessage(count, m_strings.str(129)));
     onScanClicked();
 }
 

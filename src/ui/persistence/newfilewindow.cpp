@@ -1,6 +1,8 @@
 #include "ui/persistence/newfilewindow.h"
 
+#include "localisation/dtdcatalog.h"
 #include "options/languagepack.h"
+#include "ui/options/builtintexts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -261,7 +263,9 @@ void NewFileWindow::onRowPicked(QComboBox *combo, int index)
         return;
     const auto number = newfile::checkTypedNumber(*answer);
     if (!number) {
-        messenger(number.error());
+        messenger(builtintexts::shown(m_strings, number.error(),
+                                      {{newfile::kLettersInNumberMessage, "TForm8.LettersInNumber"},
+                                       {DtdCatalog::kNumberLengthMessage, "TForm8.NumberLength"}}));
         return;
     }
     if (number.value().isEmpty())

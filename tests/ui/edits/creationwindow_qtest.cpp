@@ -4,12 +4,14 @@
 #include "edits/creation.h"
 #include "session/appcontext.h"
 #include "ui/edits/creationwindow.h"
+#include "ui/options/languageapplier.h"
 #include "ui/windowtestsupport.h"
 
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -331,12 +333,67 @@ private slots:
         QVERIFY(!w->created().has_value());
     }
 
+    // With the English pack no text of the window is Russian in any mode,
+    // nor the messages of OK's checks and of the icon buttons; Cancel reads
+    // Cancel in both languages.
+    void englishPackLeavesNoRussianText()
+    {
+        {
+            chooseEnglish(*m_app);
+            LanguageApplier applier(m_app->strings);
+            for (const auto mode : {CreationWindow::Mode::Folder, CreationWindow::Mode::Application,
+                                    CreationWindow::Mode::Url}) {
+                auto w = window(mode);
+                QUILLON_VERIFY_NO_CYRILLIC(w.get());
+                QCOMPARE(child<QPushButton>(w.get(), "Button3")->text(), QStringLiteral("Cancel"));
+            }
+            auto folder = window(CreationWindow::Mode::Folder);
+            child<QLineEdit>(folder.get(), "Edit1")->setText(QStringLiteral("a/b"));
+            clickOk(folder.get());
+            for (const char *name : {"Edit1", "Edit2", "Edit3"})
+                child<QLineEdit>(folder.get(), name)->clear();
+            clickOk(folder.get());
+            auto shortcut = window(CreationWindow::Mode::Application);
+            child<QLineEdit>(shortcut.get(), "Edit1")->setText(QStringLiteral("0x12zz"));
+            clickOk(shortcut.get());
+            QVERIFY(m_app->session.convert()); // the icon-path notice is the appshell dialect's
+            auto appshell = window(CreationWindow::Mode::Application);
+            QTest::mouseClick(child<QPushButton>(appshell.get(), "ButtonMifPick"), Qt::LeftButton);
+            QVERIFY(!appshell->mifManager()); // the notice comes alone
+            QCOMPARE(m_messages.size(), 4);
+            for (const QString &m : m_messages)
+                QVERIFY2(!hasCyrillic(m), qPrintable(m));
+            QVERIFY(m_messages.at(0).endsWith(QStringLiteral("short_name")));
+        }
+        m_app->strings.loadBuiltIn();
+        LanguageApplier russian(m_app->strings);
+        QCOMPARE(child<QPushButton>(window(CreationWindow::Mode::Folder).get(), "Button3")->text(),
+                 QStringLiteral("Отмена"));
+    }
+
+    // The DTD face's language groups are called by their languages, the
+    // interface texts set on showing leave them so.
+    void dtdFaceGroupsAreCalledByTheirLanguages()
+    {
+        LanguageApplier applier(m_app->strings);
+        QVERIFY(m_app->dtd.LoadDtdCatalog(kExample, MenuDialect::Matrix).ok);
+        auto w = window(CreationWindow::Mode::Folder);
+        for (int g = 0; g < 2; ++g) {
+            const QString field = QStringLiteral("Group%1Short").arg(g + 1);
+            auto *group = qobject_cast<QGroupBox *>(
+                child<QLineEdit>(w.get(), field.toLatin1().constData())->parentWidget());
+            QVERIFY(group);
+            QCOMPARE(group->title(),
+                     DtdCatalog::LanguageDisplayName(m_app->dtd.language(g).number));
+        }
+    }
+
     void cancelChangesNothing()
     {
         const QString before = m_app->document.text();
         auto w = window(CreationWindow::Mode::Folder);
         child<QLineEdit>(w.get(), "Edit1")->setText(QStringLiteral("X"));
-        QTest::mouseClick(child<QPushButton>(w.get(), "Button1"), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(w.get(), "Button3"), Qt::LeftButton);
         QCOMPARE(w->result(), int(QDialog::Rejected));
         QVERIFY(!w->created().has_value());
         QCOMPARE(m_app->document.text(), before);

@@ -5,6 +5,7 @@
 #include "grid/foldernavigation.h"
 #include "session/appcontext.h"
 #include "ui/edits/propertieswindow.h"
+#include "ui/options/languageapplier.h"
 #include "ui/windowtestsupport.h"
 
 #include <QCheckBox>
@@ -147,6 +148,35 @@ private slots:
         QTest::mouseClick(child<QLabel>(w.get(), "Image1"), Qt::RightButton);
         QVERIFY(child<QLabel>(w.get(), "Label4")->isVisible());
         QVERIFY(w->outcome().pictureChanged);
+    }
+
+    // With the English pack the window shows no Russian text for a shortcut
+    // or a folder, nor its rename's refusals.
+    void englishPackLeavesNoRussianText()
+    {
+        windowtest::chooseEnglish(*m_app);
+        LanguageApplier applier(m_app->strings);
+        int folder = -1;
+        for (int i = 0; i < m_state.tiles.size() && folder < 0; ++i) {
+            if (m_state.tiles[i].kind == ElementKind::Folder)
+                folder = i;
+        }
+        QVERIFY(folder >= 0);
+        for (const int tile : {0, folder}) {
+            auto w = open(tile);
+            QUILLON_VERIFY_NO_CYRILLIC(w.get());
+            QStringList answers{QStringLiteral("a|b"), QStringLiteral(" ")};
+            w->askName = [&answers](const QString &) -> std::optional<QString> {
+                if (answers.isEmpty())
+                    return std::nullopt;
+                return answers.takeFirst();
+            };
+            click(w.get(), "Button1");
+            click(w.get(), "Button5");
+        }
+        QCOMPARE(m_messages.size(), 4);
+        for (const QString &m : m_messages)
+            QVERIFY2(!windowtest::hasCyrillic(m), qPrintable(m));
     }
 };
 

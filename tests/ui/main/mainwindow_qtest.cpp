@@ -965,6 +965,23 @@ private slots:
                     .contains(QStringLiteral("1.23b")));
     }
 
+    // With the English pack the information window shows each of its texts
+    // and its update button in English.
+    void theInformationWindowTakesItsTextsFromThePack()
+    {
+        chooseEnglish(*m_app);
+        for (int tag = 0; tag <= 3; ++tag) {
+            m_w->showAbout(tag);
+            QTRY_VERIFY(m_w->findChildren<QWidget *>(QStringLiteral("InfoWindow")).size() == 1);
+            auto *info = m_w->findChild<QWidget *>(QStringLiteral("InfoWindow"));
+            QUILLON_VERIFY_NO_CYRILLIC(info);
+            const QString text =
+                info->findChild<QPlainTextEdit *>(QStringLiteral("infoMemo"))->toPlainText();
+            QVERIFY(text.size() > 100);
+            QVERIFY2(!hasCyrillic(text), qPrintable(text));
+        }
+    }
+
     // "Свойства" opens the properties of the selected application; Cancel
     // leaves the menu as it was.
     void thePropertiesButtonOpensTheItemProperties()

@@ -5,6 +5,7 @@
 #include "session/appcontext.h"
 #include "ui/edits/creationwindow.h"
 #include "ui/mif/mifmanagerwindow.h"
+#include "ui/options/languageapplier.h"
 #include "ui/windowtestsupport.h"
 
 #include <QAction>
@@ -45,9 +46,12 @@ class MifManagerWindowTest : public QObject
         return to;
     }
 
-    std::unique_ptr<MifManagerWindow> window()
+    std::unique_ptr<MifManagerWindow> window(bool english = false)
     {
         m_app = windowtest::startApp(m_dir.filePath(QStringLiteral("data")));
+        if (english &&
+            !m_app->strings.loadPackFile(QStringLiteral(QUILLON_DEFAULTS_DIR "/eng.lng")))
+            qFatal("no English pack");
         auto w = std::make_unique<MifManagerWindow>(*m_app);
         w->setWorkRoot(m_dir.filePath(QStringLiteral("work")));
         w->messenger = [this](QMessageBox::Icon, const QString &text) { m_messages << text; };
@@ -234,6 +238,26 @@ private slots:
         QVERIFY(w->openPath(copyOf(kDesktop)));
         QTRY_VERIFY(!w->loading() && w->tiles().size() == 1);
         QCOMPARE(labelText(w.get(), 0), QStringLiteral("icon_id:16384"));
+    }
+
+    // With the English pack the window shows no Russian text, in choose mode
+    // too, nor its log after opening a pack.
+    void englishPackLeavesNoRussianText()
+    {
+        auto w = window(true);
+        LanguageApplier applier(m_app->strings);
+        w->show();
+        QUILLON_VERIFY_NO_CYRILLIC(w.get());
+        openPack(*w, copyOf(kDesktop));
+        QUILLON_VERIFY_NO_CYRILLIC(w.get());
+        const QString log = child<QPlainTextEdit>(w.get(), QStringLiteral("Memo1"))->toPlainText();
+        QVERIFY(!log.isEmpty());
+        QVERIFY2(!windowtest::hasCyrillic(log), qPrintable(log));
+        w->startChoosing(QStringLiteral("C:\\Resource\\Apps\\"),
+                         MifManagerWindow::Caller::Creation);
+        QUILLON_VERIFY_NO_CYRILLIC(w.get());
+        for (const QString &m : m_messages)
+            QVERIFY2(!windowtest::hasCyrillic(m), qPrintable(m));
     }
 };
 

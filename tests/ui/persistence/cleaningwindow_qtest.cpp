@@ -3,6 +3,7 @@
 // every way of checking, and Delete as one undoable session command.
 #include "options/languagepack.h"
 #include "session/session.h"
+#include "ui/options/languageapplier.h"
 #include "ui/persistence/cleaningwindow.h"
 #include "ui/windowtestsupport.h"
 
@@ -23,9 +24,11 @@ class CleaningWindowTest : public QObject
     std::unique_ptr<Session> m_session;
     QStringList m_messages;
 
-    std::unique_ptr<CleaningWindow> window()
+    std::unique_ptr<CleaningWindow> window(bool english = false)
     {
         m_strings.loadBuiltIn();
+        if (english && !m_strings.loadPackFile(QStringLiteral(QUILLON_DEFAULTS_DIR "/eng.lng")))
+            qFatal("no English pack");
         m_session = std::make_unique<Session>();
         const QString menu = m_dir.filePath(QStringLiteral("matrixmenudata.xml"));
         QFile::remove(menu);
@@ -131,6 +134,28 @@ private slots:
         QCOMPARE(windowtest::control<QTreeWidget>(w.get(), "ListView1")->topLevelItemCount(), 0);
         // Unnamed applications are found in the appshell notation too.
         QVERIFY(windowtest::control<QTreeWidget>(w.get(), "ListView2")->topLevelItemCount() > 0);
+    }
+
+    // With the English pack the window shows no Russian text (its categories
+    // included), nor the message after a deletion.
+    void englishPackLeavesNoRussianText()
+    {
+        m_messages.clear();
+        auto w = window(true);
+        LanguageApplier applier(m_strings); // as the editor has it: texts set on showing
+        w->hide();
+        w->show();
+        QUILLON_VERIFY_NO_CYRILLIC(w.get());
+        auto *categories = windowtest::control<QListWidget>(w.get(), "CheckListBox1");
+        for (int c = 0; c < categories->count(); ++c)
+            QVERIFY2(!windowtest::hasCyrillic(categories->item(c)->text()),
+                     qPrintable(categories->item(c)->text()));
+        windowtest::control<QPushButton>(w.get(), "Button1")->click();
+        QVERIFY(w->checkedCount() > 0);
+        windowtest::control<QPushButton>(w.get(), "Button2")->click();
+        QUILLON_VERIFY_NO_CYRILLIC(w.get());
+        QCOMPARE(m_messages.size(), 1);
+        QVERIFY2(!windowtest::hasCyrillic(m_messages[0]), qPrintable(m_messages[0]));
     }
 };
 

@@ -3,8 +3,10 @@
 // picked from a file with its number question, the hidden-UID choice, and
 // the request Create hands over, which the session then turns into the new
 // document.
+#include "localisation/dtdcatalog.h"
 #include "options/languagepack.h"
 #include "session/session.h"
+#include "ui/options/languageapplier.h"
 #include "ui/persistence/newfilewindow.h"
 #include "ui/windowtestsupport.h"
 
@@ -26,9 +28,11 @@ class NewFileWindowTest : public QObject
     QStringList m_answers;
     QString m_pickedFile;
 
-    std::unique_ptr<NewFileWindow> window()
+    std::unique_ptr<NewFileWindow> window(bool english = false)
     {
         m_strings.loadBuiltIn();
+        if (english && !m_strings.loadPackFile(QStringLiteral(QUILLON_DEFAULTS_DIR "/eng.lng")))
+            qFatal("no English pack");
         auto w = std::make_unique<NewFileWindow>(m_strings);
         w->messenger = [this](const QString &text) { m_messages << text; };
         w->asker = [this](const QString &) -> std::optional<QString> {
@@ -142,6 +146,37 @@ private slots:
         QCOMPARE(session.dtd().language(1).lines().value(0),
                  QStringLiteral("<!ENTITY qtn_a \"Picked\">"));
         QCOMPARE(session.document().path(), QStringLiteral("matrixmenudata.xml"));
+    }
+
+    // With the English pack the wizard shows no Russian text, all its rows
+    // added, nor its messages about a typed language number.
+    void englishPackLeavesNoRussianText()
+    {
+        QTemporaryDir dir;
+        m_pickedFile = dir.filePath(QStringLiteral("picked.dtd"));
+        QFile f(m_pickedFile);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("<!ENTITY qtn_a \"Picked\">\r\n");
+        f.close();
+        m_messages.clear();
+        auto w = window(true);
+        LanguageApplier applier(m_strings); // as the editor has it: texts set on showing
+        w->hide();
+        w->show();
+        windowtest::control<QCheckBox>(w.get(), "CheckBox3")->click();
+        windowtest::control<QPushButton>(w.get(), "Button2")->click();
+        // The language lists call Russian and Ukrainian by their own names.
+        const QStringList ownNames{DtdCatalog::LanguageDisplayName(QStringLiteral("16")),
+                                   DtdCatalog::LanguageDisplayName(QStringLiteral("93"))};
+        QUILLON_VERIFY_NO_CYRILLIC(w.get(), ownNames);
+        auto *row = windowtest::control<QComboBox>(w.get(), "ComboBox5");
+        m_answers = {QStringLiteral("5a"), QStringLiteral("1234")};
+        row->setCurrentIndex(row->count() - 1);
+        emit row->activated(row->count() - 1);
+        emit row->activated(row->count() - 1);
+        QCOMPARE(m_messages.size(), 2);
+        for (const QString &m : m_messages)
+            QVERIFY2(!windowtest::hasCyrillic(m), qPrintable(m));
     }
 };
 
