@@ -266,17 +266,17 @@ private slots:
         RecordingSync sync;
         SettingsWindow window(*m_app, sync, *m_applier);
         window.show();
+        // The built-in interface is offered under its own name.
+        const QStringList ownLanguage{QStringLiteral("Русский")};
         QTest::mouseClick(windowtest::control<QPushButton>(&window, "Panel3"), Qt::LeftButton);
         QVERIFY(window.nameListPanel->isVisible());
         QCOMPARE(window.nameListMemo->toPlainText(),
                  QStringLiteral("//==list updated on 1.1.1990 00:00:00==//"));
-        QVERIFY2(windowtest::cyrillicTexts(&window).isEmpty(),
-                 qPrintable(windowtest::cyrillicTexts(&window).join(u'\n')));
+        QUILLON_VERIFY_NO_CYRILLIC(&window, ownLanguage);
         QTest::mouseClick(window.syncButton, Qt::LeftButton);
         QCOMPARE(sync.lists.size(), 1);
         emit sync.finished(Status::failure(QStringLiteral("x")));
-        QVERIFY2(windowtest::cyrillicTexts(&window).isEmpty(),
-                 qPrintable(windowtest::cyrillicTexts(&window).join(u'\n')));
+        QUILLON_VERIFY_NO_CYRILLIC(&window, ownLanguage);
     }
 
     // A finished run reloads the list from uids.txt unless the memo holds
