@@ -80,7 +80,7 @@ int runSave(const QStringList &rawArgs)
     // along (extracted into the temporary folder), else the language folders
     // beside the menu file.
     cli::CommandSession command(args.dataDir);
-    const OpenReport opened = command.open(opening::ResolveOpenPath(args.source));
+    const OpenReport opened = command.open(opening::resolveOpenPath(args.source));
     if (!opened.status) {
         cli::err(QStringLiteral("save: ") + cli::oneLine(opened.status.error));
         return 2;

@@ -78,7 +78,7 @@ CreationWindow::CreationWindow(AppContext &app, Mode mode, QWidget *parent,
     connectControls();
 
     if (!folderMode())
-        m_archive.OpenMyArchive(m_app.dataFolder); // no archive: the built-in picture
+        m_archive.openInDataFolder(m_app.dataFolder); // no archive: the built-in picture
     fillStandardList();
     if (m_dtdFace && folderMode())
         fillQtnIdentifiers();
@@ -267,7 +267,7 @@ void CreationWindow::buildSimpleFace(QGridLayout *grid, int &row)
             Edit1->setText(QStringLiteral("http://"));
     }
     connect(ButtonQuickNames, &QPushButton::clicked, this, [this] {
-        const int number = m_app.dtd.NextEntityNumber(tileCaptions);
+        const int number = m_app.dtd.nextEntityNumber(tileCaptions);
         const SimpleNames n = quickEntityNames(number, Edit1->text(), m_app.templates);
         Edit1->setText(n.shortName);
         Edit2->setText(n.longName);
@@ -313,7 +313,7 @@ void CreationWindow::buildDtdFace(QGridLayout *grid, int &row)
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     const DtdCatalog &dtd = m_app.dtd;
     for (int i = 2; i < dtd.size(); ++i)
-        ComboBox1->addItem(DtdCatalog::LanguageDisplayName(dtd.language(i).number), i);
+        ComboBox1->addItem(DtdCatalog::languageDisplayName(dtd.language(i).number), i);
     for (int g = 0; g < 3; ++g) {
         LanguageGroup &group = m_groups[g];
         group.box = new QGroupBox(this);
@@ -341,7 +341,7 @@ void CreationWindow::buildDtdFace(QGridLayout *grid, int &row)
         group.box->setEnabled(present);
         if (g < 2 && present)
             group.box->setTitle(
-                text::literalCaption(DtdCatalog::LanguageDisplayName(dtd.language(g).number)));
+                text::literalCaption(DtdCatalog::languageDisplayName(dtd.language(g).number)));
         grid->addWidget(group.box, row++, 0, 1, 3);
     }
     connect(ComboBox1, &QComboBox::currentIndexChanged, this, &CreationWindow::updateGroup3Caption);
@@ -356,7 +356,7 @@ void CreationWindow::updateGroup3Caption()
 void CreationWindow::fillQtnIdentifiers()
 {
     const EntityIdentifiers ids = newEntityIdentifiers(
-        m_app.dtd.NextEntityNumber(tileCaptions),
+        m_app.dtd.nextEntityNumber(tileCaptions),
         folderMode() ? CreationMode::Folder : CreationMode::Application, m_app.templates);
     Edit10->setText(ids.shortId);
     Edit11->setText(ids.listId);
@@ -388,7 +388,7 @@ void CreationWindow::chooseEntry(int row)
         Edit1->setText(uidOfLine(line, m_matrix));
         IconArchive::Entry entry;
         QImage picture;
-        if (m_archive.isOpen() && m_archive.IconInZip(line.left(10), &entry))
+        if (m_archive.isOpen() && m_archive.findIcon(line.left(10), &entry))
             picture = decodeArchivePicture(entry);
         if (!picture.isNull())
             Image1->setPixmap(QPixmap::fromImage(picture));

@@ -503,7 +503,7 @@ void RenameWindow::assignLanguage(int group, int language)
 {
     QGroupBox *boxes[3] = {GroupBox1, GroupBox2, GroupBox3};
     const DtdLanguage &lang = m_catalog->language(language);
-    boxes[group]->setTitle(text::literalCaption(DtdCatalog::LanguageDisplayName(lang.number)));
+    boxes[group]->setTitle(text::literalCaption(DtdCatalog::languageDisplayName(lang.number)));
     boxes[group]->setEnabled(true);
     if (group == 2)
         ComboBox1->setEnabled(true);
@@ -512,7 +512,7 @@ void RenameWindow::assignLanguage(int group, int language)
     const QStringList ids = identifierEdits();
     for (int k = 0; k < 3; ++k) {
         if (!ids[k].isEmpty())
-            groupEdit(group, k)->setText(m_catalog->FindEntityValue(ids[k], language));
+            groupEdit(group, k)->setText(m_catalog->findEntityValue(ids[k], language));
     }
     m_filling = false;
     if (group == 0)
@@ -587,7 +587,7 @@ bool RenameWindow::confirmFields()
 {
     const renaming::GroupFields groups[3] = {fields(0), fields(1), fields(2)};
     using Problem = renaming::RenameFieldsCheck::Problem;
-    const renaming::RenameFieldsCheck check = renaming::ValidateRenameFields(
+    const renaming::RenameFieldsCheck check = renaming::checkRenameFields(
         Edit4->text(), Edit5->text(), Edit6->text(), groups, m_isFolder);
     if (check.problem == Problem::BlankIdentifier) {
         say(changing::kEmptyIdentifiersMessage);
@@ -598,7 +598,7 @@ bool RenameWindow::confirmFields()
     // The caption shows "&" doubled; the message names the language itself.
     const int lang = check.group == 2 ? -1 : m_groupLanguage[check.group];
     const QString which = lang >= 0 && m_catalog && lang < m_catalog->size()
-                              ? DtdCatalog::LanguageDisplayName(m_catalog->language(lang).number)
+                              ? DtdCatalog::languageDisplayName(m_catalog->language(lang).number)
                               : ComboBox1->currentText();
     return say(renaming::kIncompleteGroupMessage + which + QLatin1Char('\r') +
                    renaming::kContinueQuestion,
@@ -630,7 +630,7 @@ bool RenameWindow::apply()
 void RenameWindow::okClick()
 {
     for (QLineEdit *e : {Edit1, Edit2, Edit3}) {
-        const Status s = changing::ValidateName(e->text());
+        const Status s = changing::checkName(e->text());
         if (!s) {
             say(QLatin1Char('\r') + str(134, QStringLiteral("Имя не может содержать эти символы")) +
                 QLatin1Char('\r') + changing::kForbiddenNameChars);
@@ -665,7 +665,7 @@ void RenameWindow::simpleQtnClick()
 
 void RenameWindow::extendedQtnClick()
 {
-    const int n = m_catalog ? m_catalog->NextEntityNumber(m_tileCaptions) : 0;
+    const int n = m_catalog ? m_catalog->nextEntityNumber(m_tileCaptions) : 0;
     const QStringList ids = renaming::qtnIdentifiers(m_templates, n, m_isFolder);
     Edit4->setText(ids[0]);
     Edit5->setText(ids[1]);
@@ -738,7 +738,7 @@ void RenameWindow::addLanguageClick()
     }
     if (number.value().isEmpty())
         return;
-    if (!m_catalog->AddNewLanguage(number.value())) {
+    if (!m_catalog->createLanguage(number.value())) {
         say(renaming::kUnknownErrorMessage);
         return;
     }
@@ -746,7 +746,7 @@ void RenameWindow::addLanguageClick()
     if (index < 2) {
         assignLanguage(index, index);
     } else {
-        ComboBox1->addItem(DtdCatalog::LanguageDisplayName(number.value()));
+        ComboBox1->addItem(DtdCatalog::languageDisplayName(number.value()));
         ComboBox1->setCurrentIndex(ComboBox1->count() - 1);
         comboChanged(ComboBox1->count() - 1);
     }
@@ -762,7 +762,7 @@ void RenameWindow::forcedSaveClick()
     const QStringList lines = renMemo1->toPlainText().split(QLatin1Char('\n'));
     m_catalog->replaceLines(lang, lines);
     const DtdLanguage &l = m_catalog->language(lang);
-    const Status s = m_catalog->SaveOnecDTD(lang);
+    const Status s = m_catalog->saveLanguage(lang);
     if (!s) {
         say(renaming::kForcedSaveFailedMessage.arg(l.path));
         return;
@@ -835,7 +835,7 @@ void RenameWindow::showEntityLine(QLineEdit *edit)
     if (lang < 0)
         return;
     Label6->setText(renaming::kActiveFilePrefix +
-                    DtdCatalog::LanguageDisplayName(m_catalog->language(lang).number));
+                    DtdCatalog::languageDisplayName(m_catalog->language(lang).number));
     const QString id = text::trimmed(identifierEdits()[kind]);
     if (group >= 0) {
         m_skipValidation = true;
