@@ -1,6 +1,7 @@
 #include "testsupport.h"
 
 #include "cli/commands.h"
+#include "cli/online/onlinemodule.h"
 #include "cli/output.h"
 
 #include <QBuffer>
@@ -95,8 +96,8 @@ CliRun runCliInProcess(const QStringList &args, const QString &dataDir)
         {QStringLiteral("mif"), runMif},
         {QStringLiteral("svgb"), runSvgb},
         {QStringLiteral("settings"), runSettings},
-        {QStringLiteral("sync"), runSync},
-        {QStringLiteral("update"), runUpdate},
+        {QStringLiteral("sync"), quillonRunSync},
+        {QStringLiteral("update"), quillonRunUpdate},
         {QStringLiteral("save"), runSave},
         {QStringLiteral("dtd"), runDtd},
         {QStringLiteral("new-folder"), runNewFolder},

@@ -105,29 +105,55 @@ qsizetype laneSum(quint64 x)
     return qsizetype((x * 0x0001000100010001ULL) >> 48);
 }
 
-// How many bytes equal c, eight at a time: a lane's high bit is set exactly
-// when its byte is zero after the XOR; the flags are summed per lane for at
-// most 255 words before the lanes are added up.
-qsizetype countByte(const char *data, qsizetype size, char c)
+struct LineEndCounts
+{
+    qsizetype cr = 0;
+    qsizetype lf = 0;
+    qsizetype lfAfterCr = 0;
+};
+
+// CRs, LFs and LFs right after a CR in one pass, eight bytes at a time: a
+// lane's high bit is set exactly when its byte is zero after the XOR, and the
+// flags are summed per lane for at most 255 words before the lanes are added
+// up. The word one byte back gives each LF its predecessor.
+LineEndCounts countLineEnds(const char *data, qsizetype size)
 {
     constexpr quint64 kLow7 = 0x7F7F7F7F7F7F7F7FULL;
     constexpr quint64 kLanes = 0x0101010101010101ULL;
-    const quint64 pattern = kLanes * uchar(c);
-    qsizetype count = 0;
-    qsizetype i = 0;
+    const auto equalLanes = [](quint64 w, char c) {
+        const quint64 x = w ^ (kLanes * uchar(c));
+        return (~(((x & kLow7) + kLow7) | x) >> 7) & kLanes;
+    };
+    LineEndCounts counts;
+    if (size <= 0)
+        return counts;
+    counts.cr = data[0] == '\r';
+    counts.lf = data[0] == '\n';
+    qsizetype i = 1;
     while (i + 8 <= size) {
-        quint64 sums = 0;
+        quint64 cr = 0;
+        quint64 lf = 0;
+        quint64 pairs = 0;
         for (int n = 0; n < 255 && i + 8 <= size; ++n, i += 8) {
             quint64 w;
+            quint64 before;
             std::memcpy(&w, data + i, 8);
-            const quint64 x = w ^ pattern;
-            sums += (~(((x & kLow7) + kLow7) | x) >> 7) & kLanes;
+            std::memcpy(&before, data + i - 1, 8);
+            const quint64 lineFeeds = equalLanes(w, '\n');
+            cr += equalLanes(w, '\r');
+            lf += lineFeeds;
+            pairs += lineFeeds & equalLanes(before, '\r');
         }
-        count += laneSum(sums);
+        counts.cr += laneSum(cr);
+        counts.lf += laneSum(lf);
+        counts.lfAfterCr += laneSum(pairs);
     }
-    for (; i < size; ++i)
-        count += data[i] == c;
-    return count;
+    for (; i < size; ++i) {
+        counts.cr += data[i] == '\r';
+        counts.lf += data[i] == '\n';
+        counts.lfAfterCr += data[i] == '\n' && data[i - 1] == '\r';
+    }
+    return counts;
 }
 
 } // namespace
@@ -169,16 +195,8 @@ bool isCrLfUtf8(QByteArrayView bytes)
     // text.
     if (!bytes.endsWith("\r\n") || bytes.startsWith("\xEF\xBB\xBF"))
         return false;
-    const char *data = bytes.data();
-    const char *end = data + bytes.size();
-    qsizetype lineFeeds = 0;
-    for (const char *at = static_cast<const char *>(std::memchr(data, '\n', size_t(end - data)));
-         at; at = static_cast<const char *>(std::memchr(at + 1, '\n', size_t(end - at - 1)))) {
-        if (at == data || at[-1] != '\r')
-            return false;
-        ++lineFeeds;
-    }
-    return countByte(data, bytes.size(), '\r') == lineFeeds && bytes.isValidUtf8();
+    const LineEndCounts counts = countLineEnds(bytes.data(), bytes.size());
+    return counts.lf == counts.lfAfterCr && counts.cr == counts.lf && bytes.isValidUtf8();
 }
 
 Result<QStringList> readTextLines(const QString &path)

@@ -30,5 +30,3 @@ int runConvert(const QStringList &args);
 int runInfo(const QStringList &args);
 int runClean(const QStringList &args);
 int runDtdLanguageFiles(const QStringList &args);
-int runSync(const QStringList &args);
-int runUpdate(const QStringList &args);

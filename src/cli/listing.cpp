@@ -76,7 +76,7 @@ CommandSession::CommandSession(const QString &dataDir, bool writeNames)
     m_session.loadNames(m_dataFolder, starterFolderOf(m_dataFolder), writeNames);
 }
 
-OpenReport CommandSession::open(const opening::OpenTarget &target)
+OpenReport CommandSession::open(const opening::OpenTarget &target, Session::View view)
 {
     if (target.route == opening::OpenRoute::ZipArchive && !m_temp.isValid()) {
         if (const Status made = m_temp.create(m_dataFolder); !made) {
@@ -86,7 +86,7 @@ OpenReport CommandSession::open(const opening::OpenTarget &target)
         }
         m_session.setTempFolder(&m_temp);
     }
-    return m_session.open(target);
+    return m_session.open(target, view);
 }
 
 Status CommandSession::reopenAt(const QList<int> &path)

@@ -35,8 +35,10 @@ public:
     Session &session() { return m_session; }
     const QString &dataFolder() const { return m_dataFolder; }
     // Opens target as the editor does (document, hidden-UID companion, DTD
-    // languages, root shown). A zip gets its temporary folder first.
-    [[nodiscard]] OpenReport open(const opening::OpenTarget &target);
+    // languages, root shown unless view says otherwise). A zip gets its
+    // temporary folder first.
+    [[nodiscard]] OpenReport open(const opening::OpenTarget &target,
+                                  Session::View view = Session::View::Root);
     // The folder at path read back from the menu file as written (the
     // modified-by comment moves every position), so that the listing is
     // what ls prints afterwards.

@@ -1,5 +1,7 @@
 // quillon-cli: the command-line companion of the editor, on the same core.
 #include "cli/commands.h"
+#include "cli/modules.h"
+#include "cli/online/onlinemodule.h"
 #include "cli/output.h"
 
 #include <QCoreApplication>
@@ -129,10 +131,12 @@ int main(int argc, char **argv)
         return runInfo(args);
     if (command == QLatin1String("clean"))
         return runClean(args);
-    if (command == QLatin1String("sync"))
-        return runSync(args);
-    if (command == QLatin1String("update"))
-        return runUpdate(args);
+    if (command == QLatin1String("sync") || command == QLatin1String("update")) {
+        const bool sync = command == QLatin1String("sync");
+        const auto run = reinterpret_cast<OnlineCommandFunction>(
+            cli::loadModuleFunction(kOnlineModule, sync ? kSyncSymbol : kUpdateSymbol, command));
+        return run ? run(args) : 1;
+    }
     cli::err(QStringLiteral("unknown command: %1\n%2").arg(command, QString::fromLatin1(kUsage)));
     return 2;
 }

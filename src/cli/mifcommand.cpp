@@ -1,5 +1,6 @@
 // quillon-cli mif: unpack, pack, list and render MIF icon packs.
 #include "cli/commands.h"
+#include "cli/modules.h"
 #include "cli/output.h"
 #include "cli/render/iconrender.h"
 #include "mif/miflisting.h"
@@ -7,13 +8,11 @@
 #include "mif/mifworkfolder.h"
 #include "mif/mifwriter.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLibrary>
 #include <QSaveFile>
 #include <QTemporaryDir>
 
@@ -225,22 +224,11 @@ int runList(const QStringList &args)
 }
 
 // Drawing needs QtGui and QtSvg, which the other commands do without: it is
-// loaded from the module beside the program (or in its library folder when
-// installed) only when a render runs.
+// loaded only when a render runs.
 IconRenderFunction loadIconRenderer()
 {
-    const QString here = QCoreApplication::applicationDirPath();
-    const QStringList places = {here, here + QStringLiteral("/../lib/quillon")};
-    QString errors;
-    for (const QString &place : places) {
-        QLibrary module(place + QLatin1Char('/') + QLatin1String(kIconRenderModule));
-        if (auto f = reinterpret_cast<IconRenderFunction>(module.resolve(kIconRenderSymbol)))
-            return f;
-        errors += QStringLiteral("\n  ") + module.errorString();
-    }
-    cli::err(QStringLiteral("mif render: the drawing module %1 cannot be loaded:%2")
-                 .arg(QLatin1String(kIconRenderModule), errors));
-    return nullptr;
+    return reinterpret_cast<IconRenderFunction>(cli::loadModuleFunction(
+        kIconRenderModule, kIconRenderSymbol, QStringLiteral("mif render")));
 }
 
 int runRender(const QStringList &args)

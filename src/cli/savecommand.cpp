@@ -80,7 +80,9 @@ int runSave(const QStringList &rawArgs)
     // along (extracted into the temporary folder), else the language folders
     // beside the menu file.
     cli::CommandSession command(args.dataDir);
-    const OpenReport opened = command.open(opening::resolveOpenPath(args.source));
+    // Saving needs no folder on show: the root is not scanned.
+    const OpenReport opened =
+        command.open(opening::resolveOpenPath(args.source), Session::View::None);
     if (!opened.status) {
         cli::err(QStringLiteral("save: ") + cli::oneLine(opened.status.error));
         return 2;

@@ -149,7 +149,7 @@ OpenReport Session::open(const QString &path)
     return open(opening::resolveOpenPath(path));
 }
 
-OpenReport Session::open(const opening::OpenTarget &target)
+OpenReport Session::open(const opening::OpenTarget &target, View view)
 {
     OpenReport report;
     opening::OpenOptions options;
@@ -188,7 +188,8 @@ OpenReport Session::open(const opening::OpenTarget &target)
 
     if (report.menuOpened) {
         m_dtd.selectDefaultLanguage();
-        report.scan = showRoot();
+        if (view == View::Root)
+            report.scan = showRoot();
         m_history.clear();
     } else if (m_hidden.text() != hiddenBefore || report.opened.replacesDtdList) {
         // The menu stays with its unsaved edits, but the commands no longer

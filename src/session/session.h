@@ -141,8 +141,12 @@ public:
     // Opening replaces the menu (or the hidden-UID text) without asking:
     // the caller asks about hasUnsavedWork() first when the target's
     // replacesMenu() or replacesHiddenText() says so. Clears the history.
+    // A caller that only saves or reads the files asks for no view: the root
+    // is then not scanned, and an unedited menu keeps its loaded bytes
+    // (nothing is decoded).
+    enum class View { Root, None };
     [[nodiscard]] OpenReport open(const QString &path);
-    [[nodiscard]] OpenReport open(const opening::OpenTarget &target);
+    [[nodiscard]] OpenReport open(const opening::OpenTarget &target, View view = View::Root);
 
     bool hasUnsavedWork() const { return saving::hasUnsavedWork(m_document, m_hidden); }
 

@@ -151,3 +151,39 @@ TEST(TextCodec, InvalidUtf8FallsBackToCp1251)
     EXPECT_EQ(textcodec::decodeUtf8OrCp1251(cp1251), QStringLiteral("Контакты"));
     EXPECT_EQ(textcodec::decodeUtf8OrCp1251(QByteArray("\xEF\xBB\xBFok")), QStringLiteral("ok"));
 }
+
+// The saved form (UTF-8, every line ended by CR LF, nothing else) is decided
+// eight bytes at a time; a plain byte loop is the reference. Short random
+// texts over a small alphabet put CRs and LFs at every offset of a word,
+// before and after word edges.
+TEST(TextCodec, SavedFormCheckAgreesWithAByteLoop)
+{
+    const auto reference = [](const QByteArray &b) {
+        if (!b.endsWith("\r\n") || b.startsWith("\xEF\xBB\xBF") || !b.isValidUtf8())
+            return false;
+        for (qsizetype i = 0; i < b.size(); ++i) {
+            if (b[i] == '\r' && (i + 1 == b.size() || b[i + 1] != '\n'))
+                return false;
+            if (b[i] == '\n' && (i == 0 || b[i - 1] != '\r'))
+                return false;
+        }
+        return true;
+    };
+    const char alphabet[] = {'a', 'a', 'a', '\r', '\n', '\r', '\n'};
+    quint32 seed = 12345;
+    const auto next = [&seed] { return seed = seed * 1103515245u + 12345u, seed >> 16; };
+    int savedForms = 0;
+    for (int round = 0; round < 20000; ++round) {
+        QByteArray b;
+        const int length = int(next() % 40);
+        for (int i = 0; i < length; ++i)
+            b += alphabet[next() % sizeof alphabet];
+        if (next() % 2)
+            b += "\r\n";
+        savedForms += reference(b);
+        ASSERT_EQ(textcodec::isCrLfUtf8(b), reference(b)) << b.toPercentEncoding().constData();
+    }
+    EXPECT_GT(savedForms, 100); // both answers were exercised
+    EXPECT_FALSE(textcodec::isCrLfUtf8("\xD0\r\n"));
+    EXPECT_TRUE(textcodec::isCrLfUtf8("\xD0\x9F\r\n"));
+}

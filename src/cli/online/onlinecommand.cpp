@@ -1,7 +1,8 @@
 // quillon-cli sync and quillon-cli update check: the synchronisation run and
-// the version check of the editor, printed as lines or JSON.
+// the version check of the editor, printed as lines or JSON. Built as the
+// module that the program loads for these two commands only.
 #include "base/textcodec.h"
-#include "cli/commands.h"
+#include "cli/online/onlinemodule.h"
 #include "cli/output.h"
 #include "online/sharedfiles.h"
 #include "online/syncrun.h"
@@ -17,6 +18,7 @@
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <optional>
+#include <type_traits>
 
 namespace {
 
@@ -86,7 +88,7 @@ QJsonArray toJson(const QStringList &list)
 
 } // namespace
 
-int runSync(const QStringList &rawArgs)
+extern "C" Q_DECL_EXPORT int quillonRunSync(const QStringList &rawArgs)
 {
     const auto parsed = parse(rawArgs, true, kSyncUsage);
     if (!parsed) {
@@ -147,7 +149,7 @@ int runSync(const QStringList &rawArgs)
     return outcome.stepFailed ? 1 : 0;
 }
 
-int runUpdate(const QStringList &rawArgs)
+extern "C" Q_DECL_EXPORT int quillonRunUpdate(const QStringList &rawArgs)
 {
     QStringList args = rawArgs;
     if (args.isEmpty() || args.takeFirst() != QLatin1String("check")) {
@@ -196,3 +198,7 @@ int runUpdate(const QStringList &rawArgs)
     }
     return result.outcome == update::CheckOutcome::Failed ? 1 : 0;
 }
+
+// Both entry points have the module's function type.
+static_assert(std::is_same_v<decltype(&quillonRunSync), OnlineCommandFunction>);
+static_assert(std::is_same_v<decltype(&quillonRunUpdate), OnlineCommandFunction>);
