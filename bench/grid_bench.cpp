@@ -35,9 +35,9 @@ void BM_EnterFolderOf300Tiles(benchmark::State &state)
     FolderNavigation nav(scanner);
     for (auto _ : state) {
         nav.showRoot(fx.doc);
-        benchsupport::require(nav.OpenFolder(fx.doc, 0));
+        benchsupport::require(nav.enterFolder(fx.doc, 0));
         IconArchive archive;
-        archive.OpenMyArchive(fx.dir.path());
+        archive.openInDataFolder(fx.dir.path());
         const auto views =
             TileBuilder(fx.doc, fx.names, scanner, &archive, nullptr, &tilePictures()).buildAll();
         archive.close();

@@ -93,8 +93,8 @@ void BM_RootScan(benchmark::State &state)
     const MenuDocument &doc = bigMenu().doc;
     MenuScanner scanner;
     for (auto _ : state) {
-        scanner.Destroyer(true);
-        scanner.GetMainBody(doc);
+        scanner.resetScan(true);
+        scanner.scanRoot(doc);
         benchmark::DoNotOptimize(scanner.tiles().size());
     }
     state.counters["tiles"] = double(scanner.tiles().size());
@@ -124,7 +124,7 @@ int walk(const MenuDocument &doc, const MenuScanner &parent)
             continue;
         MenuScanner child = parent;
         FolderNavigation nav(child);
-        benchsupport::require(nav.OpenFolder(doc, i));
+        benchsupport::require(nav.enterFolder(doc, i));
         entered += 1 + walk(doc, child);
     }
     return entered;
@@ -152,9 +152,9 @@ void BM_Build300TilesFrom5000Icons(benchmark::State &state)
     for (auto _ : state) {
         // As a folder scan does it: open the archive, scan, build, close.
         IconArchive archive;
-        archive.OpenMyArchive(fx.dir.path());
-        scanner.Destroyer(true);
-        scanner.GetMainBody(fx.doc);
+        archive.openInDataFolder(fx.dir.path());
+        scanner.resetScan(true);
+        scanner.scanRoot(fx.doc);
         const auto views =
             TileBuilder(fx.doc, fx.names, scanner, &archive, nullptr, &tilePictures()).buildAll();
         archive.close();

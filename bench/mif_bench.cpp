@@ -118,7 +118,7 @@ struct Fixtures
     {
         const QString out = dir.filePath(name + "-ref");
         MifUnpacker unpacker;
-        if (!unpacker.UnpackMif(mif, out))
+        if (!unpacker.unpack(mif, out))
             std::abort();
         const QString tar = dir.filePath(name + ".tar");
         if (!writeTar(out, tar))
@@ -149,7 +149,7 @@ void unpack(benchmark::State &state, const QString &mif, qint64 bytes)
         const QString out = f.freshOutput();
         state.ResumeTiming();
         MifUnpacker unpacker;
-        if (!unpacker.UnpackMif(mif, out))
+        if (!unpacker.unpack(mif, out))
             state.SkipWithError("unpack failed");
         benchmark::DoNotOptimize(unpacker.entryCount());
     }

@@ -60,7 +60,7 @@ void BM_CoreDeleteAndRescan(benchmark::State &state)
         FolderNavigation(scanner).showRoot(doc);
         FolderState folder = FolderState::of(scanner);
         state.ResumeTiming();
-        auto done = changing::DeleteIco(doc, folder, 450);
+        auto done = changing::deleteElements(doc, folder, 450);
         changing::rescanFolder(doc, scanner, folder);
         benchmark::DoNotOptimize(done.ok());
     }

@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString path = fuzzsupport::writeScratch(QStringLiteral("dtd/01/menu.dtd"), parts[0]);
     DtdCatalog catalog;
     catalog.setScratchFolder(fuzzsupport::freshFolder(QStringLiteral("dtd-scratch")));
-    if (!catalog.LoadDtdCatalog(QList<DtdSource>{{QStringLiteral("01"), path}})) {
+    if (!catalog.loadLanguages(QList<DtdSource>{{QStringLiteral("01"), path}})) {
         FUZZ_ASSERT(catalog.isEmpty(), QStringLiteral("a refused file loads no language"));
         return 0;
     }
@@ -60,11 +60,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     catalog.setLookupOptions({true, in.ConsumeBool(), QStringLiteral("01")});
     const QStringList ids = declaredIdentifiers(catalog.language(0).lines);
     for (const QString &id : ids) {
-        catalog.ResolveEntity(u'&' + id + u';');
-        catalog.FindEntityValue(id, 0);
+        catalog.resolveEntity(u'&' + id + u';');
+        catalog.findEntityValue(id, 0);
         catalog.findEntity(0, id);
     }
-    catalog.NextEntityNumber();
+    catalog.nextEntityNumber();
     for (int i = 0; i < edits && in.remaining_bytes() > 0; ++i) {
         const QStringList before = catalog.language(0).lines;
         const int op = in.ConsumeIntegralInRange<int>(0, 3);
@@ -72,16 +72,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         Status s;
         switch (op) {
         case 0:
-            s = catalog.SetEntity(0, id, textFrom(in, 40));
+            s = catalog.setEntity(0, id, textFrom(in, 40));
             break;
         case 1:
-            s = catalog.AppendEntity(0, id, textFrom(in, 40));
+            s = catalog.appendEntity(0, id, textFrom(in, 40));
             break;
         case 2:
-            s = catalog.RenameEntity(id, identifierFrom(in, ids));
+            s = catalog.renameEntity(id, identifierFrom(in, ids));
             break;
         default:
-            catalog.RemoveEntityLines({id});
+            catalog.removeEntities({id});
             break;
         }
         if (!s.ok)
@@ -96,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray saved = DtdCatalog::fileBytes(catalog.language(0).lines);
     const QString again = fuzzsupport::writeScratch(QStringLiteral("dtd/02/menu.dtd"), saved);
     DtdCatalog reread;
-    FUZZ_ASSERT(reread.LoadDtdCatalog(QList<DtdSource>{{QStringLiteral("02"), again}}).ok,
+    FUZZ_ASSERT(reread.loadLanguages(QList<DtdSource>{{QStringLiteral("02"), again}}).ok,
                 QStringLiteral("saved bytes read back"));
     return 0;
 }

@@ -30,7 +30,7 @@ struct Walk
         FolderNavigation nav(s);
         nav.showRoot(doc);
         for (int i : path) {
-            if (!nav.OpenFolder(doc, i))
+            if (!nav.enterFolder(doc, i))
                 break;
         }
         return s;
@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         "<!ENTITY qtn_apps_games_title \"Games\">\r\n<!ENTITY qtn_apps_1 \"One\">\r\n";
     DtdCatalog catalog;
     FUZZ_ASSERT(catalog
-                    .LoadDtdCatalog(QList<DtdSource>{
+                    .loadLanguages(QList<DtdSource>{
                         {QStringLiteral("01"),
                          fuzzsupport::writeScratch(QStringLiteral("dtd/01/m.dtd"), kDtd)},
                         {QStringLiteral("16"),
@@ -107,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         switch (op) {
         case 1: {
             what = QStringLiteral("delete %1").arg(a);
-            ok = DeleteIco(w.doc, w.state, a, {}, &catalog).ok();
+            ok = deleteElements(w.doc, w.state, a, {}, &catalog).ok();
             break;
         }
         case 2: {
@@ -123,7 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                                 qPrintable(e.text.right(60)));
                 }
             }
-            ok = DeleteIco(w.doc, w.state, a, multi).ok();
+            ok = deleteElements(w.doc, w.state, a, multi).ok();
             break;
         }
         case 3: {
@@ -133,7 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             r.shortName = nameFrom(p);
             r.longName = nameFrom(p);
             r.title = nameFrom(p);
-            ok = RenameIco(w.doc, w.state, a, r).ok();
+            ok = renameElement(w.doc, w.state, a, r).ok();
             break;
         }
         case 4:
@@ -160,8 +160,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                     : p.ConsumeIntegralInRange<int>(-1, int(before.size()) + 1);
             what =
                 QStringLiteral("move %1 (%2 entries) to %3").arg(a).arg(moving.size()).arg(target);
-            ok = MoveContnt(w.doc, w.state, a, target,
-                            moving.size() > 1 ? moving : QVector<SelectionEntry>{})
+            ok = moveElements(w.doc, w.state, a, target,
+                              moving.size() > 1 ? moving : QVector<SelectionEntry>{})
                      .ok();
             break;
         }
@@ -175,7 +175,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
         case 7: {
             what = QStringLiteral("drag %1 to %2").arg(a).arg(b);
-            ok = DragReorder(w.doc, w.state, a, b).ok();
+            ok = dragReorder(w.doc, w.state, a, b).ok();
             break;
         }
         case 10: {
@@ -209,8 +209,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             hidden.loadTemplate(w.doc.isMatrix() ? HiddenUidList::Kind::Matrix
                                                  : HiddenUidList::Kind::Appshell);
             creation::CreationContext context{w.doc, w.state, scanner, hidden, &catalog};
-            ok = (op == 8 ? creation::CreateFolder(context, fields)
-                          : creation::CreateApps(context, fields))
+            ok = (op == 8 ? creation::createFolder(context, fields)
+                          : creation::createApplication(context, fields))
                      .ok();
             break;
         }

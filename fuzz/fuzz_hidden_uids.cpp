@@ -40,14 +40,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString path = fuzzsupport::writeScratch(HiddenUidList::kFileName, bytes);
 
     HiddenUidList list;
-    if (!list.OpenUnicode(path)) {
+    if (!list.loadFile(path)) {
         FUZZ_ASSERT(list.text().isEmpty(), QStringLiteral("a refused file loads nothing"));
         return 0;
     }
     const QString loaded = list.text();
     FUZZ_ASSERT(HiddenUidList::fromByteForm(HiddenUidList::toByteForm(loaded)) == loaded,
                 QStringLiteral("byte form round trip"));
-    list.HasKeyA();
+    list.hasKeyALine();
     list.matchesTemplate();
     for (const auto key : {HiddenUidList::ListKey::Key8, HiddenUidList::ListKey::KeyA}) {
         list.listText(key);
@@ -59,13 +59,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         bool refused = false;
         switch (op) {
         case 0:
-            refused = !list.InsertToHidden(uid, flag, HiddenUidList::Kind::Matrix).ok();
+            refused = !list.hideUid(uid, flag, HiddenUidList::Kind::Matrix).ok();
             break;
         case 1:
             refused = !list.insertInto(key, uid).ok();
             break;
         case 2:
-            refused = !list.DeleteFromHidden(uid).ok();
+            refused = !list.unhideUid(uid).ok();
             break;
         case 3:
             refused = !list.removeFrom(key, uid).ok();
@@ -86,9 +86,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     const QString saved =
         fuzzsupport::scratchFolder() + QStringLiteral("/saved/") + HiddenUidList::kFileName;
-    if (list.SaveToUnicode(saved)) {
+    if (list.saveFile(saved)) {
         HiddenUidList again;
-        FUZZ_ASSERT(again.OpenUnicode(saved).ok, QStringLiteral("the saved file reads back"));
+        FUZZ_ASSERT(again.loadFile(saved).ok, QStringLiteral("the saved file reads back"));
         FUZZ_ASSERT(again.text() == list.text(),
                     QStringLiteral("the saved file reads back the same"));
     }

@@ -58,13 +58,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString folder = fuzzsupport::freshFolder(QStringLiteral("data"));
     fuzzsupport::writeScratch(QStringLiteral("data/set.ini"), bytes);
     const settingsfile::LoadOutcome out =
-        settingsfile::LoadSettings(folder, settingsfile::Machine());
+        settingsfile::loadSettings(folder, settingsfile::Machine());
     const QString problem = settingsfile::rangeProblem(out.settings);
     FUZZ_ASSERT(problem.isEmpty(), problem);
-    FUZZ_ASSERT(settingsfile::SaveSettings(folder, out.settings).ok,
+    FUZZ_ASSERT(settingsfile::saveSettings(folder, out.settings).ok,
                 QStringLiteral("settings saved"));
     const settingsfile::LoadOutcome again =
-        settingsfile::LoadSettings(folder, settingsfile::Machine());
+        settingsfile::loadSettings(folder, settingsfile::Machine());
     FUZZ_ASSERT(again.settings.numRow() == out.settings.numRow(),
                 QStringLiteral("NumRow read back"));
     return 0;

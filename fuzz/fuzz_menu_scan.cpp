@@ -16,7 +16,7 @@ void checkTiles(const MenuDocument &doc, const MenuScanner &scanner)
         const TileRecord &r = scanner.tiles()[i];
         FUZZ_ASSERT(r.position >= 0 && r.position < t.size() && t[r.position] == u'<',
                     QStringLiteral("tile %1 at %2").arg(i).arg(r.position));
-        const ElementText e = scanner.ElementExtent(doc, i);
+        const ElementText e = scanner.elementExtent(doc, i);
         FUZZ_ASSERT(e.position >= 0 && e.position + e.text.size() <= t.size(),
                     QStringLiteral("extent of tile %1").arg(i));
         scanner.folderContentRange(doc, i);
@@ -33,7 +33,7 @@ void enterAll(const MenuDocument &doc, FolderNavigation &nav, MenuScanner &scann
         if (tiles[i].kind != ElementKind::Folder)
             continue;
         ++g_entered;
-        if (!nav.OpenFolder(doc, i))
+        if (!nav.enterFolder(doc, i))
             continue;
         enterAll(doc, nav, scanner, depth + 1);
         int select = -1;
@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         MenuDocument doc;
         doc.loadText(text, QStringLiteral("fuzz.xml"), true);
         if (pass == 1)
-            doc.SelectDialect(!doc.isMatrix());
+            doc.setMatrixDialect(!doc.isMatrix());
         MenuScanner scanner;
         scanner.options.hideSystem = pass == 0;
         scanner.options.hideHidden = pass == 0;
@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         g_entered = 0;
         enterAll(doc, nav, scanner, 0);
         MenuScanner menuMode;
-        menuMode.GetMainBody(doc);
+        menuMode.scanRoot(doc);
         menuMode.menuScan(doc, menuMode.rootRange());
         nav.toRoot(doc);
         nav.refresh(doc);

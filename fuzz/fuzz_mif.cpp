@@ -19,13 +19,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!listed.status)
         FUZZ_ASSERT(!listed.status.error.isEmpty(), QStringLiteral("a failed listing says why"));
     MifUnpacker scan;
-    const Status scanned = scan.ScanMif(mif);
+    const Status scanned = scan.scanRecords(mif);
     if (!scanned)
         FUZZ_ASSERT(!scanned.error.isEmpty(), QStringLiteral("a failed scan says why"));
 
     const QString out = fuzzsupport::freshFolder(QStringLiteral("unpacked"));
     MifUnpacker unpacker;
-    const Status unpacked = unpacker.UnpackMif(mif, out);
+    const Status unpacked = unpacker.unpack(mif, out);
     if (!unpacked)
         FUZZ_ASSERT(!unpacked.error.isEmpty(), QStringLiteral("a failed unpack says why"));
     qint64 written = 0;
@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (unpacked && scan.entryCount() > 0) {
         const QString one = fuzzsupport::freshFolder(QStringLiteral("unpacked-one"));
         MifUnpacker single;
-        const Status alone = single.UnpackMif(mif, one, scan.entryCount() - 1);
+        const Status alone = single.unpack(mif, one, scan.entryCount() - 1);
         if (!alone)
             FUZZ_ASSERT(!alone.error.isEmpty(), QStringLiteral("a failed unpack says why"));
     }

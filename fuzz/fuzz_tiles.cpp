@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const QString dtd = fuzzsupport::writeScratch(QStringLiteral("names/01/x.dtd"), parts[5]);
         // A refused language leaves the catalogue without it: the tiles are
         // built either way, which is what this target exercises.
-        (void)catalog.LoadDtdCatalog(QList<DtdSource>{{QStringLiteral("01"), dtd}});
+        (void)catalog.loadLanguages(QList<DtdSource>{{QStringLiteral("01"), dtd}});
         catalog.setLookupOptions({true, true, QStringLiteral("01")});
     }
 
@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         ++entered;
         TileBuilder(doc, names, scanner, nullptr, catalog.isEmpty() ? nullptr : &catalog)
             .buildAll();
-        if (nav.OpenFolder(doc, i))
+        if (nav.enterFolder(doc, i))
             TileBuilder(doc, names, scanner, nullptr, nullptr, &tilePictures()).buildAll();
         nav.toRoot(doc);
     }

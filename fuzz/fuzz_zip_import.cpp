@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         QStringLiteral("import.zip"),
         QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
     const QString temp = fuzzsupport::freshFolder(QStringLiteral("temp"));
-    const Result<opening::ZipContents> contents = opening::OpenZipArchive(zip, temp);
+    const Result<opening::ZipContents> contents = opening::readZipArchive(zip, temp);
     if (!contents) {
         FUZZ_ASSERT(QDir(temp).isEmpty(), QStringLiteral("a refused archive left files"));
     } else {
@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     opening::OpenOptions options;
     options.tempFolder = fuzzsupport::freshFolder(QStringLiteral("temp2"));
-    opening::OpenFile(zip, options);
+    opening::resolveAndLoad(zip, options);
 
     IconArchive archive;
     if (archive.openPath(zip)) {
@@ -43,12 +43,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         IconArchive::Entry entry;
         for (const QString &key : {QStringLiteral("0x101f4cce"), QStringLiteral("101f4cce"),
                                    QStringLiteral("folder"), IconArchive::kListingKey}) {
-            if (archive.IconInZip(key, &entry))
+            if (archive.findIcon(key, &entry))
                 decodeArchivePicture(entry);
         }
         const QStringList names = archive.nameList();
         for (qsizetype i = 0; i < names.size() && i < 16; ++i) {
-            if (archive.IconInZip(QFileInfo(names[i]).completeBaseName(), &entry))
+            if (archive.findIcon(QFileInfo(names[i]).completeBaseName(), &entry))
                 decodeArchivePicture(entry);
         }
     }

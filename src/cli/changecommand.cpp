@@ -153,7 +153,7 @@ int runChange(Change c, const QString &name, const QStringList &rawArgs)
         return fail(parsed.error());
     const ChangeArgs &args = parsed.value();
 
-    const opening::OpenTarget target = opening::ResolveOpenPath(args.file);
+    const opening::OpenTarget target = opening::resolveOpenPath(args.file);
     if (target.route != opening::OpenRoute::MenuFile)
         return fail(cli::notAMenuFile(args.file));
     cli::CommandSession command(args.dataDir);

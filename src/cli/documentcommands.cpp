@@ -108,14 +108,14 @@ QString dataFolderOf(const QString &dataDir)
 // languages and hidden-UID companion.
 std::optional<Failure> openSession(Session &session, const QString &file, const QString &dataDir)
 {
-    const opening::OpenTarget target = opening::ResolveOpenPath(file);
+    const opening::OpenTarget target = opening::resolveOpenPath(file);
     if (target.route == opening::OpenRoute::Missing)
         return Failure{QStringLiteral("Файл не найден: \"%1\"").arg(file)};
     if (target.route != opening::OpenRoute::MenuFile &&
         target.route != opening::OpenRoute::FolderMenu)
         return Failure{QStringLiteral("\"%1\" не файл меню и не содержит его").arg(file)};
     const QString dataFolder = dataFolderOf(dataDir);
-    session.applySettings(settingsfile::LoadSettings(dataFolder, settingsfile::Machine()).settings);
+    session.applySettings(settingsfile::loadSettings(dataFolder, settingsfile::Machine()).settings);
     const StarterDefaults defaults{platform::defaultsFolder(), QLocale::system().language()};
     session.loadNames(dataFolder, starterListsFolder(dataFolder, defaults), false);
     const OpenReport opened = session.open(target);
@@ -206,7 +206,7 @@ int runNewFile(const QStringList &args)
 
     Session session;
     session.applySettings(
-        settingsfile::LoadSettings(dataFolderOf(p.value(QStringLiteral("--data"))),
+        settingsfile::loadSettings(dataFolderOf(p.value(QStringLiteral("--data"))),
                                    settingsfile::Machine())
             .settings);
     if (auto made = session.newFile(request); !made)
@@ -394,14 +394,14 @@ int runDtdLanguageFiles(const QStringList &args)
         return 0;
     }
 
-    QString folder = DtdCatalog::DtdSearchFolder(menu);
+    QString folder = DtdCatalog::dtdSearchFolder(menu);
     // A menu without languages gets a dtd folder beside it, as saving makes.
     if (dtd.isEmpty() && folder == QFileInfo(menu).absolutePath())
         folder = platform::joinPath(folder, QStringLiteral("dtd"));
     const auto number = newfile::checkTypedNumber(code);
     const QString target =
         platform::joinPath(platform::joinPath(folder, number ? number.value() : code),
-                           DtdCatalog::DtdFileName(session.document().dialect()));
+                           DtdCatalog::dtdFileName(session.document().dialect()));
     const QString source = p.positional[3];
     if (!QFileInfo(source).isFile())
         return fail(cmd, {QStringLiteral("Файл не найден: \"%1\"").arg(source)});
@@ -410,6 +410,6 @@ int runDtdLanguageFiles(const QStringList &args)
         return fail(cmd, {added.error()});
     const DtdLanguage &l = dtd.language(added.value());
     cli::out(QStringLiteral("%1\t%2\t%3\n")
-                 .arg(l.number, DtdCatalog::LanguageDisplayName(l.number), l.path));
+                 .arg(l.number, DtdCatalog::languageDisplayName(l.number), l.path));
     return 0;
 }

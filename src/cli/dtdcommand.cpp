@@ -102,7 +102,7 @@ int list(const DtdCatalog &catalog, bool json, const QString &archive)
         for (const DtdLanguage &lang : catalog.languages()) {
             array.append(
                 QJsonObject{{QStringLiteral("code"), lang.number},
-                            {QStringLiteral("name"), DtdCatalog::LanguageDisplayName(lang.number)},
+                            {QStringLiteral("name"), DtdCatalog::languageDisplayName(lang.number)},
                             {QStringLiteral("path"), pathOf(lang)}});
         }
         cli::out(QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Indented)));
@@ -110,7 +110,7 @@ int list(const DtdCatalog &catalog, bool json, const QString &archive)
     }
     for (const DtdLanguage &lang : catalog.languages()) {
         cli::out(QStringLiteral("%1\t%2\t%3\n")
-                     .arg(lang.number, DtdCatalog::LanguageDisplayName(lang.number), pathOf(lang)));
+                     .arg(lang.number, DtdCatalog::languageDisplayName(lang.number), pathOf(lang)));
     }
     return 0;
 }
@@ -127,7 +127,7 @@ int runDtd(const QStringList &rawArgs)
     // FILE is read as ls reads it: a menu file, a folder searched for the
     // phone's menu, or a zip whose languages are read from inside (there
     // they can be listed and read, not changed in place).
-    const opening::OpenTarget target = opening::ResolveOpenPath(args.file);
+    const opening::OpenTarget target = opening::resolveOpenPath(args.file);
     const bool archive = target.route == opening::OpenRoute::ZipArchive;
     if (target.route == opening::OpenRoute::Missing)
         return fail(QStringLiteral("Файл не найден: \"%1\"").arg(args.file));
@@ -201,17 +201,17 @@ int runDtd(const QStringList &rawArgs)
         return fail(number.error());
     if (number.value().isEmpty())
         return fail(QStringLiteral("the language number is empty"));
-    QString folder = DtdCatalog::DtdSearchFolder(menuFile);
+    QString folder = DtdCatalog::dtdSearchFolder(menuFile);
     // A menu without languages gets a dtd folder beside it, as saving makes.
     if (catalog.isEmpty() && folder == QFileInfo(menuFile).absolutePath())
         folder = platform::joinPath(folder, QStringLiteral("dtd"));
     const QString path = platform::joinPath(platform::joinPath(folder, number.value()),
-                                            DtdCatalog::DtdFileName(doc.dialect()));
+                                            DtdCatalog::dtdFileName(doc.dialect()));
     if (QFileInfo::exists(path))
         return fail(QStringLiteral("\"%1\" already exists").arg(path));
-    if (const Status added = session.dtd().AddNewLanguageAt(number.value(), path); !added)
+    if (const Status added = session.dtd().createLanguageAt(number.value(), path); !added)
         return fail(added.error);
     cli::out(QStringLiteral("%1\t%2\t%3\n")
-                 .arg(number.value(), DtdCatalog::LanguageDisplayName(number.value()), path));
+                 .arg(number.value(), DtdCatalog::languageDisplayName(number.value()), path));
     return 0;
 }

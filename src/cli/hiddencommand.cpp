@@ -46,7 +46,7 @@ int list(const HiddenUidList &hidden)
     }
     cli::out(out);
     // A 0xa key whose line is damaged is shown as missing by the lists above.
-    if (hidden.HasKeyA() && !hidden.hasList(HiddenUidList::ListKey::KeyA))
+    if (hidden.hasKeyALine() && !hidden.hasList(HiddenUidList::ListKey::KeyA))
         return refused(HiddenUidList::noListMessage());
     return 0;
 }
@@ -94,7 +94,7 @@ int runHidden(const QStringList &rawArgs)
         if (QFileInfo::exists(file))
             return refused(QStringLiteral("\"%1\" already exists: nothing written").arg(file));
         hidden.loadTemplate(*templateKind);
-        if (const Status saved = hidden.SaveToUnicode(file); !saved)
+        if (const Status saved = hidden.saveFile(file); !saved)
             return refused(saved.error);
         return 0;
     }
@@ -117,7 +117,7 @@ int runHidden(const QStringList &rawArgs)
     Result<bool> changed = Result<bool>::failure(QString());
     if (command == QLatin1String("add")) {
         const HiddenUidList::Kind kind = dialect.value_or(
-            hidden.HasKeyA() ? HiddenUidList::Kind::Matrix : HiddenUidList::Kind::Appshell);
+            hidden.hasKeyALine() ? HiddenUidList::Kind::Matrix : HiddenUidList::Kind::Appshell);
         changed = session.hideUid(uid, everywhere, kind);
     } else {
         changed = session.unhideUid(uid);

@@ -72,7 +72,7 @@ CommandSession::CommandSession(const QString &dataDir, bool writeNames)
     : m_dataFolder(platform::resolveDataFolder(dataDir))
 {
     m_session.applySettings(
-        settingsfile::LoadSettings(m_dataFolder, settingsfile::Machine()).settings);
+        settingsfile::loadSettings(m_dataFolder, settingsfile::Machine()).settings);
     m_session.loadNames(m_dataFolder, starterFolderOf(m_dataFolder), writeNames);
 }
 
@@ -114,7 +114,7 @@ QString holdsNoMenu(const QString &file)
 void printFolder(const Session &session, bool json)
 {
     IconArchive archive;
-    archive.OpenMyArchive(session.names().dataFolder());
+    archive.openInDataFolder(session.names().dataFolder());
     const QVector<TileView> tiles = TileBuilder(session.document(), session.names(),
                                                 session.scanner(), &archive, &session.dtd())
                                         .buildAll();

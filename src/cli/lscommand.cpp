@@ -82,7 +82,7 @@ int runLs(const QStringList &rawArgs)
     Session &session = command.session();
     session.scanOptions().hideHidden = !args.showHidden;
     session.scanOptions().hideSystem = !args.showSystem;
-    const OpenReport opened = command.open(opening::ResolveOpenPath(args.file));
+    const OpenReport opened = command.open(opening::resolveOpenPath(args.file));
     if (!opened.status) {
         cli::err(QStringLiteral("ls: ") + cli::oneLine(opened.status.error));
         return 2;

@@ -57,7 +57,7 @@ int runUnpack(const QStringList &args)
     if (!checkInput(mifPath))
         return 2;
     MifUnpacker unpacker;
-    const Status unpacked = unpacker.UnpackMif(mifPath, args[1]);
+    const Status unpacked = unpacker.unpack(mifPath, args[1]);
     if (unpacker.failure() == MifUnpacker::Failure::NoEntries) {
         cli::err(MifUnpacker::corruptedMessage());
         return 1;

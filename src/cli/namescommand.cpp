@@ -221,7 +221,7 @@ int runLearn(const NamesArgs &args)
     const QString &dataFolder = command.dataFolder();
     // The languages play no part in the names of the comments: one that
     // cannot be read is no reason to refuse.
-    const OpenReport opened = command.open(opening::ResolveOpenPath(args.operand));
+    const OpenReport opened = command.open(opening::resolveOpenPath(args.operand));
     if (!opened.status) {
         cli::err(QStringLiteral("names: ") + cli::oneLine(opened.status.error));
         return 1;

@@ -145,7 +145,7 @@ int runNew(NewKind kind, const QStringList &rawArgs)
         return fail(parsed.error());
     NewArgs &args = parsed.value();
 
-    const opening::OpenTarget target = opening::ResolveOpenPath(args.file);
+    const opening::OpenTarget target = opening::resolveOpenPath(args.file);
     if (target.route != opening::OpenRoute::MenuFile)
         return fail(cli::notAMenuFile(args.file));
     cli::CommandSession command(args.dataDir);

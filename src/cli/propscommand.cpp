@@ -235,7 +235,7 @@ int runProps(const QStringList &rawArgs)
 
     Session s;
     const QString dataFolder = platform::resolveDataFolder(a.dataDir);
-    s.applySettings(settingsfile::LoadSettings(dataFolder, settingsfile::Machine()).settings);
+    s.applySettings(settingsfile::loadSettings(dataFolder, settingsfile::Machine()).settings);
     const StarterDefaults defaults{platform::defaultsFolder(), QLocale::system().language()};
     s.loadNames(dataFolder, starterListsFolder(dataFolder, defaults), false);
     s.scanOptions().hideHidden = !a.showHidden;
@@ -312,8 +312,8 @@ int runIcon(const QStringList &rawArgs)
         return fail(kIconUsage);
     // The menu's dialect decides the key's form: UIDs are stored lower-cased
     // with "0x" in both dialects.
-    const opening::OpenTarget target = opening::ResolveOpenPath(menu);
-    const opening::OpenResult opened = opening::LoadTarget(target);
+    const opening::OpenTarget target = opening::resolveOpenPath(menu);
+    const opening::OpenResult opened = opening::loadTarget(target);
     if (!opened.status || !opened.hasMenu)
         return fail(QStringLiteral("\"%1\" не файл меню").arg(menu));
     if (key.startsWith(QLatin1String("0x"), Qt::CaseInsensitive) ||

@@ -82,7 +82,7 @@ int runSave(const QStringList &rawArgs)
     cli::CommandSession command(args.dataDir);
     // Saving needs no folder on show: the root is not scanned.
     const OpenReport opened =
-        command.open(opening::ResolveOpenPath(args.source), Session::View::None);
+        command.open(opening::resolveOpenPath(args.source), Session::View::None);
     if (!opened.status) {
         cli::err(QStringLiteral("save: ") + cli::oneLine(opened.status.error));
         return 2;

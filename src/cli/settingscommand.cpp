@@ -105,7 +105,7 @@ int runSettings(const QStringList &rawArgs)
     }
     const SettingsArgs &args = parsed.value();
     const QString dataFolder = platform::resolveDataFolder(args.dataDir);
-    settingsfile::LoadOutcome loaded = settingsfile::LoadSettings(dataFolder, args.machine);
+    settingsfile::LoadOutcome loaded = settingsfile::loadSettings(dataFolder, args.machine);
 
     if (args.write) {
         // Every --set is checked before anything is written.
@@ -125,7 +125,7 @@ int runSettings(const QStringList &rawArgs)
                 return 2;
             }
         }
-        const Status saved = settingsfile::SaveSettings(dataFolder, loaded.settings);
+        const Status saved = settingsfile::saveSettings(dataFolder, loaded.settings);
         if (!saved) {
             cli::err(saved.error);
             return 1;

@@ -78,7 +78,7 @@ IconArchive::~IconArchive()
     close();
 }
 
-bool IconArchive::OpenMyArchive(const QString &dataFolder)
+bool IconArchive::openInDataFolder(const QString &dataFolder)
 {
     return openPath(dataFolder + QLatin1Char('/') + kFileName);
 }
@@ -124,7 +124,7 @@ void IconArchive::close()
     m_uidKeyIndex.clear();
 }
 
-bool IconArchive::IconInZip(const QString &key, Entry *entry)
+bool IconArchive::findIcon(const QString &key, Entry *entry)
 {
     if (!m_zip || key.isEmpty())
         return false;
@@ -191,7 +191,7 @@ bool IconArchive::readEntry(quint64 index, QByteArray *bytes)
     return ok;
 }
 
-Status IconArchive::AddToZip(const QString &zipPath, const QString &entryName,
+Status IconArchive::addEntry(const QString &zipPath, const QString &entryName,
                              const QByteArray &bytes)
 {
     return addEntries(zipPath, {{entryName, bytes}});

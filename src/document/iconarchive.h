@@ -34,8 +34,8 @@ public:
     IconArchive &operator=(const IconArchive &) = delete;
 
     // Opens dataFolder/icons.zpk for reading; false when it is missing or
-    // not a readable zip (the open flag stays cleared).
-    bool OpenMyArchive(const QString &dataFolder);
+    // not a readable zip (the open flag stays cleared). (OpenMyArchive)
+    bool openInDataFolder(const QString &dataFolder);
     bool openPath(const QString &zipPath);
     bool isOpen() const { return m_zip != nullptr; }
     void close();
@@ -44,15 +44,15 @@ public:
     // name contains the lower-cased key. With entry != nullptr the entry is
     // read; an unreadable entry is a failed lookup. The listing key appends
     // every entry name to the name list and returns false. Never throws; a
-    // corrupt archive is a failed lookup.
-    bool IconInZip(const QString &key, Entry *entry = nullptr);
+    // corrupt archive is a failed lookup. (IconInZip)
+    bool findIcon(const QString &key, Entry *entry = nullptr);
 
     // Entry names gathered by the listing key.
     const QStringList &nameList() const { return m_nameList; }
     void clearNameList() { m_nameList.clear(); }
 
-    // Adds (or replaces) an entry, creating the archive when missing.
-    static Status AddToZip(const QString &zipPath, const QString &entryName,
+    // Adds (or replaces) an entry, creating the archive when missing. (AddToZip)
+    static Status addEntry(const QString &zipPath, const QString &entryName,
                            const QByteArray &bytes);
     // Deletes every entry whose name equals entryName ignoring case.
     static Status deleteEntry(const QString &zipPath, const QString &entryName);

@@ -166,7 +166,7 @@ void MenuDocument::setText(const QString &text)
     m_tagCount = -1;
 }
 
-void MenuDocument::SelectDialect(bool matrix)
+void MenuDocument::setMatrixDialect(bool matrix)
 {
     m_dialect = matrix ? MenuDialect::Matrix : MenuDialect::Appshell;
 }

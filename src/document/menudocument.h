@@ -52,7 +52,7 @@ public:
     MenuDialect dialect() const { return m_dialect; }
     bool isMatrix() const { return m_dialect == MenuDialect::Matrix; }
     const DialectTags &tags() const { return DialectTags::of(m_dialect); }
-    void SelectDialect(bool matrix);
+    void setMatrixDialect(bool matrix); // SelectDialect
 
     // Number of "<" in the text; the scans' step limits grow with it.
     int tagCount() const;

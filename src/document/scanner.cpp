@@ -54,7 +54,7 @@ int MenuScanner::stepLimit(const MenuDocument &doc, int base)
     return std::max(base, 2 * doc.tagCount());
 }
 
-bool MenuScanner::IsItemElement(QStringView tag, const DialectTags &tags)
+bool MenuScanner::isItemElement(QStringView tag, const DialectTags &tags)
 {
     return text::has(tag, tags.appTag) || text::has(tag, kShortcutTag) ||
            text::has(tag, kSuiteTag) || text::has(tag, tags.urlTag);
@@ -67,14 +67,14 @@ bool MenuScanner::sysuid(QStringView tag, MenuDialect dialect) const
     return text::has(m_systemUids, text::lowerAscii(uidDigits(tag, dialect)));
 }
 
-bool MenuScanner::IsShownByFlags(QStringView tag) const
+bool MenuScanner::isShownByFlags(QStringView tag) const
 {
     if (!options.hideHidden)
         return true;
     return !(flagwords::hasFlag(tag, u"hidden") || flagwords::hasFlag(tag, u"missing"));
 }
 
-bool MenuScanner::IsInHiddenList(QStringView tag, MenuDialect dialect) const
+bool MenuScanner::isInHiddenList(QStringView tag, MenuDialect dialect) const
 {
     if (!options.hideHidden)
         return false;
@@ -83,8 +83,8 @@ bool MenuScanner::IsInHiddenList(QStringView tag, MenuDialect dialect) const
 
 bool MenuScanner::admits(QStringView tag, const MenuDocument &doc) const
 {
-    return IsItemElement(tag, doc.tags()) && !sysuid(tag, doc.dialect()) && IsShownByFlags(tag) &&
-           !IsInHiddenList(tag, doc.dialect());
+    return isItemElement(tag, doc.tags()) && !sysuid(tag, doc.dialect()) && isShownByFlags(tag) &&
+           !isInHiddenList(tag, doc.dialect());
 }
 
 namespace {
@@ -235,7 +235,7 @@ RootDiagnosis MenuScanner::diagnoseRoot(const MenuDocument &doc)
     return d;
 }
 
-ScanOutcome MenuScanner::GetMainBody(const MenuDocument &doc)
+ScanOutcome MenuScanner::scanRoot(const MenuDocument &doc)
 {
     m_rootRange = {};
     ScanOutcome outcome;
@@ -265,10 +265,10 @@ ScanOutcome MenuScanner::GetMainBody(const MenuDocument &doc)
     }
     m_rootRange = FolderRange::of(start, end);
     // The root search's steps count towards the folder scan's limit.
-    return Parser(doc, m_rootRange);
+    return scanFolder(doc, m_rootRange);
 }
 
-ScanOutcome MenuScanner::Parser(const MenuDocument &doc, const FolderRange &range)
+ScanOutcome MenuScanner::scanFolder(const MenuDocument &doc, const FolderRange &range)
 {
     m_currentRange = range;
     return scan(doc, range, false, nullptr);
@@ -404,7 +404,7 @@ ScanOutcome MenuScanner::scan(const MenuDocument &doc, const FolderRange &range,
     return outcome;
 }
 
-ElementText MenuScanner::ElementExtent(const MenuDocument &doc, int tileIndex) const
+ElementText MenuScanner::elementExtent(const MenuDocument &doc, int tileIndex) const
 {
     return elementExtentOf(doc, m_tiles, m_lastFolderEnd, tileIndex);
 }
@@ -462,14 +462,14 @@ FolderRange MenuScanner::folderContentRange(const MenuDocument &doc, int tileInd
         gt >= 0 ? QStringView(t).mid(p, gt + 1 - p) : QStringView(t).mid(p);
     if (text::has(startTag, u"/>"))
         return FolderRange::of(start < 0 ? int(t.size()) : start, gt);
-    const ElementText extent = ElementExtent(doc, tileIndex);
+    const ElementText extent = elementExtent(doc, tileIndex);
     const int lastLt = int(extent.text.lastIndexOf(QLatin1Char('<')));
     if (start < 0 || lastLt < 0)
         return FolderRange::of(int(t.size()), p);
     return FolderRange::of(start, p + lastLt);
 }
 
-void MenuScanner::Destroyer(bool full)
+void MenuScanner::resetScan(bool full)
 {
     m_scanSteps = 0;
     m_tiles.clear();

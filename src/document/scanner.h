@@ -103,23 +103,23 @@ public:
     const QString &systemUidsLower() const { return m_systemUids; }
     const QString &hiddenTextLower() const { return m_hiddenText; }
 
-    // Walks the root folder as GetMainBody does and says what stops it.
+    // Walks the root folder as scanRoot does and says what stops it.
     static RootDiagnosis diagnoseRoot(const MenuDocument &doc);
 
     // Finds the root folder and scans it. Without a root (no marker, an
     // unclosed root or a search stopped by the step limit) no tiles are
-    // built and currentRange is marked invalid.
-    ScanOutcome GetMainBody(const MenuDocument &doc);
+    // built and currentRange is marked invalid. (GetMainBody)
+    ScanOutcome scanRoot(const MenuDocument &doc);
     // Grid-mode scan of one range: records it as currentRange and lists the
-    // admitted children as tiles.
-    ScanOutcome Parser(const MenuDocument &doc, const FolderRange &range);
+    // admitted children as tiles. (Parser)
+    ScanOutcome scanFolder(const MenuDocument &doc, const FolderRange &range);
     // Menu-mode scan: reports folder starts and ends, builds no tiles and
     // keeps currentRange and LastFolderEnd as they are.
     QVector<FolderReport> menuScan(const MenuDocument &doc, const FolderRange &range,
                                    ScanOutcome *outcome = nullptr);
 
     // The full text of a tile's element.
-    ElementText ElementExtent(const MenuDocument &doc, int tileIndex) const;
+    ElementText elementExtent(const MenuDocument &doc, int tileIndex) const;
     // The same for tile records kept elsewhere (edits keep their own copy).
     static ElementText elementExtentOf(const MenuDocument &doc, const QVector<TileRecord> &tiles,
                                        int lastFolderEnd, int tileIndex);
@@ -127,7 +127,7 @@ public:
     FolderRange folderContentRange(const MenuDocument &doc, int tileIndex) const;
 
     // Forgets the tiles; with full also the folder stack and ranges.
-    void Destroyer(bool full);
+    void resetScan(bool full); // Destroyer
 
     const QVector<TileRecord> &tiles() const { return m_tiles; }
     const FolderRange &currentRange() const { return m_currentRange; }
@@ -140,10 +140,10 @@ public:
     const FolderRange &rootRange() const { return m_rootRange; }
 
     // Scan filters on a start tag.
-    static bool IsItemElement(QStringView tag, const DialectTags &tags);
+    static bool isItemElement(QStringView tag, const DialectTags &tags);
     bool sysuid(QStringView tag, MenuDialect dialect) const;
-    bool IsShownByFlags(QStringView tag) const;
-    bool IsInHiddenList(QStringView tag, MenuDialect dialect) const;
+    bool isShownByFlags(QStringView tag) const;
+    bool isInHiddenList(QStringView tag, MenuDialect dialect) const;
     bool admits(QStringView tag, const MenuDocument &doc) const;
 
 private:

@@ -55,7 +55,7 @@ QString NameResolver::uidsearch(const QString &label, TileMarks *marks) const
     if (label.isEmpty())
         return {};
     if (m_entities) {
-        if (auto name = m_entities->ResolveEntity(label))
+        if (auto name = m_entities->resolveEntity(label))
             return *name;
     }
     if (marks)
@@ -108,7 +108,7 @@ QString eightAfterPrefix(const QString &key)
 
 } // namespace
 
-TileView TileBuilder::BuildTile(int index, const TileRecord &record) const
+TileView TileBuilder::buildTile(int index, const TileRecord &record) const
 {
     TileView tile;
     tile.index = index;
@@ -173,7 +173,7 @@ TileView TileBuilder::BuildTile(int index, const TileRecord &record) const
     bool png = false;
     IconArchive::Entry entry;
     // An entry that is no picture is a failed lookup.
-    if (m_archive && m_archive->IconInZip(tile.iconKey, &entry) &&
+    if (m_archive && m_archive->findIcon(tile.iconKey, &entry) &&
         (m_pictures ? m_pictures->setArchivePicture(tile, entry) : looksLikePicture(entry))) {
         tile.picture = TilePicture::Archive;
         png = entry.png;
@@ -184,7 +184,7 @@ TileView TileBuilder::BuildTile(int index, const TileRecord &record) const
     tile.greyed =
         tile.hiddenMark || text::has(m_scanner.hiddenTextLower(), eightAfterPrefix(tile.iconKey));
     if (tile.greyed)
-        BlackWhite(tile, png, m_pictures);
+        greyTile(tile, png, m_pictures);
     else if (m_pictures && tile.picture != TilePicture::Archive)
         m_pictures->setBuiltInPicture(tile, false);
     return tile;
@@ -219,7 +219,7 @@ QVector<TileView> TileBuilder::buildAll(const QVector<TileView> &previous) const
                 continue;
             }
         }
-        views.append(BuildTile(i, record));
+        views.append(buildTile(i, record));
     }
     return views;
 }
@@ -231,7 +231,7 @@ QString startTagAt(const MenuDocument &doc, int position)
     return gt < 0 ? text::rest(t, position) : text::copy(t, position, gt + 1 - position);
 }
 
-void TileBuilder::BlackWhite(TileView &tile, bool pngPicture, const TilePictureSource *pictures)
+void TileBuilder::greyTile(TileView &tile, bool pngPicture, const TilePictureSource *pictures)
 {
     if (tile.picture == TilePicture::Archive && pngPicture) {
         tile.picture = TilePicture::AppImg;

@@ -19,7 +19,7 @@ class EntityResolver
 {
 public:
     virtual ~EntityResolver() = default;
-    virtual std::optional<QString> ResolveEntity(const QString &label) const = 0;
+    virtual std::optional<QString> resolveEntity(const QString &label) const = 0;
 };
 
 enum class TilePicture { Archive, FolderImg, AppImg, UrlIco, JmidletImg };
@@ -114,15 +114,15 @@ public:
     {
     }
 
-    TileView BuildTile(int index, const TileRecord &record) const;
+    TileView buildTile(int index, const TileRecord &record) const;
     // Every tile of the scanner's last scan. A tile whose start tag and kind
     // are those of a tile of previous takes that tile's view (the caller
     // passes previous only while names, languages and hidden lists stand).
     QVector<TileView> buildAll(const QVector<TileView> &previous = {}) const;
 
     // Greys a tile's picture; a PNG archive picture cannot be greyed and is
-    // replaced by the built-in application picture.
-    static void BlackWhite(TileView &tile, bool pngPicture, const TilePictureSource *pictures);
+    // replaced by the built-in application picture. (BlackWhite)
+    static void greyTile(TileView &tile, bool pngPicture, const TilePictureSource *pictures);
 
 private:
     const MenuDocument &m_doc;

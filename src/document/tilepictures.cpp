@@ -16,7 +16,7 @@ struct BuiltInPictures
                               TilePicture::JmidletImg}) {
             plain[int(p)] =
                 std::make_shared<const QImage>(QStringLiteral(":/pictures/") + pictureName(p));
-            grey[int(p)] = std::make_shared<const QImage>(BlackWhite(*plain[int(p)]));
+            grey[int(p)] = std::make_shared<const QImage>(greyImage(*plain[int(p)]));
         }
     }
     TileImage plain[5];
@@ -48,7 +48,7 @@ public:
     void greyArchivePicture(TileView &tile) const override
     {
         if (tile.image)
-            tile.image = std::make_shared<const QImage>(BlackWhite(*tile.image));
+            tile.image = std::make_shared<const QImage>(greyImage(*tile.image));
     }
 };
 
@@ -80,7 +80,7 @@ QImage tileImage(const TileView &tile)
     return tile.image ? *tile.image : QImage();
 }
 
-QImage BlackWhite(const QImage &image)
+QImage greyImage(const QImage &image)
 {
     // The alpha channel stays: a transparent corner must show the grid's
     // background, not the black of a dropped channel.

@@ -17,6 +17,6 @@ QImage decodeArchivePicture(const IconArchive::Entry &entry);
 // A built-in picture; null for TilePicture::Archive.
 QImage builtInPicture(TilePicture picture);
 // Grey copy: Y = round(0.3 R + 0.59 G + 0.11 B) in all three channels.
-QImage BlackWhite(const QImage &image);
+QImage greyImage(const QImage &image); // BlackWhite
 // What a tile shows; null when it was built without a picture source.
 QImage tileImage(const TileView &tile);

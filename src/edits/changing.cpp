@@ -72,7 +72,7 @@ void removeUnreferencedEntities(const MenuDocument &doc, DtdCatalog *catalog,
         if (!text::has(doc.text(), QString(u'&' + id + u';')) && !gone.contains(id))
             gone << id;
     }
-    catalog->RemoveEntityLines(gone);
+    catalog->removeEntities(gone);
 }
 
 // Moves the text [from, from + len) to index to of the old text (to < from,
@@ -145,11 +145,11 @@ ElementText elementExtent(const MenuDocument &doc, const FolderState &state, int
 ScanOutcome rescanFolder(const MenuDocument &doc, MenuScanner &scanner, FolderState &state)
 {
     state.storeRanges(scanner);
-    ScanOutcome outcome = scanner.Parser(doc, state.currentRange);
+    ScanOutcome outcome = scanner.scanFolder(doc, state.currentRange);
     if (outcome.overflow) {
         // The shown folder no longer scans: take the whole text afresh.
-        scanner.Destroyer(true);
-        outcome = scanner.GetMainBody(doc);
+        scanner.resetScan(true);
+        outcome = scanner.scanRoot(doc);
     }
     state = FolderState::of(scanner, outcome.overflow);
     return outcome;
@@ -173,8 +173,8 @@ QStringList entityIdentifiers(QStringView elementText)
     return ids;
 }
 
-Result<EditOutcome> DeleteIco(MenuDocument &doc, FolderState &state, int index,
-                              const QVector<SelectionEntry> &multi, DtdCatalog *catalog)
+Result<EditOutcome> deleteElements(MenuDocument &doc, FolderState &state, int index,
+                                   const QVector<SelectionEntry> &multi, DtdCatalog *catalog)
 {
     if (Status s = refuseWhenOverflowed(state); !s)
         return Result<EditOutcome>::failure(s.error);
@@ -248,7 +248,7 @@ RenameSetup prepareRename(const MenuDocument &doc, const FolderState &state, int
     return s;
 }
 
-Status ValidateName(const QString &name)
+Status checkName(const QString &name)
 {
     if (text::trimmed(name).isEmpty())
         return Status::success();
@@ -301,15 +301,15 @@ bool learnUidName(AppNameDatabase &names, const QString &uid, const QString &sho
     return true;
 }
 
-Result<RenameOutcome> RenameIco(MenuDocument &doc, FolderState &state, int index,
-                                const RenameRequest &request, const QString &caption,
-                                const NameResolver *resolver, AppNameDatabase *names)
+Result<RenameOutcome> renameElement(MenuDocument &doc, FolderState &state, int index,
+                                    const RenameRequest &request, const QString &caption,
+                                    const NameResolver *resolver, AppNameDatabase *names)
 {
     if (!validIndex(state, index))
         return Result<RenameOutcome>::failure(kNoTileMessage);
     if (!request.removeNameTags) {
         for (const QString *n : {&request.shortName, &request.longName, &request.title}) {
-            if (Status s = ValidateName(*n); !s)
+            if (Status s = checkName(*n); !s)
                 return Result<RenameOutcome>::failure(s.error);
         }
     }
@@ -363,7 +363,7 @@ Result<RenameOutcome> renameWithEntities(MenuDocument &doc, FolderState &state, 
         {setup.shortId, shortId}, {setup.longId, longId}, {setup.titleId, titleId}};
     for (const auto &[oldId, newId] : renames) {
         if (!oldId.isEmpty() && !newId.isEmpty() && oldId != newId)
-            if (Status s = catalog.RenameEntity(oldId, newId); !s)
+            if (Status s = catalog.renameEntity(oldId, newId); !s)
                 return R::failure(s.error);
     }
     for (const auto &[id, value] :
@@ -371,7 +371,7 @@ Result<RenameOutcome> renameWithEntities(MenuDocument &doc, FolderState &state, 
           std::pair{titleId, rename.titleText}}) {
         if (id.isEmpty())
             continue;
-        if (Status s = catalog.SetEntity(rename.language, id, value); !s)
+        if (Status s = catalog.setEntity(rename.language, id, value); !s)
             return R::failure(s.error);
     }
     RenameRequest request;
@@ -388,7 +388,7 @@ Result<RenameOutcome> renameWithEntities(MenuDocument &doc, FolderState &state, 
         out.caption = resolver ? resolver->uidsearch(request.shortName) : request.shortName;
         return out;
     }
-    return RenameIco(doc, state, index, request, QString(), resolver, nullptr);
+    return renameElement(doc, state, index, request, QString(), resolver, nullptr);
 }
 
 // ---- Moving -------------------------------------------------------------------
@@ -482,8 +482,8 @@ QVector<MoveTarget> moveTargets(const MenuDocument &doc, const FolderState &stat
     return kept;
 }
 
-Result<EditOutcome> MoveContnt(MenuDocument &doc, FolderState &state, int index, int target,
-                               const QVector<SelectionEntry> &multi)
+Result<EditOutcome> moveElements(MenuDocument &doc, FolderState &state, int index, int target,
+                                 const QVector<SelectionEntry> &multi)
 {
     using R = Result<EditOutcome>;
     if (Status s = refuseWhenOverflowed(state); !s)
@@ -595,7 +595,7 @@ Result<ReorderOutcome> reorderByKey(MenuDocument &doc, FolderState &state, int i
     return out;
 }
 
-Result<ReorderOutcome> DragReorder(MenuDocument &doc, FolderState &state, int from, int to)
+Result<ReorderOutcome> dragReorder(MenuDocument &doc, FolderState &state, int from, int to)
 {
     using R = Result<ReorderOutcome>;
     if (Status s = refuseWhenOverflowed(state); !s)

@@ -70,10 +70,10 @@ QStringList entityIdentifiers(QStringView elementText);
 
 // Deletes tile index, or every entry of a non-empty multi-selection (highest
 // position first). With a catalogue, the declarations of the deleted names go
-// from every language unless the remaining text still refers to them.
-Result<EditOutcome> DeleteIco(MenuDocument &doc, FolderState &state, int index,
-                              const QVector<SelectionEntry> &multi = {},
-                              DtdCatalog *catalog = nullptr);
+// from every language unless the remaining text still refers to them. (DeleteIco)
+Result<EditOutcome> deleteElements(MenuDocument &doc, FolderState &state, int index,
+                                   const QVector<SelectionEntry> &multi = {},
+                                   DtdCatalog *catalog = nullptr);
 
 // ---- Renaming -------------------------------------------------------------
 
@@ -93,8 +93,8 @@ RenameSetup prepareRename(const MenuDocument &doc, const FolderState &state, int
                           const QString &caption);
 
 // The rename window's "Ок" check of one name: blank passes, else the first of
-// the nine forbidden characters fails with kForbiddenNameMessage.
-Status ValidateName(const QString &name);
+// the nine forbidden characters fails with kForbiddenNameMessage. (ValidateName)
+Status checkName(const QString &name);
 
 struct RenameRequest
 {
@@ -120,10 +120,11 @@ struct RenameOutcome
 // Rewrites the names of tile index in place (tiles and ranges follow). With
 // names, the new caption is uidsearch(short name) and an unnamed application
 // shown by its UID teaches uids.txt its name (the caller saves the list).
-Result<RenameOutcome> RenameIco(MenuDocument &doc, FolderState &state, int index,
-                                const RenameRequest &request, const QString &caption = {},
-                                const NameResolver *resolver = nullptr,
-                                AppNameDatabase *names = nullptr);
+// (RenameIco)
+Result<RenameOutcome> renameElement(MenuDocument &doc, FolderState &state, int index,
+                                    const RenameRequest &request, const QString &caption = {},
+                                    const NameResolver *resolver = nullptr,
+                                    AppNameDatabase *names = nullptr);
 
 // Appends "uid:name" to uids.txt's lines when the UID (caption beginning
 // "0x") is not in the list yet and the short name is not blank (the caption
@@ -170,9 +171,9 @@ bool targetAllowed(const FolderState &state, const QVector<SelectionEntry> &movi
 
 // Moves tile index (or the multi-selection, in the order chosen) before the
 // closing tag of the folder that ends at target; a self-closing target is
-// opened first.
-Result<EditOutcome> MoveContnt(MenuDocument &doc, FolderState &state, int index, int target,
-                               const QVector<SelectionEntry> &multi = {});
+// opened first. (MoveContnt)
+Result<EditOutcome> moveElements(MenuDocument &doc, FolderState &state, int index, int target,
+                                 const QVector<SelectionEntry> &multi = {});
 
 // ---- Reordering -----------------------------------------------------------
 
@@ -190,6 +191,6 @@ struct ReorderOutcome
 Result<ReorderOutcome> reorderByKey(MenuDocument &doc, FolderState &state, int index,
                                     gridlayout::NavKey key, int perRow);
 // Drags tile from onto tile to.
-Result<ReorderOutcome> DragReorder(MenuDocument &doc, FolderState &state, int from, int to);
+Result<ReorderOutcome> dragReorder(MenuDocument &doc, FolderState &state, int from, int to);
 
 } // namespace changing

@@ -199,7 +199,7 @@ Result<Checked> check(const NewItemFields &input, bool matrix, const DtdCatalog 
             if (!groupComplete(g)) {
                 if (!f.confirmedMissingNames)
                     return Result<Checked>::failure(kMissingNamesQuestion.arg(
-                        DtdCatalog::LanguageDisplayName(catalog->language(g.language).number)));
+                        DtdCatalog::languageDisplayName(catalog->language(g.language).number)));
                 continue;
             }
             for (const auto &line : groupDeclarations(f, g)) {
@@ -276,8 +276,8 @@ Result<CreatedItem> create(CreationContext &ctx, const NewItemFields &input, Cre
             // text instead of a second declaration that no reader would see.
             for (const auto &line : groupDeclarations(f, g)) {
                 // check() has refused every identifier, text and language
-                // that SetEntity could refuse.
-                const Status set = ctx.catalog->SetEntity(g.language, line.first, line.second);
+                // that setEntity could refuse.
+                const Status set = ctx.catalog->setEntity(g.language, line.first, line.second);
                 Q_ASSERT(set.ok);
                 Q_UNUSED(set);
             }
@@ -307,7 +307,7 @@ Result<CreatedItem> create(CreationContext &ctx, const NewItemFields &input, Cre
             if (doc.isMatrix())
                 uid = QStringLiteral("0x") + text::upperAscii(digits);
             if (doc.isMatrix() && ctx.hidden.containsUid(digits)) {
-                const auto removed = ctx.hidden.DeleteFromHidden(digits);
+                const auto removed = ctx.hidden.unhideUid(digits);
                 if (removed.ok() && removed.value()) {
                     item.hiddenUidRemoved = true;
                     ctx.hidden.setChanged(true);
@@ -365,8 +365,8 @@ Result<CreatedItem> create(CreationContext &ctx, const NewItemFields &input, Cre
     // of the shown folder (nothing is drawn), which also tells whether other
     // tiles changed.
     state.storeRanges(ctx.scanner);
-    ctx.scanner.Destroyer(false);
-    ctx.scanner.Parser(doc, state.currentRange);
+    ctx.scanner.resetScan(false);
+    ctx.scanner.scanFolder(doc, state.currentRange);
     QVector<TileRecord> others = ctx.scanner.tiles();
     if (shown && !others.isEmpty())
         others.removeLast();
@@ -493,7 +493,7 @@ QStringList missingNameQuestions(const NewItemFields &input, const DtdCatalog &c
     for (const NameGroup &g : f.groups) {
         if (validLanguage(&catalog, g.language) && !groupComplete(g))
             questions << kMissingNamesQuestion.arg(
-                DtdCatalog::LanguageDisplayName(catalog.language(g.language).number));
+                DtdCatalog::languageDisplayName(catalog.language(g.language).number));
     }
     return questions;
 }
@@ -533,12 +533,12 @@ SimpleNames quickEntityNames(int n, const QString &currentShortName, const NameT
     return names;
 }
 
-Result<CreatedItem> CreateFolder(CreationContext &context, const NewItemFields &fields)
+Result<CreatedItem> createFolder(CreationContext &context, const NewItemFields &fields)
 {
     return create(context, fields, CreationMode::Folder);
 }
 
-Result<CreatedItem> CreateApps(CreationContext &context, const NewItemFields &fields)
+Result<CreatedItem> createApplication(CreationContext &context, const NewItemFields &fields)
 {
     return create(context, fields, CreationMode::Application);
 }

@@ -167,7 +167,8 @@ struct CreatedItem
 
 // OK in folder mode and in application mode (URL when the UID field holds
 // an address). Checks first and changes nothing on a failure.
-Result<CreatedItem> CreateFolder(CreationContext &context, const NewItemFields &fields);
-Result<CreatedItem> CreateApps(CreationContext &context, const NewItemFields &fields);
+// (CreateFolder, CreateApps)
+Result<CreatedItem> createFolder(CreationContext &context, const NewItemFields &fields);
+Result<CreatedItem> createApplication(CreationContext &context, const NewItemFields &fields);
 
 } // namespace creation

@@ -303,7 +303,7 @@ Result<Hiding> clickHidden(const Facts &facts, const QString &tag, bool checked,
         if (facts.matrix)
             h.tag = setFlag(h.tag, kHidden, true);
         if (!facts.isFolder && !digits.isEmpty() && !hidden.containsUid(digits)) {
-            auto inserted = hidden.InsertToHidden(digits, false, kindOf(facts));
+            auto inserted = hidden.hideUid(digits, false, kindOf(facts));
             if (!inserted)
                 return Result<Hiding>::failure(inserted.error());
             h.listsChanged = inserted.value();
@@ -312,7 +312,7 @@ Result<Hiding> clickHidden(const Facts &facts, const QString &tag, bool checked,
         if (facts.matrix)
             h.tag = setFlag(h.tag, kHidden, false);
         if (!digits.isEmpty() && hidden.containsUid(digits)) {
-            auto removed = hidden.DeleteFromHidden(digits);
+            auto removed = hidden.unhideUid(digits);
             if (!removed)
                 return Result<Hiding>::failure(removed.error());
             h.listsChanged = removed.value();
@@ -330,11 +330,11 @@ Result<Hiding> clickEverywhere(const Facts &facts, const QString &tag, bool chec
         return Result<Hiding>::failure(QStringLiteral("У элемента нет UID"));
     // The UID leaves whichever list held it before it goes to 0x8.
     HiddenUidList changed = hidden;
-    auto removed = changed.DeleteFromHidden(digits);
+    auto removed = changed.unhideUid(digits);
     if (!removed)
         return Result<Hiding>::failure(removed.error());
     if (checked) {
-        auto inserted = changed.InsertToHidden(digits, true, kindOf(facts));
+        auto inserted = changed.hideUid(digits, true, kindOf(facts));
         if (!inserted)
             return Result<Hiding>::failure(inserted.error());
     }
@@ -373,7 +373,7 @@ Result<changing::EditOutcome> writeBack(MenuDocument &doc, FolderState &state,
             index = i;
     }
     if (blankTagDeletesContent(doc, state, index, request.newTag))
-        return changing::DeleteIco(doc, state, index, {}, catalog);
+        return changing::deleteElements(doc, state, index, {}, catalog);
 
     RangeTracker tracker(doc, state);
     tracker.trackPosition(&p);

@@ -20,7 +20,6 @@ class DtdCatalog;
 
 namespace properties {
 
-inline const QString kCaption = QStringLiteral("Свойства ярлыка");
 inline const QString kRenameTitle = QStringLiteral("Rename Application");
 inline const QString kRenamePrompt = QStringLiteral("Введите новое имя:");
 inline const QString kEmptyNameMessage =

@@ -58,7 +58,7 @@ Result<QString> setPicture(const QString &archivePath, const QString &key, const
         return R::failure(kCopyErrorMessage);
     // The new entry first: a failed write then loses no old picture.
     auto old = IconArchive::entriesNamed(archivePath, key);
-    Status written = old ? IconArchive::AddToZip(archivePath, entry.value(), read.bytes)
+    Status written = old ? IconArchive::addEntry(archivePath, entry.value(), read.bytes)
                          : Status::failure(old.error());
     QFile::remove(staged);
     if (!written)

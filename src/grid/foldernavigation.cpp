@@ -4,12 +4,12 @@
 
 ScanOutcome FolderNavigation::showRoot(const MenuDocument &doc)
 {
-    m_scanner.Destroyer(true);
+    m_scanner.resetScan(true);
     m_rememberedIndex = 0;
-    return m_scanner.GetMainBody(doc);
+    return m_scanner.scanRoot(doc);
 }
 
-Result<ScanOutcome> FolderNavigation::OpenFolder(const MenuDocument &doc, int index)
+Result<ScanOutcome> FolderNavigation::enterFolder(const MenuDocument &doc, int index)
 {
     const auto &tiles = m_scanner.tiles();
     if (index < 0 || index >= tiles.size())
@@ -21,8 +21,8 @@ Result<ScanOutcome> FolderNavigation::OpenFolder(const MenuDocument &doc, int in
     const FolderRange inner = m_scanner.folderContentRange(doc, index);
     m_scanner.folderStack().append(m_scanner.currentRange());
     m_rememberedIndex = index;
-    m_scanner.Destroyer(false);
-    return m_scanner.Parser(doc, inner);
+    m_scanner.resetScan(false);
+    return m_scanner.scanFolder(doc, inner);
 }
 
 Result<ScanOutcome> FolderNavigation::goUp(const MenuDocument &doc, int *selectIndex)
@@ -32,8 +32,8 @@ Result<ScanOutcome> FolderNavigation::goUp(const MenuDocument &doc, int *selectI
         return Result<ScanOutcome>::failure(QStringLiteral("Уже в корневой папке"));
     const FolderRange range = stack.takeLast();
     const int remembered = m_rememberedIndex;
-    m_scanner.Destroyer(false);
-    const ScanOutcome outcome = m_scanner.Parser(doc, range);
+    m_scanner.resetScan(false);
+    const ScanOutcome outcome = m_scanner.scanFolder(doc, range);
     if (selectIndex)
         *selectIndex = remembered < m_scanner.tiles().size() ? remembered : 0;
     return outcome;
@@ -44,14 +44,14 @@ ScanOutcome FolderNavigation::toRoot(const MenuDocument &doc)
     auto &stack = m_scanner.folderStack();
     const FolderRange range = stack.isEmpty() ? m_scanner.currentRange() : stack.first();
     stack.clear();
-    m_scanner.Destroyer(false);
-    return m_scanner.Parser(doc, range);
+    m_scanner.resetScan(false);
+    return m_scanner.scanFolder(doc, range);
 }
 
 ScanOutcome FolderNavigation::refresh(const MenuDocument &doc)
 {
-    m_scanner.Destroyer(false);
-    return m_scanner.Parser(doc, m_scanner.currentRange());
+    m_scanner.resetScan(false);
+    return m_scanner.scanFolder(doc, m_scanner.currentRange());
 }
 
 QString FolderNavigation::parentStartTag(const MenuDocument &doc, const FolderRange &range)

@@ -18,8 +18,8 @@ public:
     // Loads the root: a full reset, then the root search and its scan.
     ScanOutcome showRoot(const MenuDocument &doc);
     // Enters folder tile index: pushes the current range and scans the
-    // folder's content range. Fails when the tile is not a folder.
-    Result<ScanOutcome> OpenFolder(const MenuDocument &doc, int index);
+    // folder's content range. Fails when the tile is not a folder. (OpenFolder)
+    Result<ScanOutcome> enterFolder(const MenuDocument &doc, int index);
     bool canGoUp() const { return !m_scanner.folderStack().isEmpty(); }
     // "^up": pops the last range and scans it. The tile index to select
     // afterwards is the folder entered last (0 when out of range): only one

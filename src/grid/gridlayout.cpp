@@ -50,8 +50,8 @@ int widthNeeded(const GridGeometry &g, int clientWidth)
     return clientWidth < qint64(needed) - 10 ? needed : 0;
 }
 
-bool ResizeIms(GridGeometry g, const QVector<int> &captionHeights, int selectionFrameWidth,
-               Resized *out)
+bool resizeTiles(GridGeometry g, const QVector<int> &captionHeights, int selectionFrameWidth,
+                 Resized *out)
 {
     if (g.iconSize < 10) {
         if (selectionFrameWidth == 16)

@@ -38,13 +38,14 @@ int widthNeeded(const GridGeometry &g, int clientWidth);
 // Tiles resized in place (icon size changed or splitter moved): the new
 // spacing, the frames for tiles of the given caption heights, and the row
 // extra. Returns false when S is too small and the grid stays as it is.
+// (ResizeIms)
 struct Resized
 {
     GridGeometry geometry;
     QVector<QRect> frames;
 };
-bool ResizeIms(GridGeometry g, const QVector<int> &captionHeights, int selectionFrameWidth,
-               Resized *out);
+bool resizeTiles(GridGeometry g, const QVector<int> &captionHeights, int selectionFrameWidth,
+                 Resized *out);
 
 // Splitter moved to a grid client width W: the new icon size and icons per
 // row for the automatic choices.

@@ -155,7 +155,7 @@ int firstDigitRun(QStringView s)
 
 } // namespace
 
-QString DtdCatalog::DtdFileName(MenuDialect dialect)
+QString DtdCatalog::dtdFileName(MenuDialect dialect)
 {
     return dialect == MenuDialect::Matrix ? QStringLiteral("matrixmenudata.dtd")
                                           : QStringLiteral("appshelldata.dtd");
@@ -183,7 +183,7 @@ QList<int> DtdCatalog::namedLanguageNumbers()
     return numbers;
 }
 
-QString DtdCatalog::LanguageDisplayName(const QString &number)
+QString DtdCatalog::languageDisplayName(const QString &number)
 {
     const QHash<int, QString> &names = languageNames();
     const int value = number.toInt();
@@ -199,7 +199,7 @@ bool DtdCatalog::isLanguageCode(const QString &code)
     return std::all_of(code.begin(), code.end(), isAsciiDigit);
 }
 
-QString DtdCatalog::DtdSearchFolder(const QString &menuPath)
+QString DtdCatalog::dtdSearchFolder(const QString &menuPath)
 {
     const QString base = QFileInfo(menuPath).absolutePath();
     for (const QStringView sub : {QStringView(u"My_Menu_files/dtd"), QStringView(u"dtd")}) {
@@ -210,11 +210,11 @@ QString DtdCatalog::DtdSearchFolder(const QString &menuPath)
     return base;
 }
 
-QList<DtdSource> DtdCatalog::FindDtdFiles(const QString &menuPath, MenuDialect dialect)
+QList<DtdSource> DtdCatalog::findDtdFiles(const QString &menuPath, MenuDialect dialect)
 {
     QList<DtdSource> found;
-    const QString folder = DtdSearchFolder(menuPath);
-    const QString fileName = DtdFileName(dialect);
+    const QString folder = dtdSearchFolder(menuPath);
+    const QString fileName = dtdFileName(dialect);
     // Folder names are digits only, so the sorted listing is numeric-text
     // order and the same on every file system.
     for (const QString &name : platform::sortedEntryNames(folder, platform::EntryType::Folder)) {
@@ -228,7 +228,7 @@ QList<DtdSource> DtdCatalog::FindDtdFiles(const QString &menuPath, MenuDialect d
     return found;
 }
 
-QStringList DtdCatalog::NewLanguageHeader(HeaderStyle style, const QDateTime &when,
+QStringList DtdCatalog::newLanguageHeader(HeaderStyle style, const QDateTime &when,
                                           const QLocale &locale)
 {
     const QDate date = when.date();
@@ -327,12 +327,12 @@ Status DtdCatalog::readLanguage(const QString &number, const QString &path)
     return Status::success();
 }
 
-Status DtdCatalog::LoadDtdCatalog(const QString &menuPath, MenuDialect dialect)
+Status DtdCatalog::loadLanguages(const QString &menuPath, MenuDialect dialect)
 {
-    return LoadDtdCatalog(FindDtdFiles(menuPath, dialect));
+    return loadLanguages(findDtdFiles(menuPath, dialect));
 }
 
-Status DtdCatalog::LoadDtdCatalog(const QList<DtdSource> &files)
+Status DtdCatalog::loadLanguages(const QList<DtdSource> &files)
 {
     m_languages.clear();
     Status status;
@@ -376,7 +376,7 @@ int DtdCatalog::defaultLanguageIndex() const
     return match >= 0 ? match : 0;
 }
 
-int DtdCatalog::SelectDefaultLanguage()
+int DtdCatalog::selectDefaultLanguage()
 {
     if (isEmpty())
         return 0;
@@ -388,7 +388,7 @@ int DtdCatalog::SelectDefaultLanguage()
     return 0;
 }
 
-std::optional<QString> DtdCatalog::ResolveEntity(const QString &label) const
+std::optional<QString> DtdCatalog::resolveEntity(const QString &label) const
 {
     if (!m_options.dtdTake || !label.startsWith(u'&') || isEmpty())
         return std::nullopt;
@@ -415,12 +415,12 @@ std::optional<QString> DtdCatalog::findEntity(int language, const QString &ident
     return std::nullopt;
 }
 
-QString DtdCatalog::FindEntityValue(const QString &identifier, int language) const
+QString DtdCatalog::findEntityValue(const QString &identifier, int language) const
 {
     return findEntity(language, text::trimmed(identifier)).value_or(QString());
 }
 
-Status DtdCatalog::SetEntity(int language, const QString &identifier, const QString &text)
+Status DtdCatalog::setEntity(int language, const QString &identifier, const QString &text)
 {
     const QString id = text::trimmed(identifier);
     if (id.isEmpty())
@@ -448,7 +448,7 @@ Status DtdCatalog::SetEntity(int language, const QString &identifier, const QStr
     return Status::success();
 }
 
-Status DtdCatalog::RenameEntity(const QString &oldId, const QString &newId)
+Status DtdCatalog::renameEntity(const QString &oldId, const QString &newId)
 {
     if (oldId.isEmpty())
         return Status::success();
@@ -478,7 +478,7 @@ Status DtdCatalog::RenameEntity(const QString &oldId, const QString &newId)
     return Status::success();
 }
 
-Status DtdCatalog::AppendEntity(int language, const QString &identifier, const QString &text)
+Status DtdCatalog::appendEntity(int language, const QString &identifier, const QString &text)
 {
     if (!validIndex(language))
         return Status::failure(QStringLiteral("no DTD language %1").arg(language));
@@ -491,7 +491,7 @@ Status DtdCatalog::AppendEntity(int language, const QString &identifier, const Q
     return Status::success();
 }
 
-void DtdCatalog::RemoveEntityLines(const QStringList &identifiers)
+void DtdCatalog::removeEntities(const QStringList &identifiers)
 {
     QStringList ids;
     for (const QString &id : identifiers) {
@@ -512,7 +512,7 @@ void DtdCatalog::RemoveEntityLines(const QStringList &identifiers)
     }
 }
 
-int DtdCatalog::NextEntityNumber(const QStringList &tileCaptions) const
+int DtdCatalog::nextEntityNumber(const QStringList &tileCaptions) const
 {
     if (!validIndex(m_currentLanguage))
         return 0;
@@ -600,7 +600,7 @@ Status DtdCatalog::appendLanguage(DtdLanguage language)
     return Status::success();
 }
 
-Status DtdCatalog::AddNewLanguage(const QString &number, const QDateTime &when,
+Status DtdCatalog::createLanguage(const QString &number, const QDateTime &when,
                                   const QLocale &locale)
 {
     if (m_scratchFolder.isEmpty())
@@ -608,10 +608,10 @@ Status DtdCatalog::AddNewLanguage(const QString &number, const QDateTime &when,
     if (!isLanguageCode(number))
         return Status::failure(kNumberLengthMessage);
     const QString folder = platform::joinPath(m_scratchFolder, number);
-    return AddNewLanguageAt(number, platform::joinPath(folder, kScratchName), when, locale);
+    return createLanguageAt(number, platform::joinPath(folder, kScratchName), when, locale);
 }
 
-Status DtdCatalog::AddNewLanguageAt(const QString &number, const QString &filePath,
+Status DtdCatalog::createLanguageAt(const QString &number, const QString &filePath,
                                     const QDateTime &when, const QLocale &locale)
 {
     if (!isLanguageCode(number))
@@ -621,7 +621,7 @@ Status DtdCatalog::AddNewLanguageAt(const QString &number, const QString &filePa
     DtdLanguage language;
     language.number = number;
     language.path = filePath;
-    language.setLines(NewLanguageHeader(HeaderStyle::Generated, when, locale));
+    language.setLines(newLanguageHeader(HeaderStyle::Generated, when, locale));
     // Written before it joins the catalogue: a language whose file could not
     // be made would otherwise point at nothing.
     if (!QDir().mkpath(QFileInfo(filePath).absolutePath()))
@@ -631,7 +631,7 @@ Status DtdCatalog::AddNewLanguageAt(const QString &number, const QString &filePa
     return appendLanguage(std::move(language));
 }
 
-Status DtdCatalog::AddLanguageFile(const QString &number, const QString &file)
+Status DtdCatalog::addLanguageCopy(const QString &number, const QString &file)
 {
     if (!isLanguageCode(number))
         return Status::failure(kNumberLengthMessage);
@@ -673,7 +673,7 @@ void DtdCatalog::removeLanguage(int language)
         --m_currentLanguage;
 }
 
-Status DtdCatalog::SaveOnecDTD(int language)
+Status DtdCatalog::saveLanguage(int language)
 {
     if (!validIndex(language))
         return Status::failure(QStringLiteral("no DTD language %1").arg(language));

@@ -25,7 +25,7 @@ struct DtdLanguage
     // It is held here rather than as a first line so that no save can ever
     // write it into the file.
     QString number;
-    // Where SaveOnecDTD writes this language: the file it was read from, or
+    // Where saveLanguage writes this language: the file it was read from, or
     // a scratch file for languages from a zip or created since opening.
     QString path;
     // Changed in memory since it was read or last written.
@@ -106,9 +106,9 @@ public:
         QStringLiteral("Ошибка!\r\nОпределитель \"%1\" не является именем XML");
 
     // "matrixmenudata.dtd" or "appshelldata.dtd".
-    static QString DtdFileName(MenuDialect dialect);
+    static QString dtdFileName(MenuDialect dialect);
     // (01)English, (16)Русский, (05) for numbers not in the table.
-    static QString LanguageDisplayName(const QString &number);
+    static QString languageDisplayName(const QString &number);
     // The numbers that have a name of their own, ascending.
     static QList<int> namedLanguageNumbers();
     // Two or three ASCII digits: the only names that are languages. A code
@@ -117,14 +117,14 @@ public:
     // The folder whose subfolders hold the languages of a menu file:
     // My_Menu_files/dtd, else dtd, else the menu file's own folder (names
     // matched without regard to letter case).
-    static QString DtdSearchFolder(const QString &menuPath);
+    static QString dtdSearchFolder(const QString &menuPath);
     // The language files that belong to a menu file, in folder-name order.
-    static QList<DtdSource> FindDtdFiles(const QString &menuPath, MenuDialect dialect);
+    static QList<DtdSource> findDtdFiles(const QString &menuPath, MenuDialect dialect);
 
     // The comment header of a language file this program creates, stamped
     // with when in the locale's names and long time format.
     enum class HeaderStyle { Generated, Wizard };
-    static QStringList NewLanguageHeader(HeaderStyle style, const QDateTime &when,
+    static QStringList newLanguageHeader(HeaderStyle style, const QDateTime &when,
                                          const QLocale &locale = QLocale());
     // The written form: UTF-8 without byte-order mark, CR LF after every line.
     static QByteArray fileBytes(const QStringList &lines);
@@ -135,10 +135,11 @@ public:
 
     // Replaces the catalogue with the languages of a menu file. A file that
     // cannot be read stops the loading: the languages read before it stay.
-    Status LoadDtdCatalog(const QString &menuPath, MenuDialect dialect);
+    // (LoadDtdCatalog)
+    Status loadLanguages(const QString &menuPath, MenuDialect dialect);
     // Replaces the catalogue with extracted files; entries whose code is not
     // a language code, or repeats one already read, are passed over.
-    Status LoadDtdCatalog(const QList<DtdSource> &files);
+    Status loadLanguages(const QList<DtdSource> &files);
     // Closing the menu file: no languages, currentLanguage back to 0.
     void clear();
 
@@ -166,35 +167,35 @@ public:
     int defaultLanguageIndex() const;
     // The same index (0 for an empty catalogue); a matching language also
     // becomes currentLanguage.
-    int SelectDefaultLanguage();
+    int selectDefaultLanguage();
 
     // "&id;" -> the text of the declaration of id in the default language
     // (plus " <dtd>" with dtdLabel), when dtdTake is on.
-    std::optional<QString> ResolveEntity(const QString &label) const override;
+    std::optional<QString> resolveEntity(const QString &label) const override;
     // The text of the first one-line declaration of identifier (exact case),
     // or nothing.
     std::optional<QString> findEntity(int language, const QString &identifier) const;
     // The same, empty when absent.
-    QString FindEntityValue(const QString &identifier, int language) const;
+    QString findEntityValue(const QString &identifier, int language) const;
 
     // Replaces the first declaration of the identifier (letter case ignored)
     // by a new one, else appends it. A blank identifier changes nothing.
-    Status SetEntity(int language, const QString &identifier, const QString &text);
+    Status setEntity(int language, const QString &identifier, const QString &text);
     // In every language: renames the declaration of oldId (exact case),
     // keeping its text; a language without oldId in any case gets newId with
     // the placeholder text "qtn_"; one that has it only in another case is
     // left alone.
-    Status RenameEntity(const QString &oldId, const QString &newId);
+    Status renameEntity(const QString &oldId, const QString &newId);
     // Appends a declaration without looking for an existing one.
-    Status AppendEntity(int language, const QString &identifier, const QString &text);
+    Status appendEntity(int language, const QString &identifier, const QString &text);
     // In every language deletes the declarations of these identifiers (exact
-    // case; comments and longer identifiers stay).
-    void RemoveEntityLines(const QStringList &identifiers);
+    // case; comments and longer identifiers stay). (RemoveEntityLines)
+    void removeEntities(const QStringList &identifiers);
 
     // The number the rename and creation windows put into new identifiers:
     // the smallest positive number no "qtn" line of the current language and
     // no "qtn" caption uses; 0 with no current language.
-    int NextEntityNumber(const QStringList &tileCaptions = {}) const;
+    int nextEntityNumber(const QStringList &tileCaptions = {}) const;
 
     // A typed language number: trimmed; empty means "none given" (an ok
     // result holding an empty string); one digit gets a leading 0; anything
@@ -208,18 +209,18 @@ public:
     Result<QString> checkNewLanguageNumber(const QString &answer) const;
 
     // A new language with the generated header, written at once to
-    // <scratch>/<number>/loc_tmp.dtd.
-    Status AddNewLanguage(const QString &number,
+    // <scratch>/<number>/loc_tmp.dtd. (AddNewLanguage)
+    Status createLanguage(const QString &number,
                           const QDateTime &when = QDateTime::currentDateTime(),
                           const QLocale &locale = QLocale());
     // The same, written to filePath (a language created in place beside a
     // menu file).
-    Status AddNewLanguageAt(const QString &number, const QString &filePath,
+    Status createLanguageAt(const QString &number, const QString &filePath,
                             const QDateTime &when = QDateTime::currentDateTime(),
                             const QLocale &locale = QLocale());
     // Copies file to <scratch>/<number>/loc_tmp.dtd and adds the language
-    // read from the copy.
-    Status AddLanguageFile(const QString &number, const QString &file);
+    // read from the copy. (AddLanguageFile)
+    Status addLanguageCopy(const QString &number, const QString &file);
 
     // Reads a language from path in place (the file stays its path).
     Status addLanguageFromFile(const QString &number, const QString &path);
@@ -234,11 +235,11 @@ public:
     void removeLanguage(int language);
 
     // Writes a language to its path in the written form, creating missing
-    // folders; a failed write leaves the old file whole.
-    Status SaveOnecDTD(int language);
+    // folders; a failed write leaves the old file whole. (SaveOnecDTD)
+    Status saveLanguage(int language);
 
     // Every language in catalogue order as (number, file bytes), for saving
-    // with the menu file; each is written as <number>/DtdFileName(dialect).
+    // with the menu file; each is written as <number>/dtdFileName(dialect).
     QList<std::pair<QString, QByteArray>> filesForSaving() const;
 
 private:

@@ -35,7 +35,7 @@ QStringList displayNames(const DtdCatalog &catalog)
 {
     QStringList names;
     for (const DtdLanguage &l : catalog.languages())
-        names << DtdCatalog::LanguageDisplayName(l.number);
+        names << DtdCatalog::languageDisplayName(l.number);
     return names;
 }
 
@@ -45,7 +45,7 @@ Result<QString> save(DtdCatalog &catalog, int language, const QStringList &lines
         return Result<QString>::failure(QStringLiteral("no DTD language %1").arg(language));
     const QStringList before = catalog.language(language).lines();
     catalog.replaceLines(language, lines);
-    if (Status saved = catalog.SaveOnecDTD(language); !saved) {
+    if (Status saved = catalog.saveLanguage(language); !saved) {
         catalog.replaceLines(language, before);
         return Result<QString>::failure(saved.error);
     }
@@ -59,7 +59,7 @@ Result<int> addNew(DtdCatalog &catalog, const QString &answer)
         return Result<int>::failure(number.error());
     if (number.value().isEmpty())
         return -1;
-    if (Status added = catalog.AddNewLanguage(number.value()); !added)
+    if (Status added = catalog.createLanguage(number.value()); !added)
         return Result<int>::failure(added.error);
     return catalog.size() - 1;
 }
@@ -71,7 +71,7 @@ Result<int> addFile(DtdCatalog &catalog, const QString &answer, const QString &f
         return Result<int>::failure(number.error());
     if (number.value().isEmpty())
         return -1;
-    if (Status added = catalog.AddLanguageFile(number.value(), file); !added)
+    if (Status added = catalog.addLanguageCopy(number.value(), file); !added)
         return Result<int>::failure(added.error);
     return catalog.size() - 1;
 }
@@ -125,7 +125,7 @@ QStringList ownFolders(const QString &menuPath, const DtdCatalog &catalog)
 {
     QStringList folders;
     if (!menuPath.isEmpty() && QFileInfo(menuPath).isAbsolute())
-        folders << DtdCatalog::DtdSearchFolder(menuPath);
+        folders << DtdCatalog::dtdSearchFolder(menuPath);
     if (!catalog.scratchFolder().isEmpty())
         folders << catalog.scratchFolder();
     return folders;

@@ -38,10 +38,10 @@ GroupAssignment assignGroups(const DtdCatalog &catalog)
         g.group[next++] = i;
     }
     if (g.group[2] >= 0)
-        g.choices << DtdCatalog::LanguageDisplayName(langs[g.group[2]].number);
+        g.choices << DtdCatalog::languageDisplayName(langs[g.group[2]].number);
     for (; i < langs.size(); ++i) {
         if (i != g.group[0])
-            g.choices << DtdCatalog::LanguageDisplayName(langs[i].number);
+            g.choices << DtdCatalog::languageDisplayName(langs[i].number);
     }
     return g;
 }
@@ -52,9 +52,9 @@ QString numberOfChoice(const QString &choice)
     return close < 1 ? QString() : choice.mid(1, close - 1);
 }
 
-RenameFieldsCheck ValidateRenameFields(const QString &shortId, const QString &listId,
-                                       const QString &titleId, const GroupFields groups[3],
-                                       bool isFolder)
+RenameFieldsCheck checkRenameFields(const QString &shortId, const QString &listId,
+                                    const QString &titleId, const GroupFields groups[3],
+                                    bool isFolder)
 {
     using Problem = RenameFieldsCheck::Problem;
     if (text::trimmed(shortId).isEmpty() || text::trimmed(listId).isEmpty())
@@ -114,7 +114,7 @@ Status restoreSnapshot(DtdCatalog &catalog, const QList<LanguageSnapshot> &snaps
         if (i < 0)
             continue;
         catalog.replaceLines(i, s.lines);
-        if (const Status written = catalog.SaveOnecDTD(i); !written)
+        if (const Status written = catalog.saveLanguage(i); !written)
             failures << written.error;
     }
     if (failures.isEmpty())

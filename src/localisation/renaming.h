@@ -74,9 +74,10 @@ struct RenameFieldsCheck
     int group = -1;
 };
 // Groups are checked in the order the user sees the questions in.
-RenameFieldsCheck ValidateRenameFields(const QString &shortId, const QString &listId,
-                                       const QString &titleId, const GroupFields groups[3],
-                                       bool isFolder);
+// (ValidateRenameFields)
+RenameFieldsCheck checkRenameFields(const QString &shortId, const QString &listId,
+                                    const QString &titleId, const GroupFields groups[3],
+                                    bool isFolder);
 
 // Before anything changes: non-blank identifiers must be XML names, and the
 // texts of the enabled groups one line without a double quote.

@@ -9,7 +9,7 @@ MifListing listMif(const QString &mifPath)
 {
     MifListing listing;
     MifUnpacker unpacker;
-    listing.status = unpacker.ScanMif(mifPath);
+    listing.status = unpacker.scanRecords(mifPath);
     listing.failure = unpacker.failure();
     QHash<qint64, qsizetype> byHeader;
     for (const MifEntry &e : unpacker.entries()) {

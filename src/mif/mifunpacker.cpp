@@ -233,13 +233,13 @@ qint64 MifUnpacker::findBytes(QIODevice &device, QByteArrayView pattern, qint64 
     return -1;
 }
 
-qint64 MifUnpacker::FindBytePattern(QIODevice &device, const QString &hexPattern, qint64 start,
-                                    bool *readError)
+qint64 MifUnpacker::findHexPattern(QIODevice &device, const QString &hexPattern, qint64 start,
+                                   bool *readError)
 {
     return findBytes(device, patternBytes(hexPattern), start, readError);
 }
 
-qint64 MifUnpacker::FindBytePattern(const QString &hexPattern, qint64 start)
+qint64 MifUnpacker::findHexPattern(const QString &hexPattern, qint64 start)
 {
     if (!m_file.isOpen())
         return -1;
@@ -252,13 +252,13 @@ qint64 MifUnpacker::FindBytePattern(const QString &hexPattern, qint64 start)
         return at < 0 ? -1 : start + at;
     }
     bool readError = false;
-    const qint64 at = FindBytePattern(m_file, hexPattern, start, &readError);
+    const qint64 at = findHexPattern(m_file, hexPattern, start, &readError);
     if (readError)
         m_readError = true;
     return at;
 }
 
-QString MifUnpacker::EntryExtension(QByteArrayView b)
+QString MifUnpacker::entryExtension(QByteArrayView b)
 {
     if (b.size() >= 4 && quint8(b[0]) >= 0xCC && quint8(b[0]) <= 0xCF && quint8(b[1]) == 0x56 &&
         quint8(b[2]) == 0xFA && quint8(b[3]) == 0x03)
@@ -287,12 +287,12 @@ QString MifUnpacker::corruptedMessage()
                           "Иконок в mif файле не обнаружено!");
 }
 
-Status MifUnpacker::UnpackMif(const QString &mifPath, const QString &outputFolder, int onlyEntry)
+Status MifUnpacker::unpack(const QString &mifPath, const QString &outputFolder, int onlyEntry)
 {
     return run(mifPath, &outputFolder, onlyEntry) ? Status::success() : Status::failure(m_error);
 }
 
-Status MifUnpacker::ScanMif(const QString &mifPath)
+Status MifUnpacker::scanRecords(const QString &mifPath)
 {
     return run(mifPath, nullptr, -1) ? Status::success() : Status::failure(m_error);
 }
@@ -378,7 +378,7 @@ bool MifUnpacker::run(const QString &mifPath, const QString *outputFolder, int o
         if (knownFrom >= 0 && pos == knownFrom)
             header = knownNext;
         else
-            header = FindBytePattern(kRecordSignature, pos);
+            header = findHexPattern(kRecordSignature, pos);
         if (m_readError)
             return fail(Failure::ReadFailed,
                         QStringLiteral("Reading %1 failed: %2")
@@ -401,7 +401,7 @@ bool MifUnpacker::run(const QString &mifPath, const QString *outputFolder, int o
         }
 
         const qint64 start = header + 32;
-        qint64 end = FindBytePattern(kRecordSignature, start);
+        qint64 end = findHexPattern(kRecordSignature, start);
         knownFrom = start;
         knownNext = end;
         if (end < 0) {
@@ -414,7 +414,7 @@ bool MifUnpacker::run(const QString &mifPath, const QString *outputFolder, int o
             };
             const Marker markers[] = {{kLongEndMarker, 6}, {kShortEndMarker, 5}, {kSvgClose, 6}};
             for (const Marker &m : markers) {
-                const qint64 at = FindBytePattern(m.hex, start);
+                const qint64 at = findHexPattern(m.hex, start);
                 if (at >= 0) {
                     end = at + m.extra;
                     break;
@@ -461,7 +461,7 @@ bool MifUnpacker::writeEntry(MifEntry &entry, qint64 headerOffset)
         entry.length = std::min<qint64>(m_size - headerOffset, 32);
     }
     if (entry.length == 0) {
-        entry.extension = EntryExtension({});
+        entry.extension = entryExtension({});
         return true;
     }
     const bool wanted = m_onlyEntry < 0 || m_entryCount == m_onlyEntry;
@@ -469,13 +469,13 @@ bool MifUnpacker::writeEntry(MifEntry &entry, qint64 headerOffset)
         char head[8];
         const qint64 n = std::min<qint64>(entry.length, 8);
         if (m_bytes) {
-            entry.extension = EntryExtension(QByteArrayView(m_bytes + entry.offset, n));
+            entry.extension = entryExtension(QByteArrayView(m_bytes + entry.offset, n));
             return true;
         }
         if (!m_file.seek(entry.offset) || m_file.read(head, n) != n)
             return fail(Failure::ReadFailed,
                         QStringLiteral("Reading the MIF failed: %1").arg(m_file.errorString()));
-        entry.extension = EntryExtension(QByteArrayView(head, n));
+        entry.extension = entryExtension(QByteArrayView(head, n));
         return true;
     }
 
@@ -500,7 +500,7 @@ bool MifUnpacker::writeEntry(MifEntry &entry, qint64 headerOffset)
                         QStringLiteral("Reading the MIF failed: %1").arg(m_file.errorString()));
         first = piece;
     }
-    entry.extension = EntryExtension(first.first(std::min<qsizetype>(8, first.size())));
+    entry.extension = entryExtension(first.first(std::min<qsizetype>(8, first.size())));
     const QString name = entryFileName(entry.index, entry.extension);
 
     EntryFile out(m_folderFd, m_outputFolder, name);

@@ -20,7 +20,7 @@ struct MifEntry
     qint64 headerOffset = 0; // first byte of the record's signature
     qint64 offset = 0;       // first byte of the entry's bytes
     qint64 length = 0;       // number of bytes the entry holds (0: empty record)
-    QString extension;       // by EntryExtension of the entry's first bytes
+    QString extension;       // by entryExtension of the entry's first bytes
     QString fileName;        // file written for it; empty when none was written
 };
 
@@ -59,12 +59,13 @@ public:
     MifUnpacker(const MifUnpacker &) = delete;
     MifUnpacker &operator=(const MifUnpacker &) = delete;
 
-    [[nodiscard]] Status UnpackMif(const QString &mifPath, const QString &outputFolder,
-                                   int onlyEntry = -1);
+    // (UnpackMif)
+    [[nodiscard]] Status unpack(const QString &mifPath, const QString &outputFolder,
+                                int onlyEntry = -1);
 
-    // Walks the records exactly as UnpackMif does but writes nothing; the
+    // Walks the records exactly as unpack does but writes nothing; the
     // result and entries() follow the same rules.
-    [[nodiscard]] Status ScanMif(const QString &mifPath);
+    [[nodiscard]] Status scanRecords(const QString &mifPath);
 
     // The number of records processed by the last run (empty ones included:
     // they use up their number).
@@ -75,13 +76,13 @@ public:
 
     // The lowest offset at or after start where the bytes of hexPattern occur
     // in the MIF being read, or -1. Meant for the run in progress; outside a
-    // run no file is open and nothing is found.
-    qint64 FindBytePattern(const QString &hexPattern, qint64 start);
+    // run no file is open and nothing is found. (FindBytePattern)
+    qint64 findHexPattern(const QString &hexPattern, qint64 start);
 
     // The same search over any seekable device. Reads at most 8192 bytes at
     // a time; readError (when given) is set when the device fails to read.
-    static qint64 FindBytePattern(QIODevice &device, const QString &hexPattern, qint64 start,
-                                  bool *readError = nullptr);
+    static qint64 findHexPattern(QIODevice &device, const QString &hexPattern, qint64 start,
+                                 bool *readError = nullptr);
     static qint64 findBytes(QIODevice &device, QByteArrayView pattern, qint64 start,
                             bool *readError = nullptr);
 
@@ -91,7 +92,7 @@ public:
 
     // The file extension of an icon file judged by its first bytes
     // (".svgb", ".svgz", ".png", ".nvg", ".svg" or ".dat").
-    static QString EntryExtension(QByteArrayView firstBytes);
+    static QString entryExtension(QByteArrayView firstBytes);
 
     // "Entry" + index with at least four digits + extension.
     static QString entryFileName(int index, const QString &extension);

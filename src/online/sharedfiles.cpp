@@ -25,7 +25,7 @@ Result<QStringList> SharedFiles::pictureNames(const QString &zipPath)
     if (!archive.openPath(zipPath))
         return Result<QStringList>::failure(
             QStringLiteral("\"%1\" is not a readable zip archive").arg(zipPath));
-    (void)archive.IconInZip(IconArchive::kListingKey);
+    (void)archive.findIcon(IconArchive::kListingKey);
     return archive.nameList();
 }
 

@@ -115,18 +115,6 @@ void scanComments(const ScanInput &in, QList<Entry> &out)
 
 } // namespace
 
-QString categoryCaption(int category)
-{
-    static const QString captions[kCategoryCount] = {
-        QStringLiteral("С флагом missing"),
-        QStringLiteral("С флагом hidden"),
-        QStringLiteral("Иконки находящиеся в списке скрытых/системных"),
-        QStringLiteral("Иконки у которых отсутствуют названия в списках данной программы"),
-        QStringLiteral("Комментарии"),
-    };
-    return category >= 0 && category < kCategoryCount ? captions[category] : QString();
-}
-
 bool categoryApplies(int category, MenuDialect dialect)
 {
     return dialect == MenuDialect::Matrix || (category != Missing && category != Hidden);

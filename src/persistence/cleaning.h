@@ -21,8 +21,6 @@ inline const QString kHiddenSuffix = QStringLiteral(" /скрытый");
 inline const QString kChangedSinceScanMessage =
     QStringLiteral("Текст меню изменился после поиска: выполните поиск заново");
 
-// The categories' captions, in category order.
-QString categoryCaption(int category);
 // Missing and hidden flags are matrix-only.
 bool categoryApplies(int category, MenuDialect dialect);
 

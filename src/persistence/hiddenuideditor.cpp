@@ -31,7 +31,7 @@ Commands evaluate(const HiddenUidList &hidden, const QString &uid)
         // Elsewhere in the text (an owner line) it is no entry to move.
         return {true, true, false};
     }
-    const bool matrix = hidden.HasKeyA();
+    const bool matrix = hidden.hasKeyALine();
     if (*listed == Key::KeyA || !matrix)
         return {false, true, true};
     return {true, false, true};

@@ -14,17 +14,8 @@
 
 namespace hiddenedit {
 
-inline const QString kCaption =
-    QStringLiteral("Hidden UIds redactor - Редактор списка скрытых юидов");
 inline const QString kNoFileNotice = QStringLiteral("Кажется вы забыли выбрать файл!=(");
 inline const QString kChooseFilePath = QStringLiteral("Выберите файл");
-inline const QString kOpenTitle = QStringLiteral("Выберимте файл 101F8847.txt");
-inline const QString kEverywhereHeading =
-    QStringLiteral("Список юидов не отображаемых в меню и везде:");
-inline const QString kMenuHeading = QStringLiteral("Список юидов не отображаемых в меню:");
-inline const QString kLimitWarning =
-    QStringLiteral("Внимание,убедитесь что длина строки не превышает 255символов.Из-за особенности "
-                   "симбы всё что будет дальше 255символов всё равно будет отображаться");
 inline const QString kCurrentLength = QStringLiteral("Текущая длина строк");
 
 // The entry field's text as it settles: 8 characters without "0x" get it.

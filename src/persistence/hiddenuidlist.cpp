@@ -255,7 +255,7 @@ void HiddenUidList::setLoaded(const QString &text, SourceState state, const QStr
     m_path = path;
 }
 
-Status HiddenUidList::OpenUnicode(const QString &path)
+Status HiddenUidList::loadFile(const QString &path)
 {
     const QString shown = QDir::toNativeSeparators(path);
     const cappedfile::CappedRead read = cappedfile::readFile(path, maxFileBytes);
@@ -296,7 +296,7 @@ void HiddenUidList::loadTemplate(Kind kind)
     setLoaded(templateText(kind), SourceState::NotLoad, QString());
 }
 
-Status HiddenUidList::SaveToUnicode(const QString &path)
+Status HiddenUidList::saveFile(const QString &path)
 {
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder))
@@ -353,7 +353,7 @@ HiddenUidList::Span HiddenUidList::findList(ListKey key) const
     return span;
 }
 
-bool HiddenUidList::HasKeyA() const
+bool HiddenUidList::hasKeyALine() const
 {
     return findList(ListKey::KeyA).found != Span::Found::Missing;
 }
@@ -404,7 +404,7 @@ Status HiddenUidList::replaceList(ListKey key, QStringView list)
     return Status::success();
 }
 
-Result<bool> HiddenUidList::InsertToHidden(QStringView uid, bool everywhere, Kind dialect)
+Result<bool> HiddenUidList::hideUid(QStringView uid, bool everywhere, Kind dialect)
 {
     const ListKey key = (dialect == Kind::Appshell || everywhere) ? ListKey::Key8 : ListKey::KeyA;
     return insertInto(key, uid);
@@ -464,7 +464,7 @@ Result<bool> HiddenUidList::removeFrom(ListKey key, QStringView uid)
     return removeFromSpan(s, *digits);
 }
 
-Result<bool> HiddenUidList::DeleteFromHidden(QStringView uid)
+Result<bool> HiddenUidList::unhideUid(QStringView uid)
 {
     const std::optional<QString> digits = normaliseUid(uid);
     if (!digits)

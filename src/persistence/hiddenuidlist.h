@@ -57,16 +57,16 @@ public:
     void setText(const QString &text);
 
     // Reads the byte form from path. On failure the text, state and path stay
-    // as they were and the result carries the message.
-    Status OpenUnicode(const QString &path);
+    // as they were and the result carries the message. (OpenUnicode)
+    Status loadFile(const QString &path);
     // Takes the byte form from memory (an archive entry); label names its origin.
     Status loadByteForm(const QByteArray &bytes, const QString &label);
     // Refuses bytes that cannot be UTF-16 text (an odd count).
     static Status checkByteForm(const QByteArray &bytes, const QString &shownName);
     void loadTemplate(Kind kind);
     // Writes the byte form atomically, creating missing folders. A failed save
-    // leaves any old file whole.
-    Status SaveToUnicode(const QString &path);
+    // leaves any old file whole. (SaveToUnicode)
+    Status saveFile(const QString &path);
 
     SourceState sourceState() const { return m_state; }
     // Where the text came from or was last saved to; empty for a template.
@@ -82,7 +82,8 @@ public:
     void markSaved() { m_baseline = m_text; }
 
     bool matchesTemplate() const;
-    bool HasKeyA() const;
+    // A 0xa key line is there, well-formed or not. (HasKeyA)
+    bool hasKeyALine() const;
 
     // A key line "0x8 string "..." 16777216" is present with its end mark.
     bool hasList(ListKey key) const;
@@ -94,11 +95,12 @@ public:
 
     // Adds uid to one list: 0x8 for appshell documents or when everywhere is
     // set, else 0xa. The value is false when it was listed there already.
-    Result<bool> InsertToHidden(QStringView uid, bool everywhere, Kind dialect);
+    // (InsertToHidden)
+    Result<bool> hideUid(QStringView uid, bool everywhere, Kind dialect);
     Result<bool> insertInto(ListKey key, QStringView uid);
     // Removes the first listed entry equal to uid, in text order over both
-    // lists. The value is false when no list held it.
-    Result<bool> DeleteFromHidden(QStringView uid);
+    // lists. The value is false when no list held it. (DeleteFromHidden)
+    Result<bool> unhideUid(QStringView uid);
     Result<bool> removeFrom(ListKey key, QStringView uid);
 
     // The scanner's and the tiles' test: the lower-cased digits occur anywhere

@@ -51,7 +51,7 @@ QStringList knownLanguageItems()
 {
     QStringList items;
     for (int number : DtdCatalog::namedLanguageNumbers())
-        items << DtdCatalog::LanguageDisplayName(QString::number(number));
+        items << DtdCatalog::languageDisplayName(QString::number(number));
     return items;
 }
 
@@ -98,7 +98,7 @@ Composed compose(const Request &request, const QString &scratchFolder, const QDa
         DtdLanguage language;
         language.number = choice.code;
         language.setLines(
-            DtdCatalog::NewLanguageHeader(DtdCatalog::HeaderStyle::Wizard, when, locale));
+            DtdCatalog::newLanguageHeader(DtdCatalog::HeaderStyle::Wizard, when, locale));
         language.path = platform::joinPath(platform::joinPath(scratchFolder, choice.code),
                                            DtdCatalog::kScratchName);
         // Only in memory until the first save writes it.
@@ -114,7 +114,7 @@ Composed compose(const Request &request, const QString &scratchFolder, const QDa
     out.hiddenText = HiddenUidList::templateText(kind);
     if (!request.hiddenFile.isEmpty()) {
         HiddenUidList hidden;
-        if (QFileInfo(request.hiddenFile).isFile() && hidden.OpenUnicode(request.hiddenFile)) {
+        if (QFileInfo(request.hiddenFile).isFile() && hidden.loadFile(request.hiddenFile)) {
             out.hiddenText = hidden.text();
             out.hiddenPath = request.hiddenFile;
         } else {

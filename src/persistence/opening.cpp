@@ -278,7 +278,7 @@ UnsavedQuestion unsavedQuestionBefore(const OpenTarget &target, const MenuDocume
     return UnsavedQuestion::None;
 }
 
-OpenTarget ResolveOpenPath(const QString &path)
+OpenTarget resolveOpenPath(const QString &path)
 {
     OpenTarget t;
     t.path = path;
@@ -311,7 +311,7 @@ OpenTarget ResolveOpenPath(const QString &path)
 
 // ---- hidden-UID companion --------------------------------------------------
 
-HiddenCompanion LoadHiddenCompanion(const QString &menuPath, MenuDialect dialect)
+HiddenCompanion loadHiddenCompanion(const QString &menuPath, MenuDialect dialect)
 {
     HiddenCompanion c;
     if (menuPath == HiddenUidList::templatePathText())
@@ -331,7 +331,7 @@ HiddenCompanion LoadHiddenCompanion(const QString &menuPath, MenuDialect dialect
 
     if (!found.isEmpty()) {
         c.foundPath = found;
-        const Status read = c.list.OpenUnicode(found);
+        const Status read = c.list.loadFile(found);
         if (read) {
             c.origin = HiddenCompanion::Origin::File;
             return c;
@@ -368,7 +368,7 @@ QString dtdLanguageCode(const QString &entryName)
     return code;
 }
 
-Result<ZipContents> OpenZipArchive(const QString &archivePath, const QString &tempFolder,
+Result<ZipContents> readZipArchive(const QString &archivePath, const QString &tempFolder,
                                    const ZipLimits &limits)
 {
     using R = Result<ZipContents>;
@@ -484,7 +484,7 @@ Result<ZipContents> OpenZipArchive(const QString &archivePath, const QString &te
 
 // ---- opening ---------------------------------------------------------------
 
-OpenResult LoadTarget(const OpenTarget &target, const OpenOptions &options)
+OpenResult loadTarget(const OpenTarget &target, const OpenOptions &options)
 {
     const LanguagePack &strings = stringsOf(options);
     OpenResult r;
@@ -494,20 +494,20 @@ OpenResult LoadTarget(const OpenTarget &target, const OpenOptions &options)
 
     auto loadMenu = [&](const QString &file) -> bool {
         if (options.fixedDialect)
-            r.menu.SelectDialect(options.dialect == MenuDialect::Matrix);
+            r.menu.setMatrixDialect(options.dialect == MenuDialect::Matrix);
         if (const Status s = r.menu.loadFile(file, !options.fixedDialect); !s) {
             r.status = s;
             return false;
         }
         r.hasMenu = true;
-        r.hidden = LoadHiddenCompanion(file, r.menu.dialect());
+        r.hidden = loadHiddenCompanion(file, r.menu.dialect());
         if (!r.hidden.error.isEmpty())
             r.messages << r.hidden.error;
         r.hiddenChanged = false;
         return true;
     };
     auto loadHiddenFile = [&](const QString &file) -> bool {
-        if (const Status s = r.hidden.list.OpenUnicode(file); !s) {
+        if (const Status s = r.hidden.list.loadFile(file); !s) {
             r.status = s;
             return false;
         }
@@ -551,7 +551,7 @@ OpenResult LoadTarget(const OpenTarget &target, const OpenOptions &options)
         break;
     case OpenRoute::ZipArchive: {
         Result<ZipContents> zip =
-            OpenZipArchive(target.file, options.tempFolder, options.zipLimits);
+            readZipArchive(target.file, options.tempFolder, options.zipLimits);
         if (!zip) {
             r.status = Status::failure(zip.error());
             break;
@@ -567,7 +567,7 @@ OpenResult LoadTarget(const OpenTarget &target, const OpenOptions &options)
         r.dtdCodes = z.dtdCodes;
         if (z.hasMenu) {
             if (options.fixedDialect)
-                r.menu.SelectDialect(options.dialect == MenuDialect::Matrix);
+                r.menu.setMatrixDialect(options.dialect == MenuDialect::Matrix);
             r.menu.loadBytes(z.menuBytes, target.path, !options.fixedDialect);
             r.hasMenu = true;
         }
@@ -592,12 +592,12 @@ OpenResult LoadTarget(const OpenTarget &target, const OpenOptions &options)
     return r;
 }
 
-OpenResult OpenFile(const QString &path, const OpenOptions &options)
+OpenResult resolveAndLoad(const QString &path, const OpenOptions &options)
 {
-    return LoadTarget(ResolveOpenPath(path), options);
+    return loadTarget(resolveOpenPath(path), options);
 }
 
-void ApplyOpenResult(const OpenResult &result, MenuDocument &document, HiddenUidList &hidden)
+void applyOpenResult(const OpenResult &result, MenuDocument &document, HiddenUidList &hidden)
 {
     if (!result.status)
         return;
@@ -629,7 +629,7 @@ void RecentPaths::load()
         m_items = lines.take();
 }
 
-Status RecentPaths::AddToHistory(const QString &path)
+Status RecentPaths::addPath(const QString &path)
 {
     const qsizetype at = m_items.indexOf(path);
     if (at >= 0)

@@ -3,7 +3,7 @@
 // files, or a firmware / Private folder searched for the phone's files. The
 // functions here only read (the zip's DTD files are the one thing written,
 // into the instance temporary folder); the caller asks about unsaved work,
-// then hands the result to ApplyOpenResult. Window and CLI share them.
+// then hands the result to applyOpenResult. Window and CLI share them.
 #pragma once
 
 #include "base/result.h"
@@ -44,7 +44,7 @@ struct OpenTarget
     int probe = 0;      // folder routes: the probe that hit, 1 to 10
 
     bool isFolder() const;
-    // A folder that led to something openable (the old OpenFile's true).
+    // A folder that led to something openable (the main window's OpenFile gave true).
     bool resolved() const;
     // Opening replaces the menu document, so unsaved work must be asked about
     // first. A zip counts: whether it holds a menu is known only once read.
@@ -65,7 +65,7 @@ UnsavedQuestion unsavedQuestionBefore(const OpenTarget &target, const MenuDocume
 // The probes of a folder, in order; first existing wins. Phone spelling.
 extern const QStringList kFolderProbes;
 
-OpenTarget ResolveOpenPath(const QString &path);
+OpenTarget resolveOpenPath(const QString &path);
 
 // The hidden-UID file that belongs to a menu file, or the template.
 struct HiddenCompanion
@@ -88,7 +88,7 @@ struct HiddenCompanion
 // Looks for the 101F8847.txt of menuPath: in 10202be9 under the nearest
 // folder named Private, then beside the file, then in 10202be9 beside it. dialect picks the
 // template when none is found or it cannot be read.
-HiddenCompanion LoadHiddenCompanion(const QString &menuPath, MenuDialect dialect);
+HiddenCompanion loadHiddenCompanion(const QString &menuPath, MenuDialect dialect);
 
 // Entry caps of the zip import, checked on the declared size before any
 // inflating and enforced again while inflating.
@@ -126,7 +126,8 @@ QString dtdLanguageCode(const QString &entryName);
 // Reads the archive; the DTD files land in tempFolder as <code>/loc_tmp.dtd
 // only when the whole archive was read without error, so a damaged or hostile
 // archive changes nothing. With an empty tempFolder DTD entries are skipped.
-Result<ZipContents> OpenZipArchive(const QString &archivePath, const QString &tempFolder,
+// (OpenZipArchive)
+Result<ZipContents> readZipArchive(const QString &archivePath, const QString &tempFolder,
                                    const ZipLimits &limits = ZipLimits());
 
 struct OpenOptions
@@ -174,13 +175,13 @@ struct OpenResult
     bool showHiddenEditor = false;
 };
 
-// Resolves and loads; touches no program-wide object.
-OpenResult OpenFile(const QString &path, const OpenOptions &options = OpenOptions());
-OpenResult LoadTarget(const OpenTarget &target, const OpenOptions &options = OpenOptions());
+// Resolves and loads; touches no program-wide object. (OpenFile)
+OpenResult resolveAndLoad(const QString &path, const OpenOptions &options = OpenOptions());
+OpenResult loadTarget(const OpenTarget &target, const OpenOptions &options = OpenOptions());
 
 // Takes a successful result over into the program-wide objects. The caller
 // then rescans (scanner.setHiddenText) and shows the document.
-void ApplyOpenResult(const OpenResult &result, MenuDocument &document, HiddenUidList &hidden);
+void applyOpenResult(const OpenResult &result, MenuDocument &document, HiddenUidList &hidden);
 
 } // namespace opening
 
@@ -203,8 +204,8 @@ public:
 
     // An exact match moves to the top; anything not blank goes in at the top;
     // the list is cut to ten and written (a write failure only comes back in
-    // the status: the history is optional).
-    Status AddToHistory(const QString &path);
+    // the status: the history is optional). (AddToHistory)
+    Status addPath(const QString &path);
 
 private:
     QString m_dataFolder;

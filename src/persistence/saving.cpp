@@ -533,7 +533,7 @@ SaveReport saveFolderStructure(MenuDocument &document, HiddenUidList &hidden,
     // The changed flag stays set, so a later save writes the file again.
     if (hidden.isChanged()) {
         const QString path = childPath(privateFolder, {kHiddenFolder, kHiddenFile});
-        if (const Status s = hidden.SaveToUnicode(path); !s)
+        if (const Status s = hidden.saveFile(path); !s)
             report.failures << s.error;
     }
     writeDtds(companions.dtds, content, dtdFileName(document), report.failures);
@@ -657,7 +657,7 @@ QString proposeHiddenUidPath(const HiddenUidList &hidden, const MenuDocument &do
 
 Status saveHiddenUidFile(HiddenUidList &hidden, const QString &path)
 {
-    const Status s = hidden.SaveToUnicode(path);
+    const Status s = hidden.saveFile(path);
     if (s)
         hidden.setChanged(false);
     return s;

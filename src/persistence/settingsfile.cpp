@@ -338,7 +338,7 @@ QString settingsPath(const QString &dataFolder)
     return locate(dataFolder, kFileName);
 }
 
-LoadOutcome LoadSettings(const QString &dataFolder, const Machine &machine)
+LoadOutcome loadSettings(const QString &dataFolder, const Machine &machine)
 {
     LoadOutcome out;
     out.lastRun = machine.now;
@@ -369,7 +369,7 @@ LoadOutcome LoadSettings(const QString &dataFolder, const Machine &machine)
     return out;
 }
 
-Status SaveSettings(const QString &dataFolder, const Settings &s)
+Status saveSettings(const QString &dataFolder, const Settings &s)
 {
     const QString path = settingsPath(dataFolder);
     IniFile ini;

@@ -130,11 +130,11 @@ QString firstStartLanguageFile(const QString &dataFolder, QLocale::Language syst
 
 // Reads set.ini from dataFolder; never fails (a missing, unreadable or
 // garbled file gives the first-start or fallback values).
-LoadOutcome LoadSettings(const QString &dataFolder, const Machine &machine);
+LoadOutcome loadSettings(const QString &dataFolder, const Machine &machine);
 
 // Writes set.ini into dataFolder atomically, keeping keys the program does
 // not own. On failure the message the user sees.
-Status SaveSettings(const QString &dataFolder, const Settings &settings);
+Status saveSettings(const QString &dataFolder, const Settings &settings);
 inline const QString kSaveErrorMessage = QStringLiteral(
     "При сохранении настроек программы произошла ошибка записи в файл \"set.ini\"\r\n"
     "Настройки не были сохранены!");

@@ -82,7 +82,7 @@ Status InstanceTempFolder::empty()
                                                              QDir::System | QDir::NoDotAndDotDot);
     Status result;
     for (const QFileInfo &entry : entries) {
-        const Status removed = MyRemoveDir(entry.absoluteFilePath(), {m_path});
+        const Status removed = removeOwnedTree(entry.absoluteFilePath(), {m_path});
         if (!removed && result)
             result = removed;
     }
@@ -93,7 +93,7 @@ Status InstanceTempFolder::remove()
 {
     if (!isValid())
         return Status::success();
-    const Status removed = MyRemoveDir(m_path, {m_dataFolder});
+    const Status removed = removeOwnedTree(m_path, {m_dataFolder});
     m_lock->unlock();
     m_lock.reset();
     m_path.clear();
@@ -112,7 +112,7 @@ Cleanup removeStaleTempFolders(const QString &dataFolder)
     const QStringList roots{dataFolder};
 
     auto removeFolder = [&](const QString &path) {
-        const Status s = MyRemoveDir(path, roots);
+        const Status s = removeOwnedTree(path, roots);
         if (s)
             out.removed << path;
         else

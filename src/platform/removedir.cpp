@@ -97,7 +97,7 @@ bool isInsideRoots(const QString &path, const QStringList &allowedRoots)
     return false;
 }
 
-Status MyRemoveDir(const QString &path, const QStringList &allowedRoots)
+Status removeOwnedTree(const QString &path, const QStringList &allowedRoots)
 {
     const QFileInfo given(path);
     if (!path.isEmpty() && !given.exists() && !given.isSymLink())

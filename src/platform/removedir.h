@@ -12,8 +12,8 @@
 // roots themselves are refused. Symbolic links are removed, never followed.
 // Read-only entries are made writable first. A path that does not exist is
 // success (nothing to remove). On failure the message names an entry that
-// stayed.
-Status MyRemoveDir(const QString &path, const QStringList &allowedRoots);
+// stayed. (MyRemoveDir)
+Status removeOwnedTree(const QString &path, const QStringList &allowedRoots);
 
 // The same check alone: whether path lies strictly inside one of the roots
 // (links in path's parent folders are resolved, a link as last part is not).

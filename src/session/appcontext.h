@@ -50,7 +50,7 @@ struct AppContext
                                     StarterDefaults{defaultsRoot, machine.systemLanguage});
         strings.loadBuiltIn();
         session.refreshSystemUids();
-        loaded = settingsfile::LoadSettings(dataFolder, machine);
+        loaded = settingsfile::loadSettings(dataFolder, machine);
         history = RecentPaths(dataFolder);
         history.load();
         session.setTempFolder(&temp);

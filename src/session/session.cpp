@@ -146,7 +146,7 @@ void Session::setTempFolder(InstanceTempFolder *temp)
 
 OpenReport Session::open(const QString &path)
 {
-    return open(opening::ResolveOpenPath(path));
+    return open(opening::resolveOpenPath(path));
 }
 
 OpenReport Session::open(const opening::OpenTarget &target, View view)
@@ -157,7 +157,7 @@ OpenReport Session::open(const opening::OpenTarget &target, View view)
     options.fixedDialect = m_fixedDialect;
     options.dialect = m_document.dialect();
     options.strings = m_strings;
-    report.opened = opening::LoadTarget(target, options);
+    report.opened = opening::loadTarget(target, options);
     report.status = report.opened.status;
     if (!report.status) {
         report.messages << report.status.error;
@@ -166,7 +166,7 @@ OpenReport Session::open(const opening::OpenTarget &target, View view)
 
     const bool hadUnsavedMenu = m_document.modified();
     const QString hiddenBefore = m_hidden.text();
-    opening::ApplyOpenResult(report.opened, m_document, m_hidden);
+    opening::applyOpenResult(report.opened, m_document, m_hidden);
     m_scanner.setHiddenText(m_hidden.text());
     report.menuOpened = report.opened.hasMenu;
     if (report.menuOpened)
@@ -176,9 +176,9 @@ OpenReport Session::open(const opening::OpenTarget &target, View view)
         QList<DtdSource> sources;
         for (int i = 0; i < report.opened.dtdPaths.size() && i < report.opened.dtdCodes.size(); ++i)
             sources.append({report.opened.dtdCodes[i], report.opened.dtdPaths[i]});
-        report.languages = m_dtd.LoadDtdCatalog(sources);
+        report.languages = m_dtd.loadLanguages(sources);
     } else if (report.menuOpened) {
-        report.languages = m_dtd.LoadDtdCatalog(m_document.path(), m_document.dialect());
+        report.languages = m_dtd.loadLanguages(m_document.path(), m_document.dialect());
     }
     report.messages = report.opened.messages;
     if (!report.languages)
@@ -187,7 +187,7 @@ OpenReport Session::open(const opening::OpenTarget &target, View view)
         report.languageNumbers << l.number;
 
     if (report.menuOpened) {
-        m_dtd.SelectDefaultLanguage();
+        m_dtd.selectDefaultLanguage();
         if (view == View::Root)
             report.scan = showRoot();
         m_history.clear();
@@ -253,11 +253,11 @@ Status Session::saveInPlace()
     for (int i = 0; i < m_dtd.size(); ++i) {
         if (!m_dtd.language(i).modified)
             continue;
-        if (Status saved = m_dtd.SaveOnecDTD(i); !saved)
+        if (Status saved = m_dtd.saveLanguage(i); !saved)
             return saved;
     }
     if (m_hidden.isChanged()) {
-        if (Status saved = m_hidden.SaveToUnicode(hiddenUidTarget()); !saved)
+        if (Status saved = m_hidden.saveFile(hiddenUidTarget()); !saved)
             return saved;
         m_hidden.setChanged(false);
     }
@@ -272,7 +272,7 @@ Status Session::close()
     else
         m_document.clear();
     m_dtd.clear();
-    m_scanner.Destroyer(true);
+    m_scanner.resetScan(true);
     m_overflowed = false;
     m_lastScan = {};
     m_hiddenCompanion = {};
@@ -297,7 +297,7 @@ Result<ScanOutcome> Session::enterFolder(const QList<int> &path)
         return Result<ScanOutcome>::failure(QStringLiteral("\"%1\": ").arg(m_document.path()) +
                                             MenuScanner::diagnoseRoot(m_document).message());
     for (int index : path) {
-        auto entered = m_navigation.OpenFolder(m_document, index);
+        auto entered = m_navigation.enterFolder(m_document, index);
         if (!entered)
             return entered;
         outcome = entered.value();
@@ -325,7 +325,7 @@ ScanOutcome Session::refresh()
 
 Result<ScanOutcome> Session::openFolder(int index)
 {
-    auto entered = m_navigation.OpenFolder(m_document, index);
+    auto entered = m_navigation.enterFolder(m_document, index);
     if (entered) {
         m_overflowed = entered.value().overflow;
         m_lastScan = entered.value();
@@ -356,7 +356,7 @@ Result<int> Session::moveTargetOf(const QList<int> &path) const
     QList<int> parent = path;
     const int last = parent.isEmpty() ? -1 : parent.takeLast();
     for (int index : parent) {
-        if (auto entered = nav.OpenFolder(m_document, index); !entered)
+        if (auto entered = nav.enterFolder(m_document, index); !entered)
             return Result<int>::failure(entered.error());
     }
     if (last < 0)
@@ -446,7 +446,7 @@ Status Session::putLanguage(const LanguageChange &language, bool toBefore)
     if (!language.written)
         return Status::success();
     if (!toBefore)
-        return m_dtd.SaveOnecDTD(index);
+        return m_dtd.saveLanguage(index);
     // The file goes back to the very bytes it had, which need not be the
     // written form of the lines before (a byte-order mark, or changes that
     // were still only in memory then).
@@ -493,7 +493,7 @@ Status Session::applyRecord(const EditRecord &record, bool toBefore)
                            toBefore ? record.removed : record.inserted);
     }
     const MenuDialect dialect = toBefore ? record.dialectBefore : record.dialectAfter;
-    m_document.SelectDialect(dialect == MenuDialect::Matrix);
+    m_document.setMatrixDialect(dialect == MenuDialect::Matrix);
     showFolder(toBefore ? record.folderBefore : record.folderAfter);
     return Status::success();
 }
@@ -511,7 +511,7 @@ Status Session::writeChangedLanguages(EditRecord &record)
                                            .arg(file.fileName(), file.errorString()));
             l.diskBefore = file.readAll();
         }
-        if (Status s = m_dtd.SaveOnecDTD(index); !s)
+        if (Status s = m_dtd.saveLanguage(index); !s)
             return s;
         l.written = true;
     }
@@ -576,16 +576,16 @@ Result<creation::CreatedItem> Session::create(const creation::NewItemFields &fie
     return runEdit<creation::CreatedItem>(name, false, [&](FolderState &state) {
         creation::CreationContext context{m_document, state, m_scanner, m_hidden,
                                           m_dtd.isEmpty() ? nullptr : &m_dtd};
-        return folder ? creation::CreateFolder(context, fields)
-                      : creation::CreateApps(context, fields);
+        return folder ? creation::createFolder(context, fields)
+                      : creation::createApplication(context, fields);
     });
 }
 
 Result<changing::EditOutcome> Session::deleteTiles(int index, const QVector<SelectionEntry> &multi)
 {
     return runEdit<changing::EditOutcome>(editnames::kDelete, false, [&](FolderState &state) {
-        return changing::DeleteIco(m_document, state, index, multi,
-                                   m_dtd.isEmpty() ? nullptr : &m_dtd);
+        return changing::deleteElements(m_document, state, index, multi,
+                                        m_dtd.isEmpty() ? nullptr : &m_dtd);
     });
 }
 
@@ -593,7 +593,7 @@ Result<changing::EditOutcome> Session::move(int index, int target,
                                             const QVector<SelectionEntry> &multi)
 {
     return runEdit<changing::EditOutcome>(editnames::kMove, false, [&](FolderState &state) {
-        return changing::MoveContnt(m_document, state, index, target, multi);
+        return changing::moveElements(m_document, state, index, target, multi);
     });
 }
 
@@ -608,7 +608,7 @@ Result<changing::ReorderOutcome> Session::reorderByKey(int index, gridlayout::Na
 Result<changing::ReorderOutcome> Session::dragReorder(int from, int to)
 {
     return runEdit<changing::ReorderOutcome>(editnames::kReorder, false, [&](FolderState &state) {
-        return changing::DragReorder(m_document, state, from, to);
+        return changing::dragReorder(m_document, state, from, to);
     });
 }
 
@@ -621,13 +621,13 @@ Result<RenamedTile> Session::rename(int index, const changing::RenameRequest &re
     QString shownCaption = caption;
     if (shownCaption.isEmpty()) {
         const TileBuilder builder(m_document, m_names, m_scanner, nullptr, &m_dtd);
-        shownCaption = builder.BuildTile(index, shown.tiles[index]).caption;
+        shownCaption = builder.buildTile(index, shown.tiles[index]).caption;
     }
     const NameResolver resolver(m_names, m_document.dialect(), &m_dtd);
     auto renamed =
         runEdit<changing::RenameOutcome>(editnames::kRename, false, [&](FolderState &state) {
-            return changing::RenameIco(m_document, state, index, request, shownCaption, &resolver,
-                                       &m_names);
+            return changing::renameElement(m_document, state, index, request, shownCaption,
+                                           &resolver, &m_names);
         });
     if (!renamed)
         return Result<RenamedTile>::failure(renamed.error());
@@ -651,7 +651,7 @@ Result<changing::RenameOutcome> Session::renameWithEntities(int index,
 Status Session::setEntityText(int language, const QString &identifier, const QString &text)
 {
     auto done = runEdit<bool>(editnames::kEntityTexts, true, [&](FolderState &) -> Result<bool> {
-        if (Status s = m_dtd.SetEntity(language, identifier, text); !s)
+        if (Status s = m_dtd.setEntity(language, identifier, text); !s)
             return Result<bool>::failure(s.error);
         return true;
     });
@@ -661,7 +661,7 @@ Status Session::setEntityText(int language, const QString &identifier, const QSt
 Result<bool> Session::hideUid(const QString &uid, bool everywhere, HiddenUidList::Kind dialect)
 {
     return runEdit<bool>(editnames::kHiddenUids, false, [&](FolderState &) {
-        const Result<bool> inserted = m_hidden.InsertToHidden(uid, everywhere, dialect);
+        const Result<bool> inserted = m_hidden.hideUid(uid, everywhere, dialect);
         if (inserted && inserted.value()) {
             m_hidden.setChanged(true); // saving writes the file then
             m_scanner.setHiddenText(m_hidden.text());
@@ -673,7 +673,7 @@ Result<bool> Session::hideUid(const QString &uid, bool everywhere, HiddenUidList
 Result<bool> Session::unhideUid(const QString &uid)
 {
     return runEdit<bool>(editnames::kHiddenUids, false, [&](FolderState &) {
-        const Result<bool> deleted = m_hidden.DeleteFromHidden(uid);
+        const Result<bool> deleted = m_hidden.unhideUid(uid);
         if (deleted && deleted.value()) {
             m_hidden.setChanged(true); // saving writes the file then
             m_scanner.setHiddenText(m_hidden.text());
@@ -689,10 +689,10 @@ Result<bool> Session::applyText(const QString &workingText)
         return false;
     return runEdit<bool>(editnames::kTextApply, false, [&](FolderState &state) -> Result<bool> {
         if (applied->dialect)
-            m_document.SelectDialect(*applied->dialect == MenuDialect::Matrix);
+            m_document.setMatrixDialect(*applied->dialect == MenuDialect::Matrix);
         m_document.setText(applied->text);
         // Every stored position may be wrong now: the root is shown afresh.
-        m_scanner.Destroyer(true);
+        m_scanner.resetScan(true);
         const ScanOutcome outcome = m_navigation.showRoot(m_document);
         state = FolderState::of(m_scanner, outcome.overflow);
         return true;
@@ -805,7 +805,7 @@ Result<bool> Session::removeHiddenUid(const QString &uid)
     return changeHidden<bool>(editnames::kHiddenList, [&](HiddenUidList &h) -> Result<bool> {
         bool any = false;
         for (int pass = 0; pass < 2; ++pass) {
-            auto removed = h.DeleteFromHidden(uid);
+            auto removed = h.unhideUid(uid);
             if (!removed)
                 return removed;
             any = any || removed.value();
@@ -826,7 +826,7 @@ Status Session::loadHiddenTemplate(HiddenUidList::Kind kind)
 
 Status Session::useHiddenFile(const QString &path)
 {
-    if (Status read = m_hidden.OpenUnicode(path); !read)
+    if (Status read = m_hidden.loadFile(path); !read)
         return read;
     m_hidden.setChanged(false);
     m_scanner.setHiddenText(m_hidden.text());
@@ -844,12 +844,12 @@ Result<QStringList> Session::newFile(const newfile::Request &request)
     const newfile::Composed composed =
         newfile::compose(request, m_temp ? m_temp->path() : QString());
     m_document.loadText(composed.text, composed.fileName, false);
-    m_document.SelectDialect(composed.dialect == MenuDialect::Matrix);
+    m_document.setMatrixDialect(composed.dialect == MenuDialect::Matrix);
     m_dtd.replaceLanguages(composed.languages);
-    m_dtd.SelectDefaultLanguage();
+    m_dtd.selectDefaultLanguage();
     const auto kind = composed.dialect == MenuDialect::Matrix ? HiddenUidList::Kind::Matrix
                                                               : HiddenUidList::Kind::Appshell;
-    if (composed.hiddenPath.isEmpty() || !m_hidden.OpenUnicode(composed.hiddenPath))
+    if (composed.hiddenPath.isEmpty() || !m_hidden.loadFile(composed.hiddenPath))
         m_hidden.loadTemplate(kind);
     m_hidden.setChanged(composed.writeHiddenList);
     m_scanner.setHiddenText(m_hidden.text());
@@ -872,14 +872,14 @@ Result<QString> Session::convert()
         const conversion::Converted &c = converted.value();
         const bool matrix = c.dialect == MenuDialect::Matrix;
         m_document.setText(c.text);
-        m_document.SelectDialect(matrix);
+        m_document.setMatrixDialect(matrix);
         m_document.setPath(conversion::convertedPath(m_document.path(), c.dialect));
         // The other dialect's names and hidden list: the old languages name
         // entities of the other phone family.
         m_dtd.clear();
         m_hidden.setText(HiddenUidList::templateText(matrix ? HiddenUidList::Kind::Matrix
                                                             : HiddenUidList::Kind::Appshell));
-        m_scanner.Destroyer(true);
+        m_scanner.resetScan(true);
         const ScanOutcome outcome = m_navigation.showRoot(m_document);
         state = FolderState::of(m_scanner, outcome.overflow);
         return c.message;
@@ -908,7 +908,7 @@ Result<cleaning::Deleted> Session::clean(const QList<cleaning::Entry> &chosen)
     return runEdit<cleaning::Deleted>(
         editnames::kClean, false, [&](FolderState &state) -> Result<cleaning::Deleted> {
             m_document.setText(deleted.value().text);
-            m_scanner.Destroyer(true);
+            m_scanner.resetScan(true);
             const ScanOutcome outcome = m_navigation.showRoot(m_document);
             state = FolderState::of(m_scanner, outcome.overflow);
             return deleted;
@@ -953,7 +953,7 @@ Status Session::applyEntityNames(EntityRenameSnapshot &snapshot, const EntityNam
             if (ids[k].isEmpty() || ids[k] == old)
                 continue;
             if (!old.isEmpty()) {
-                if (Status s = m_dtd.RenameEntity(old, ids[k]); !s)
+                if (Status s = m_dtd.renameEntity(old, ids[k]); !s)
                     return Result<bool>::failure(s.error);
             }
             applied[k] = ids[k];
@@ -963,7 +963,7 @@ Status Session::applyEntityNames(EntityRenameSnapshot &snapshot, const EntityNam
                 continue;
             const QString texts[3] = {group.shortText, group.listText, group.titleText};
             for (int k = 0; k < (request.isFolder ? 3 : 2); ++k) {
-                if (Status s = m_dtd.SetEntity(group.language, ids[k], texts[k]); !s)
+                if (Status s = m_dtd.setEntity(group.language, ids[k], texts[k]); !s)
                     return Result<bool>::failure(s.error);
             }
         }
@@ -997,7 +997,7 @@ Status Session::cancelEntityRename(const EntityRenameSnapshot &snapshot)
         if (applied == s.lines)
             continue;
         m_dtd.replaceLines(index, s.lines);
-        if (Status saved = m_dtd.SaveOnecDTD(index); !saved) {
+        if (Status saved = m_dtd.saveLanguage(index); !saved) {
             // The file still holds the applied text; memory says the same.
             m_dtd.replaceLines(index, applied);
             problems << saved.error;

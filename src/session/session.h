@@ -135,7 +135,7 @@ public:
     void setStrings(const LanguagePack *strings) { m_strings = strings; }
     // "Переопределить вручную": the dialect is kept, not detected.
     void setFixedDialect(bool fixed) { m_fixedDialect = fixed; }
-    void selectDialect(bool matrix) { m_document.SelectDialect(matrix); }
+    void selectDialect(bool matrix) { m_document.setMatrixDialect(matrix); }
 
     // ---- Open, save, close ---------------------------------------------
     // Opening replaces the menu (or the hidden-UID text) without asking:

@@ -79,7 +79,7 @@ struct Picture
 bool pictureInZip(IconArchive &archive, const QString &key, Picture *pic)
 {
     IconArchive::Entry entry;
-    if (!archive.IconInZip(key, &entry))
+    if (!archive.findIcon(key, &entry))
         return false;
     QImage image = decodeArchivePicture(entry);
     if (image.isNull())
@@ -94,7 +94,7 @@ bool pictureInZip(IconArchive &archive, const QString &key, Picture *pic)
 TEST_F(IconArchiveTest, UpperCaseEntryIsFoundAndDecodedAsPng)
 {
     writeZip(zipPath(), {{"0X101F4CCE.PNG", png(Qt::green)}});
-    ASSERT_TRUE(archive.OpenMyArchive(dir.path()));
+    ASSERT_TRUE(archive.openInDataFolder(dir.path()));
     EXPECT_TRUE(archive.isOpen());
 
     Picture pic;
@@ -102,7 +102,7 @@ TEST_F(IconArchiveTest, UpperCaseEntryIsFoundAndDecodedAsPng)
     EXPECT_TRUE(pic.png);
     EXPECT_EQ(pic.image.size(), QSize(6, 4));
     EXPECT_TRUE(near(centre(pic.image), Qt::green));
-    EXPECT_TRUE(archive.IconInZip("0X101F4Cce")); // key case does not matter either
+    EXPECT_TRUE(archive.findIcon("0X101F4Cce")); // key case does not matter either
 }
 
 TEST_F(IconArchiveTest, DecoderFollowsTheEntryExtension)
@@ -138,7 +138,7 @@ TEST_F(IconArchiveTest, DecoderFollowsTheEntryExtension)
             EXPECT_EQ(pic.png, c.png) << c.name.constData();
             EXPECT_FALSE(pic.image.isNull());
         }
-        EXPECT_TRUE(archive.IconInZip(key)) << c.name.constData(); // present without loading
+        EXPECT_TRUE(archive.findIcon(key)) << c.name.constData(); // present without loading
     }
 }
 
@@ -174,11 +174,11 @@ TEST_F(IconArchiveTest, EveryOccurrenceOfAKeyInANameCounts)
     Picture pic;
     ASSERT_TRUE(pictureInZip(archive, "0x10000002", &pic));
     EXPECT_TRUE(near(centre(pic.image), Qt::green));
-    ASSERT_TRUE(archive.IconInZip("0X1000000200"));
+    ASSERT_TRUE(archive.findIcon("0X1000000200"));
     ASSERT_TRUE(pictureInZip(archive, "Music", &pic));
     EXPECT_TRUE(near(centre(pic.image), Qt::blue));
-    EXPECT_FALSE(archive.IconInZip("0x10000003"));
-    EXPECT_TRUE(archive.IconInZip("0x1000000")); // a shorter key is a plain substring
+    EXPECT_FALSE(archive.findIcon("0x10000003"));
+    EXPECT_TRUE(archive.findIcon("0x1000000")); // a shorter key is a plain substring
 }
 
 TEST_F(IconArchiveTest, DamagedFirstMatchFailsEvenWhenALaterEntryIsGood)
@@ -196,22 +196,22 @@ TEST_F(IconArchiveTest, EmptyKeyNeverMatches)
     ASSERT_TRUE(archive.openPath(zipPath()));
     Picture pic;
     EXPECT_FALSE(pictureInZip(archive, QString(), &pic));
-    EXPECT_FALSE(archive.IconInZip(QString()));
-    EXPECT_TRUE(archive.IconInZip("0x"));
+    EXPECT_FALSE(archive.findIcon(QString()));
+    EXPECT_TRUE(archive.findIcon("0x"));
 }
 
 TEST_F(IconArchiveTest, ListingKeyFillsNamesAndReturnsFalse)
 {
     writeZip(zipPath(), {{"0x10000001.png", png()}, {"Sub\\0X10000002.JPG", jpeg()}});
     ASSERT_TRUE(archive.openPath(zipPath()));
-    EXPECT_FALSE(archive.IconInZip(IconArchive::kListingKey));
+    EXPECT_FALSE(archive.findIcon(IconArchive::kListingKey));
     EXPECT_TRUE(archive.isOpen());
     const QStringList stored{"0x10000001.png", "Sub\\0X10000002.JPG"};
     EXPECT_EQ(archive.nameList(), stored);
 
     // The list survives closing (the synchronisation reads it afterwards)
     // and a second listing appends.
-    EXPECT_FALSE(archive.IconInZip(IconArchive::kListingKey));
+    EXPECT_FALSE(archive.findIcon(IconArchive::kListingKey));
     archive.close();
     EXPECT_EQ(archive.nameList(), stored + stored);
     archive.clearNameList();
@@ -220,17 +220,17 @@ TEST_F(IconArchiveTest, ListingKeyFillsNamesAndReturnsFalse)
 
 TEST_F(IconArchiveTest, ClosedOrMissingArchiveFindsNothing)
 {
-    EXPECT_FALSE(archive.OpenMyArchive(dir.path()));
+    EXPECT_FALSE(archive.openInDataFolder(dir.path()));
     EXPECT_FALSE(archive.isOpen());
-    EXPECT_FALSE(archive.IconInZip("0x10000001"));
-    EXPECT_FALSE(archive.IconInZip(IconArchive::kListingKey));
+    EXPECT_FALSE(archive.findIcon("0x10000001"));
+    EXPECT_FALSE(archive.findIcon(IconArchive::kListingKey));
     EXPECT_TRUE(archive.nameList().isEmpty());
 
     writeZip(zipPath(), {{"0x10000001.png", png()}});
-    ASSERT_TRUE(archive.OpenMyArchive(dir.path()));
+    ASSERT_TRUE(archive.openInDataFolder(dir.path()));
     archive.close();
     EXPECT_FALSE(archive.isOpen());
-    EXPECT_FALSE(archive.IconInZip("0x10000001"));
+    EXPECT_FALSE(archive.findIcon("0x10000001"));
 }
 
 TEST_F(IconArchiveTest, CorruptArchivesAreFailedLookups)
@@ -251,7 +251,7 @@ TEST_F(IconArchiveTest, CorruptArchivesAreFailedLookups)
     for (const auto &[what, bytes] : cases) {
         writeAll(zipPath(), bytes);
         Picture pic;
-        const bool opened = archive.OpenMyArchive(dir.path());
+        const bool opened = archive.openInDataFolder(dir.path());
         EXPECT_FALSE(pictureInZip(archive, "0x10000001", &pic)) << what;
         EXPECT_EQ(archive.isOpen(), opened) << what;
         archive.close();
@@ -269,21 +269,21 @@ TEST_F(IconArchiveTest, DamagedEntryDataIsAFailedLoadButStillListed)
     writeAll(zipPath(), bytes);
 
     ASSERT_TRUE(archive.openPath(zipPath()));
-    EXPECT_TRUE(archive.IconInZip("0x10000001"));
+    EXPECT_TRUE(archive.findIcon("0x10000001"));
     Picture pic;
     EXPECT_FALSE(pictureInZip(archive, "0x10000001", &pic));
 }
 
 TEST_F(IconArchiveTest, AddReplaceAndDeleteRoundTrip)
 {
-    ASSERT_TRUE(IconArchive::AddToZip(zipPath(), "0x10000001.png", png(Qt::green)).ok);
-    ASSERT_TRUE(IconArchive::AddToZip(zipPath(), "0x10000002.jpg", jpeg(Qt::red)).ok);
-    ASSERT_TRUE(IconArchive::AddToZip(zipPath(), "0x10000003.png", png(Qt::blue)).ok);
+    ASSERT_TRUE(IconArchive::addEntry(zipPath(), "0x10000001.png", png(Qt::green)).ok);
+    ASSERT_TRUE(IconArchive::addEntry(zipPath(), "0x10000002.jpg", jpeg(Qt::red)).ok);
+    ASSERT_TRUE(IconArchive::addEntry(zipPath(), "0x10000003.png", png(Qt::blue)).ok);
     // Replacing ignores case, keeps the entry's place and takes the new spelling.
-    ASSERT_TRUE(IconArchive::AddToZip(zipPath(), "0X10000001.PNG", png(Qt::yellow)).ok);
+    ASSERT_TRUE(IconArchive::addEntry(zipPath(), "0X10000001.PNG", png(Qt::yellow)).ok);
 
     ASSERT_TRUE(archive.openPath(zipPath()));
-    archive.IconInZip(IconArchive::kListingKey);
+    archive.findIcon(IconArchive::kListingKey);
     EXPECT_EQ(archive.nameList(),
               QStringList({"0X10000001.PNG", "0x10000002.jpg", "0x10000003.png"}));
     Picture pic;
@@ -299,9 +299,9 @@ TEST_F(IconArchiveTest, AddReplaceAndDeleteRoundTrip)
     EXPECT_FALSE(missing.error.isEmpty());
 
     ASSERT_TRUE(archive.openPath(zipPath()));
-    EXPECT_FALSE(archive.IconInZip("0x10000001"));
-    EXPECT_TRUE(archive.IconInZip("0x10000002"));
-    EXPECT_TRUE(archive.IconInZip("0x10000003"));
+    EXPECT_FALSE(archive.findIcon("0x10000001"));
+    EXPECT_TRUE(archive.findIcon("0x10000002"));
+    EXPECT_TRUE(archive.findIcon("0x10000003"));
 }
 
 TEST_F(IconArchiveTest, BackslashNamesAreMatchedForDeletion)
@@ -309,7 +309,7 @@ TEST_F(IconArchiveTest, BackslashNamesAreMatchedForDeletion)
     writeZip(zipPath(), {{"pics\\0x10000001.png", png()}, {"0x10000002.png", png()}});
     ASSERT_TRUE(IconArchive::deleteEntry(zipPath(), "PICS/0x10000001.png").ok);
     ASSERT_TRUE(archive.openPath(zipPath()));
-    archive.IconInZip(IconArchive::kListingKey);
+    archive.findIcon(IconArchive::kListingKey);
     EXPECT_EQ(archive.nameList(), QStringList{"0x10000002.png"});
 }
 
@@ -322,7 +322,7 @@ TEST_F(IconArchiveTest, BatchAddWritesEveryEntryInOrder)
     ASSERT_TRUE(IconArchive::addEntries(zipPath(), entries).ok);
 
     ASSERT_TRUE(archive.openPath(zipPath()));
-    archive.IconInZip(IconArchive::kListingKey);
+    archive.findIcon(IconArchive::kListingKey);
     ASSERT_EQ(archive.nameList().size(), 50);
     EXPECT_EQ(archive.nameList().first(), QStringLiteral("0x20000000.png"));
     EXPECT_EQ(archive.nameList().last(), QStringLiteral("0x20000031.png"));
@@ -335,11 +335,11 @@ TEST_F(IconArchiveTest, WritesNeverDamageAFileThatIsNotAnArchive)
 {
     const QByteArray text("this is not a zip archive");
     writeAll(zipPath(), text);
-    EXPECT_FALSE(IconArchive::AddToZip(zipPath(), "0x10000001.png", png()).ok);
+    EXPECT_FALSE(IconArchive::addEntry(zipPath(), "0x10000001.png", png()).ok);
     EXPECT_FALSE(IconArchive::deleteEntry(zipPath(), "0x10000001.png").ok);
     EXPECT_EQ(readAll(zipPath()), text);
 
-    EXPECT_FALSE(IconArchive::AddToZip(zipPath(), "", png()).ok);
+    EXPECT_FALSE(IconArchive::addEntry(zipPath(), "", png()).ok);
     EXPECT_FALSE(IconArchive::deleteEntry(dir.filePath("absent.zpk"), "x.png").ok);
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("absent.zpk")));
 }

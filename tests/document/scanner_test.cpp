@@ -147,12 +147,12 @@ TEST(ScanFlags, FlagsAreWordsOfTheFlagsValue)
         {"<menu:application uid=\"0x1\" long_name=\"hidden\"/>", true},
     };
     for (const auto &[tag, shown] : tags)
-        EXPECT_EQ(scanner.IsShownByFlags(QString::fromLatin1(tag)), shown) << tag;
+        EXPECT_EQ(scanner.isShownByFlags(QString::fromLatin1(tag)), shown) << tag;
 }
 
 TEST_F(ScanBasics, RootListsDirectChildrenInTextOrder)
 {
-    const ScanOutcome outcome = scanner.GetMainBody(doc);
+    const ScanOutcome outcome = scanner.scanRoot(doc);
     EXPECT_FALSE(outcome.overflow);
     const QStringList expected = {
         QStringLiteral("<menu:application uid=\"0x101F4CCE\"/>"),
@@ -179,36 +179,36 @@ TEST_F(ScanBasics, OptionsOffShowHiddenMissingAndSystemItems)
 {
     scanner.options.hideHidden = false;
     scanner.options.hideSystem = false;
-    scanner.GetMainBody(doc);
+    scanner.scanRoot(doc);
     EXPECT_EQ(scanner.tiles().size(), 10);
 }
 
 TEST_F(ScanBasics, HiddenUidTextFiltersItems)
 {
     scanner.setHiddenText(QStringLiteral("[Main]\r\n0x1 string \"101F4CCE,44444444\"\r\n"));
-    scanner.GetMainBody(doc);
+    scanner.scanRoot(doc);
     EXPECT_FALSE(tileTags(doc, scanner).join(QString()).contains(QStringLiteral("0x101F4CCE")));
     EXPECT_EQ(scanner.tiles().size(), 5);
 }
 
 TEST_F(ScanBasics, FolderExtentsEndAtTheirOwnClosingTag)
 {
-    scanner.GetMainBody(doc);
-    const ElementText games = scanner.ElementExtent(doc, 1);
+    scanner.scanRoot(doc);
+    const ElementText games = scanner.elementExtent(doc, 1);
     EXPECT_TRUE(games.isFolder);
     EXPECT_TRUE(games.text.startsWith(QStringLiteral("<menu:folder short_name=\"Games\">")));
     EXPECT_TRUE(games.text.endsWith(
         QStringLiteral("<menu:folder short_name=\"Inner\"/>\r\n  </menu:folder>")));
 
-    const ElementText empty = scanner.ElementExtent(doc, 2);
+    const ElementText empty = scanner.elementExtent(doc, 2);
     EXPECT_EQ(empty.text, QStringLiteral("<menu:folder short_name=\"Empty\"/>"));
 
     // The last tile: up to its closing tag, the filtered item after it left out.
-    const ElementText last = scanner.ElementExtent(doc, 6);
+    const ElementText last = scanner.elementExtent(doc, 6);
     EXPECT_TRUE(last.text.endsWith(QStringLiteral("0x66666666\"/>\r\n  </menu:folder>")));
     EXPECT_FALSE(last.text.contains(QStringLiteral("55555555")));
 
-    const ElementText item = scanner.ElementExtent(doc, 0);
+    const ElementText item = scanner.elementExtent(doc, 0);
     EXPECT_FALSE(item.isFolder);
     EXPECT_EQ(item.text, QStringLiteral("<menu:application uid=\"0x101F4CCE\"/>"));
 }
@@ -219,14 +219,14 @@ TEST_F(ScanBasics, EnteringAndLeavingFolders)
     nav.showRoot(doc);
     const FolderRange root = scanner.currentRange();
 
-    ASSERT_TRUE(nav.OpenFolder(doc, 1).ok());
+    ASSERT_TRUE(nav.enterFolder(doc, 1).ok());
     EXPECT_EQ(scanner.folderStack(), QVector<FolderRange>{root});
     EXPECT_EQ(tileTags(doc, scanner),
               (QStringList{QStringLiteral("<menu:application uid=\"0x22222222\"/>"),
                            QStringLiteral("<menu:folder short_name=\"Inner\"/>")}));
 
     // A self-closing folder holds nothing: its range is inverted.
-    ASSERT_TRUE(nav.OpenFolder(doc, 1).ok());
+    ASSERT_TRUE(nav.enterFolder(doc, 1).ok());
     EXPECT_TRUE(scanner.tiles().isEmpty());
     EXPECT_GT(scanner.currentRange().start, scanner.currentRange().end);
 
@@ -243,14 +243,14 @@ TEST_F(ScanBasics, EnteringAndLeavingFolders)
     EXPECT_EQ(scanner.currentRange(), root);
     EXPECT_EQ(scanner.tiles().size(), 7);
 
-    EXPECT_FALSE(nav.OpenFolder(doc, 0).ok()) << "an application is not a folder";
-    EXPECT_FALSE(nav.OpenFolder(doc, 99).ok());
+    EXPECT_FALSE(nav.enterFolder(doc, 0).ok()) << "an application is not a folder";
+    EXPECT_FALSE(nav.enterFolder(doc, 99).ok());
     EXPECT_FALSE(nav.canGoUp());
 }
 
 TEST_F(ScanBasics, MenuModeReportsFolderBoundaries)
 {
-    scanner.GetMainBody(doc);
+    scanner.scanRoot(doc);
     const int lastFolderEnd = scanner.lastFolderEnd();
     const auto tilesBefore = scanner.tiles();
     const QVector<FolderReport> reports = scanner.menuScan(doc, scanner.currentRange());
@@ -311,7 +311,7 @@ TEST(ScanRoot, TextsWithoutAReadableRootSayWhy)
         SCOPED_TRACE(c.name);
         const MenuDocument doc = docFromUtf8(c.text);
         MenuScanner scanner;
-        scanner.GetMainBody(doc);
+        scanner.scanRoot(doc);
         EXPECT_FALSE(scanner.currentRange().valid);
         EXPECT_TRUE(scanner.tiles().isEmpty());
         const RootDiagnosis d = MenuScanner::diagnoseRoot(doc);
@@ -342,7 +342,7 @@ TEST(ScanRoot, TruncatedFileFailsWithoutHangingAndRealMenusPass)
     bytes.truncate(bytes.size() / 2);
     const MenuDocument doc = docFromUtf8(bytes);
     MenuScanner scanner;
-    scanner.GetMainBody(doc);
+    scanner.scanRoot(doc);
     EXPECT_FALSE(scanner.currentRange().valid);
     EXPECT_FALSE(MenuScanner::diagnoseRoot(doc).ok());
     for (const QString &name :
@@ -360,11 +360,11 @@ TEST(ScanExtent, CommentedClosingTagAfterAFolderStaysWhole)
     FolderNavigation nav(scanner);
     nav.showRoot(doc);
     ASSERT_EQ(scanner.tiles().size(), 2);
-    const ElementText folder = scanner.ElementExtent(doc, 0);
+    const ElementText folder = scanner.elementExtent(doc, 0);
     EXPECT_TRUE(folder.text.endsWith(QStringLiteral("0x10005901\"/>\r\n  </menu:folder>")));
     EXPECT_FALSE(folder.text.contains(QStringLiteral("<!--")));
 
-    auto entered = nav.OpenFolder(doc, 0);
+    auto entered = nav.enterFolder(doc, 0);
     ASSERT_TRUE(entered.ok());
     EXPECT_FALSE(entered.value().overflow);
     ASSERT_EQ(scanner.tiles().size(), 1);
@@ -390,7 +390,7 @@ TEST(ScanLimits, LargeMenuIsNotReportedAsHung)
     const ScanOutcome outcome = nav.showRoot(doc);
     EXPECT_FALSE(outcome.overflow);
     EXPECT_EQ(scanner.tiles().size(), 1240);
-    auto entered = nav.OpenFolder(doc, 39);
+    auto entered = nav.enterFolder(doc, 39);
     ASSERT_TRUE(entered.ok());
     EXPECT_FALSE(entered.value().overflow);
     EXPECT_EQ(scanner.tiles().size(), 100);
@@ -404,7 +404,7 @@ static int enterAll(const MenuDocument &doc, MenuScanner &scanner, FolderNavigat
     for (int i = 0; i < tiles.size(); ++i) {
         if (tiles[i].kind != ElementKind::Folder)
             continue;
-        auto r = nav.OpenFolder(doc, i);
+        auto r = nav.enterFolder(doc, i);
         EXPECT_TRUE(r.ok());
         EXPECT_FALSE(r.value().overflow);
         ++entered;
@@ -434,7 +434,7 @@ TEST(RealMenus, EveryFixtureLoadsAndEveryFolderEnters)
         EXPECT_GT(enterAll(doc, scanner, nav, 0), 0);
         // Every folder extent is a whole element: it ends with its own closing tag.
         for (int i = 0; i < scanner.tiles().size(); ++i) {
-            const ElementText e = scanner.ElementExtent(doc, i);
+            const ElementText e = scanner.elementExtent(doc, i);
             if (e.isFolder &&
                 !e.text.left(e.text.indexOf(QLatin1Char('>')) + 1).contains(QStringLiteral("/>"))) {
                 EXPECT_TRUE(e.text.endsWith(QStringLiteral("</menu:folder>"))) << i;

@@ -42,7 +42,7 @@ QVector<TileView> tilesOf(const QString &children, const AppNameDatabase &names,
     scanner.options.hideSystem = false;
     scanner.setSystemUids(names.systemUids());
     scanner.setHiddenText(hidden);
-    scanner.GetMainBody(doc);
+    scanner.scanRoot(doc);
     return TileBuilder(doc, names, scanner, archive, entities, pictures).buildAll();
 }
 
@@ -61,7 +61,7 @@ QByteArray pngBytes(QColor colour, const char *format = "PNG")
 class FixedEntities : public EntityResolver
 {
 public:
-    std::optional<QString> ResolveEntity(const QString &label) const override
+    std::optional<QString> resolveEntity(const QString &label) const override
     {
         if (label == QLatin1String("&qtn_apps_contacts;"))
             return QStringLiteral("Contacts <dtd>");
@@ -173,7 +173,7 @@ TEST(TileGreying, BlackWhiteWeightsChannels)
     QImage img(2, 1, QImage::Format_RGB32);
     img.setPixel(0, 0, qRgb(255, 0, 0));
     img.setPixel(1, 0, qRgb(10, 200, 30));
-    const QImage grey = BlackWhite(img);
+    const QImage grey = greyImage(img);
     EXPECT_EQ(qRed(grey.pixel(0, 0)), 76);   // 76.5 rounds to even
     EXPECT_EQ(qBlue(grey.pixel(1, 0)), 124); // 3 + 118 + 3.3 = 124.3
 }
@@ -184,7 +184,7 @@ TEST(TileGreying, TransparentPixelsStayTransparent)
     img.setPixel(0, 0, qRgba(0, 0, 0, 0));
     img.setPixel(1, 0, qRgba(255, 0, 0, 128));
     img.setPixel(2, 0, qRgba(10, 200, 30, 255));
-    const QImage grey = BlackWhite(img);
+    const QImage grey = greyImage(img);
     ASSERT_TRUE(grey.hasAlphaChannel());
     EXPECT_EQ(qAlpha(grey.pixel(0, 0)), 0);
     EXPECT_EQ(qAlpha(grey.pixel(1, 0)), 128);
@@ -196,21 +196,21 @@ TEST(TileGreying, TransparentPixelsStayTransparent)
     const QImage folder = builtInPicture(TilePicture::FolderImg);
     ASSERT_TRUE(folder.hasAlphaChannel());
     ASSERT_EQ(qAlpha(folder.pixel(0, 0)), 0);
-    EXPECT_EQ(qAlpha(BlackWhite(folder).pixel(0, 0)), 0);
+    EXPECT_EQ(qAlpha(greyImage(folder).pixel(0, 0)), 0);
 }
 
 TEST(TilePictures, ArchivePictureIsUsedAndPngCannotBeGreyed)
 {
     Names names;
     const QString zpk = names.dir.filePath(QStringLiteral("icons.zpk"));
-    ASSERT_TRUE(IconArchive::AddToZip(zpk, QStringLiteral("0x101f4cce.png"), pngBytes(Qt::red)).ok);
+    ASSERT_TRUE(IconArchive::addEntry(zpk, QStringLiteral("0x101f4cce.png"), pngBytes(Qt::red)).ok);
     ASSERT_TRUE(
-        IconArchive::AddToZip(zpk, QStringLiteral("0x100058c5.jpg"), pngBytes(Qt::blue, "JPEG"))
+        IconArchive::addEntry(zpk, QStringLiteral("0x100058c5.jpg"), pngBytes(Qt::blue, "JPEG"))
             .ok);
     ASSERT_TRUE(
-        IconArchive::AddToZip(zpk, QStringLiteral("0x20000001.png"), QByteArray("broken")).ok);
+        IconArchive::addEntry(zpk, QStringLiteral("0x20000001.png"), QByteArray("broken")).ok);
     IconArchive archive;
-    ASSERT_TRUE(archive.OpenMyArchive(names.dir.path()));
+    ASSERT_TRUE(archive.openInDataFolder(names.dir.path()));
     const auto tiles =
         tilesOf(QStringLiteral("<menu:application uid=\"0x101F4CCE\"/>\r\n"
                                "<menu:application uid=\"0x101F4CCE\" flags=\"hidden\"/>\r\n"
@@ -286,7 +286,7 @@ TEST(TileReuse, UnchangedStartTagsKeepTheirViewsAndChangedOnesAreBuilt)
                                          "<menu:application uid=\"0x100058C5\"/>")),
                  QStringLiteral("m.xml"));
     MenuScanner scanner;
-    scanner.GetMainBody(doc);
+    scanner.scanRoot(doc);
     const QVector<TileView> before =
         TileBuilder(doc, names.db, scanner, nullptr, nullptr, &tilePictures()).buildAll();
     ASSERT_EQ(before.size(), 4);
@@ -299,7 +299,7 @@ TEST(TileReuse, UnchangedStartTagsKeepTheirViewsAndChangedOnesAreBuilt)
     t.insert(t.indexOf(QStringLiteral("<menu:application")), last);
     t.replace(QStringLiteral("Игры"), QStringLiteral("Game"));
     doc.setText(t);
-    scanner.GetMainBody(doc);
+    scanner.scanRoot(doc);
     const QVector<TileView> after =
         TileBuilder(doc, names.db, scanner, nullptr, nullptr, &tilePictures()).buildAll(before);
     ASSERT_EQ(after.size(), 4);

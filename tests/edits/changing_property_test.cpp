@@ -62,7 +62,7 @@ struct Walk
         FolderNavigation nav(s);
         nav.showRoot(doc);
         for (int i : path)
-            EXPECT_TRUE(nav.OpenFolder(doc, i).ok());
+            EXPECT_TRUE(nav.enterFolder(doc, i).ok());
         return s;
     }
     void showPath() { state = FolderState::of(freshScan()); }
@@ -147,15 +147,15 @@ TEST(ChangingProperty, RandomEditsKeepRealMenusWellFormedAndPositionsTrue)
             int b = pick(n);
             if (op < 26 && n >= 3) {
                 what = QStringLiteral("delete %1").arg(a);
-                ASSERT_TRUE(DeleteIco(w.doc, w.state, a).ok());
+                ASSERT_TRUE(deleteElements(w.doc, w.state, a).ok());
                 changed = rescan = true;
             } else if (op < 30 && n >= 4 && a != b) {
                 what = QStringLiteral("delete %1,%2").arg(a).arg(b);
                 const ElementText ea = elementExtent(w.doc, w.state, a),
                                   eb = elementExtent(w.doc, w.state, b);
-                ASSERT_TRUE(DeleteIco(w.doc, w.state, a,
-                                      {{ea.position, int(ea.text.size())},
-                                       {eb.position, int(eb.text.size())}})
+                ASSERT_TRUE(deleteElements(w.doc, w.state, a,
+                                           {{ea.position, int(ea.text.size())},
+                                            {eb.position, int(eb.text.size())}})
                                 .ok());
                 changed = rescan = true;
             } else if (op < 46) {
@@ -171,7 +171,7 @@ TEST(ChangingProperty, RandomEditsKeepRealMenusWellFormedAndPositionsTrue)
                 const int p = w.state.tiles[a].position;
                 lo = p;
                 hi = int(before.indexOf(u'>', p)) + 1;
-                ASSERT_TRUE(RenameIco(w.doc, w.state, a, r).ok());
+                ASSERT_TRUE(renameElement(w.doc, w.state, a, r).ok());
                 changed = true;
             } else if (op < 66) {
                 QVector<SelectionEntry> moving;
@@ -196,8 +196,8 @@ TEST(ChangingProperty, RandomEditsKeepRealMenusWellFormedAndPositionsTrue)
                     QStringLiteral("move %1 (of %2) to %3").arg(a).arg(moving.size()).arg(target);
                 lo = std::min(lo, target - 14);
                 hi = std::max(hi, target);
-                auto r = MoveContnt(w.doc, w.state, a, target,
-                                    moving.size() > 1 ? moving : QVector<SelectionEntry>{});
+                auto r = moveElements(w.doc, w.state, a, target,
+                                      moving.size() > 1 ? moving : QVector<SelectionEntry>{});
                 ASSERT_TRUE(r.ok()) << what.toStdString() << " " << r.error().toStdString();
                 changed = rescan = true;
             } else if (op < 84) {
@@ -221,13 +221,13 @@ TEST(ChangingProperty, RandomEditsKeepRealMenusWellFormedAndPositionsTrue)
                 HiddenUidList hidden;
                 creation::CreationContext context{w.doc, w.state, scanner, hidden, nullptr};
                 auto r = fields.mode == creation::CreationMode::Folder
-                             ? creation::CreateFolder(context, fields)
-                             : creation::CreateApps(context, fields);
+                             ? creation::createFolder(context, fields)
+                             : creation::createApplication(context, fields);
                 ASSERT_TRUE(r.ok()) << what.toStdString() << " " << r.error().toStdString();
                 changed = true;
             } else {
                 what = QStringLiteral("drag %1 to %2").arg(a).arg(b);
-                auto r = DragReorder(w.doc, w.state, a, b);
+                auto r = dragReorder(w.doc, w.state, a, b);
                 ASSERT_TRUE(r.ok());
                 changed = r.value().moved;
             }

@@ -60,7 +60,7 @@ struct Menu
         // place the folder is scanned again (the fresh-scan checks show that
         // this changes nothing).
         rescan();
-        ASSERT_TRUE(nav.OpenFolder(doc, index).ok());
+        ASSERT_TRUE(nav.enterFolder(doc, index).ok());
         path << index;
         state = FolderState::of(scanner);
     }
@@ -84,7 +84,7 @@ struct Menu
         FolderNavigation nav(fresh);
         nav.showRoot(doc);
         for (int i : path)
-            ASSERT_TRUE(nav.OpenFolder(doc, i).ok());
+            ASSERT_TRUE(nav.enterFolder(doc, i).ok());
         EXPECT_EQ(fresh.currentRange(), state.currentRange);
         EXPECT_EQ(fresh.folderStack(), state.folderStack);
         EXPECT_EQ(fresh.tiles(), state.tiles);
@@ -148,7 +148,7 @@ TEST(ChangingRanges, ElementExtentMatchesTheScanner)
     Menu m;
     for (int i = 0; i < m.state.tiles.size(); ++i) {
         const ElementText mine = elementExtent(m.doc, m.state, i);
-        const ElementText theirs = m.scanner.ElementExtent(m.doc, i);
+        const ElementText theirs = m.scanner.elementExtent(m.doc, i);
         EXPECT_EQ(mine.text, theirs.text) << i;
         EXPECT_EQ(mine.isFolder, theirs.isFolder) << i;
     }
@@ -160,7 +160,7 @@ TEST(Deleting, FolderGoesWithoutTheHiddenItemAfterIt)
 {
     Menu m;
     ASSERT_EQ(shortNames(m), (QStringList{"&qtn_one;", "A", "Empty", "Site", "Five"}));
-    auto r = DeleteIco(m.doc, m.state, 1);
+    auto r = deleteElements(m.doc, m.state, 1);
     ASSERT_TRUE(r.ok()) << r.error().toStdString();
     EXPECT_TRUE(r.value().rescan);
     EXPECT_TRUE(m.doc.modified());
@@ -179,7 +179,7 @@ TEST(Deleting, MultiSelectionRemovesFromTheEndFirst)
     m.enter(1); // inside A: the comment must survive
     Menu root;
     const QVector<SelectionEntry> chosen = {entryOf(root, 0), entryOf(root, 4), entryOf(root, 2)};
-    auto r = DeleteIco(root.doc, root.state, 3, chosen);
+    auto r = deleteElements(root.doc, root.state, 3, chosen);
     ASSERT_TRUE(r.ok()) << r.error().toStdString();
     EXPECT_EQ(r.value().select, 0);
     root.rescan();
@@ -193,7 +193,7 @@ TEST(Deleting, InsideAFolderKeepsTheStackTrue)
     Menu m;
     m.enter(1);
     ASSERT_EQ(m.state.tiles.size(), 2);
-    ASSERT_TRUE(DeleteIco(m.doc, m.state, 1).ok()); // A1 with its child
+    ASSERT_TRUE(deleteElements(m.doc, m.state, 1).ok()); // A1 with its child
     m.rescan();
     EXPECT_EQ(m.state.tiles.size(), 1);
     m.expectFresh(false);
@@ -204,13 +204,13 @@ TEST(Deleting, RefusesWhileTheScanOverflowed)
     Menu m;
     m.state.overflowed = true;
     const QString before = m.doc.text();
-    auto r = DeleteIco(m.doc, m.state, 0);
+    auto r = deleteElements(m.doc, m.state, 0);
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(r.error(), MenuScanner::kOverflowMessage);
     EXPECT_EQ(m.doc.text(), before);
-    EXPECT_FALSE(MoveContnt(m.doc, m.state, 0, 0).ok());
+    EXPECT_FALSE(moveElements(m.doc, m.state, 0, 0).ok());
     EXPECT_FALSE(reorderByKey(m.doc, m.state, 1, NavKey::Left, 3).ok());
-    EXPECT_FALSE(DragReorder(m.doc, m.state, 1, 0).ok());
+    EXPECT_FALSE(dragReorder(m.doc, m.state, 1, 0).ok());
     EXPECT_EQ(m.doc.text(), before);
 }
 
@@ -242,7 +242,7 @@ DtdCatalog catalogWith(const QTemporaryDir &dir, const QMap<QString, QStringList
         sources.append({it.key(), path});
     }
     DtdCatalog c;
-    EXPECT_TRUE(c.LoadDtdCatalog(sources).ok);
+    EXPECT_TRUE(c.loadLanguages(sources).ok);
     return c;
 }
 } // namespace
@@ -258,9 +258,9 @@ TEST(Deleting, EntityLinesGoOnlyWhenNothingRefersToThem)
     text.replace(QLatin1String("short_name=\"Empty\""),
                  QLatin1String("short_name=\"&qtn_a_list;\""));
     Menu m(text);
-    ASSERT_TRUE(DeleteIco(m.doc, m.state, 0, {}, &catalog).ok());
+    ASSERT_TRUE(deleteElements(m.doc, m.state, 0, {}, &catalog).ok());
     m.rescan();
-    ASSERT_TRUE(DeleteIco(m.doc, m.state, 0, {}, &catalog).ok()); // folder A
+    ASSERT_TRUE(deleteElements(m.doc, m.state, 0, {}, &catalog).ok()); // folder A
     for (const DtdLanguage &l : catalog.languages()) {
         EXPECT_EQ(l.lines(), (QStringList{"<!ENTITY qtn_a_list \"A list\">",
                                           "<!ENTITY qtn_one_more \"kept\">"}));
@@ -316,19 +316,19 @@ TEST(Renaming, StartTagCases)
 TEST(Renaming, ValidateNameRefusesTheNineCharacters)
 {
     for (QChar c : kForbiddenNameChars) {
-        const Status s = ValidateName(QStringLiteral("ab") + c);
+        const Status s = checkName(QStringLiteral("ab") + c);
         EXPECT_FALSE(s.ok) << QString(c).toStdString();
         EXPECT_EQ(s.error, QStringLiteral("\rИмя не может содержать эти символы\r<>\\/\"|:*?"));
     }
     for (const char *ok : {"", "   ", "Игры", "&qtn_apps_1_short;", "TV&Video"})
-        EXPECT_TRUE(ValidateName(QString::fromUtf8(ok)).ok) << ok;
+        EXPECT_TRUE(checkName(QString::fromUtf8(ok)).ok) << ok;
 }
 
 TEST(Renaming, InPlaceKeepsEveryPositionTrue)
 {
     Menu m;
     const QString before = m.doc.text();
-    auto r = RenameIco(m.doc, m.state, 1, {"Games and more", "Game list", "Title"});
+    auto r = renameElement(m.doc, m.state, 1, {"Games and more", "Game list", "Title"});
     ASSERT_TRUE(r.ok()) << r.error().toStdString();
     EXPECT_EQ(
         r.value().newStartTag,
@@ -347,9 +347,9 @@ TEST(Renaming, InsideAFolderShiftsTheStack)
 {
     Menu m;
     m.enter(1);
-    ASSERT_TRUE(RenameIco(m.doc, m.state, 0, {"Longer name here", "", ""}).ok());
+    ASSERT_TRUE(renameElement(m.doc, m.state, 0, {"Longer name here", "", ""}).ok());
     m.expectFresh(false);
-    ASSERT_TRUE(RenameIco(m.doc, m.state, 1, {"", "", "", true}).ok());
+    ASSERT_TRUE(renameElement(m.doc, m.state, 1, {"", "", "", true}).ok());
     EXPECT_EQ(m.tag(1), QStringLiteral("<menu:folder>"));
     m.expectFresh();
 }
@@ -358,7 +358,7 @@ TEST(Renaming, RefusesForbiddenCharactersAndLeavesTheText)
 {
     Menu m;
     const QString before = m.doc.text();
-    auto r = RenameIco(m.doc, m.state, 0, {"a\"b", "", ""});
+    auto r = renameElement(m.doc, m.state, 0, {"a\"b", "", ""});
     EXPECT_FALSE(r.ok());
     EXPECT_EQ(m.doc.text(), before);
     EXPECT_FALSE(m.doc.modified());
@@ -395,13 +395,13 @@ TEST(Renaming, LearnsAUidNameOnce)
     text.replace(QLatin1String("uid=\"0x10000001\" short_name=\"&qtn_one;\""),
                  QLatin1String("uid=\"0x10000001\""));
     Menu m(text);
-    auto r = RenameIco(m.doc, m.state, 0, {"Notes", "", ""}, QStringLiteral("0x10000001"), nullptr,
-                       &names);
+    auto r = renameElement(m.doc, m.state, 0, {"Notes", "", ""}, QStringLiteral("0x10000001"),
+                           nullptr, &names);
     ASSERT_TRUE(r.ok());
     EXPECT_TRUE(r.value().learnedUid);
     EXPECT_EQ(names.uidLines(), (QStringList{"0x10000009:Other", "0x10000001:Notes"}));
-    auto again = RenameIco(m.doc, m.state, 0, {"Notes 2", "", ""}, QStringLiteral("0x10000001"),
-                           nullptr, &names);
+    auto again = renameElement(m.doc, m.state, 0, {"Notes 2", "", ""}, QStringLiteral("0x10000001"),
+                               nullptr, &names);
     ASSERT_TRUE(again.ok());
     EXPECT_FALSE(again.value().learnedUid);
     EXPECT_EQ(names.uidLines().size(), 2);
@@ -425,10 +425,10 @@ TEST(Renaming, EntityFaceForOneLanguage)
                             "<menu:folder long_name=\"&qtn_a_list2;\" short_name=\"&qtn_a_short;\" "
                             "title_name=\"&qtn_a_title;\">"));
     // The old list identifier is renamed in every language, then set in 16.
-    EXPECT_EQ(catalog.FindEntityValue("qtn_a_list2", 0), QStringLiteral("A list"));
-    EXPECT_EQ(catalog.FindEntityValue("qtn_a_list2", 1), QStringLiteral("List"));
-    EXPECT_EQ(catalog.FindEntityValue("qtn_a_short", 1), QStringLiteral("Short"));
-    EXPECT_TRUE(catalog.FindEntityValue("qtn_a_short", 0).isEmpty());
+    EXPECT_EQ(catalog.findEntityValue("qtn_a_list2", 0), QStringLiteral("A list"));
+    EXPECT_EQ(catalog.findEntityValue("qtn_a_list2", 1), QStringLiteral("List"));
+    EXPECT_EQ(catalog.findEntityValue("qtn_a_short", 1), QStringLiteral("Short"));
+    EXPECT_TRUE(catalog.findEntityValue("qtn_a_short", 0).isEmpty());
     m.expectFresh();
 
     struct Bad
@@ -511,7 +511,7 @@ TEST(Moving, IntoASelfClosingFolderOpensIt)
     Menu m;
     const QString item = m.tag(3);
     const int target = moveTargets(m.doc, m.state, {})[1].position;
-    auto r = MoveContnt(m.doc, m.state, 3, target);
+    auto r = moveElements(m.doc, m.state, 3, target);
     ASSERT_TRUE(r.ok()) << r.error().toStdString();
     EXPECT_TRUE(m.doc.text().contains(QLatin1String("<menu:folder short_name=\"Empty\">") + item +
                                       QLatin1String("</menu:folder>")));
@@ -528,7 +528,7 @@ TEST(Moving, MultiSelectionInTheOrderChosen)
     Menu m;
     const QString site = m.tag(3), one = m.tag(0);
     const int target = moveTargets(m.doc, m.state, {})[0].children[1].position; // A1
-    ASSERT_TRUE(MoveContnt(m.doc, m.state, 0, target, {entryOf(m, 3), entryOf(m, 0)}).ok());
+    ASSERT_TRUE(moveElements(m.doc, m.state, 0, target, {entryOf(m, 3), entryOf(m, 0)}).ok());
     EXPECT_TRUE(m.doc.text().contains(site + one + QLatin1String("</menu:folder>")));
     m.rescan();
     m.expectFresh();
@@ -545,7 +545,7 @@ TEST(Moving, OutOfANestedFolderIntoTheRoot)
     m.enter(1); // A1
     const QVector<MoveTarget> t = moveTargets(m.doc, m.state, {entryOf(m, 0)});
     EXPECT_FALSE(t[1].children[1].enabled); // A1 is shown
-    ASSERT_TRUE(MoveContnt(m.doc, m.state, 0, t[0].position).ok());
+    ASSERT_TRUE(moveElements(m.doc, m.state, 0, t[0].position).ok());
     m.rescan();
     EXPECT_TRUE(m.state.tiles.isEmpty());
     m.expectFresh();
@@ -573,7 +573,7 @@ TEST(Moving, RefusesUnsafeTargets)
         {0, 1 << 20, kNotAFolderTargetMessage},
     };
     for (const Case &c : cases) {
-        auto r = MoveContnt(m.doc, m.state, c.index, c.target);
+        auto r = moveElements(m.doc, m.state, c.index, c.target);
         ASSERT_FALSE(r.ok()) << c.target;
         EXPECT_EQ(r.error(), c.message);
     }
@@ -655,7 +655,7 @@ TEST(Reordering, DragBothWays)
     };
     for (const Case &c : cases) {
         Menu m;
-        auto r = DragReorder(m.doc, m.state, c.from, c.to);
+        auto r = dragReorder(m.doc, m.state, c.from, c.to);
         ASSERT_TRUE(r.ok());
         EXPECT_EQ(r.value().select, c.to);
         EXPECT_EQ(shortNames(m), c.order) << c.from << "->" << c.to;
@@ -674,9 +674,9 @@ TEST(Reordering, FirstChildAtTheRangeStartMovedAway)
     Menu m(text);
     m.enter(2);
     ASSERT_EQ(m.state.currentRange.start, m.state.tiles[0].position);
-    ASSERT_TRUE(DragReorder(m.doc, m.state, 0, 1).ok());
+    ASSERT_TRUE(dragReorder(m.doc, m.state, 0, 1).ok());
     m.expectFresh();
-    ASSERT_TRUE(DeleteIco(m.doc, m.state, 0).ok());
+    ASSERT_TRUE(deleteElements(m.doc, m.state, 0).ok());
     m.rescan();
     m.expectFresh();
 }

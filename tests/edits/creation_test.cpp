@@ -77,7 +77,7 @@ struct Menu
         path = folderPath;
         nav.showRoot(doc);
         for (int i : folderPath) {
-            auto r = nav.OpenFolder(doc, i);
+            auto r = nav.enterFolder(doc, i);
             EXPECT_TRUE(r.ok()) << r.error().toStdString();
         }
         state = FolderState::of(scanner);
@@ -85,12 +85,12 @@ struct Menu
     Result<CreatedItem> folder(const NewItemFields &f)
     {
         CreationContext c{doc, state, scanner, hidden, &catalog};
-        return CreateFolder(c, f);
+        return createFolder(c, f);
     }
     Result<CreatedItem> app(const NewItemFields &f)
     {
         CreationContext c{doc, state, scanner, hidden, &catalog};
-        return CreateApps(c, f);
+        return createApplication(c, f);
     }
 
     // A fresh scanner walks the same folder path on the new text.
@@ -103,7 +103,7 @@ struct Menu
         FolderNavigation freshNav(fresh);
         freshNav.showRoot(doc);
         for (int i : path)
-            ASSERT_TRUE(freshNav.OpenFolder(doc, i).ok());
+            ASSERT_TRUE(freshNav.enterFolder(doc, i).ok());
         EXPECT_EQ(fresh.currentRange(), state.currentRange);
         EXPECT_EQ(fresh.folderStack(), state.folderStack);
         EXPECT_EQ(fresh.tiles(), state.tiles);
@@ -613,7 +613,7 @@ struct Languages
             testsupport::writeAll(path, text.toUtf8());
             sources.append({code, path});
         }
-        EXPECT_TRUE(catalog.LoadDtdCatalog(sources).ok);
+        EXPECT_TRUE(catalog.loadLanguages(sources).ok);
         catalog.setCurrentLanguage(0);
     }
 };
@@ -624,7 +624,7 @@ TEST(CreationEntities, IdentifiersFromTheNextNumber)
 {
     DtdCatalog catalog;
     Languages langs(catalog);
-    const int n = catalog.NextEntityNumber();
+    const int n = catalog.nextEntityNumber();
     EXPECT_EQ(n, 3);
     const EntityIdentifiers folderIds = newEntityIdentifiers(n, CreationMode::Folder);
     EXPECT_EQ(folderIds.shortId, QStringLiteral("qtn_folder_3_short"));
@@ -652,7 +652,7 @@ TEST(CreationEntities, FolderWithNamesInFourLanguages)
     NewItemFields f;
     f.dtdFace = true;
     const EntityIdentifiers ids =
-        newEntityIdentifiers(m.catalog.NextEntityNumber(), CreationMode::Folder);
+        newEntityIdentifiers(m.catalog.nextEntityNumber(), CreationMode::Folder);
     f.shortId = ids.shortId;
     f.listId = ids.listId;
     f.titleId = ids.titleId;
@@ -667,14 +667,14 @@ TEST(CreationEntities, FolderWithNamesInFourLanguages)
             "<menu:folder short_name=\"&qtn_folder_3_short;\" long_name=\"&qtn_folder_3_list;\""
             " title_name=\"&qtn_folder_3_title;\" />"));
     EXPECT_EQ(r.value().changedLanguages, (QList<int>{0, 1, 2}));
-    EXPECT_EQ(m.catalog.FindEntityValue(QStringLiteral("qtn_folder_3_short"), 0),
+    EXPECT_EQ(m.catalog.findEntityValue(QStringLiteral("qtn_folder_3_short"), 0),
               QStringLiteral("文件夹"));
-    EXPECT_EQ(m.catalog.FindEntityValue(QStringLiteral("qtn_folder_3_title"), 0),
+    EXPECT_EQ(m.catalog.findEntityValue(QStringLiteral("qtn_folder_3_title"), 0),
               QStringLiteral("标题"));
-    EXPECT_EQ(m.catalog.FindEntityValue(QStringLiteral("qtn_folder_3_list"), 1),
+    EXPECT_EQ(m.catalog.findEntityValue(QStringLiteral("qtn_folder_3_list"), 1),
               QStringLiteral("Λίστα"));
     EXPECT_FALSE(m.catalog.findEntity(1, QStringLiteral("qtn_folder_3_title")).has_value());
-    EXPECT_EQ(m.catalog.FindEntityValue(QStringLiteral("qtn_folder_3_title"), 2),
+    EXPECT_EQ(m.catalog.findEntityValue(QStringLiteral("qtn_folder_3_title"), 2),
               QStringLiteral("หัวข้อ"));
     EXPECT_FALSE(m.catalog.language(3).modified);
     EXPECT_TRUE(m.catalog.language(0).modified);
@@ -713,7 +713,7 @@ TEST(CreationEntities, MissingNamesAskThenGoOn)
             " uid=\"0x1234ABCD\"/>"));
     EXPECT_EQ(r.value().changedLanguages, QList<int>{3});
     EXPECT_FALSE(m.catalog.findEntity(0, QStringLiteral("qtn_apps_5_short")).has_value());
-    EXPECT_EQ(m.catalog.FindEntityValue(QStringLiteral("qtn_apps_5_list"), 3),
+    EXPECT_EQ(m.catalog.findEntityValue(QStringLiteral("qtn_apps_5_list"), 3),
               QStringLiteral("قائمة"));
     m.expectFreshScanAgrees();
 }
@@ -748,7 +748,7 @@ TEST(CreationEntities, ExistingIdentifierGetsTheNewTextOnce)
     ASSERT_TRUE(m.folder(f).ok());
     const QStringList &lines = m.catalog.language(0).lines();
     EXPECT_EQ(lines.filter(QStringLiteral("qtn_apps_1_short")).size(), 1);
-    EXPECT_EQ(m.catalog.FindEntityValue(QStringLiteral("qtn_apps_1_short"), 0),
+    EXPECT_EQ(m.catalog.findEntityValue(QStringLiteral("qtn_apps_1_short"), 0),
               QStringLiteral("新的"));
 }
 
@@ -783,7 +783,7 @@ TEST(CreationEntities, ApplicationNamesWithoutIdentifiers)
 TEST(CreationInsert, AppshellShortcutLeavesTheHiddenListAlone)
 {
     Menu m(kAppshellMenu, {}, HiddenUidList::Kind::Appshell);
-    ASSERT_TRUE(m.hidden.InsertToHidden(u"1234abcd", false, HiddenUidList::Kind::Appshell).ok());
+    ASSERT_TRUE(m.hidden.hideUid(u"1234abcd", false, HiddenUidList::Kind::Appshell).ok());
     m.hidden.setChanged(false);
     const QString hiddenBefore = m.hidden.text();
     ASSERT_TRUE(m.app(appWithUid(QStringLiteral("1234abcd"))).ok());

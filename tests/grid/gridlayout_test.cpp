@@ -31,15 +31,15 @@ TEST(GridLayout, TilesFillRowsOfC)
 TEST(GridLayout, ResizeInPlaceKeepsColumnsAndRows)
 {
     Resized r;
-    ASSERT_TRUE(ResizeIms({50, 10, 2}, {20, 30, 20}, 55, &r));
+    ASSERT_TRUE(resizeTiles({50, 10, 2}, {20, 30, 20}, 55, &r));
     EXPECT_EQ(r.geometry.gap, 10);
     EXPECT_EQ(r.frames[0], QRect(10, 30, 56, 70));
     EXPECT_EQ(r.frames[1].left(), 10 + 50 + 10);
     EXPECT_EQ(r.frames[2].topLeft(), QPoint(10, 30 + 70 + 3 + 5));
     // Too small: raised to 10 once, then left alone.
-    ASSERT_TRUE(ResizeIms({4, 10, 2}, {20}, 55, &r));
+    ASSERT_TRUE(resizeTiles({4, 10, 2}, {20}, 55, &r));
     EXPECT_EQ(r.geometry.iconSize, 10);
-    EXPECT_FALSE(ResizeIms({4, 10, 2}, {20}, 16, &r));
+    EXPECT_FALSE(resizeTiles({4, 10, 2}, {20}, 16, &r));
 }
 
 TEST(GridLayout, SplitterPicksAutomaticSizes)

@@ -77,7 +77,7 @@ DtdCatalog catalogOf(const QTemporaryDir &dir, const QList<std::pair<QString, QB
         sources.append({code, path});
     }
     DtdCatalog c;
-    EXPECT_TRUE(c.LoadDtdCatalog(sources).ok);
+    EXPECT_TRUE(c.loadLanguages(sources).ok);
     return c;
 }
 
@@ -153,7 +153,7 @@ TEST(DtdFinding, SearchFolderOrderAndLanguageFolderNames)
                 writeAll(dir.filePath(f), "<!ENTITY qtn_x \"x\">\r\n");
         }
         DtdCatalog catalog;
-        EXPECT_TRUE(catalog.LoadDtdCatalog(menu, c.dialect).ok) << c.name;
+        EXPECT_TRUE(catalog.loadLanguages(menu, c.dialect).ok) << c.name;
         EXPECT_EQ(codesOf(catalog), c.codes) << c.name;
         for (const DtdLanguage &l : catalog.languages())
             EXPECT_TRUE(QFileInfo(l.path).isFile()) << c.name << " " << l.path.toStdString();
@@ -164,10 +164,10 @@ TEST(DtdFinding, NoLanguagesIsAnEmptyCatalogueNotAnError)
 {
     QTemporaryDir dir;
     DtdCatalog catalog;
-    EXPECT_TRUE(catalog.LoadDtdCatalog(menuIn(dir), MenuDialect::Matrix).ok);
+    EXPECT_TRUE(catalog.loadLanguages(menuIn(dir), MenuDialect::Matrix).ok);
     EXPECT_TRUE(catalog.isEmpty());
-    EXPECT_EQ(catalog.ResolveEntity(QStringLiteral("&qtn_x;")), std::nullopt);
-    EXPECT_EQ(catalog.NextEntityNumber(), 0);
+    EXPECT_EQ(catalog.resolveEntity(QStringLiteral("&qtn_x;")), std::nullopt);
+    EXPECT_EQ(catalog.nextEntityNumber(), 0);
 }
 
 TEST(DtdFinding, ExtractedFilesKeepTheirOrderAndOnlyValidCodes)
@@ -181,7 +181,7 @@ TEST(DtdFinding, ExtractedFilesKeepTheirOrderAndOnlyValidCodes)
         sources.append({QString::fromUtf8(code), path});
     }
     DtdCatalog c;
-    ASSERT_TRUE(c.LoadDtdCatalog(sources).ok);
+    ASSERT_TRUE(c.loadLanguages(sources).ok);
     // The second 93 is a repeat and is passed over, as are codes that could
     // make a path leave its folder.
     EXPECT_EQ(codesOf(c), (QStringList{"93", "01"}));
@@ -198,7 +198,7 @@ TEST(DtdReading, RealEnglishFileLoadsWithoutItsByteOrderMark)
     ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("dtd/01"))));
     ASSERT_TRUE(QFile::copy(kEnglish, dir.filePath(QStringLiteral("dtd/01/matrixmenudata.dtd"))));
     DtdCatalog c;
-    ASSERT_TRUE(c.LoadDtdCatalog(menu, MenuDialect::Matrix).ok);
+    ASSERT_TRUE(c.loadLanguages(menu, MenuDialect::Matrix).ok);
     ASSERT_EQ(c.size(), 1);
     const DtdLanguage &l = c.language(0);
     EXPECT_EQ(l.number, QStringLiteral("01"));
@@ -245,17 +245,17 @@ TEST(DtdReading, LineEndsByteOrderMarkAndCodePage)
         // A file kept as read for saving must still write as its lines do,
         // and stop being kept once edited.
         EXPECT_EQ(catalog.language(0).fileBytes(), DtdCatalog::fileBytes(c.lines)) << c.name;
-        ASSERT_TRUE(catalog.SetEntity(0, QStringLiteral("qtn_new"), QStringLiteral("n")).ok);
+        ASSERT_TRUE(catalog.setEntity(0, QStringLiteral("qtn_new"), QStringLiteral("n")).ok);
         EXPECT_EQ(catalog.language(0).fileBytes(),
                   DtdCatalog::fileBytes(catalog.language(0).lines()))
             << c.name;
         // The lines are split from the read bytes only when first asked for:
         // an edit before that must still start from every line of the file.
         DtdCatalog untouched = catalogOf(dir, {{QStringLiteral("01"), c.bytes}});
-        ASSERT_TRUE(untouched.SetEntity(0, QStringLiteral("qtn_new"), QStringLiteral("n")).ok);
+        ASSERT_TRUE(untouched.setEntity(0, QStringLiteral("qtn_new"), QStringLiteral("n")).ok);
         EXPECT_EQ(untouched.language(0).lines(), catalog.language(0).lines()) << c.name;
         DtdCatalog removed = catalogOf(dir, {{QStringLiteral("01"), c.bytes}});
-        removed.RemoveEntityLines({QStringLiteral("qtn_none")});
+        removed.removeEntities({QStringLiteral("qtn_none")});
         EXPECT_EQ(removed.language(0).lines(), c.lines) << c.name;
     }
 }
@@ -276,7 +276,7 @@ TEST(DtdReading, AFileThatCannotBeReadEndsTheLoadingKeepingWhatCameBefore)
              lines({"<!ENTITY qtn_x \"y\">"}));
 
     DtdCatalog c;
-    const Status s = c.LoadDtdCatalog(menu, MenuDialect::Matrix);
+    const Status s = c.loadLanguages(menu, MenuDialect::Matrix);
     EXPECT_FALSE(s.ok);
     EXPECT_TRUE(s.error.contains(QStringLiteral("dtd/16"))) << s.error.toStdString();
     EXPECT_EQ(codesOf(c), QStringList{"01"});
@@ -291,7 +291,7 @@ TEST(DtdReading, LoadingReplacesEverythingAndClearEmpties)
     QTemporaryDir other;
     writeAll(other.filePath(QStringLiteral("16/loc_tmp.dtd")), lines({"z"}));
     ASSERT_TRUE(
-        c.LoadDtdCatalog(QList<DtdSource>{{"16", other.filePath(QStringLiteral("16/loc_tmp.dtd"))}})
+        c.loadLanguages(QList<DtdSource>{{"16", other.filePath(QStringLiteral("16/loc_tmp.dtd"))}})
             .ok);
     EXPECT_EQ(codesOf(c), QStringList{"16"});
     EXPECT_EQ(c.language(0).lines(), QStringList{"z"});
@@ -310,7 +310,7 @@ TEST(DtdWriting, RealFileIsWrittenBackWithoutMarkAndWithCrLf)
     const QByteArray original = readAll(kEnglish);
     ASSERT_TRUE(original.startsWith("\xEF\xBB\xBF"));
     DtdCatalog c = catalogOf(dir, {{"01", original}});
-    ASSERT_TRUE(c.SaveOnecDTD(0).ok);
+    ASSERT_TRUE(c.saveLanguage(0).ok);
     QByteArray expected = original.mid(3);
     expected.replace("\n", "\r\n");
     EXPECT_EQ(readAll(c.language(0).path), expected);
@@ -330,10 +330,10 @@ TEST(DtdWriting, EveryScriptSurvivesEditSaveAndReload)
     ASSERT_EQ(c.size(), kOwnLanguages.size());
     for (int i = 0; i < c.size(); ++i) {
         const OwnLanguage &l = kOwnLanguages[i];
-        EXPECT_EQ(c.FindEntityValue(QStringLiteral("qtn_apps_games_grid"), i), l.games);
+        EXPECT_EQ(c.findEntityValue(QStringLiteral("qtn_apps_games_grid"), i), l.games);
         // A new entity in this language's own script, then to disk and back.
-        ASSERT_TRUE(c.SetEntity(i, QStringLiteral("qtn_apps_new_short"), l.office + l.games).ok);
-        ASSERT_TRUE(c.SaveOnecDTD(i).ok);
+        ASSERT_TRUE(c.setEntity(i, QStringLiteral("qtn_apps_new_short"), l.office + l.games).ok);
+        ASSERT_TRUE(c.saveLanguage(i).ok);
         EXPECT_FALSE(c.language(i).modified);
         EXPECT_TRUE(readAll(c.language(i).path).contains((l.office + l.games).toUtf8()));
     }
@@ -341,12 +341,12 @@ TEST(DtdWriting, EveryScriptSurvivesEditSaveAndReload)
     for (const DtdLanguage &l : c.languages())
         sources.append({l.number, l.path});
     DtdCatalog reread;
-    ASSERT_TRUE(reread.LoadDtdCatalog(sources).ok);
+    ASSERT_TRUE(reread.loadLanguages(sources).ok);
     for (int i = 0; i < reread.size(); ++i) {
         const OwnLanguage &l = kOwnLanguages[i];
-        EXPECT_EQ(reread.FindEntityValue(QStringLiteral("qtn_apps_new_short"), i),
+        EXPECT_EQ(reread.findEntityValue(QStringLiteral("qtn_apps_new_short"), i),
                   l.office + l.games);
-        EXPECT_EQ(reread.FindEntityValue(QStringLiteral("qtn_apps_office_grid"), i), l.office);
+        EXPECT_EQ(reread.findEntityValue(QStringLiteral("qtn_apps_office_grid"), i), l.office);
         EXPECT_EQ(reread.language(i).lines(), c.language(i).lines());
     }
 }
@@ -359,8 +359,8 @@ TEST(DtdWriting, SaveMakesMissingFoldersAndReportsAFailedWrite)
     // The scratch folders went away (a cleaned temporary folder): saving
     // makes them again.
     ASSERT_TRUE(QDir(dir.filePath(QStringLiteral("01"))).removeRecursively());
-    ASSERT_TRUE(c.SetEntity(0, QStringLiteral("qtn_x"), QStringLiteral("χ")).ok);
-    ASSERT_TRUE(c.SaveOnecDTD(0).ok);
+    ASSERT_TRUE(c.setEntity(0, QStringLiteral("qtn_x"), QStringLiteral("χ")).ok);
+    ASSERT_TRUE(c.saveLanguage(0).ok);
     EXPECT_EQ(readAll(dir.filePath(QStringLiteral("01/loc_tmp.dtd"))),
               QByteArray("<!ENTITY qtn_x \"χ\">\r\n"));
 
@@ -370,8 +370,8 @@ TEST(DtdWriting, SaveMakesMissingFoldersAndReportsAFailedWrite)
     ASSERT_TRUE(QFile::remove(path16));
     ASSERT_TRUE(QDir().mkpath(path16));
     writeAll(path16 + QStringLiteral("/keep.txt"), "keep");
-    ASSERT_TRUE(c.SetEntity(1, QStringLiteral("qtn_y"), QStringLiteral("ψ")).ok);
-    const Status s = c.SaveOnecDTD(1);
+    ASSERT_TRUE(c.setEntity(1, QStringLiteral("qtn_y"), QStringLiteral("ψ")).ok);
+    const Status s = c.saveLanguage(1);
     EXPECT_FALSE(s.ok);
     EXPECT_FALSE(s.error.isEmpty());
     EXPECT_TRUE(c.language(1).modified);
@@ -381,10 +381,10 @@ TEST(DtdWriting, SaveMakesMissingFoldersAndReportsAFailedWrite)
     writeAll(dir.filePath(QStringLiteral("plain")), "x");
     DtdCatalog d;
     d.setScratchFolder(dir.filePath(QStringLiteral("plain")));
-    EXPECT_FALSE(d.AddNewLanguage(QStringLiteral("01")).ok);
+    EXPECT_FALSE(d.createLanguage(QStringLiteral("01")).ok);
     EXPECT_TRUE(d.isEmpty());
     EXPECT_EQ(readAll(dir.filePath(QStringLiteral("plain"))), QByteArray("x"));
-    EXPECT_FALSE(c.SaveOnecDTD(5).ok);
+    EXPECT_FALSE(c.saveLanguage(5).ok);
 }
 
 TEST(DtdWriting, FilesForSavingInCatalogueOrderWithoutTheNumber)
@@ -398,8 +398,8 @@ TEST(DtdWriting, FilesForSavingInCatalogueOrderWithoutTheNumber)
     EXPECT_EQ(files[0].second, QByteArray("<!ENTITY qtn_x \"x\">\r\n"));
     EXPECT_EQ(files[1].first, QStringLiteral("01"));
     EXPECT_EQ(files[1].second, QByteArray("<!-- c -->\r\n"));
-    EXPECT_EQ(DtdCatalog::DtdFileName(MenuDialect::Matrix), QStringLiteral("matrixmenudata.dtd"));
-    EXPECT_EQ(DtdCatalog::DtdFileName(MenuDialect::Appshell), QStringLiteral("appshelldata.dtd"));
+    EXPECT_EQ(DtdCatalog::dtdFileName(MenuDialect::Matrix), QStringLiteral("matrixmenudata.dtd"));
+    EXPECT_EQ(DtdCatalog::dtdFileName(MenuDialect::Appshell), QStringLiteral("appshelldata.dtd"));
 }
 
 // ---------------------------------------------------------------- resolving
@@ -429,7 +429,7 @@ TEST(DtdResolve, RealFileResolvesDeclarationsNotComments)
         {"", std::nullopt},
     };
     for (const Case &k : cases)
-        EXPECT_EQ(c.ResolveEntity(QString::fromUtf8(k.label)), k.name) << k.label;
+        EXPECT_EQ(c.resolveEntity(QString::fromUtf8(k.label)), k.name) << k.label;
 }
 
 TEST(DtdResolve, SettingsDecideWhetherAndHow)
@@ -438,9 +438,9 @@ TEST(DtdResolve, SettingsDecideWhetherAndHow)
     DtdCatalog c = catalogOf(dir, {{"01", readAll(kEnglish)}});
     const QString label = QStringLiteral("&qtn_apps_games_grid;");
     c.setLookupOptions({true, true, QStringLiteral("16")});
-    EXPECT_EQ(c.ResolveEntity(label), QStringLiteral("Games <dtd>"));
+    EXPECT_EQ(c.resolveEntity(label), QStringLiteral("Games <dtd>"));
     c.setLookupOptions({false, true, QStringLiteral("16")});
-    EXPECT_EQ(c.ResolveEntity(label), std::nullopt);
+    EXPECT_EQ(c.resolveEntity(label), std::nullopt);
 
     Settings s;
     s.dtdTake = true;
@@ -480,7 +480,7 @@ TEST(DtdResolve, DefaultLanguageChoice)
     };
     for (const Case &k : cases) {
         c.setLookupOptions({true, false, QString::fromLatin1(k.defLngId)});
-        EXPECT_EQ(c.ResolveEntity(label), k.name) << k.defLngId;
+        EXPECT_EQ(c.resolveEntity(label), k.name) << k.defLngId;
     }
 }
 
@@ -488,21 +488,21 @@ TEST(DtdResolve, SelectDefaultLanguageSetsTheCurrentLanguageOnlyOnAMatch)
 {
     QTemporaryDir dir;
     DtdCatalog empty;
-    EXPECT_EQ(empty.SelectDefaultLanguage(), 0);
+    EXPECT_EQ(empty.selectDefaultLanguage(), 0);
     EXPECT_EQ(empty.defaultLanguageIndex(), -1);
 
     DtdCatalog c =
         catalogOf(dir, {{"01", lines({"a"})}, {"93", lines({"b"})}, {"16", lines({"c"})}});
     c.setCurrentLanguage(1);
     c.setLookupOptions({true, false, QStringLiteral("77")});
-    EXPECT_EQ(c.SelectDefaultLanguage(), 0);
+    EXPECT_EQ(c.selectDefaultLanguage(), 0);
     EXPECT_EQ(c.currentLanguage(), 1);
     c.setLookupOptions({true, false, QStringLiteral("16")});
-    EXPECT_EQ(c.SelectDefaultLanguage(), 2);
+    EXPECT_EQ(c.selectDefaultLanguage(), 2);
     EXPECT_EQ(c.currentLanguage(), 2);
     // Resolving itself changes nothing.
     c.setCurrentLanguage(0);
-    c.ResolveEntity(QStringLiteral("&qtn_x;"));
+    c.resolveEntity(QStringLiteral("&qtn_x;"));
     EXPECT_EQ(c.currentLanguage(), 0);
 }
 
@@ -513,18 +513,18 @@ TEST(DtdResolve, ALongerIdentifierDeclaredEarlierDoesNotCapture)
         dir, {{"16", lines({"<!ENTITY qtn_apps_grid_x \"A\">", "<!ENTITY qtn_apps_grid \"B\">",
                             "  <!ENTITY\tqtn_tab   \"C\">", "<!ENTITY qtn_sys SYSTEM \"file.dtd\">",
                             "<!ENTITY qtn_open \"no end", "<!ENTITY qtn_empty \"\">"})}});
-    EXPECT_EQ(c.ResolveEntity(QStringLiteral("&qtn_apps_grid;")), QStringLiteral("B"));
-    EXPECT_EQ(c.FindEntityValue(QStringLiteral("qtn_apps_grid"), 0), QStringLiteral("B"));
-    EXPECT_EQ(c.FindEntityValue(QStringLiteral(" qtn_apps_grid "), 0), QStringLiteral("B"));
-    EXPECT_EQ(c.FindEntityValue(QStringLiteral("qtn_tab"), 0), QStringLiteral("C"));
+    EXPECT_EQ(c.resolveEntity(QStringLiteral("&qtn_apps_grid;")), QStringLiteral("B"));
+    EXPECT_EQ(c.findEntityValue(QStringLiteral("qtn_apps_grid"), 0), QStringLiteral("B"));
+    EXPECT_EQ(c.findEntityValue(QStringLiteral(" qtn_apps_grid "), 0), QStringLiteral("B"));
+    EXPECT_EQ(c.findEntityValue(QStringLiteral("qtn_tab"), 0), QStringLiteral("C"));
     // An external entity or a text running on has no one-line text.
     EXPECT_EQ(c.findEntity(0, QStringLiteral("qtn_sys")), std::nullopt);
     EXPECT_EQ(c.findEntity(0, QStringLiteral("qtn_open")), std::nullopt);
     // Declared empty is not the same as absent.
     EXPECT_EQ(c.findEntity(0, QStringLiteral("qtn_empty")), QString());
     EXPECT_EQ(c.findEntity(0, QStringLiteral("qtn_none")), std::nullopt);
-    EXPECT_EQ(c.FindEntityValue(QStringLiteral("qtn_none"), 0), QString());
-    EXPECT_EQ(c.FindEntityValue(QStringLiteral("qtn_apps_grid"), 3), QString());
+    EXPECT_EQ(c.findEntityValue(QStringLiteral("qtn_none"), 0), QString());
+    EXPECT_EQ(c.findEntityValue(QStringLiteral("qtn_apps_grid"), 3), QString());
 }
 
 TEST(DtdResolve, TileNamesComeFromTheCatalogue)
@@ -551,20 +551,20 @@ TEST(DtdEdits, SetEntityReplacesTheDeclarationIgnoringCaseOrAppends)
     const QByteArray text = lines({"<!-- qtn_a \"comment\" -->", "<!ENTITY qtn_a_x \"long\">",
                                    "<!ENTITY QTN_A \"old\">", "<!-- End of File-->"});
     DtdCatalog c = catalogOf(dir, {{"16", text}});
-    ASSERT_TRUE(c.SetEntity(0, QStringLiteral(" qtn_a "), QStringLiteral("новое")).ok);
+    ASSERT_TRUE(c.setEntity(0, QStringLiteral(" qtn_a "), QStringLiteral("новое")).ok);
     EXPECT_EQ(c.language(0).lines(),
               (QStringList{"<!-- qtn_a \"comment\" -->", "<!ENTITY qtn_a_x \"long\">",
                            QStringLiteral("<!ENTITY qtn_a \"новое\">"), "<!-- End of File-->"}));
     EXPECT_TRUE(c.language(0).modified);
 
-    ASSERT_TRUE(c.SetEntity(0, QStringLiteral("qtn_b"), QStringLiteral("b & c")).ok);
+    ASSERT_TRUE(c.setEntity(0, QStringLiteral("qtn_b"), QStringLiteral("b & c")).ok);
     EXPECT_EQ(c.language(0).lines().last(), QStringLiteral("<!ENTITY qtn_b \"b & c\">"));
     EXPECT_EQ(c.language(0).lines().size(), 5);
 
     // A blank identifier does nothing.
-    ASSERT_TRUE(c.SetEntity(0, QStringLiteral("  "), QStringLiteral("x")).ok);
+    ASSERT_TRUE(c.setEntity(0, QStringLiteral("  "), QStringLiteral("x")).ok);
     EXPECT_EQ(c.language(0).lines().size(), 5);
-    EXPECT_FALSE(c.SetEntity(4, QStringLiteral("qtn_c"), QStringLiteral("x")).ok);
+    EXPECT_FALSE(c.setEntity(4, QStringLiteral("qtn_c"), QStringLiteral("x")).ok);
 }
 
 TEST(DtdEdits, BadIdentifiersAndTextsAreRefusedAndChangeNothing)
@@ -593,8 +593,8 @@ TEST(DtdEdits, BadIdentifiersAndTextsAreRefusedAndChangeNothing)
         QTemporaryDir dir;
         DtdCatalog c = catalogOf(dir, {{"16", lines({"<!ENTITY qtn_a \"a\">"})}});
         const QStringList before = c.language(0).lines();
-        const Status set = c.SetEntity(0, k.identifier, k.text);
-        const Status appended = c.AppendEntity(0, k.identifier, k.text);
+        const Status set = c.setEntity(0, k.identifier, k.text);
+        const Status appended = c.appendEntity(0, k.identifier, k.text);
         EXPECT_FALSE(set.ok) << k.name;
         EXPECT_EQ(set.error, k.message) << k.name;
         EXPECT_FALSE(appended.ok) << k.name;
@@ -604,8 +604,8 @@ TEST(DtdEdits, BadIdentifiersAndTextsAreRefusedAndChangeNothing)
     // Names outside ASCII are XML names too; a bare & in a text is allowed.
     QTemporaryDir dir;
     DtdCatalog c = catalogOf(dir, {{"16", {}}});
-    EXPECT_TRUE(c.SetEntity(0, QStringLiteral("qtn_игры_1.x-y"), QStringLiteral("TV&Video")).ok);
-    EXPECT_FALSE(c.RenameEntity(QStringLiteral("qtn_игры_1.x-y"), QStringLiteral("bad name")).ok);
+    EXPECT_TRUE(c.setEntity(0, QStringLiteral("qtn_игры_1.x-y"), QStringLiteral("TV&Video")).ok);
+    EXPECT_FALSE(c.renameEntity(QStringLiteral("qtn_игры_1.x-y"), QStringLiteral("bad name")).ok);
     EXPECT_EQ(c.language(0).lines(),
               QStringList{QStringLiteral("<!ENTITY qtn_игры_1.x-y \"TV&Video\">")});
 }
@@ -620,7 +620,7 @@ TEST(DtdEdits, RenameEntityPerLanguage)
                  {"16", lines({"<!ENTITY QTN_A \"Игры\">"})},
                  {"31", lines({"<!ENTITY qtn_other \"游戏\">"})},
              });
-    ASSERT_TRUE(c.RenameEntity(QStringLiteral("qtn_a"), QStringLiteral("qtn_b")).ok);
+    ASSERT_TRUE(c.renameEntity(QStringLiteral("qtn_a"), QStringLiteral("qtn_b")).ok);
     // The text and the layout of the line stay; the comment and the longer
     // identifier are untouched.
     EXPECT_EQ(c.language(0).lines(),
@@ -645,7 +645,7 @@ TEST(DtdEdits, RemoveEntityLinesDeletesExactlyTheDeclarations)
          "<!ENTITY qtn_folder_1_title \"C\">", "<!ENTITY qtn_apps_1_short \"again\">"});
     DtdCatalog c =
         catalogOf(dir, {{"01", text}, {"16", text}, {"93", lines({"<!ENTITY qtn_z \"z\">"})}});
-    c.RemoveEntityLines(
+    c.removeEntities(
         {QStringLiteral("qtn_apps_1_short"), QString(), QStringLiteral(" qtn_folder_1_title ")});
     const QStringList expected = {"<!--", "qtn_apps_1_short.layout \"cell\"", "-->",
                                   "<!ENTITY qtn_apps_1_short_x \"X\">",
@@ -661,10 +661,10 @@ TEST(DtdEdits, AppendEntityDoesNotLookForAnExistingLine)
 {
     QTemporaryDir dir;
     DtdCatalog c = catalogOf(dir, {{"54", lines({"<!ENTITY qtn_a \"α\">"})}});
-    ASSERT_TRUE(c.AppendEntity(0, QStringLiteral("qtn_a"), QStringLiteral("β")).ok);
+    ASSERT_TRUE(c.appendEntity(0, QStringLiteral("qtn_a"), QStringLiteral("β")).ok);
     EXPECT_EQ(c.language(0).lines(), (QStringList{QStringLiteral("<!ENTITY qtn_a \"α\">"),
                                                   QStringLiteral("<!ENTITY qtn_a \"β\">")}));
-    EXPECT_FALSE(c.AppendEntity(-1, QStringLiteral("qtn_a"), QStringLiteral("x")).ok);
+    EXPECT_FALSE(c.appendEntity(-1, QStringLiteral("qtn_a"), QStringLiteral("x")).ok);
 }
 
 // ---------------------------------------------------------------- numbers
@@ -680,7 +680,7 @@ TEST(DtdNumbers, LanguageDisplayNames)
         {"101", "(101)"},          {"016", "(16)Русский"},
     };
     for (const auto &[number, name] : cases)
-        EXPECT_EQ(DtdCatalog::LanguageDisplayName(number), name) << number.toStdString();
+        EXPECT_EQ(DtdCatalog::languageDisplayName(number), name) << number.toStdString();
 }
 
 TEST(DtdNumbers, LanguageCodes)
@@ -784,16 +784,16 @@ TEST(DtdNumbers, NextEntityNumber)
     for (const Case &k : cases) {
         QTemporaryDir dir;
         DtdCatalog c = catalogOf(dir, {{"16", k.text}});
-        EXPECT_EQ(c.NextEntityNumber(k.captions), k.next) << k.name;
+        EXPECT_EQ(c.nextEntityNumber(k.captions), k.next) << k.name;
     }
     QTemporaryDir dir;
     DtdCatalog real = catalogOf(
         dir, {{"01", readAll(kEnglish)}, {"02", lines({"<!ENTITY qtn_apps_1_short \"a\">"})}});
-    EXPECT_EQ(real.NextEntityNumber(), 1);
+    EXPECT_EQ(real.nextEntityNumber(), 1);
     real.setCurrentLanguage(1);
-    EXPECT_EQ(real.NextEntityNumber(), 2);
+    EXPECT_EQ(real.nextEntityNumber(), 2);
     real.setCurrentLanguage(-1);
-    EXPECT_EQ(real.NextEntityNumber(), 0);
+    EXPECT_EQ(real.nextEntityNumber(), 0);
     real.setCurrentLanguage(7); // no such language: none
     EXPECT_EQ(real.currentLanguage(), -1);
 }
@@ -807,14 +807,14 @@ TEST(DtdNewLanguage, AddNewLanguageWritesTheHeaderToItsScratchFile)
     c.setCurrentLanguage(-1);
     c.setScratchFolder(scratch.path());
     const QDateTime when(QDate(2026, 12, 14), QTime(15, 8, 1));
-    ASSERT_TRUE(c.AddNewLanguage(QStringLiteral("07"), when,
+    ASSERT_TRUE(c.createLanguage(QStringLiteral("07"), when,
                                  QLocale(QLocale::English, QLocale::UnitedKingdom))
                     .ok);
     ASSERT_EQ(c.size(), 1);
     EXPECT_EQ(c.currentLanguage(), 0);
     const DtdLanguage &l = c.language(0);
     EXPECT_EQ(l.number, QStringLiteral("07"));
-    EXPECT_EQ(DtdCatalog::LanguageDisplayName(l.number), QStringLiteral("(07)"));
+    EXPECT_EQ(DtdCatalog::languageDisplayName(l.number), QStringLiteral("(07)"));
     EXPECT_EQ(QFileInfo(l.path).canonicalFilePath(),
               QFileInfo(scratch.filePath(QStringLiteral("07/loc_tmp.dtd"))).canonicalFilePath());
     EXPECT_EQ(
@@ -825,7 +825,7 @@ TEST(DtdNewLanguage, AddNewLanguageWritesTheHeaderToItsScratchFile)
     // A second one leaves the current language alone.
     c.setCurrentLanguage(0);
     ASSERT_TRUE(
-        c.AddNewLanguage(QStringLiteral("16"), when, QLocale(QLocale::Russian, QLocale::Russia))
+        c.createLanguage(QStringLiteral("16"), when, QLocale(QLocale::Russian, QLocale::Russia))
             .ok);
     EXPECT_EQ(c.currentLanguage(), 0);
     const QStringList ru = c.language(1).lines();
@@ -840,12 +840,12 @@ TEST(DtdNewLanguage, NumbersThatAreNoLanguageCodesCreateNothing)
     QTemporaryDir scratch;
     DtdCatalog c;
     c.setScratchFolder(scratch.filePath(QStringLiteral("temp")));
-    ASSERT_TRUE(c.AddNewLanguage(QStringLiteral("16")).ok);
+    ASSERT_TRUE(c.createLanguage(QStringLiteral("16")).ok);
     for (const QString &number :
          {QStringLiteral("../16"), QStringLiteral("7"), QStringLiteral("1234"),
           QStringLiteral(".."), QStringLiteral(""), QStringLiteral("16")}) {
-        EXPECT_FALSE(c.AddNewLanguage(number).ok) << number.toStdString();
-        EXPECT_FALSE(c.AddLanguageFile(number, kFinnish).ok) << number.toStdString();
+        EXPECT_FALSE(c.createLanguage(number).ok) << number.toStdString();
+        EXPECT_FALSE(c.addLanguageCopy(number, kFinnish).ok) << number.toStdString();
     }
     EXPECT_EQ(c.size(), 1);
     // Nothing was made beside the scratch folder.
@@ -856,7 +856,7 @@ TEST(DtdNewLanguage, NumbersThatAreNoLanguageCodesCreateNothing)
               QStringList{"16"});
 
     DtdCatalog noScratch;
-    EXPECT_FALSE(noScratch.AddNewLanguage(QStringLiteral("01")).ok);
+    EXPECT_FALSE(noScratch.createLanguage(QStringLiteral("01")).ok);
     EXPECT_TRUE(noScratch.isEmpty());
 }
 
@@ -865,37 +865,37 @@ TEST(DtdNewLanguage, AddLanguageFileCopiesIntoTheScratchFolder)
     QTemporaryDir scratch;
     DtdCatalog c;
     c.setScratchFolder(scratch.path());
-    ASSERT_TRUE(c.AddLanguageFile(QStringLiteral("09"), kFinnish).ok);
+    ASSERT_TRUE(c.addLanguageCopy(QStringLiteral("09"), kFinnish).ok);
     ASSERT_EQ(c.size(), 1);
     EXPECT_EQ(c.currentLanguage(), 0);
     const QString copy = scratch.filePath(QStringLiteral("09/loc_tmp.dtd"));
     EXPECT_EQ(readAll(copy), readAll(kFinnish));
     EXPECT_EQ(QFileInfo(c.language(0).path).canonicalFilePath(),
               QFileInfo(copy).canonicalFilePath());
-    EXPECT_EQ(c.FindEntityValue(QStringLiteral("qtn_2000B132_configuration_name"), 0),
+    EXPECT_EQ(c.findEntityValue(QStringLiteral("qtn_2000B132_configuration_name"), 0),
               QStringLiteral("Suomi - Widget"));
 
     // A file that cannot be read: the copy message, nothing added.
     const Status missing =
-        c.AddLanguageFile(QStringLiteral("10"), scratch.filePath(QStringLiteral("none.dtd")));
+        c.addLanguageCopy(QStringLiteral("10"), scratch.filePath(QStringLiteral("none.dtd")));
     EXPECT_FALSE(missing.ok);
     EXPECT_EQ(missing.error, DtdCatalog::kCopyFailedMessage);
     EXPECT_EQ(c.size(), 1);
 
     // Picking the scratch copy itself keeps its content.
     c.removeLanguage(0);
-    ASSERT_TRUE(c.AddLanguageFile(QStringLiteral("09"), copy).ok);
+    ASSERT_TRUE(c.addLanguageCopy(QStringLiteral("09"), copy).ok);
     EXPECT_EQ(readAll(copy), readAll(kFinnish));
 
     // A real file with its byte-order mark is read without it; the copy is exact.
-    ASSERT_TRUE(c.AddLanguageFile(QStringLiteral("01"), kEnglish).ok);
+    ASSERT_TRUE(c.addLanguageCopy(QStringLiteral("01"), kEnglish).ok);
     EXPECT_EQ(readAll(scratch.filePath(QStringLiteral("01/loc_tmp.dtd"))), readAll(kEnglish));
     EXPECT_FALSE(c.language(1).lines().first().startsWith(QChar(0xFEFF)));
 }
 
 TEST(DtdNewLanguage, WizardHeader)
 {
-    const QStringList h = DtdCatalog::NewLanguageHeader(
+    const QStringList h = DtdCatalog::newLanguageHeader(
         DtdCatalog::HeaderStyle::Wizard, QDateTime(QDate(2026, 12, 14), QTime(15, 8, 1)),
         QLocale(QLocale::English, QLocale::UnitedKingdom));
     EXPECT_EQ(
@@ -916,7 +916,7 @@ TEST(DtdNewLanguage, RemovingAndReplacingLanguages)
     EXPECT_EQ(c.currentLanguage(), 0);
     c.replaceLines(1, {QStringLiteral("<!ENTITY qtn_x \"ξ\">")});
     EXPECT_TRUE(c.language(1).modified);
-    EXPECT_EQ(c.FindEntityValue(QStringLiteral("qtn_x"), 1), QStringLiteral("ξ"));
+    EXPECT_EQ(c.findEntityValue(QStringLiteral("qtn_x"), 1), QStringLiteral("ξ"));
     c.removeLanguage(0);
     c.removeLanguage(0);
     EXPECT_TRUE(c.isEmpty());

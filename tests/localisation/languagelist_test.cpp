@@ -25,7 +25,7 @@ struct Languages
             testsupport::writeAll(file(n), "<!ENTITY qtn_" + n.toUtf8() + " \"x\">\r\n");
         catalog.setScratchFolder(dir.filePath(QStringLiteral("temp")));
         (void)QDir().mkpath(catalog.scratchFolder());
-        if (!catalog.LoadDtdCatalog(menu, MenuDialect::Matrix))
+        if (!catalog.loadLanguages(menu, MenuDialect::Matrix))
             ADD_FAILURE() << "languages not loaded";
     }
     QString file(const QString &number) const
@@ -96,7 +96,7 @@ TEST(LanguageList, NewAddAndSaveKeepTheNumberRules)
     const DtdLanguage &seven = l.catalog.language(created.value());
     EXPECT_EQ(seven.number, QStringLiteral("07"));
     EXPECT_EQ(seven.lines().size(), 4);
-    EXPECT_EQ(DtdCatalog::LanguageDisplayName(seven.number), QStringLiteral("(07)"));
+    EXPECT_EQ(DtdCatalog::languageDisplayName(seven.number), QStringLiteral("(07)"));
     EXPECT_TRUE(QFile::exists(seven.path));
 
     const struct

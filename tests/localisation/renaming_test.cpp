@@ -12,7 +12,7 @@ DtdCatalog catalogOf(const QTemporaryDir &dir, const QStringList &numbers)
     DtdCatalog c;
     c.setScratchFolder(dir.path());
     for (const QString &n : numbers)
-        EXPECT_TRUE(c.AddNewLanguage(n, QDateTime(QDate(2024, 1, 1), QTime(12, 0))).ok);
+        EXPECT_TRUE(c.createLanguage(n, QDateTime(QDate(2024, 1, 1), QTime(12, 0))).ok);
     return c;
 }
 } // namespace
@@ -25,7 +25,7 @@ TEST(Renaming, FirstGroupTakesTheFirstPhoneLanguageInCatalogueOrder)
     EXPECT_EQ(g.group[0], 0);
     EXPECT_EQ(g.group[1], 1);
     EXPECT_EQ(g.group[2], 2);
-    EXPECT_EQ(g.choices, QStringList{DtdCatalog::LanguageDisplayName("16")});
+    EXPECT_EQ(g.choices, QStringList{DtdCatalog::languageDisplayName("16")});
 }
 
 TEST(Renaming, PreferredLanguageLeadsAndTheRestFollow)
@@ -36,9 +36,9 @@ TEST(Renaming, PreferredLanguageLeadsAndTheRestFollow)
     EXPECT_EQ(g.group[0], 2);
     EXPECT_EQ(g.group[1], 0);
     EXPECT_EQ(g.group[2], 1);
-    EXPECT_EQ(g.choices, (QStringList{DtdCatalog::LanguageDisplayName("07"),
-                                      DtdCatalog::LanguageDisplayName("09"),
-                                      DtdCatalog::LanguageDisplayName("02")}));
+    EXPECT_EQ(g.choices, (QStringList{DtdCatalog::languageDisplayName("07"),
+                                      DtdCatalog::languageDisplayName("09"),
+                                      DtdCatalog::languageDisplayName("02")}));
 }
 
 TEST(Renaming, TwoOtherLanguagesLeaveTheThirdGroupEmpty)
@@ -113,7 +113,7 @@ TEST(Renaming, FieldChecksInTheOrderTheQuestionsCome)
     };
     for (const Case &c : cases) {
         const renaming::RenameFieldsCheck check =
-            renaming::ValidateRenameFields(c.shortId, c.listId, c.titleId, c.groups, c.isFolder);
+            renaming::checkRenameFields(c.shortId, c.listId, c.titleId, c.groups, c.isFolder);
         EXPECT_EQ(check.problem, c.problem) << c.what;
         EXPECT_EQ(check.group, c.group) << c.what;
     }
@@ -135,12 +135,12 @@ TEST(Renaming, SnapshotRestoresLinesAndFiles)
     QTemporaryDir dir;
     DtdCatalog c = catalogOf(dir, {"16"});
     const auto snap = renaming::takeSnapshot(c);
-    ASSERT_TRUE(c.SetEntity(0, "qtn_a", "Текст").ok);
-    ASSERT_TRUE(c.SaveOnecDTD(0).ok);
+    ASSERT_TRUE(c.setEntity(0, "qtn_a", "Текст").ok);
+    ASSERT_TRUE(c.saveLanguage(0).ok);
     ASSERT_TRUE(renaming::restoreSnapshot(c, snap).ok);
     EXPECT_EQ(c.language(0).lines(), snap[0].lines);
     DtdCatalog reread;
-    ASSERT_TRUE(reread.LoadDtdCatalog({{"16", c.language(0).path}}).ok);
+    ASSERT_TRUE(reread.loadLanguages({{"16", c.language(0).path}}).ok);
     EXPECT_EQ(reread.language(0).lines(), snap[0].lines);
 }
 
@@ -149,7 +149,7 @@ TEST(Renaming, ARestoreThatCannotBeWrittenIsReported)
     QTemporaryDir dir;
     DtdCatalog c = catalogOf(dir, {"16"});
     const auto snap = renaming::takeSnapshot(c);
-    ASSERT_TRUE(c.SetEntity(0, "qtn_a", "Текст").ok);
+    ASSERT_TRUE(c.setEntity(0, "qtn_a", "Текст").ok);
     // A folder where the language file was: no write can succeed, even as root.
     const QString path = c.language(0).path;
     ASSERT_TRUE(QFile::remove(path));

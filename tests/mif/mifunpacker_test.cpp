@@ -40,7 +40,7 @@ TEST_F(MifUnpackerTest, CutsEachPayloadBetweenSignaturesInFileOrder)
     const QByteArray a = svgText(), b = svgb(), c = png();
     const QString mif =
         write(fileHead() + QByteArray(40, '\0') + record(a) + record(b) + record(c));
-    ASSERT_TRUE(unpacker.UnpackMif(mif, out()));
+    ASSERT_TRUE(unpacker.unpack(mif, out()));
     EXPECT_EQ(unpacker.entryCount(), 3);
     EXPECT_EQ(fileNames(out()), QStringList({"Entry0000.svg", "Entry0001.svgb", "Entry0002.png"}));
     EXPECT_EQ(outFile("Entry0000.svg"), a);
@@ -66,7 +66,7 @@ TEST_P(MifLastEntryTest, EndsAtTheFirstMarkerThatIsFoundInRuleOrder)
 {
     const LastEntryCase &c = GetParam();
     const QString mif = write(fileHead() + record(svgb()) + record({}) + c.tail);
-    ASSERT_TRUE(unpacker.UnpackMif(mif, out()));
+    ASSERT_TRUE(unpacker.unpack(mif, out()));
     ASSERT_EQ(unpacker.entryCount(), 2);
     const QStringList files = fileNames(out());
     ASSERT_EQ(files.size(), 2) << files.join(' ').toStdString();
@@ -123,7 +123,7 @@ TEST(MifEntryExtension, JudgesTheFirstBytesExactly)
         {QByteArray(), ".dat"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(MifUnpacker::EntryExtension(c.head), QLatin1String(c.ext))
+        EXPECT_EQ(MifUnpacker::entryExtension(c.head), QLatin1String(c.ext))
             << c.head.toHex().toStdString();
 }
 
@@ -147,9 +147,9 @@ TEST(MifFindBytePattern, FindsPatternsAcrossWindowBoundaries)
         bytes.replace(at, sig.size(), sig);
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::ReadOnly);
-        EXPECT_EQ(MifUnpacker::FindBytePattern(buffer, QStringLiteral("4323233401"), 0), at)
+        EXPECT_EQ(MifUnpacker::findHexPattern(buffer, QStringLiteral("4323233401"), 0), at)
             << "at " << at;
-        EXPECT_EQ(MifUnpacker::FindBytePattern(buffer, QStringLiteral("4323233401"), at + 1), -1);
+        EXPECT_EQ(MifUnpacker::findHexPattern(buffer, QStringLiteral("4323233401"), at + 1), -1);
     }
 }
 
@@ -164,8 +164,7 @@ TEST(MifFindBytePattern, FindsPatternsLongerThanHalfAWindow)
         QByteArray bytes = QByteArray(at, 'z') + pattern + QByteArray(100, 'z');
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::ReadOnly);
-        EXPECT_EQ(MifUnpacker::FindBytePattern(buffer, QString::fromLatin1(pattern.toHex()), 0),
-                  at);
+        EXPECT_EQ(MifUnpacker::findHexPattern(buffer, QString::fromLatin1(pattern.toHex()), 0), at);
     }
 }
 
@@ -194,7 +193,7 @@ TEST(MifFindBytePattern, ReadsHexTextLeniently)
         {"E803FEFEFF", 0, -1},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(MifUnpacker::FindBytePattern(buffer, QString::fromLatin1(c.hex), c.start),
+        EXPECT_EQ(MifUnpacker::findHexPattern(buffer, QString::fromLatin1(c.hex), c.start),
                   c.expected)
             << c.hex << " from " << c.start;
 }
@@ -206,7 +205,7 @@ TEST_F(MifUnpackerTest, HeaderSplitAcrossWindowsIsFound)
     const QByteArray head = fileHead() + record(svgb(8192 - 16 - 32 - 4 - 2));
     ASSERT_EQ(head.size(), 8190);
     const QString mif = write(head + record(png()));
-    ASSERT_TRUE(unpacker.UnpackMif(mif, out()));
+    ASSERT_TRUE(unpacker.unpack(mif, out()));
     EXPECT_EQ(fileNames(out()), QStringList({"Entry0000.svgb", "Entry0001.png"}));
     EXPECT_EQ(outFile("Entry0001.png"), png());
 }
@@ -214,7 +213,7 @@ TEST_F(MifUnpackerTest, HeaderSplitAcrossWindowsIsFound)
 TEST_F(MifUnpackerTest, EmptyRecordUsesUpItsNumber)
 {
     const QString mif = write(fileHead() + record(svgb()) + record({}) + record(nvg()));
-    ASSERT_TRUE(unpacker.UnpackMif(mif, out()));
+    ASSERT_TRUE(unpacker.unpack(mif, out()));
     EXPECT_EQ(unpacker.entryCount(), 3);
     EXPECT_EQ(fileNames(out()), QStringList({"Entry0000.svgb", "Entry0002.nvg"}));
 }
@@ -224,7 +223,7 @@ TEST_F(MifUnpackerTest, ThousandAndOneEntriesNumberOnToEntry1000)
     QByteArray bytes = fileHead();
     for (int i = 0; i < 1001; ++i)
         bytes += record(nvg(4 + i % 5));
-    ASSERT_TRUE(unpacker.UnpackMif(write(bytes), out()));
+    ASSERT_TRUE(unpacker.unpack(write(bytes), out()));
     EXPECT_EQ(unpacker.entryCount(), 1001);
     const QStringList files = fileNames(out());
     ASSERT_EQ(files.size(), 1001);
@@ -237,7 +236,7 @@ TEST_F(MifUnpackerTest, RecordTooCloseToTheEndKeepsWhatThereIsOfItsHeader)
 {
     const QByteArray stub = record({}).left(20);
     const QString mif = write(fileHead() + record(svgb()) + stub);
-    ASSERT_TRUE(unpacker.UnpackMif(mif, out()));
+    ASSERT_TRUE(unpacker.unpack(mif, out()));
     EXPECT_EQ(unpacker.entryCount(), 2);
     EXPECT_EQ(outFile("Entry0001.dat"), stub);
 
@@ -245,7 +244,7 @@ TEST_F(MifUnpackerTest, RecordTooCloseToTheEndKeepsWhatThereIsOfItsHeader)
     MifUnpacker second;
     const QString exact = write(fileHead() + record(svgb()) + record({}), "exact.mif");
     const QString out2 = dir.filePath("out2");
-    ASSERT_TRUE(second.UnpackMif(exact, out2));
+    ASSERT_TRUE(second.unpack(exact, out2));
     EXPECT_EQ(second.entryCount(), 2);
     EXPECT_EQ(fileNames(out2), QStringList({"Entry0000.svgb"}));
 }
@@ -253,13 +252,13 @@ TEST_F(MifUnpackerTest, RecordTooCloseToTheEndKeepsWhatThereIsOfItsHeader)
 TEST_F(MifUnpackerTest, OnlyEntryWritesThatEntryAndStops)
 {
     const QString mif = write(fileHead() + record(svgText()) + record(svgb()) + record(png()));
-    ASSERT_TRUE(unpacker.UnpackMif(mif, out(), 1));
+    ASSERT_TRUE(unpacker.unpack(mif, out(), 1));
     EXPECT_EQ(fileNames(out()), QStringList({"Entry0001.svgb"}));
     EXPECT_EQ(unpacker.entryCount(), 1);
 
     MifUnpacker beyond;
     const QString out2 = dir.filePath("out2");
-    EXPECT_TRUE(beyond.UnpackMif(mif, out2, 7));
+    EXPECT_TRUE(beyond.unpack(mif, out2, 7));
     EXPECT_EQ(beyond.entryCount(), 3);
     EXPECT_TRUE(fileNames(out2).isEmpty());
 }
@@ -283,7 +282,7 @@ TEST_F(MifUnpackerTest, MissingEmptyAndRecordlessFilesFailAndLeaveTheFolderAlone
     writeAll(existing + QStringLiteral("/keep.txt"), "kept");
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        const Status unpacked = unpacker.UnpackMif(c.mif, out() + QStringLiteral("\\"));
+        const Status unpacked = unpacker.unpack(c.mif, out() + QStringLiteral("\\"));
         EXPECT_FALSE(unpacked.ok);
         EXPECT_EQ(unpacker.failure(), c.failure);
         EXPECT_EQ(unpacker.entryCount(), 0);
@@ -292,16 +291,16 @@ TEST_F(MifUnpackerTest, MissingEmptyAndRecordlessFilesFailAndLeaveTheFolderAlone
             EXPECT_EQ(unpacked.error, MifUnpacker::corruptedMessage());
         }
         EXPECT_FALSE(QFileInfo::exists(out()));
-        EXPECT_FALSE(unpacker.UnpackMif(c.mif, existing));
+        EXPECT_FALSE(unpacker.unpack(c.mif, existing));
         EXPECT_EQ(fileNames(existing), QStringList{QStringLiteral("keep.txt")});
         MifUnpacker scan;
-        EXPECT_FALSE(scan.ScanMif(c.mif));
+        EXPECT_FALSE(scan.scanRecords(c.mif));
         EXPECT_EQ(scan.failure(), c.failure);
     }
 
     // The signature without its version byte is not a record.
     MifUnpacker other;
-    EXPECT_FALSE(other.ScanMif(write(fileHead() + "C##4\x02" + svgb(), "v2.mif")));
+    EXPECT_FALSE(other.scanRecords(write(fileHead() + "C##4\x02" + svgb(), "v2.mif")));
 }
 
 TEST_F(MifUnpackerTest, WriteFailureStopsTheScanAndKeepsEarlierFiles)
@@ -309,7 +308,7 @@ TEST_F(MifUnpackerTest, WriteFailureStopsTheScanAndKeepsEarlierFiles)
     const QString mif = write(fileHead() + record(svgText()) + record(svgb()) + record(png()));
     // A folder where the second entry's file must go makes that write fail.
     ASSERT_TRUE(QDir().mkpath(out() + QStringLiteral("/Entry0001.svgb")));
-    const Status unpacked = unpacker.UnpackMif(mif, out());
+    const Status unpacked = unpacker.unpack(mif, out());
     EXPECT_FALSE(unpacked.ok);
     EXPECT_EQ(unpacker.failure(), MifUnpacker::Failure::WriteFailed);
     EXPECT_TRUE(unpacked.error.contains(QStringLiteral("Entry0001.svgb")));
@@ -324,7 +323,7 @@ TEST_F(MifUnpackerTest, UnpackingAgainReplacesEarlierFilesWhole)
 {
     const QString mif = write(fileHead() + record(svgText()) + record(svgb()));
     writeAll(out() + QStringLiteral("/Entry0000.svg"), svgText() + QByteArray(4096, 'x'));
-    ASSERT_TRUE(unpacker.UnpackMif(mif, out()));
+    ASSERT_TRUE(unpacker.unpack(mif, out()));
     EXPECT_EQ(outFile("Entry0000.svg"), svgText());
     EXPECT_EQ(outFile("Entry0001.svgb"), svgb());
     EXPECT_EQ(QDir(out()).entryList(QDir::Files | QDir::Hidden),
@@ -335,12 +334,12 @@ TEST_F(MifUnpackerTest, OutputFolderThatCannotBeMadeIsReported)
 {
     const QString mif = write(fileHead() + record(svgb()));
     writeAll(dir.filePath("plain"), "a file, not a folder");
-    const Status unpacked = unpacker.UnpackMif(mif, dir.filePath("plain/sub"));
+    const Status unpacked = unpacker.unpack(mif, dir.filePath("plain/sub"));
     EXPECT_FALSE(unpacked.ok);
     EXPECT_EQ(unpacker.failure(), MifUnpacker::Failure::CannotCreateFolder);
     EXPECT_FALSE(unpacked.error.isEmpty());
 
-    EXPECT_FALSE(unpacker.UnpackMif(dir.path(), out()));
+    EXPECT_FALSE(unpacker.unpack(dir.path(), out()));
     EXPECT_EQ(unpacker.failure(), MifUnpacker::Failure::CannotOpen);
 }
 
@@ -366,7 +365,7 @@ TEST_F(MifUnpackerTest, RealThemePackUnpacksToItsRecordPayloads)
         SCOPED_TRACE(wholeReadLimit);
         ASSERT_TRUE(QDir(out()).removeRecursively());
         unpacker.setWholeReadLimit(wholeReadLimit);
-        ASSERT_TRUE(unpacker.UnpackMif(testsupport::phonePath(kTheme), out()));
+        ASSERT_TRUE(unpacker.unpack(testsupport::phonePath(kTheme), out()));
         EXPECT_EQ(unpacker.entryCount(), 760);
         const QStringList files = fileNames(out());
         ASSERT_EQ(files.size(), 760);
@@ -390,7 +389,7 @@ TEST_F(MifUnpackerTest, TruncatedRealPackGivesTheWholeIconsBeforeTheCut)
         SCOPED_TRACE(wholeReadLimit);
         ASSERT_TRUE(QDir(out()).removeRecursively());
         unpacker.setWholeReadLimit(wholeReadLimit);
-        ASSERT_TRUE(unpacker.UnpackMif(mif, out()));
+        ASSERT_TRUE(unpacker.unpack(mif, out()));
         EXPECT_EQ(unpacker.entryCount(), records.size());
         const QStringList files = fileNames(out());
         ASSERT_EQ(files.size(), records.size());

@@ -30,7 +30,7 @@ protected:
         const Result<QString> work = mifwork::createUniqueWorkFolder(root.path(), "theme");
         EXPECT_TRUE(work.ok());
         MifUnpacker unpacker;
-        EXPECT_TRUE(unpacker.UnpackMif(testsupport::phonePath(kTheme), work.value()));
+        EXPECT_TRUE(unpacker.unpack(testsupport::phonePath(kTheme), work.value()));
         conversion = mifwork::convertSvgbToSvg(work.value(), mifwork::listIcons(work.value()));
         return work.value();
     }

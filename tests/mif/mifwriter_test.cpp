@@ -131,7 +131,7 @@ TEST_F(MifWriterTest, PackedIconsUnpackToTheSameFiles)
 
     MifUnpacker unpacker;
     const QString out = dir.filePath("out");
-    ASSERT_TRUE(unpacker.UnpackMif(dir.filePath("pack.mif"), out));
+    ASSERT_TRUE(unpacker.unpack(dir.filePath("pack.mif"), out));
     EXPECT_EQ(fileNames(out),
               QStringList({"Entry0000.svgb", "Entry0001.nvg", "Entry0002.png", "Entry0003.svg"}));
     EXPECT_EQ(readAll(out + "/Entry0000.svgb"), realSvgb);
@@ -144,7 +144,7 @@ TEST_F(MifWriterTest, RepacksTheRealDesktopIconByteForByte)
 {
     MifUnpacker unpacker;
     const QString out = dir.filePath("out");
-    ASSERT_TRUE(unpacker.UnpackMif(testsupport::phonePath(kDesktop), out));
+    ASSERT_TRUE(unpacker.unpack(testsupport::phonePath(kDesktop), out));
     MifWriter writer;
     // The platform built this icon with depth c8 and a soft (8-bit) mask.
     writer.addFile(out + "/Entry0000.svgb", mif::parseDepthSwitch("/c8,8").value());
@@ -156,7 +156,7 @@ TEST_F(MifWriterTest, RealThemeRoundTripKeepsPayloadsAndShiftsIdsAfterTheMbmIcon
 {
     MifUnpacker first;
     const QString out = dir.filePath("out");
-    ASSERT_TRUE(first.UnpackMif(testsupport::phonePath(kTheme), out));
+    ASSERT_TRUE(first.unpack(testsupport::phonePath(kTheme), out));
     MifWriter writer;
     for (const QString &name : fileNames(out))
         writer.addFile(out + QLatin1Char('/') + name);
@@ -164,7 +164,7 @@ TEST_F(MifWriterTest, RealThemeRoundTripKeepsPayloadsAndShiftsIdsAfterTheMbmIcon
 
     MifUnpacker second;
     const QString out2 = dir.filePath("out2");
-    ASSERT_TRUE(second.UnpackMif(dir.filePath("re.mif"), out2));
+    ASSERT_TRUE(second.unpack(dir.filePath("re.mif"), out2));
     const QStringList names = fileNames(out);
     ASSERT_EQ(fileNames(out2), names);
     for (const QString &name : names)

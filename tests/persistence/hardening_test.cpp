@@ -31,7 +31,7 @@ settingsfile::LoadOutcome loadIni(const QByteArray &ini)
 {
     QTemporaryDir data;
     writeAll(data.filePath(QStringLiteral("set.ini")), ini);
-    return settingsfile::LoadSettings(data.path(), settingsfile::Machine());
+    return settingsfile::loadSettings(data.path(), settingsfile::Machine());
 }
 
 } // namespace
@@ -125,12 +125,11 @@ TEST(Hardening, SpecialFilesAreRefusedWithoutBlockingOrEndlessReading)
         MenuDocument menu;
         EXPECT_FALSE(menu.loadFile(path).ok) << shown;
         HiddenUidList hidden;
-        EXPECT_FALSE(hidden.OpenUnicode(path).ok) << shown;
+        EXPECT_FALSE(hidden.loadFile(path).ok) << shown;
         EXPECT_FALSE(IniFile::load(path).ok()) << shown;
         EXPECT_FALSE(textcodec::readTextLines(path).ok()) << shown;
         DtdCatalog dtd;
-        EXPECT_FALSE(dtd.LoadDtdCatalog(QList<DtdSource>{{QStringLiteral("01"), path}}).ok)
-            << shown;
+        EXPECT_FALSE(dtd.loadLanguages(QList<DtdSource>{{QStringLiteral("01"), path}}).ok) << shown;
     }
     // set.ini and the name lists as FIFOs: the start goes on with defaults.
     QTemporaryDir data;
@@ -138,7 +137,7 @@ TEST(Hardening, SpecialFilesAreRefusedWithoutBlockingOrEndlessReading)
         ASSERT_EQ(
             ::mkfifo(QFile::encodeName(data.filePath(QString::fromLatin1(name))).constData(), 0600),
             0);
-    const auto settings = settingsfile::LoadSettings(data.path(), settingsfile::Machine());
+    const auto settings = settingsfile::loadSettings(data.path(), settingsfile::Machine());
     EXPECT_TRUE(settings.fellBack);
     AppNameDatabase names;
     names.load(data.path());
@@ -221,7 +220,7 @@ TEST(Hardening, HiddenUidFileWithAnOddByteCountIsRefusedUntouched)
     bytes += 'X';
     writeAll(path, bytes);
     HiddenUidList list;
-    const Status s = list.OpenUnicode(path);
+    const Status s = list.loadFile(path);
     EXPECT_FALSE(s.ok);
     EXPECT_TRUE(s.error.contains(QStringLiteral("UTF-16"))) << s.error.toStdString();
     const auto r = runCli({"hidden", path, "add", "0x20001234"});

@@ -78,10 +78,10 @@ TEST(HiddenUidByteForm, SixBytesReadAsTwoCharactersAndWriteBackUnchanged)
     writeAll(in, bytes);
 
     HiddenUidList h;
-    ASSERT_TRUE(h.OpenUnicode(in));
+    ASSERT_TRUE(h.loadFile(in));
     EXPECT_EQ(h.text(), QStringLiteral("ce"));
     const QString out = dir.filePath("out.txt");
-    ASSERT_TRUE(h.SaveToUnicode(out));
+    ASSERT_TRUE(h.saveFile(out));
     EXPECT_EQ(readAll(out), bytes);
 }
 
@@ -99,9 +99,9 @@ TEST(HiddenUidByteForm, RealAndMadeFilesRoundTripByteForByte)
         const QByteArray original = readAll(file);
         ASSERT_GT(original.size(), 2);
         HiddenUidList h;
-        ASSERT_TRUE(h.OpenUnicode(file));
+        ASSERT_TRUE(h.loadFile(file));
         const QString out = dir.filePath("101F8847.txt");
-        ASSERT_TRUE(h.SaveToUnicode(out));
+        ASSERT_TRUE(h.saveFile(out));
         EXPECT_EQ(readAll(out), original);
     }
 }
@@ -109,7 +109,7 @@ TEST(HiddenUidByteForm, RealAndMadeFilesRoundTripByteForByte)
 TEST(HiddenUidByteForm, MadeFixtureKeepsItsOddLineEndsAndScripts)
 {
     HiddenUidList h;
-    ASSERT_TRUE(h.OpenUnicode(dataPath("cenrep/crcrlf_101F8847.txt")));
+    ASSERT_TRUE(h.loadFile(dataPath("cenrep/crcrlf_101F8847.txt")));
     EXPECT_TRUE(h.text().startsWith(QStringLiteral("cenrep\r\r\nversion 1\r\r\n")));
     EXPECT_TRUE(h.text().contains(QStringLiteral("時計, Ρολόι, นาฬิกา, 𝄞")));
 }
@@ -185,14 +185,14 @@ TEST(HiddenUidTemplates, ExactTextLengthAndLineEnds)
 TEST(HiddenUidTemplates, ListsAndKindAsTheEditorSeesThem)
 {
     const HiddenUidList m = fromTemplate(Kind::Matrix);
-    EXPECT_TRUE(m.HasKeyA());
+    EXPECT_TRUE(m.hasKeyALine());
     EXPECT_EQ(m.listText(Key::Key8), kMatrix8);
     EXPECT_EQ(m.listText(Key::KeyA), kMatrixA);
     EXPECT_EQ(m.listEntries(Key::KeyA).size(), 10);
     EXPECT_EQ(m.listEntries(Key::KeyA).last(), QStringLiteral("2001A94C"));
 
     const HiddenUidList a = fromTemplate(Kind::Appshell);
-    EXPECT_FALSE(a.HasKeyA());
+    EXPECT_FALSE(a.hasKeyALine());
     EXPECT_FALSE(a.hasList(Key::KeyA));
     EXPECT_EQ(a.listEntries(Key::Key8), QStringList({"1000590B", "10008D5E", "20007256"}));
     EXPECT_TRUE(a.listEntries(Key::KeyA).isEmpty());
@@ -201,7 +201,7 @@ TEST(HiddenUidTemplates, ListsAndKindAsTheEditorSeesThem)
 TEST(HiddenUidTemplates, TemplateStandsInWithStateNotLoad)
 {
     HiddenUidList h;
-    ASSERT_TRUE(h.OpenUnicode(dataPath("cenrep/crcrlf_101F8847.txt")));
+    ASSERT_TRUE(h.loadFile(dataPath("cenrep/crcrlf_101F8847.txt")));
     EXPECT_EQ(h.sourceState(), HiddenUidList::SourceState::Loaded);
     EXPECT_FALSE(h.matchesTemplate());
 
@@ -209,7 +209,7 @@ TEST(HiddenUidTemplates, TemplateStandsInWithStateNotLoad)
     EXPECT_EQ(h.sourceState(), HiddenUidList::SourceState::NotLoad);
     EXPECT_TRUE(h.path().isEmpty());
     EXPECT_TRUE(h.matchesTemplate());
-    ASSERT_TRUE(h.InsertToHidden(u"0x12345678", false, Kind::Appshell));
+    ASSERT_TRUE(h.hideUid(u"0x12345678", false, Kind::Appshell));
     EXPECT_FALSE(h.matchesTemplate());
 }
 
@@ -260,7 +260,7 @@ TEST(HiddenUidLists, TwentyEightEntriesFitThePhoneLimitTwentyNineDoNot)
     ASSERT_TRUE(h.replaceList(Key::KeyA, uids.mid(0, 28).join(u',')));
     EXPECT_EQ(h.listText(Key::KeyA).size(), 251);
     EXPECT_LE(h.listText(Key::KeyA).size(), HiddenUidList::phoneListLimit);
-    ASSERT_TRUE(h.InsertToHidden(uids.last(), false, Kind::Matrix).value());
+    ASSERT_TRUE(h.hideUid(uids.last(), false, Kind::Matrix).value());
     EXPECT_EQ(h.listText(Key::KeyA).size(), 260);
     EXPECT_EQ(h.listEntries(Key::KeyA).size(), 29);
 }
@@ -326,7 +326,7 @@ TEST(HiddenUidInsert, GoesToTheListTheDialectAndFlagChoose)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         HiddenUidList h = fromText(c.start);
-        const Result<bool> r = h.InsertToHidden(c.uid, c.everywhere, c.dialect);
+        const Result<bool> r = h.hideUid(c.uid, c.everywhere, c.dialect);
         ASSERT_TRUE(r) << r.error().toStdString();
         EXPECT_TRUE(r.value());
         EXPECT_EQ(h.text(), withList(c.start, c.key, c.before, c.after));
@@ -338,9 +338,9 @@ TEST(HiddenUidInsert, ZeroXEightListNotAnEarlierLinesEndMark)
     // The made fixture has 0x3 string "" 16777216 before the 0x8 line: the
     // first end mark of the whole text belongs to 0x3, not to the list.
     HiddenUidList h;
-    ASSERT_TRUE(h.OpenUnicode(dataPath("cenrep/crcrlf_101F8847.txt")));
+    ASSERT_TRUE(h.loadFile(dataPath("cenrep/crcrlf_101F8847.txt")));
     const QString before = h.text();
-    ASSERT_TRUE(h.InsertToHidden(u"12345678", true, Kind::Matrix).value());
+    ASSERT_TRUE(h.hideUid(u"12345678", true, Kind::Matrix).value());
     EXPECT_EQ(h.text(),
               withList(before, "0x8 string", "10008D5E,10207a28", "10008D5E,10207a28,12345678"));
     EXPECT_TRUE(h.text().contains(QStringLiteral("0x3 string \"\" 16777216")));
@@ -349,12 +349,12 @@ TEST(HiddenUidInsert, ZeroXEightListNotAnEarlierLinesEndMark)
 TEST(HiddenUidInsert, AlreadyListedLeavesTheTextAlone)
 {
     HiddenUidList h = fromTemplate(Kind::Matrix);
-    const Result<bool> r = h.InsertToHidden(u"0x2001a94c", false, Kind::Matrix);
+    const Result<bool> r = h.hideUid(u"0x2001a94c", false, Kind::Matrix);
     ASSERT_TRUE(r);
     EXPECT_FALSE(r.value());
     EXPECT_EQ(h.text(), HiddenUidList::matrixTemplate());
     // Listed in the other list only: added, the caller moves it.
-    EXPECT_TRUE(h.InsertToHidden(u"10008D5E", false, Kind::Matrix).value());
+    EXPECT_TRUE(h.hideUid(u"10008D5E", false, Kind::Matrix).value());
 }
 
 TEST(HiddenUidInsert, MalformedUidIsRefused)
@@ -365,8 +365,8 @@ TEST(HiddenUidInsert, MalformedUidIsRefused)
     for (const QString &uid : bad) {
         SCOPED_TRACE(uid.toStdString());
         HiddenUidList h = fromTemplate(Kind::Matrix);
-        EXPECT_FALSE(h.InsertToHidden(uid, false, Kind::Matrix));
-        EXPECT_FALSE(h.DeleteFromHidden(uid));
+        EXPECT_FALSE(h.hideUid(uid, false, Kind::Matrix));
+        EXPECT_FALSE(h.unhideUid(uid));
         EXPECT_EQ(h.text(), HiddenUidList::matrixTemplate());
     }
 }
@@ -393,7 +393,7 @@ TEST(HiddenUidDelete, WholeEntryWithOneComma)
         const QString start =
             withList(HiddenUidList::appshellTemplate(), "0x8 string", kAppshell8, c.list);
         HiddenUidList h = fromText(start);
-        const Result<bool> r = h.DeleteFromHidden(c.uid);
+        const Result<bool> r = h.unhideUid(c.uid);
         ASSERT_TRUE(r) << r.error().toStdString();
         EXPECT_TRUE(r.value());
         EXPECT_EQ(h.text(), withList(start, "0x8 string", c.list, c.after));
@@ -405,11 +405,11 @@ TEST(HiddenUidDelete, OnlyTheFirstListInTextOrderLosesIt)
     const QString both =
         withList(HiddenUidList::matrixTemplate(), "0xa string", kMatrixA, kMatrixA + ",10008d5e");
     HiddenUidList h = fromText(both);
-    ASSERT_TRUE(h.DeleteFromHidden(u"10008d5e").value());
+    ASSERT_TRUE(h.unhideUid(u"10008d5e").value());
     EXPECT_EQ(h.listText(Key::Key8), QStringLiteral("10207a28,2000bb53"));
     EXPECT_EQ(h.listText(Key::KeyA), kMatrixA + ",10008d5e");
     EXPECT_EQ(h.listOf(u"10008D5E"), Key::KeyA);
-    ASSERT_TRUE(h.DeleteFromHidden(u"10008d5e").value());
+    ASSERT_TRUE(h.unhideUid(u"10008d5e").value());
     EXPECT_EQ(h.listText(Key::KeyA), kMatrixA);
     EXPECT_FALSE(h.listOf(u"10008D5E").has_value());
 
@@ -418,7 +418,7 @@ TEST(HiddenUidDelete, OnlyTheFirstListInTextOrderLosesIt)
         "[Main]\r\n0xa string \"11111111\" 16777216 x\r\n0x8 string \"11111111\" 16777216 x\r\n");
     HiddenUidList s = fromText(swapped);
     EXPECT_EQ(s.listOf(u"11111111"), Key::KeyA);
-    ASSERT_TRUE(s.DeleteFromHidden(u"11111111").value());
+    ASSERT_TRUE(s.unhideUid(u"11111111").value());
     EXPECT_EQ(s.listText(Key::KeyA), QString());
     EXPECT_EQ(s.listText(Key::Key8), QStringLiteral("11111111"));
 }
@@ -433,7 +433,7 @@ TEST(HiddenUidDelete, NothingOutsideTheListsIsCut)
     for (const QString &uid : uids) {
         SCOPED_TRACE(uid.toStdString());
         HiddenUidList h = fromText(start);
-        const Result<bool> r = h.DeleteFromHidden(uid);
+        const Result<bool> r = h.unhideUid(uid);
         ASSERT_TRUE(r) << r.error().toStdString();
         EXPECT_FALSE(r.value());
         EXPECT_EQ(h.text(), start);
@@ -461,13 +461,13 @@ TEST(HiddenUidRefusal, TextWithoutAUsableListIsLeftUntouched)
         if (c.file.isEmpty())
             h.setText(QStringLiteral("Кажется вы забыли выбрать файл!=("));
         else
-            ASSERT_TRUE(h.OpenUnicode(c.file));
+            ASSERT_TRUE(h.loadFile(c.file));
         const QString before = h.text();
 
-        const Result<bool> ins = h.InsertToHidden(u"12345678", true, Kind::Matrix);
+        const Result<bool> ins = h.hideUid(u"12345678", true, Kind::Matrix);
         ASSERT_FALSE(ins);
         EXPECT_EQ(ins.error(), QStringLiteral("В файле нет списка 0x8/0xa: изменение не внесено"));
-        const Result<bool> del = h.DeleteFromHidden(u"10008D5E");
+        const Result<bool> del = h.unhideUid(u"10008D5E");
         ASSERT_FALSE(del);
         EXPECT_EQ(del.error(), HiddenUidList::noListMessage());
         EXPECT_FALSE(h.replaceList(Key::Key8, u"12345678"));
@@ -478,15 +478,15 @@ TEST(HiddenUidRefusal, TextWithoutAUsableListIsLeftUntouched)
 TEST(HiddenUidRefusal, MissingEndMarkDoesNotSendTheUidIntoTheNextList)
 {
     HiddenUidList h;
-    ASSERT_TRUE(h.OpenUnicode(dataPath("cenrep/othermeta_101F8847.txt")));
+    ASSERT_TRUE(h.loadFile(dataPath("cenrep/othermeta_101F8847.txt")));
     EXPECT_FALSE(h.hasList(Key::Key8));
     ASSERT_TRUE(h.hasList(Key::KeyA));
-    EXPECT_TRUE(h.HasKeyA());
+    EXPECT_TRUE(h.hasKeyALine());
     const QString before = h.text();
-    EXPECT_FALSE(h.InsertToHidden(u"12345678", true, Kind::Matrix));
+    EXPECT_FALSE(h.hideUid(u"12345678", true, Kind::Matrix));
     EXPECT_EQ(h.listText(Key::KeyA), QStringLiteral("10201af2,2001A94C"));
     // The sound list still takes a menu-only UID.
-    ASSERT_TRUE(h.InsertToHidden(u"12345678", false, Kind::Matrix).value());
+    ASSERT_TRUE(h.hideUid(u"12345678", false, Kind::Matrix).value());
     EXPECT_EQ(h.text(),
               withList(before, "0xa string", "10201af2,2001A94C", "10201af2,2001A94C,12345678"));
 }
@@ -498,9 +498,9 @@ TEST(HiddenUidRefusal, KeyWordsOutsideAKeyLineAreNoList)
                        "# 0xa string \"\" 16777216 is where matrix phones keep menu-only UIDs\r\n"
                        "0x3 string \"0x8 string \" 16777216 x\r\n");
     HiddenUidList h = fromText(text);
-    EXPECT_FALSE(h.HasKeyA());
-    EXPECT_FALSE(h.InsertToHidden(u"12345678", false, Kind::Matrix));
-    EXPECT_FALSE(h.InsertToHidden(u"12345678", true, Kind::Matrix));
+    EXPECT_FALSE(h.hasKeyALine());
+    EXPECT_FALSE(h.hideUid(u"12345678", false, Kind::Matrix));
+    EXPECT_FALSE(h.hideUid(u"12345678", true, Kind::Matrix));
     EXPECT_EQ(h.text(), text);
 }
 
@@ -516,7 +516,7 @@ TEST(HiddenUidFiles, FailedReadLeavesEverythingAsItWas)
         SCOPED_TRACE(path.toStdString());
         HiddenUidList h = fromTemplate(Kind::Matrix);
         h.setChanged(true);
-        const Status s = h.OpenUnicode(path);
+        const Status s = h.loadFile(path);
         EXPECT_FALSE(s);
         EXPECT_TRUE(s.error.contains(QDir::toNativeSeparators(path)));
         EXPECT_EQ(h.text(), HiddenUidList::matrixTemplate());
@@ -531,7 +531,7 @@ TEST(HiddenUidFiles, SaveCreatesMissingFolders)
     QTemporaryDir dir;
     const QString target = dir.filePath("Private/10202be9/101F8847.txt");
     HiddenUidList h = fromTemplate(Kind::Appshell);
-    ASSERT_TRUE(h.SaveToUnicode(target));
+    ASSERT_TRUE(h.saveFile(target));
     EXPECT_EQ(readAll(target), HiddenUidList::toByteForm(HiddenUidList::appshellTemplate()));
     EXPECT_EQ(h.path(), target);
 }
@@ -544,8 +544,8 @@ TEST(HiddenUidFiles, SaveFailureIsReportedWithTheSystemsMessage)
     for (const QString &target : targets) {
         SCOPED_TRACE(target.toStdString());
         HiddenUidList h = fromTemplate(Kind::Matrix);
-        ASSERT_TRUE(h.InsertToHidden(u"12345678", false, Kind::Matrix).value());
-        const Status s = h.SaveToUnicode(target);
+        ASSERT_TRUE(h.hideUid(u"12345678", false, Kind::Matrix).value());
+        const Status s = h.saveFile(target);
         EXPECT_FALSE(s);
         EXPECT_EQ(s.error, QStringLiteral("Error has been occured while saving 101F8847.txt"));
         EXPECT_TRUE(h.hasUnsavedEdits());
@@ -568,7 +568,7 @@ TEST(HiddenUidFiles, FailedWriteLeavesTheOldFileWhole)
     rlimit small = saved;
     small.rlim_cur = 64;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const Status s = h.SaveToUnicode(target);
+    const Status s = h.saveFile(target);
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);
 
@@ -588,7 +588,7 @@ TEST(HiddenUidState, ChangedFlagBelongsToTheCallersUnsavedEditsToTheText)
     EXPECT_EQ(h.sourceState(), HiddenUidList::SourceState::NotLoad);
     EXPECT_TRUE(h.text().isEmpty());
 
-    ASSERT_TRUE(h.OpenUnicode(dataPath("cenrep/crcrlf_101F8847.txt")));
+    ASSERT_TRUE(h.loadFile(dataPath("cenrep/crcrlf_101F8847.txt")));
     EXPECT_EQ(h.path(), dataPath("cenrep/crcrlf_101F8847.txt"));
     EXPECT_FALSE(h.isChanged());
     EXPECT_FALSE(h.hasUnsavedEdits());
@@ -597,15 +597,15 @@ TEST(HiddenUidState, ChangedFlagBelongsToTheCallersUnsavedEditsToTheText)
     ASSERT_TRUE(h.replaceList(Key::Key8, h.listText(Key::Key8)));
     EXPECT_FALSE(h.hasUnsavedEdits());
 
-    ASSERT_TRUE(h.InsertToHidden(u"12345678", false, Kind::Matrix).value());
+    ASSERT_TRUE(h.hideUid(u"12345678", false, Kind::Matrix).value());
     EXPECT_TRUE(h.hasUnsavedEdits());
     EXPECT_FALSE(h.isChanged());
-    ASSERT_TRUE(h.DeleteFromHidden(u"12345678").value());
+    ASSERT_TRUE(h.unhideUid(u"12345678").value());
     EXPECT_FALSE(h.hasUnsavedEdits()); // back to what is on disk
 
-    ASSERT_TRUE(h.DeleteFromHidden(u"2001A94C").value());
+    ASSERT_TRUE(h.unhideUid(u"2001A94C").value());
     h.setChanged(true);
-    ASSERT_TRUE(h.SaveToUnicode(dir.filePath("101F8847.txt")));
+    ASSERT_TRUE(h.saveFile(dir.filePath("101F8847.txt")));
     EXPECT_FALSE(h.hasUnsavedEdits());
     EXPECT_TRUE(h.isChanged()); // a folder or zip save keeps it set
 
@@ -628,9 +628,9 @@ TEST(HiddenUidQuery, ScannerTestIgnoresLetterCaseOverTheWholeText)
     EXPECT_FALSE(h.containsUid(u""));
 
     HiddenUidList e = fromTemplate(Kind::Matrix);
-    ASSERT_TRUE(e.InsertToHidden(u"ABCDEF01", false, Kind::Matrix).value());
+    ASSERT_TRUE(e.hideUid(u"ABCDEF01", false, Kind::Matrix).value());
     EXPECT_TRUE(e.containsUid(u"abcdef01"));
-    ASSERT_TRUE(e.DeleteFromHidden(u"abcdef01").value());
+    ASSERT_TRUE(e.unhideUid(u"abcdef01").value());
     EXPECT_FALSE(e.containsUid(u"ABCDEF01"));
 }
 

@@ -43,7 +43,7 @@ TEST(NewFile, TemplatesAreTheFixedTextsAndOpenAsAnEmptyRoot)
         doc.loadText(newfile::menuTemplate(d), newfile::menuFileName(d));
         EXPECT_EQ(doc.dialect(), d);
         MenuScanner scanner;
-        scanner.GetMainBody(doc);
+        scanner.scanRoot(doc);
         EXPECT_TRUE(scanner.currentRange().valid);
         EXPECT_TRUE(scanner.tiles().isEmpty());
     }
@@ -103,7 +103,7 @@ TEST(NewFile, CompositionTakesLanguagesOnceAndReportsWhatItSkipped)
     ASSERT_EQ(out.languages.size(), 3);
     EXPECT_EQ(out.languages[0].number, QStringLiteral("01"));
     EXPECT_EQ(out.languages[0].lines(),
-              DtdCatalog::NewLanguageHeader(DtdCatalog::HeaderStyle::Wizard, kWhen, c));
+              DtdCatalog::newLanguageHeader(DtdCatalog::HeaderStyle::Wizard, kWhen, c));
     EXPECT_EQ(out.languages[0].lines().value(1), QStringLiteral("DTD file created  with Quillon"));
     EXPECT_EQ(out.languages[1].path, QStringLiteral("/scratch/16/loc_tmp.dtd"));
     EXPECT_EQ(out.languages[2].number, QStringLiteral("05"));

@@ -104,14 +104,14 @@ TEST(OpenRoutes, FilesGoWhereTheirExtensionSays)
     };
     for (const auto &c : cases) {
         const QString path = put(root, QString::fromLatin1(c.name), "x");
-        const OpenTarget t = ResolveOpenPath(path);
+        const OpenTarget t = resolveOpenPath(path);
         EXPECT_EQ(t.route, c.route) << c.name;
         EXPECT_EQ(t.file, path) << c.name;
         EXPECT_FALSE(t.isFolder()) << c.name;
         EXPECT_FALSE(t.resolved()) << c.name;
     }
-    EXPECT_EQ(ResolveOpenPath(root + QStringLiteral("/absent.xml")).route, OpenRoute::Missing);
-    EXPECT_EQ(ResolveOpenPath(QString()).route, OpenRoute::Missing);
+    EXPECT_EQ(resolveOpenPath(root + QStringLiteral("/absent.xml")).route, OpenRoute::Missing);
+    EXPECT_EQ(resolveOpenPath(QString()).route, OpenRoute::Missing);
 }
 
 TEST(OpenRoutes, WhichRoutesReplaceWhat)
@@ -175,8 +175,7 @@ TEST(OpenRoutes, WhatIsAskedBeforeOpening)
         HiddenUidList hidden;
         hidden.loadTemplate(HiddenUidList::Kind::Matrix);
         if (c.hiddenEdited) {
-            ASSERT_TRUE(
-                hidden.InsertToHidden(u"12345678", false, HiddenUidList::Kind::Matrix).ok());
+            ASSERT_TRUE(hidden.hideUid(u"12345678", false, HiddenUidList::Kind::Matrix).ok());
         }
         EXPECT_EQ(unsavedQuestionBefore(t, doc, hidden), c.asked)
             << int(c.route) << " " << c.menuModified << c.hiddenEdited;
@@ -187,7 +186,7 @@ TEST(OpenRoutes, MissingPathOffersTheOpenWindowAndEntersTheHistory)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("gone/matrixmenudata.xml"));
-    const OpenResult r = OpenFile(path);
+    const OpenResult r = resolveAndLoad(path);
     EXPECT_FALSE(r.status.ok);
     EXPECT_EQ(r.status.error, strings().str(0) + QStringLiteral("\n\r") + strings().str(1));
     EXPECT_TRUE(r.offerOpenWindow);
@@ -199,7 +198,7 @@ TEST(OpenRoutes, MissingPathOffersTheOpenWindowAndEntersTheHistory)
     doc.setModified(true);
     HiddenUidList hidden;
     hidden.loadTemplate(HiddenUidList::Kind::Appshell);
-    ApplyOpenResult(r, doc, hidden);
+    applyOpenResult(r, doc, hidden);
     EXPECT_EQ(doc.path(), QStringLiteral("old.xml"));
     EXPECT_TRUE(doc.modified());
     EXPECT_EQ(hidden.text(), HiddenUidList::appshellTemplate());
@@ -216,14 +215,14 @@ TEST(OpenRoutes, UnreadableMenuFileIsAFailureThatChangesNothing)
     big.close();
     put(dir.path(), QStringLiteral("101F8847.txt"), hiddenBytes(QStringLiteral("beside")));
 
-    const OpenResult r = OpenFile(path);
+    const OpenResult r = resolveAndLoad(path);
     EXPECT_FALSE(r.status.ok);
     EXPECT_TRUE(r.status.error.contains(QStringLiteral("32"))) << r.status.error.toStdString();
     MenuDocument doc;
     doc.loadText(QStringLiteral("<menu:folder>kept"), QStringLiteral("kept.xml"));
     HiddenUidList hidden;
     hidden.loadTemplate(HiddenUidList::Kind::Appshell);
-    ApplyOpenResult(r, doc, hidden);
+    applyOpenResult(r, doc, hidden);
     EXPECT_EQ(doc.text(), QStringLiteral("<menu:folder>kept"));
     EXPECT_EQ(hidden.text(), HiddenUidList::appshellTemplate());
 }
@@ -254,7 +253,7 @@ TEST(OpenFolder, EachProbeFindsItsFileInAnyLetterCase)
         QTemporaryDir dir;
         const QString found = put(dir.path(), QString::fromLatin1(c.file), "x");
         put(dir.path(), QStringLiteral("readme.doc"), "x");
-        const OpenTarget t = ResolveOpenPath(dir.path());
+        const OpenTarget t = resolveOpenPath(dir.path());
         EXPECT_EQ(t.probe, c.probe) << c.file;
         EXPECT_EQ(t.route, c.route) << c.file;
         EXPECT_EQ(t.file, c.route == OpenRoute::IconFolder ? dir.path() : found) << c.file;
@@ -268,7 +267,7 @@ TEST(OpenFolder, BaseFolderRulesFirstMatchWins)
     {
         const char *name;
         QStringList files;    // created under the tree
-        const char *opened;   // the folder handed to OpenFile, under the tree
+        const char *opened;   // the folder handed to resolveAndLoad, under the tree
         const char *expected; // the file found, under the tree
     } cases[] = {
         {"ROFS",
@@ -319,7 +318,7 @@ TEST(OpenFolder, BaseFolderRulesFirstMatchWins)
         for (const QString &f : c.files)
             put(dir.path(), f, "x");
         const QString opened = dir.path() + QLatin1Char('/') + QString::fromLatin1(c.opened);
-        const OpenTarget t = ResolveOpenPath(opened);
+        const OpenTarget t = resolveOpenPath(opened);
         EXPECT_EQ(t.file, dir.path() + QLatin1Char('/') + QString::fromLatin1(c.expected))
             << c.name;
     }
@@ -340,7 +339,7 @@ TEST(OpenFolder, TheNearestFolderNamedPrivateIsThePhones)
         hiddenBytes(QStringLiteral("outer")));
 
     const OpenResult r =
-        OpenFile(dir.path() + QStringLiteral("/Private/phone/Private/200113dd/content"));
+        resolveAndLoad(dir.path() + QStringLiteral("/Private/phone/Private/200113dd/content"));
     ASSERT_TRUE(r.status.ok) << r.status.error.toStdString();
     EXPECT_EQ(r.target.probe, 1);
     EXPECT_EQ(r.menu.path(), menu);
@@ -357,7 +356,7 @@ TEST(OpenFolder, FirmwareFolderLoadsTheMenuWithItsCompanion)
     const QString hidden = put(firmware, QStringLiteral("ROFS/private/10202be9/101f8847.TXT"),
                                hiddenBytes(QStringLiteral("fw")));
 
-    const OpenResult r = OpenFile(firmware);
+    const OpenResult r = resolveAndLoad(firmware);
     ASSERT_TRUE(r.status.ok) << r.status.error.toStdString();
     EXPECT_EQ(r.target.route, OpenRoute::FolderMenu);
     EXPECT_TRUE(r.target.resolved());
@@ -376,7 +375,7 @@ TEST(OpenFolder, FirmwareFolderLoadsTheMenuWithItsCompanion)
     doc.setModified(true);
     HiddenUidList list;
     list.setChanged(true);
-    ApplyOpenResult(r, doc, list);
+    applyOpenResult(r, doc, list);
     EXPECT_EQ(doc.path(), menu);
     EXPECT_EQ(doc.text(), decodedRealMenu());
     EXPECT_FALSE(doc.modified());
@@ -390,7 +389,7 @@ TEST(OpenFolder, HiddenFileAloneOpensTheEditorAndLeavesTheMenu)
     QTemporaryDir dir;
     const QString hidden = put(dir.path(), QStringLiteral("ROFS1/Private/10202be9/101F8847.txt"),
                                hiddenBytes(QStringLiteral("only")));
-    const OpenResult r = OpenFile(dir.path());
+    const OpenResult r = resolveAndLoad(dir.path());
     ASSERT_TRUE(r.status.ok);
     EXPECT_EQ(r.target.route, OpenRoute::FolderHiddenOnly);
     EXPECT_TRUE(r.showHiddenEditor);
@@ -404,7 +403,7 @@ TEST(OpenFolder, HiddenFileAloneOpensTheEditorAndLeavesTheMenu)
     doc.setModified(true);
     HiddenUidList list;
     list.setChanged(true);
-    ApplyOpenResult(r, doc, list);
+    applyOpenResult(r, doc, list);
     EXPECT_EQ(doc.path(), QStringLiteral("old.xml"));
     EXPECT_TRUE(doc.modified());
     EXPECT_EQ(markerOf(list), QStringLiteral("only"));
@@ -416,7 +415,7 @@ TEST(OpenFolder, FolderWithoutPhoneFilesSaysSo)
     QTemporaryDir dir;
     put(dir.path(), QStringLiteral("notes/readme.doc"), "x");
     put(dir.path(), QStringLiteral("Private/200113dd/menu.xml"), "x");
-    const OpenResult r = OpenFile(dir.path());
+    const OpenResult r = resolveAndLoad(dir.path());
     EXPECT_EQ(r.target.route, OpenRoute::NothingFound);
     EXPECT_FALSE(r.status.ok);
     EXPECT_EQ(r.status.error, strings().str(40));
@@ -427,7 +426,7 @@ TEST(OpenFolder, PictureFolderGoesToTheMifManagerWithTheBaseFolder)
 {
     QTemporaryDir dir;
     put(dir.path(), QStringLiteral("Private/qgn_menu_a.svg"), "x");
-    const OpenResult r = OpenFile(dir.path());
+    const OpenResult r = resolveAndLoad(dir.path());
     ASSERT_TRUE(r.status.ok);
     EXPECT_EQ(r.target.route, OpenRoute::IconFolder);
     EXPECT_EQ(r.pathBoxText, dir.path() + QStringLiteral("/Private"));
@@ -498,7 +497,7 @@ TEST(OpenCompanion, FindsTheFileThatBelongsToTheMenu)
             put(dir.path(), menuName, appshell ? kAppshellMenu.toUtf8() : realMenu());
         for (const QString &h : c.hidden)
             put(dir.path(), h, hiddenBytes(h));
-        const OpenResult r = OpenFile(menu);
+        const OpenResult r = resolveAndLoad(menu);
         ASSERT_TRUE(r.status.ok) << c.name;
         EXPECT_EQ(markerOf(r.hidden.list), QString::fromLatin1(c.expected)) << c.name;
         EXPECT_EQ(r.hidden.chooseByHandDue, c.due) << c.name;
@@ -519,7 +518,7 @@ TEST(OpenCompanion, UnreadableFileGivesTheTemplateAndAMessageButNoQuestion)
     // Larger than any real 101F8847.txt can be: refused unread.
     const QString hidden = put(dir.path(), QStringLiteral("101F8847.txt"),
                                QByteArray(HiddenUidList::maxFileBytes + 2, 'a'));
-    const OpenResult r = OpenFile(menu);
+    const OpenResult r = resolveAndLoad(menu);
     ASSERT_TRUE(r.status.ok);
     EXPECT_FALSE(r.menu.isMatrix());
     EXPECT_EQ(r.hidden.origin, HiddenCompanion::Origin::Template);
@@ -533,7 +532,7 @@ TEST(OpenCompanion, UnreadableFileGivesTheTemplateAndAMessageButNoQuestion)
 TEST(OpenCompanion, TheTemplateMarkerChangesNothing)
 {
     const HiddenCompanion c =
-        LoadHiddenCompanion(HiddenUidList::templatePathText(), MenuDialect::Appshell);
+        loadHiddenCompanion(HiddenUidList::templatePathText(), MenuDialect::Appshell);
     EXPECT_EQ(c.origin, HiddenCompanion::Origin::Unchanged);
     HiddenUidList list;
     list.loadTemplate(HiddenUidList::Kind::Matrix);
@@ -541,7 +540,7 @@ TEST(OpenCompanion, TheTemplateMarkerChangesNothing)
     OpenResult r;
     r.hidden = c;
     MenuDocument doc;
-    ApplyOpenResult(r, doc, list);
+    applyOpenResult(r, doc, list);
     EXPECT_EQ(list.text(), HiddenUidList::matrixTemplate());
     EXPECT_TRUE(list.isChanged());
 }
@@ -554,7 +553,7 @@ TEST(OpenCompanion, HiddenUidFileRouteReadsItAndKeepsTheMenu)
     text.replace(QStringLiteral("[Main]"), QStringLiteral("[Main]\r\n# Ελληνικά 中文 ไทย"));
     const QString path =
         put(dir.path(), QStringLiteral("Hidden.TXT"), HiddenUidList::toByteForm(text));
-    const OpenResult r = OpenFile(path);
+    const OpenResult r = resolveAndLoad(path);
     ASSERT_TRUE(r.status.ok);
     EXPECT_EQ(r.target.route, OpenRoute::HiddenUidFile);
     EXPECT_TRUE(r.showHiddenEditor);
@@ -565,7 +564,7 @@ TEST(OpenCompanion, HiddenUidFileRouteReadsItAndKeepsTheMenu)
     doc.loadText(QStringLiteral("<menu:folder>"), QStringLiteral("old.xml"));
     HiddenUidList list;
     list.setChanged(false);
-    ApplyOpenResult(r, doc, list);
+    applyOpenResult(r, doc, list);
     EXPECT_EQ(doc.path(), QStringLiteral("old.xml"));
     EXPECT_EQ(list.text(), text);
     EXPECT_EQ(list.path(), path);
@@ -579,7 +578,7 @@ TEST(OpenCompanion, FixedDialectPicksTheTemplate)
     OpenOptions options;
     options.fixedDialect = true;
     options.dialect = MenuDialect::Appshell;
-    const OpenResult r = OpenFile(menu, options);
+    const OpenResult r = resolveAndLoad(menu, options);
     ASSERT_TRUE(r.status.ok);
     EXPECT_FALSE(r.menu.isMatrix());
     EXPECT_EQ(r.hidden.list.text(), HiddenUidList::appshellTemplate());
@@ -624,7 +623,7 @@ TEST_F(OpenZip, ImportsMenuHiddenFileAndLanguages)
          {QStringLiteral("Private/200113dd/content/101/MATRIXMENUDATA.DTD"), dtd16, true},
          {QStringLiteral("Private/10202be9/101F8847.txt"), hiddenBytes(QStringLiteral("zip"))},
          {QStringLiteral("Private/200113dd/content/readme.txt"), "skip me"}}));
-    const OpenResult r = OpenFile(zipPath(), options);
+    const OpenResult r = resolveAndLoad(zipPath(), options);
     ASSERT_TRUE(r.status.ok) << r.status.error.toStdString();
     EXPECT_EQ(r.target.route, OpenRoute::ZipArchive);
     EXPECT_EQ(r.pathBoxText, zipPath());
@@ -648,7 +647,7 @@ TEST_F(OpenZip, ImportsMenuHiddenFileAndLanguages)
     MenuDocument doc;
     doc.setModified(true);
     HiddenUidList list;
-    ApplyOpenResult(r, doc, list);
+    applyOpenResult(r, doc, list);
     EXPECT_FALSE(doc.modified());
     EXPECT_TRUE(list.isChanged()); // so that saving writes it out again
     EXPECT_EQ(list.path(), zipPath());
@@ -662,7 +661,7 @@ TEST_F(OpenZip, LaterEntriesReplaceEarlierOnesAndALanguageIsListedOnce)
                                      {QStringLiteral("a/16/matrixmenudata.dtd"), "first 16"},
                                      {QStringLiteral("b/appshelldata.xml"), kAppshellMenu.toUtf8()},
                                      {QStringLiteral("b/16/appshelldata.dtd"), "second 16"}}));
-    const OpenResult r = OpenFile(zipPath(), options);
+    const OpenResult r = resolveAndLoad(zipPath(), options);
     ASSERT_TRUE(r.status.ok);
     EXPECT_EQ(r.menu.text(), kAppshellMenu);
     EXPECT_FALSE(r.menu.isMatrix());
@@ -676,7 +675,7 @@ TEST_F(OpenZip, LaterEntriesReplaceEarlierOnesAndALanguageIsListedOnce)
     ASSERT_TRUE(list.loadByteForm(hiddenBytes(QStringLiteral("previous")), QStringLiteral("x")).ok);
     list.setChanged(true);
     MenuDocument doc;
-    ApplyOpenResult(r, doc, list);
+    applyOpenResult(r, doc, list);
     EXPECT_EQ(list.text(), HiddenUidList::appshellTemplate());
     EXPECT_FALSE(list.isChanged());
 }
@@ -688,7 +687,7 @@ TEST_F(OpenZip, NonCyrillicNamesSurvive)
         "</menu:folder>\r\n");
     ASSERT_TRUE(
         phonetree::writeZip(zipPath(), {{QStringLiteral("matrixmenudata.xml"), menu.toUtf8()}}));
-    const OpenResult r = OpenFile(zipPath(), options);
+    const OpenResult r = resolveAndLoad(zipPath(), options);
     ASSERT_TRUE(r.status.ok);
     EXPECT_EQ(r.menu.text(), menu);
 }
@@ -731,7 +730,7 @@ TEST_F(OpenZip, UnsafeAndUnknownLanguageEntriesAreSkippedAndNothingLeavesTheTemp
          {QStringLiteral("dtd/english/matrixmenudata.dtd"), "named"},
          {QStringLiteral("dtd/16/matrixmenudata.dtd"), "good"}}));
     const QStringList before = phonetree::filesUnder(dir.path());
-    const OpenResult r = OpenFile(zipPath(), options);
+    const OpenResult r = resolveAndLoad(zipPath(), options);
     ASSERT_TRUE(r.status.ok) << r.status.error.toStdString();
     EXPECT_EQ(r.dtdPaths, QStringList{temp + QStringLiteral("/16/loc_tmp.dtd")});
     EXPECT_EQ(r.messages.size(), 6);
@@ -775,7 +774,7 @@ TEST_F(OpenZip, BombsAreRefusedBeforeOrWhileInflating)
         const QString scratch = plantScratch();
         ASSERT_TRUE(phonetree::writeZip(zipPath(), c.entries)) << c.name;
         options.zipLimits = c.limits;
-        const OpenResult r = OpenFile(zipPath(), options);
+        const OpenResult r = resolveAndLoad(zipPath(), options);
         EXPECT_FALSE(r.status.ok) << c.name;
         EXPECT_TRUE(r.status.error.contains(QString::fromLatin1(c.says)))
             << c.name << ": " << r.status.error.toStdString();
@@ -796,7 +795,7 @@ TEST_F(OpenZip, ADeclaredSizeThatLiesStopsAtTheCap)
     testsupport::writeAll(zipPath(), lying);
     plantScratch();
     options.zipLimits.dtdBytes = 1000;
-    const OpenResult r = OpenFile(zipPath(), options);
+    const OpenResult r = resolveAndLoad(zipPath(), options);
     EXPECT_FALSE(r.status.ok);
     // Stopped by the cap, not only by the archive's own checks at the end.
     EXPECT_TRUE(r.status.error.contains(QStringLiteral("1000"))) << r.status.error.toStdString();
@@ -831,7 +830,7 @@ TEST_F(OpenZip, CorruptArchivesGiveAMessageAndLoseNothing)
     for (const auto &c : cases) {
         const QString scratch = plantScratch();
         testsupport::writeAll(zipPath(), c.bytes);
-        const OpenResult r = OpenFile(zipPath(), options);
+        const OpenResult r = resolveAndLoad(zipPath(), options);
         EXPECT_FALSE(r.status.ok) << c.name;
         EXPECT_FALSE(r.status.error.isEmpty()) << c.name;
         EXPECT_EQ(phonetree::filesUnder(temp), QStringList{QStringLiteral("01/loc_tmp.dtd")})
@@ -842,7 +841,7 @@ TEST_F(OpenZip, CorruptArchivesGiveAMessageAndLoseNothing)
         doc.loadText(QStringLiteral("<menu:folder>kept"), QStringLiteral("kept.xml"));
         doc.setModified(true);
         HiddenUidList list;
-        ApplyOpenResult(r, doc, list);
+        applyOpenResult(r, doc, list);
         EXPECT_EQ(doc.text(), QStringLiteral("<menu:folder>kept")) << c.name;
         EXPECT_TRUE(doc.modified()) << c.name;
     }
@@ -851,7 +850,7 @@ TEST_F(OpenZip, CorruptArchivesGiveAMessageAndLoseNothing)
 TEST_F(OpenZip, ArchiveWithoutPhoneFilesSaysSo)
 {
     ASSERT_TRUE(phonetree::writeZip(zipPath(), {{QStringLiteral("photos/cat.jpg"), "jpeg"}}));
-    const OpenResult r = OpenFile(zipPath(), options);
+    const OpenResult r = resolveAndLoad(zipPath(), options);
     EXPECT_FALSE(r.status.ok);
     EXPECT_EQ(r.status.error, strings().str(40));
 }
@@ -863,7 +862,7 @@ TEST_F(OpenZip, AJunkMenuEntryLoadsAndIsDiagnosed)
     const QByteArray junk("\x89PNG\r\n\x1a\n\x00\x00\x00\rIHDR\xff\xfe<\x01", 20);
     ASSERT_TRUE(phonetree::writeZip(
         zipPath(), {{QStringLiteral("Private/200113dd/content/matrixmenudata.xml"), junk}}));
-    const OpenResult r = OpenFile(zipPath(), options);
+    const OpenResult r = resolveAndLoad(zipPath(), options);
     ASSERT_TRUE(r.status.ok) << r.status.error.toStdString();
     ASSERT_TRUE(r.hasMenu);
     EXPECT_FALSE(r.menu.text().isEmpty());
@@ -874,13 +873,13 @@ TEST_F(OpenZip, HiddenFileAloneReplacesOnlyTheHiddenText)
 {
     ASSERT_TRUE(phonetree::writeZip(
         zipPath(), {{QStringLiteral("101f8847.TXT"), hiddenBytes(QStringLiteral("alone"))}}));
-    const OpenResult r = OpenFile(zipPath(), options);
+    const OpenResult r = resolveAndLoad(zipPath(), options);
     ASSERT_TRUE(r.status.ok);
     EXPECT_FALSE(r.hasMenu);
     MenuDocument doc;
     doc.loadText(QStringLiteral("<menu:folder>kept"), QStringLiteral("kept.xml"));
     HiddenUidList list;
-    ApplyOpenResult(r, doc, list);
+    applyOpenResult(r, doc, list);
     EXPECT_EQ(doc.path(), QStringLiteral("kept.xml"));
     EXPECT_EQ(markerOf(list), QStringLiteral("alone"));
     EXPECT_TRUE(list.isChanged());
@@ -923,7 +922,7 @@ TEST(OpenHistory, AddToHistoryKeepsTenNewestFirstComparedExactly)
         RecentPaths history(data.path());
         history.load();
         EXPECT_EQ(history.items(), c.before) << c.name;
-        EXPECT_TRUE(history.AddToHistory(c.added).ok) << c.name;
+        EXPECT_TRUE(history.addPath(c.added).ok) << c.name;
         EXPECT_EQ(history.items(), c.after) << c.name;
         RecentPaths reread(data.path());
         reread.load();
@@ -940,7 +939,7 @@ TEST(OpenHistory, FileIsUtf8WithCrLfAndOldCp1251FilesRead)
     RecentPaths history(data.path());
     history.load();
     ASSERT_EQ(history.items(), QStringList{QStringLiteral("C:\\Меню\\matrixmenudata.xml")});
-    ASSERT_TRUE(history.AddToHistory(QStringLiteral("/home/u/菜单.zip")).ok);
+    ASSERT_TRUE(history.addPath(QStringLiteral("/home/u/菜单.zip")).ok);
     EXPECT_EQ(testsupport::readAll(file),
               QStringLiteral("/home/u/菜单.zip\r\nC:\\Меню\\matrixmenudata.xml\r\n").toUtf8());
 }
@@ -951,7 +950,7 @@ TEST(OpenHistory, AWriteFailureOnlyComesBackInTheStatus)
     const QString blocked = data.filePath(QStringLiteral("not-a-folder"));
     testsupport::writeAll(blocked, "x"); // a file where the data folder should be
     RecentPaths history(blocked);
-    const Status s = history.AddToHistory(QStringLiteral("/a.xml"));
+    const Status s = history.addPath(QStringLiteral("/a.xml"));
     EXPECT_FALSE(s.ok);
     EXPECT_EQ(history.items(), QStringList{QStringLiteral("/a.xml")});
     EXPECT_EQ(testsupport::readAll(blocked), QByteArray("x"));

@@ -54,7 +54,7 @@ MenuDocument editedMenu(const QString &text, bool matrix = true, const QString &
 {
     MenuDocument doc;
     doc.loadText(text, path, false);
-    doc.SelectDialect(matrix);
+    doc.setMatrixDialect(matrix);
     doc.setModified(true);
     return doc;
 }
@@ -373,7 +373,7 @@ TEST(SavingDecision, UnsavedWorkCountsHiddenUidEditsButNotRefreshes)
     EXPECT_FALSE(hasUnsavedWork(doc, hidden));
     hidden.setChanged(true); // a refresh sets the flag without changing the text
     EXPECT_FALSE(hasUnsavedWork(doc, hidden));
-    ASSERT_TRUE(hidden.InsertToHidden(u"12345678", false, HiddenUidList::Kind::Matrix).ok());
+    ASSERT_TRUE(hidden.hideUid(u"12345678", false, HiddenUidList::Kind::Matrix).ok());
     EXPECT_TRUE(hasUnsavedWork(doc, hidden));
 }
 
@@ -552,7 +552,7 @@ TEST(SavingZip, RoundTripKeepsTextHiddenUidBytesLanguagesAndPacks)
     MenuDocument doc = editedRealMenu();
     // A loaded file that differs from both templates goes in unchanged.
     HiddenUidList hidden;
-    ASSERT_TRUE(hidden.OpenUnicode(phonePath(kRealCenrep)).ok);
+    ASSERT_TRUE(hidden.loadFile(phonePath(kRealCenrep)).ok);
     hidden.setChanged(false);
     const QStringList dtd = realDtdLines();
     const SaveCompanions c = companionsWithMif(staging.path(), {{QStringLiteral("01"), dtd}});
@@ -588,14 +588,14 @@ TEST(SavingZip, TheSavedArchiveOpensAgainToTheSameDocument)
                          kForeign + QStringLiteral("\"/>\r\n</menu:data>\r\n");
     MenuDocument doc = editedMenu(text);
     HiddenUidList hidden = templateHidden(true);
-    ASSERT_TRUE(hidden.InsertToHidden(u"12345678", false, HiddenUidList::Kind::Matrix).ok());
+    ASSERT_TRUE(hidden.hideUid(u"12345678", false, HiddenUidList::Kind::Matrix).ok());
     hidden.setText(hidden.text() + QStringLiteral("# ") + kForeign + QStringLiteral("\r\n"));
     const SaveReport r = saveZipArchive(doc, hidden, {}, out.filePath("m.zip"));
     ASSERT_TRUE(r.status.ok) << r.status.error.toStdString();
 
     opening::OpenOptions options;
     options.tempFolder = temp.path();
-    const opening::OpenResult opened = opening::OpenFile(out.filePath("m.zip"), options);
+    const opening::OpenResult opened = opening::resolveAndLoad(out.filePath("m.zip"), options);
     ASSERT_TRUE(opened.status.ok) << opened.status.error.toStdString();
     ASSERT_TRUE(opened.hasMenu);
     QString reread = opened.menu.text();

@@ -32,7 +32,7 @@ LoadOutcome loadFrom(const QByteArray &setIni, const Machine &m = bigScreen())
 {
     QTemporaryDir dir;
     writeAll(dir.filePath("set.ini"), setIni);
-    return LoadSettings(dir.path(), m);
+    return loadSettings(dir.path(), m);
 }
 
 QByteArray saveBytes(const Settings &s, const QByteArray &existing = {})
@@ -40,7 +40,7 @@ QByteArray saveBytes(const Settings &s, const QByteArray &existing = {})
     QTemporaryDir dir;
     if (!existing.isNull())
         writeAll(dir.filePath("set.ini"), existing);
-    EXPECT_TRUE(SaveSettings(dir.path(), s));
+    EXPECT_TRUE(saveSettings(dir.path(), s));
     return readAll(dir.filePath("set.ini"));
 }
 
@@ -90,8 +90,8 @@ TEST(SettingsRoundTrip, SavedValuesReadBackEqual)
 
     for (const Settings &s : {Settings{}, unusual(), automatic, four}) {
         QTemporaryDir dir;
-        ASSERT_TRUE(SaveSettings(dir.path(), s));
-        const LoadOutcome back = LoadSettings(dir.path(), bigScreen());
+        ASSERT_TRUE(saveSettings(dir.path(), s));
+        const LoadOutcome back = loadSettings(dir.path(), bigScreen());
         EXPECT_FALSE(back.firstStart);
         EXPECT_FALSE(back.fellBack) << back.errorKey.toStdString();
         EXPECT_EQ(back.settings, s) << readAll(dir.filePath("set.ini")).toStdString();
@@ -319,11 +319,11 @@ TEST(SettingsRead, UnreadableOrGarbledFileNeverCrashes)
     // A folder named set.ini cannot be read: fallbacks, not a first start.
     QTemporaryDir dir;
     QDir().mkdir(dir.filePath("set.ini"));
-    const LoadOutcome blocked = LoadSettings(dir.path(), bigScreen());
+    const LoadOutcome blocked = loadSettings(dir.path(), bigScreen());
     EXPECT_FALSE(blocked.firstStart);
     EXPECT_TRUE(blocked.fellBack);
     EXPECT_EQ(blocked.settings.scrollSpeed, 10);
-    const Status saved = SaveSettings(dir.path(), blocked.settings);
+    const Status saved = saveSettings(dir.path(), blocked.settings);
     EXPECT_FALSE(saved);
     EXPECT_EQ(saved.error,
               QStringLiteral("При сохранении настроек программы произошла ошибка записи "
@@ -416,7 +416,7 @@ TEST(SettingsFirstStart, WindowPlacedForTheScreen)
         m.screenWidth = c.width;
         m.screenHeight = c.height;
         m.workAreaHeight = c.workArea;
-        const LoadOutcome out = LoadSettings(dir.path(), m);
+        const LoadOutcome out = loadSettings(dir.path(), m);
         EXPECT_TRUE(out.firstStart);
         EXPECT_EQ(out.settings.mainLeft, c.left) << c.width;
         EXPECT_EQ(out.settings.mainTop, c.top) << c.height;
@@ -448,7 +448,7 @@ TEST(SettingsFirstStart, EnglishPackForOtherLanguages)
             writeAll(dir.filePath("eng.lng"), "[Menu]\r\n");
         Machine m = bigScreen();
         m.systemLanguage = c.language;
-        EXPECT_EQ(LoadSettings(dir.path(), m).settings.langFile, QString::fromLatin1(c.expected))
+        EXPECT_EQ(loadSettings(dir.path(), m).settings.langFile, QString::fromLatin1(c.expected))
             << c.packPresent << " " << int(c.language);
     }
 }
@@ -471,7 +471,7 @@ TEST(SettingsAutoSync, OncePerDay)
         ASSERT_TRUE(f.setFileTime(m.now.addDays(-daysAgo).addSecs(-3600),
                                   QFileDevice::FileModificationTime));
         f.close();
-        const LoadOutcome out = LoadSettings(dir.path(), m);
+        const LoadOutcome out = loadSettings(dir.path(), m);
         EXPECT_EQ(out.lastRun.date(), m.now.date().addDays(-daysAgo));
         EXPECT_EQ(out.autoSyncDue, daysAgo == 1);
     }

@@ -171,7 +171,7 @@ TEST(StarterLists, RealMenuRootsShowNamesFromTheFirstStart)
             scanner.options.hideHidden = false;
             scanner.options.hideSystem = false;
             scanner.setSystemUids(names.systemUids());
-            scanner.GetMainBody(doc);
+            scanner.scanRoot(doc);
             const auto tiles = TileBuilder(doc, names, scanner).buildAll();
             ASSERT_GT(tiles.size(), 5) << menu.toStdString();
             for (const TileView &tile : tiles) {

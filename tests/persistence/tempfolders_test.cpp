@@ -180,17 +180,17 @@ TEST(TempRemoveDir, RefusesEverythingNotStrictlyInsideARoot)
         QString(),
     };
     for (const QString &path : refused)
-        EXPECT_FALSE(MyRemoveDir(path, {root})) << path.toStdString();
-    EXPECT_FALSE(MyRemoveDir(root + "/inside", {}));
+        EXPECT_FALSE(removeOwnedTree(path, {root})) << path.toStdString();
+    EXPECT_FALSE(removeOwnedTree(root + "/inside", {}));
     EXPECT_TRUE(exists(root + "/inside/f.txt"));
     EXPECT_TRUE(exists(sibling + "/f.txt"));
     EXPECT_TRUE(exists(b.filePath("outside/victim/f.txt")));
 
     // The root given through a link of its own still works.
     ASSERT_TRUE(QFile::link(root, b.filePath("rootlink")));
-    EXPECT_TRUE(MyRemoveDir(root + "/inside", {b.filePath("rootlink")}));
+    EXPECT_TRUE(removeOwnedTree(root + "/inside", {b.filePath("rootlink")}));
     EXPECT_FALSE(exists(root + "/inside"));
-    EXPECT_TRUE(MyRemoveDir(root + "/never-was", {root}));
+    EXPECT_TRUE(removeOwnedTree(root + "/never-was", {root}));
 }
 
 TEST(TempRemoveDir, LinksAreRemovedNeverFollowed)
@@ -207,8 +207,8 @@ TEST(TempRemoveDir, LinksAreRemovedNeverFollowed)
     ASSERT_TRUE(QFile::link(b.filePath("nothing-here"), tree + "/dangling"));
     ASSERT_TRUE(QFile::link(b.filePath("outside"), root + "/toplink"));
 
-    EXPECT_TRUE(MyRemoveDir(tree, {root}));
-    EXPECT_TRUE(MyRemoveDir(root + "/toplink", {root}));
+    EXPECT_TRUE(removeOwnedTree(tree, {root}));
+    EXPECT_TRUE(removeOwnedTree(root + "/toplink", {root}));
     EXPECT_FALSE(exists(tree));
     EXPECT_FALSE(exists(root + "/toplink"));
     EXPECT_EQ(readAll(b.filePath("outside/sub/f.txt")), QByteArray("keep"));
@@ -231,7 +231,7 @@ TEST(TempRemoveDir, ReadOnlyEntriesAreMadeWritable)
     QFile::setPermissions(tree + "/locked", readOnlyDir);
     QFile::setPermissions(tree, readOnlyDir);
 
-    const Status removed = MyRemoveDir(tree, {data.path()});
+    const Status removed = removeOwnedTree(tree, {data.path()});
     EXPECT_TRUE(removed) << removed.error.toStdString();
     EXPECT_FALSE(exists(tree));
 }

@@ -79,7 +79,7 @@ struct Opened
 
     Opened(const QString &path, const QString &data)
     {
-        session.applySettings(settingsfile::LoadSettings(data, settingsfile::Machine()).settings);
+        session.applySettings(settingsfile::loadSettings(data, settingsfile::Machine()).settings);
         session.loadNames(data, {}, false);
         if (const Status made = temp.create(data); !made) {
             error = made.error;

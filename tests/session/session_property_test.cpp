@@ -27,7 +27,7 @@ QString stalePositions(const Session &s)
     fresh.options = s.scanner().options;
     fresh.setSystemUids(s.names().systemUids());
     fresh.setHiddenText(s.hidden().text());
-    fresh.Parser(s.document(), s.scanner().currentRange());
+    fresh.scanFolder(s.document(), s.scanner().currentRange());
     return fresh.tiles() == s.scanner().tiles() ? QString() : QStringLiteral("stale tiles");
 }
 

@@ -75,7 +75,7 @@ CreationWindow::CreationWindow(AppContext &app, Mode mode, QWidget *parent,
     connectControls();
 
     if (!folderMode())
-        m_archive.OpenMyArchive(m_app.dataFolder); // no archive: the built-in picture
+        m_archive.openInDataFolder(m_app.dataFolder); // no archive: the built-in picture
     fillStandardList();
     if (m_dtdFace && folderMode())
         fillQtnIdentifiers();
@@ -237,7 +237,7 @@ void CreationWindow::buildSimpleFace(QGridLayout *grid, int &row)
     else
         setUpApplicationFace(nameRows);
     connect(quickNamesButton, &QPushButton::clicked, this, [this] {
-        const int number = m_app.dtd.NextEntityNumber(tileCaptions);
+        const int number = m_app.dtd.nextEntityNumber(tileCaptions);
         const SimpleNames n = quickEntityNames(number, gridNameOrUidEdit->text(), m_app.templates);
         gridNameOrUidEdit->setText(n.shortName);
         listNameOrGridNameEdit->setText(n.longName);
@@ -330,7 +330,7 @@ void CreationWindow::buildDtdFace(QGridLayout *grid, int &row)
     thirdLanguageBox->setObjectName(QStringLiteral("ComboBox1"));
     const DtdCatalog &dtd = m_app.dtd;
     for (int i = 2; i < dtd.size(); ++i)
-        thirdLanguageBox->addItem(DtdCatalog::LanguageDisplayName(dtd.language(i).number), i);
+        thirdLanguageBox->addItem(DtdCatalog::languageDisplayName(dtd.language(i).number), i);
     for (int g = 0; g < 3; ++g) {
         LanguageGroup &group = m_groups[g];
         group.box = new QGroupBox(this);
@@ -371,7 +371,7 @@ void CreationWindow::updateThirdGroupCaption()
 void CreationWindow::fillQtnIdentifiers()
 {
     const EntityIdentifiers ids = newEntityIdentifiers(
-        m_app.dtd.NextEntityNumber(tileCaptions),
+        m_app.dtd.nextEntityNumber(tileCaptions),
         folderMode() ? CreationMode::Folder : CreationMode::Application, m_app.templates);
     shortIdEdit->setText(ids.shortId);
     listIdEdit->setText(ids.listId);
@@ -403,7 +403,7 @@ void CreationWindow::chooseEntry(int row)
         gridNameOrUidEdit->setText(uidOfLine(line, m_matrix));
         IconArchive::Entry entry;
         QImage picture;
-        if (m_archive.isOpen() && m_archive.IconInZip(line.left(10), &entry))
+        if (m_archive.isOpen() && m_archive.findIcon(line.left(10), &entry))
             picture = decodeArchivePicture(entry);
         if (!picture.isNull())
             applicationPicture->setPixmap(QPixmap::fromImage(picture));
@@ -613,7 +613,7 @@ void CreationWindow::updateGroupCaptions()
     const DtdCatalog &dtd = m_app.dtd;
     for (int g = 0; g < 2 && g < dtd.size(); ++g)
         m_groups[g].box->setTitle(
-            text::literalCaption(DtdCatalog::LanguageDisplayName(dtd.language(g).number)));
+            text::literalCaption(DtdCatalog::languageDisplayName(dtd.language(g).number)));
     updateThirdGroupCaption();
 }
 

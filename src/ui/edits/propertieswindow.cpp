@@ -281,8 +281,8 @@ void PropertiesWindow::readElement()
     } else if (!m_facts.archiveKey.isEmpty()) {
         IconArchive archive;
         IconArchive::Entry entry;
-        if (archive.OpenMyArchive(m_app.dataFolder) &&
-            archive.IconInZip(m_facts.archiveKey, &entry))
+        if (archive.openInDataFolder(m_app.dataFolder) &&
+            archive.findIcon(m_facts.archiveKey, &entry))
             image = decodeLimited(entry.bytes);
     }
     showPicture(image);

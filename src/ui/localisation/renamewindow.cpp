@@ -529,7 +529,7 @@ void RenameWindow::assignLanguage(int group, int language)
 {
     QGroupBox *boxes[3] = {firstLanguageBox, secondLanguageBox, thirdLanguageBox};
     const DtdLanguage &lang = m_catalog->language(language);
-    boxes[group]->setTitle(text::literalCaption(DtdCatalog::LanguageDisplayName(lang.number)));
+    boxes[group]->setTitle(text::literalCaption(DtdCatalog::languageDisplayName(lang.number)));
     boxes[group]->setEnabled(true);
     if (group == 2)
         thirdLanguageChoice->setEnabled(true);
@@ -538,7 +538,7 @@ void RenameWindow::assignLanguage(int group, int language)
     const QStringList ids = identifierEdits();
     for (int k = 0; k < 3; ++k) {
         if (!ids[k].isEmpty())
-            groupEdit(group, k)->setText(m_catalog->FindEntityValue(ids[k], language));
+            groupEdit(group, k)->setText(m_catalog->findEntityValue(ids[k], language));
     }
     m_filling = false;
     if (group == 0)
@@ -613,7 +613,7 @@ bool RenameWindow::confirmFields()
 {
     const renaming::GroupFields groups[3] = {fields(0), fields(1), fields(2)};
     using Problem = renaming::RenameFieldsCheck::Problem;
-    const renaming::RenameFieldsCheck check = renaming::ValidateRenameFields(
+    const renaming::RenameFieldsCheck check = renaming::checkRenameFields(
         shortIdEdit->text(), listIdEdit->text(), titleIdEdit->text(), groups, m_isFolder);
     if (check.problem == Problem::BlankIdentifier) {
         say(own("EmptyIdentifiers", changing::kEmptyIdentifiersMessage));
@@ -624,7 +624,7 @@ bool RenameWindow::confirmFields()
     // The caption shows "&" doubled; the message names the language itself.
     const int lang = check.group == 2 ? -1 : m_groupLanguage[check.group];
     const QString which = lang >= 0 && m_catalog && lang < m_catalog->size()
-                              ? DtdCatalog::LanguageDisplayName(m_catalog->language(lang).number)
+                              ? DtdCatalog::languageDisplayName(m_catalog->language(lang).number)
                               : thirdLanguageChoice->currentText();
     return say(
         own("IncompleteGroup", renaming::kIncompleteGroupMessage + QLatin1String("%1")).arg(which) +
@@ -657,7 +657,7 @@ bool RenameWindow::apply()
 void RenameWindow::onOkClicked()
 {
     for (QLineEdit *e : {shortNameEdit, listNameEdit, titleNameEdit}) {
-        const Status s = changing::ValidateName(e->text());
+        const Status s = changing::checkName(e->text());
         if (!s) {
             say(QLatin1Char('\r') + str(134, QStringLiteral("Имя не может содержать эти символы")) +
                 QLatin1Char('\r') + changing::kForbiddenNameChars);
@@ -692,7 +692,7 @@ void RenameWindow::onSimpleQtnClicked()
 
 void RenameWindow::onExtendedQtnClicked()
 {
-    const int n = m_catalog ? m_catalog->NextEntityNumber(m_tileCaptions) : 0;
+    const int n = m_catalog ? m_catalog->nextEntityNumber(m_tileCaptions) : 0;
     const QStringList ids = renaming::qtnIdentifiers(m_templates, n, m_isFolder);
     shortIdEdit->setText(ids[0]);
     listIdEdit->setText(ids[1]);
@@ -768,7 +768,7 @@ void RenameWindow::onAddLanguageClicked()
     }
     if (number.value().isEmpty())
         return;
-    if (!m_catalog->AddNewLanguage(number.value())) {
+    if (!m_catalog->createLanguage(number.value())) {
         say(own("UnknownError", renaming::kUnknownErrorMessage));
         return;
     }
@@ -776,7 +776,7 @@ void RenameWindow::onAddLanguageClicked()
     if (index < 2) {
         assignLanguage(index, index);
     } else {
-        thirdLanguageChoice->addItem(DtdCatalog::LanguageDisplayName(number.value()));
+        thirdLanguageChoice->addItem(DtdCatalog::languageDisplayName(number.value()));
         thirdLanguageChoice->setCurrentIndex(thirdLanguageChoice->count() - 1);
         onThirdLanguageChosen(thirdLanguageChoice->count() - 1);
     }
@@ -792,7 +792,7 @@ void RenameWindow::onForcedSaveClicked()
     const QStringList lines = dtdMemo->toPlainText().split(QLatin1Char('\n'));
     m_catalog->replaceLines(lang, lines);
     const DtdLanguage &l = m_catalog->language(lang);
-    const Status s = m_catalog->SaveOnecDTD(lang);
+    const Status s = m_catalog->saveLanguage(lang);
     if (!s) {
         say(own("ForcedSaveFailed", renaming::kForcedSaveFailedMessage).arg(l.path));
         return;
@@ -866,7 +866,7 @@ void RenameWindow::showEntityLine(QLineEdit *edit)
         return;
     activeFileLabel->setText(
         own("ActiveFile", renaming::kActiveFilePrefix + QLatin1String("%1"))
-            .arg(DtdCatalog::LanguageDisplayName(m_catalog->language(lang).number)));
+            .arg(DtdCatalog::languageDisplayName(m_catalog->language(lang).number)));
     const QString id = text::trimmed(identifierEdits()[kind]);
     if (group >= 0) {
         m_skipValidation = true;
@@ -965,7 +965,7 @@ void RenameWindow::showOwnCaptions()
         const int lang = m_groupLanguage[g];
         if (m_catalog && lang >= 0 && lang < m_catalog->size())
             boxes[g]->setTitle(text::literalCaption(
-                DtdCatalog::LanguageDisplayName(m_catalog->language(lang).number)));
+                DtdCatalog::languageDisplayName(m_catalog->language(lang).number)));
     }
     shortNameLabel->setText(QStringLiteral("short_name"));
     listNameLabel->setText(QStringLiteral("long_name"));

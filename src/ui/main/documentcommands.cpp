@@ -28,7 +28,7 @@ bool MainWindow::openMenuFile(const QString &path)
 
 void MainWindow::rememberInHistory(const QString &path)
 {
-    const Status added = m_app.history.AddToHistory(path);
+    const Status added = m_app.history.addPath(path);
     if (!added && !m_historyWarned) {
         m_historyWarned = true;
         QMessageBox::warning(this, QStringLiteral("Quillon"), added.error);
@@ -47,7 +47,7 @@ void MainWindow::refreshHistoryBox(const QString &pathBoxText)
 bool MainWindow::openPath(const QString &path, bool alreadyAsked)
 {
     m_lastOpenOk = false;
-    const opening::OpenTarget target = opening::ResolveOpenPath(path);
+    const opening::OpenTarget target = opening::resolveOpenPath(path);
     if (!alreadyAsked && !askBeforeReplacing(target))
         return false;
     takeScanOptions();

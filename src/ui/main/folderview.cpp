@@ -11,11 +11,11 @@ QVector<TileView> MainWindow::buildTiles(int only, bool sameNames)
 {
     // All tiles of one scan share one open archive.
     IconArchive archive;
-    archive.OpenMyArchive(m_app.dataFolder);
+    archive.openInDataFolder(m_app.dataFolder);
     const TileBuilder builder(m_app.document, m_app.names, m_app.scanner, &archive, &m_app.dtd,
                               &tilePictures());
     if (only >= 0)
-        return {builder.BuildTile(only, m_app.scanner.tiles().at(only))};
+        return {builder.buildTile(only, m_app.scanner.tiles().at(only))};
     return builder.buildAll(sameNames ? m_views : QVector<TileView>());
 }
 
@@ -60,7 +60,7 @@ void MainWindow::tileSelected(int index)
 {
     if (index < 0 || index >= m_app.scanner.tiles().size())
         return;
-    const ElementText e = m_app.scanner.ElementExtent(m_app.document, index);
+    const ElementText e = m_app.scanner.elementExtent(m_app.document, index);
     m_selectedText = e.text;
     indexLabel->setText(QString::number(index));
     positionLabel->setText(m_app.strings.extra(QStringLiteral("TForm1.PositionInText")) + u' ' +

@@ -40,7 +40,7 @@ void MainWindow::tileContextMenu(int index, const QPoint &globalPos)
     const FolderState state = m_app.session.shownFolder();
     QVector<SelectionEntry> moving = multiEntries();
     if (moving.isEmpty()) {
-        const ElementText e = m_app.scanner.ElementExtent(m_app.document, index);
+        const ElementText e = m_app.scanner.elementExtent(m_app.document, index);
         moving.append({e.position, int(e.text.size())});
     }
     const NameResolver resolver(m_app.names, m_app.document.dialect(), &m_app.dtd);
@@ -74,7 +74,7 @@ QVector<SelectionEntry> MainWindow::multiEntries() const
 {
     QVector<SelectionEntry> entries;
     for (int i : tileGrid->multiSelection()) {
-        const ElementText e = m_app.scanner.ElementExtent(m_app.document, i);
+        const ElementText e = m_app.scanner.elementExtent(m_app.document, i);
         entries.append({e.position, int(e.text.size())});
     }
     return entries;

@@ -139,7 +139,7 @@ void MainWindow::closeEvent(QCloseEvent *e)
         return;
     }
     m_app.session.applySettings(collectSettings());
-    if (const Status saved = settingsfile::SaveSettings(m_app.dataFolder, m_app.settings); !saved)
+    if (const Status saved = settingsfile::saveSettings(m_app.dataFolder, m_app.settings); !saved)
         QMessageBox::warning(this, QStringLiteral("Quillon"), saved.error);
     // A folder left behind is unlocked now and cleaned up by the next start.
     (void)m_app.temp.remove();

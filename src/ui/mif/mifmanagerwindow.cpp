@@ -454,7 +454,7 @@ void MifManagerWindow::openMif()
         return;
     setBusy(m_app.strings.str(145));
     MifUnpacker unpacker;
-    if (Status unpacked = unpacker.UnpackMif(path, m_workFolder); !unpacked) {
+    if (Status unpacked = unpacker.unpack(path, m_workFolder); !unpacked) {
         message(QMessageBox::Warning,
                 unpacker.failure() == MifUnpacker::Failure::NoEntries
                     ? MifUnpacker::corruptedMessage() +

@@ -271,7 +271,7 @@ void HiddenUidWindow::showEvent(QShowEvent *event)
         pathBox->setText(hiddenedit::kChooseFilePath);
     else if (!m_app.hidden.path().isEmpty())
         pathBox->setText(m_app.hidden.path());
-    m_matrix = m_app.hidden.HasKeyA();
+    m_matrix = m_app.hidden.hasKeyALine();
     layoutLists();
     refresh();
     reloadNames();
@@ -492,7 +492,7 @@ void HiddenUidWindow::onOpenClicked()
     pathBox->setText(file);
     if (wholeTextBox->isChecked())
         firstMemo->setPlainText(m_app.hidden.text());
-    m_matrix = m_app.hidden.HasKeyA();
+    m_matrix = m_app.hidden.hasKeyALine();
     layoutLists();
     refresh();
     reloadNames();
@@ -555,7 +555,7 @@ void HiddenUidWindow::setWholeText(bool on)
             say(QMessageBox::Warning, s.error);
         changed();
     }
-    m_matrix = m_app.hidden.HasKeyA();
+    m_matrix = m_app.hidden.hasKeyALine();
     layoutLists();
     refresh();
 }

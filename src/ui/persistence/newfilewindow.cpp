@@ -243,7 +243,7 @@ void NewFileWindow::onMultilingualToggled(bool on)
     for (int i = 0; i < presets.size(); ++i) {
         rowBoxes[i]->setChecked(true);
         rowCombos[i]->setEnabled(true);
-        const QString item = DtdCatalog::LanguageDisplayName(presets[i]);
+        const QString item = DtdCatalog::languageDisplayName(presets[i]);
         rowCombos[i]->setCurrentIndex(rowCombos[i]->findText(item));
     }
 }

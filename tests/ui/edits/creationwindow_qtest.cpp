@@ -269,7 +269,7 @@ private slots:
         buffer.open(QIODevice::WriteOnly);
         QVERIFY(red.save(&buffer, "PNG"));
         const QString zpk = m_data.filePath(QStringLiteral("icons.zpk"));
-        QVERIFY(IconArchive::AddToZip(zpk, withPicture.toLower() + QStringLiteral(".png"), png).ok);
+        QVERIFY(IconArchive::addEntry(zpk, withPicture.toLower() + QStringLiteral(".png"), png).ok);
 
         auto w = window(CreationWindow::Mode::Application);
         auto *list = child<QListWidget>(w.get(), "ListBox1");
@@ -284,7 +284,7 @@ private slots:
 
     void dtdFaceCreatesFolderWithEntityNames()
     {
-        QVERIFY(m_app->dtd.LoadDtdCatalog(kExample, MenuDialect::Matrix).ok);
+        QVERIFY(m_app->dtd.loadLanguages(kExample, MenuDialect::Matrix).ok);
         QCOMPARE(m_app->dtd.size(), 2);
         auto w = window(CreationWindow::Mode::Folder);
         QVERIFY(w->dtdFace());
@@ -310,15 +310,15 @@ private slots:
                                        "long_name=\"&qtn_fldr_test_list;\" "
                                        "title_name=\"&qtn_fldr_test_title;\" />"),
                         ElementKind::Folder);
-        QCOMPARE(m_app->dtd.FindEntityValue(QStringLiteral("qtn_fldr_test_list"), 0),
+        QCOMPARE(m_app->dtd.findEntityValue(QStringLiteral("qtn_fldr_test_list"), 0),
                  QStringLiteral("Test"));
-        QCOMPARE(m_app->dtd.FindEntityValue(QStringLiteral("qtn_fldr_test_list"), 1),
+        QCOMPARE(m_app->dtd.findEntityValue(QStringLiteral("qtn_fldr_test_list"), 1),
                  QStringLiteral("Тест список"));
     }
 
     void dtdFaceAsksForMissingNamesAndCancelStays()
     {
-        QVERIFY(m_app->dtd.LoadDtdCatalog(kExample, MenuDialect::Matrix).ok);
+        QVERIFY(m_app->dtd.loadLanguages(kExample, MenuDialect::Matrix).ok);
         auto w = window(CreationWindow::Mode::Folder);
         child<QLineEdit>(w.get(), "Group1Short")->setText(QStringLiteral("Only"));
         w->messenger = [this](QMessageBox::Icon, const QString &text,
@@ -376,7 +376,7 @@ private slots:
     void dtdFaceGroupsAreCalledByTheirLanguages()
     {
         LanguageApplier applier(m_app->strings);
-        QVERIFY(m_app->dtd.LoadDtdCatalog(kExample, MenuDialect::Matrix).ok);
+        QVERIFY(m_app->dtd.loadLanguages(kExample, MenuDialect::Matrix).ok);
         auto w = window(CreationWindow::Mode::Folder);
         for (int g = 0; g < 2; ++g) {
             const QString field = QStringLiteral("Group%1Short").arg(g + 1);
@@ -384,7 +384,7 @@ private slots:
                 child<QLineEdit>(w.get(), field.toLatin1().constData())->parentWidget());
             QVERIFY(group);
             QCOMPARE(group->title(),
-                     DtdCatalog::LanguageDisplayName(m_app->dtd.language(g).number));
+                     DtdCatalog::languageDisplayName(m_app->dtd.language(g).number));
         }
     }
 

@@ -49,7 +49,7 @@ class LanguageListWindowTest : public QObject
             write(dtd(QString::fromLatin1(code)),
                   QByteArray("<!ENTITY qtn_a \"") + code + "\">\r\n");
         m_catalog.setScratchFolder(m_dir.filePath(QStringLiteral("temp")));
-        if (!m_catalog.LoadDtdCatalog(menu(), MenuDialect::Matrix))
+        if (!m_catalog.loadLanguages(menu(), MenuDialect::Matrix))
             qFatal("languages not loaded");
         auto w =
             std::make_unique<LanguageListWindow>(m_catalog, m_strings, [this] { return menu(); });

@@ -86,7 +86,7 @@ private slots:
             QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
             sources.append({QString::fromLatin1(n), file});
         }
-        QVERIFY(m_session.dtd().LoadDtdCatalog(sources).ok);
+        QVERIFY(m_session.dtd().loadLanguages(sources).ok);
         QCOMPARE(m_session.dtd().size(), 2);
     }
 

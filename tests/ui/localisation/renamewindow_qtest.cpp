@@ -103,7 +103,7 @@ private slots:
         QVERIFY(m_tmp->isValid());
         QVERIFY(copyTree(kExampleContent, m_tmp->path()));
         m_session = std::make_unique<Session>();
-        QVERIFY(m_session->dtd().LoadDtdCatalog(
+        QVERIFY(m_session->dtd().loadLanguages(
             m_tmp->path() + QStringLiteral("/matrixmenudata.xml"), MenuDialect::Matrix));
         QCOMPARE(m_session->dtd().size(), 2);
     }
@@ -187,14 +187,14 @@ private slots:
         m_w->setStrings(&english);
         m_w->openRename(windowtest::officeFolderRenameSetup(), m_session.get());
         m_w->show();
-        QCOMPARE(child<QGroupBox>("GroupBox1")->title(), DtdCatalog::LanguageDisplayName("01"));
-        QCOMPARE(child<QGroupBox>("GroupBox2")->title(), DtdCatalog::LanguageDisplayName("16"));
+        QCOMPARE(child<QGroupBox>("GroupBox1")->title(), DtdCatalog::languageDisplayName("01"));
+        QCOMPARE(child<QGroupBox>("GroupBox2")->title(), DtdCatalog::languageDisplayName("16"));
         QCOMPARE(child<QLabel>("Label3")->text(), QStringLiteral("title_name"));
         QTest::mouseClick(child("Edit4"), Qt::LeftButton); // the active file's label
         QCOMPARE(child<QLabel>("Label6")->text(),
-                 english.extra("TForm7.ActiveFile").arg(DtdCatalog::LanguageDisplayName("01")));
-        const QStringList languages{DtdCatalog::LanguageDisplayName("01"),
-                                    DtdCatalog::LanguageDisplayName("16")};
+                 english.extra("TForm7.ActiveFile").arg(DtdCatalog::languageDisplayName("01")));
+        const QStringList languages{DtdCatalog::languageDisplayName("01"),
+                                    DtdCatalog::languageDisplayName("16")};
         QStringList russian = cyrillicTexts(shownTexts(m_w), languages);
         QVERIFY2(russian.isEmpty(), qPrintable(russian.join(u'|')));
 
@@ -259,8 +259,8 @@ private slots:
         QVERIFY(child<QWidget>("Panel1")->isVisible());
         QCOMPARE(child("Edit4")->text(), QStringLiteral("qtn_apps_office_grid"));
         // 01 is among the phone's first languages and comes first in the catalogue.
-        QCOMPARE(child<QGroupBox>("GroupBox1")->title(), DtdCatalog::LanguageDisplayName("01"));
-        QCOMPARE(child<QGroupBox>("GroupBox2")->title(), DtdCatalog::LanguageDisplayName("16"));
+        QCOMPARE(child<QGroupBox>("GroupBox1")->title(), DtdCatalog::languageDisplayName("01"));
+        QCOMPARE(child<QGroupBox>("GroupBox2")->title(), DtdCatalog::languageDisplayName("16"));
         QVERIFY(!child<QGroupBox>("GroupBox3")->isEnabled());
         QCOMPARE(child<QComboBox>("ComboBox1")->count(), 0);
         QCOMPARE(child("Edit17")->text(), QStringLiteral("Офис"));
@@ -276,7 +276,7 @@ private slots:
         click("Button3");
         QVERIFY(m_messages.isEmpty());
         const int ru = m_session->dtd().indexOf("16");
-        QCOMPARE(m_session->dtd().FindEntityValue("qtn_apps_office_grid", ru),
+        QCOMPARE(m_session->dtd().findEntityValue("qtn_apps_office_grid", ru),
                  QStringLiteral("Документы"));
         QVERIFY(QString::fromUtf8(readAll(russianPath()))
                     .contains(QStringLiteral("<!ENTITY qtn_apps_office_grid \"Документы\">")));
@@ -321,9 +321,9 @@ private slots:
         QVERIFY2(m_messages[0].contains(QStringLiteral("matrixmenudata.dtd")),
                  qPrintable(m_messages[0]));
         const int ru = m_session->dtd().indexOf("16");
-        QCOMPARE(m_session->dtd().FindEntityValue("qtn_apps_office_grid", ru),
+        QCOMPARE(m_session->dtd().findEntityValue("qtn_apps_office_grid", ru),
                  QStringLiteral("Офис"));
-        QVERIFY(m_session->dtd().FindEntityValue("qtn_apps_docs_grid", ru).isEmpty());
+        QVERIFY(m_session->dtd().findEntityValue("qtn_apps_docs_grid", ru).isEmpty());
         QCOMPARE(readAll(m_tmp->path() + QStringLiteral("/dtd/01/matrixmenudata.dtd")),
                  englishBefore);
         QVERIFY(!m_session->history().canUndo());
@@ -351,7 +351,7 @@ private slots:
         click("Button7");
         QCOMPARE(m_messages.size(), 1);
         QVERIFY2(m_messages[0].contains(QStringLiteral("16")), qPrintable(m_messages[0]));
-        QCOMPARE(m_session->dtd().FindEntityValue("qtn_apps_office_grid",
+        QCOMPARE(m_session->dtd().findEntityValue("qtn_apps_office_grid",
                                                   m_session->dtd().indexOf("16")),
                  QStringLiteral("Документы"));
     }
@@ -367,7 +367,7 @@ private slots:
         QVERIFY(m_w->accepted());
         QCOMPARE(m_w->shortName(), QStringLiteral("&qtn_apps_docs_grid;"));
         const int ru = m_session->dtd().indexOf("16");
-        QCOMPARE(m_session->dtd().FindEntityValue("qtn_apps_docs_grid", ru),
+        QCOMPARE(m_session->dtd().findEntityValue("qtn_apps_docs_grid", ru),
                  QStringLiteral("Офис"));
     }
 
@@ -391,7 +391,7 @@ private slots:
         m_answer = false;
         click("Button6");
         QCOMPARE(m_messages, QStringList{QStringLiteral("Ошибка! Не все поля заполнены для ") +
-                                         DtdCatalog::LanguageDisplayName("16") +
+                                         DtdCatalog::languageDisplayName("16") +
                                          QStringLiteral("\rПродолжить?")});
         QVERIFY(m_w->isVisible());
     }
@@ -400,7 +400,7 @@ private slots:
     {
         m_w->openRename(windowtest::officeFolderRenameSetup(), m_session.get());
         m_w->show();
-        const int n = m_session->dtd().NextEntityNumber();
+        const int n = m_session->dtd().nextEntityNumber();
         click("Button10");
         QCOMPARE(child("Edit4")->text(), QStringLiteral("qtn_folder_%1_short").arg(n));
         QCOMPARE(child("Edit5")->text(), QStringLiteral("qtn_folder_%1_list").arg(n));
@@ -427,7 +427,7 @@ private slots:
         QTest::mouseClick(child("Edit18"), Qt::LeftButton);
         QCOMPARE(m_session->dtd().currentLanguage(), m_session->dtd().indexOf("16"));
         QCOMPARE(child<QLabel>("Label6")->text(),
-                 QStringLiteral("Активный dtd файл: ") + DtdCatalog::LanguageDisplayName("16"));
+                 QStringLiteral("Активный dtd файл: ") + DtdCatalog::languageDisplayName("16"));
         const QString line = child<QPlainTextEdit>("renMemo1")->textCursor().selectedText();
         QVERIFY(line.startsWith(QStringLiteral("<!ENTITY qtn_apps_office_list")));
         QVERIFY(line.contains(QStringLiteral("Офис")));
@@ -447,13 +447,13 @@ private slots:
     void languageListChangesTheThirdGroup()
     {
         m_session->dtd().setScratchFolder(m_tmp->path() + QStringLiteral("/scratch"));
-        QVERIFY(m_session->dtd().AddNewLanguage("93"));
-        QVERIFY(m_session->dtd().AddNewLanguage("05"));
+        QVERIFY(m_session->dtd().createLanguage("93"));
+        QVERIFY(m_session->dtd().createLanguage("05"));
         m_w->openRename(windowtest::officeFolderRenameSetup(), m_session.get());
         m_w->show();
         auto *combo = child<QComboBox>("ComboBox1");
         QCOMPARE(combo->count(), 2);
-        QCOMPARE(child<QGroupBox>("GroupBox3")->title(), DtdCatalog::LanguageDisplayName("93"));
+        QCOMPARE(child<QGroupBox>("GroupBox3")->title(), DtdCatalog::languageDisplayName("93"));
         // A new language has no texts yet: the group must be filled first.
         combo->setCurrentIndex(1);
         emit combo->activated(1);
@@ -467,9 +467,9 @@ private slots:
         combo->setCurrentIndex(1);
         emit combo->activated(1);
         QCOMPARE(m_messages.size(), 1);
-        QCOMPARE(child<QGroupBox>("GroupBox3")->title(), DtdCatalog::LanguageDisplayName("05"));
+        QCOMPARE(child<QGroupBox>("GroupBox3")->title(), DtdCatalog::languageDisplayName("05"));
         QCOMPARE(m_session->dtd().currentLanguage(), m_session->dtd().indexOf("05"));
-        QCOMPARE(m_session->dtd().FindEntityValue("qtn_apps_office_grid",
+        QCOMPARE(m_session->dtd().findEntityValue("qtn_apps_office_grid",
                                                   m_session->dtd().indexOf("93")),
                  QStringLiteral("Bürö"));
         QVERIFY(child("Edit20")->text().isEmpty() ||
@@ -490,7 +490,7 @@ private slots:
         click("Button7");
         QVERIFY(QString::fromUtf8(readAll(russianPath()))
                     .contains(QStringLiteral("<!ENTITY qtn_extra \"Ещё\">")));
-        QCOMPARE(m_session->dtd().FindEntityValue("qtn_extra", m_session->dtd().indexOf("16")),
+        QCOMPARE(m_session->dtd().findEntityValue("qtn_extra", m_session->dtd().indexOf("16")),
                  QStringLiteral("Ещё"));
     }
 
@@ -515,10 +515,10 @@ private slots:
             QCOMPARE(m_session->dtd().language(n).number, QString::fromLatin1(numbers[n]));
             QVERIFY(child<QGroupBox>(groups[n])->isEnabled());
             QCOMPARE(child<QGroupBox>(groups[n])->title(),
-                     DtdCatalog::LanguageDisplayName(numbers[n]));
+                     DtdCatalog::languageDisplayName(numbers[n]));
         }
         QCOMPARE(child<QComboBox>("ComboBox1")->currentText(),
-                 DtdCatalog::LanguageDisplayName("07"));
+                 DtdCatalog::languageDisplayName("07"));
         QVERIFY(child<QPushButton>("Button14")->isEnabled());
         QVERIFY(m_messages.isEmpty());
     }
@@ -572,9 +572,9 @@ private slots:
         } expected[] = {{"01", "Office"}, {"16", "Офис"}};
         for (const auto &e : expected) {
             const int lang = m_session->dtd().indexOf(e.number);
-            QCOMPARE(m_session->dtd().FindEntityValue("qtn_apps_docs_grid", lang),
+            QCOMPARE(m_session->dtd().findEntityValue("qtn_apps_docs_grid", lang),
                      QString::fromUtf8(e.text));
-            QVERIFY(m_session->dtd().FindEntityValue("qtn_apps_office_grid", lang).isEmpty());
+            QVERIFY(m_session->dtd().findEntityValue("qtn_apps_office_grid", lang).isEmpty());
         }
     }
 

@@ -557,7 +557,7 @@ private slots:
         auto add = [&](const QString &entry, const QString &file) {
             QFile f(base + file);
             QVERIFY(f.open(QIODevice::ReadOnly));
-            QVERIFY(IconArchive::AddToZip(zip, entry, f.readAll()).ok);
+            QVERIFY(IconArchive::addEntry(zip, entry, f.readAll()).ok);
         };
         add(QStringLiteral("Private/200113dd/content/matrixmenudata.xml"),
             QStringLiteral("200113dd/content/matrixmenudata.xml"));
@@ -633,7 +633,7 @@ private slots:
         QCOMPARE(grid()->count(), 6);
 
         QVERIFY(m_app->session.hiddenForEditing()
-                    .InsertToHidden(u"12345678", true, HiddenUidList::Kind::Appshell)
+                    .hideUid(u"12345678", true, HiddenUidList::Kind::Appshell)
                     .ok());
         const QString edited = m_app->hidden.text();
         answerNextBox(QMessageBox::Cancel, saving::kHiddenUidUnsavedQuestion.left(20));
@@ -872,7 +872,7 @@ private slots:
             QStringLiteral("<menu:application  long_name=\"&qtn_apps_notes_list;\" "
                            "short_name=\"&qtn_apps_notes_grid;\" uid=\"0x10005907\"/>")));
         const int english = m_app->dtd.indexOf(QStringLiteral("01"));
-        QCOMPARE(m_app->dtd.FindEntityValue(QStringLiteral("qtn_apps_notes_list"), english),
+        QCOMPARE(m_app->dtd.findEntityValue(QStringLiteral("qtn_apps_notes_list"), english),
                  QStringLiteral("Notes list"));
         QVERIFY(!m_app->hidden.containsUid(QStringLiteral("10005907")));
         QVERIFY(m_app->hidden.isChanged());

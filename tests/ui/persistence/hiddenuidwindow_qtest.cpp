@@ -83,7 +83,7 @@ private slots:
         m_window->chooseSaveFile = [&](const QString &) { return saved; };
         click("Button9");
         HiddenUidList read;
-        QVERIFY(read.OpenUnicode(saved).ok);
+        QVERIFY(read.loadFile(saved).ok);
         QCOMPARE(read.listText(HiddenUidList::ListKey::Key8), QStringLiteral("1000590B,10008D5E"));
         QVERIFY(!m_app->hidden.isChanged());
 

@@ -166,8 +166,8 @@ private slots:
         windowtest::control<QCheckBox>(w.get(), "CheckBox3")->click();
         windowtest::control<QPushButton>(w.get(), "Button2")->click();
         // The language lists call Russian and Ukrainian by their own names.
-        const QStringList ownNames{DtdCatalog::LanguageDisplayName(QStringLiteral("16")),
-                                   DtdCatalog::LanguageDisplayName(QStringLiteral("93"))};
+        const QStringList ownNames{DtdCatalog::languageDisplayName(QStringLiteral("16")),
+                                   DtdCatalog::languageDisplayName(QStringLiteral("93"))};
         QUILLON_VERIFY_NO_CYRILLIC(w.get(), ownNames);
         auto *row = windowtest::control<QComboBox>(w.get(), "ComboBox5");
         m_answers = {QStringLiteral("5a"), QStringLiteral("1234")};
