@@ -197,7 +197,7 @@ int runGet(const NamesArgs &args)
         list = AppNameDatabase::kUidsFile;
     }
     const NameResolver resolver(names, matrix ? MenuDialect::Matrix : MenuDialect::Appshell);
-    const QString caption = resolver.uidsearch(label);
+    const QString caption = resolver.resolveCaption(label);
     if (args.json) {
         const QJsonObject o{{QStringLiteral("key"), label},
                             {QStringLiteral("name"), caption},

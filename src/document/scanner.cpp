@@ -60,7 +60,7 @@ bool MenuScanner::isItemElement(QStringView tag, const DialectTags &tags)
            text::has(tag, kSuiteTag) || text::has(tag, tags.urlTag);
 }
 
-bool MenuScanner::sysuid(QStringView tag, MenuDialect dialect) const
+bool MenuScanner::isHiddenSystemUid(QStringView tag, MenuDialect dialect) const
 {
     if (!options.hideSystem)
         return false;
@@ -83,8 +83,8 @@ bool MenuScanner::isInHiddenList(QStringView tag, MenuDialect dialect) const
 
 bool MenuScanner::admits(QStringView tag, const MenuDocument &doc) const
 {
-    return isItemElement(tag, doc.tags()) && !sysuid(tag, doc.dialect()) && isShownByFlags(tag) &&
-           !isInHiddenList(tag, doc.dialect());
+    return isItemElement(tag, doc.tags()) && !isHiddenSystemUid(tag, doc.dialect()) &&
+           isShownByFlags(tag) && !isInHiddenList(tag, doc.dialect());
 }
 
 namespace {

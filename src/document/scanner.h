@@ -141,7 +141,8 @@ public:
 
     // Scan filters on a start tag.
     static bool isItemElement(QStringView tag, const DialectTags &tags);
-    bool sysuid(QStringView tag, MenuDialect dialect) const;
+    // A system application the options hide (sysuid).
+    bool isHiddenSystemUid(QStringView tag, MenuDialect dialect) const;
     bool isShownByFlags(QStringView tag) const;
     bool isInHiddenList(QStringView tag, MenuDialect dialect) const;
     bool admits(QStringView tag, const MenuDocument &doc) const;

@@ -50,7 +50,7 @@ QString folderKeyOfLabel(const QString &label)
     return key;
 }
 
-QString NameResolver::uidsearch(const QString &label, TileMarks *marks) const
+QString NameResolver::resolveCaption(const QString &label, TileMarks *marks) const
 {
     if (label.isEmpty())
         return {};
@@ -164,8 +164,8 @@ TileView TileBuilder::buildTile(int index, const TileRecord &record) const
         tile.hiddenMark = true;
 
     const NameResolver resolver(m_names, dialect, m_entities);
-    tile.caption =
-        tile.rawLabel.isEmpty() ? kUntitledFolder : resolver.uidsearch(tile.rawLabel, &tile.marks);
+    tile.caption = tile.rawLabel.isEmpty() ? kUntitledFolder
+                                           : resolver.resolveCaption(tile.rawLabel, &tile.marks);
     tile.hint = tile.caption;
     if (tile.caption.contains(QLatin1String("<dtd>")))
         tile.hint += kDtdHintLine;

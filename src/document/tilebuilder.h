@@ -68,7 +68,8 @@ public:
         , m_entities(entities)
     {
     }
-    QString uidsearch(const QString &label, TileMarks *marks = nullptr) const;
+    // The caption a name label shows (uidsearch).
+    QString resolveCaption(const QString &label, TileMarks *marks = nullptr) const;
 
 private:
     const AppNameDatabase &m_names;

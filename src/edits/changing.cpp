@@ -325,7 +325,7 @@ Result<RenameOutcome> renameElement(MenuDocument &doc, FolderState &state, int i
     out.newStartTag = newTag;
     out.elementText = newTag + extent.text.mid(setup.startTag.size());
     const QString shortName = request.removeNameTags ? QString() : request.shortName;
-    out.caption = resolver ? resolver->uidsearch(shortName) : shortName;
+    out.caption = resolver ? resolver->resolveCaption(shortName) : shortName;
     if (names && !request.removeNameTags)
         out.learnedUid = learnUidName(*names, setup.caption, shortName, out.caption);
     return out;
@@ -385,7 +385,7 @@ Result<RenameOutcome> renameWithEntities(MenuDocument &doc, FolderState &state, 
         RenameOutcome out;
         out.newStartTag = setup.startTag;
         out.elementText = elementExtent(doc, state, index).text;
-        out.caption = resolver ? resolver->uidsearch(request.shortName) : request.shortName;
+        out.caption = resolver ? resolver->resolveCaption(request.shortName) : request.shortName;
         return out;
     }
     return renameElement(doc, state, index, request, QString(), resolver, nullptr);
@@ -416,7 +416,7 @@ QVector<MoveTarget> moveTargets(const MenuDocument &doc, const FolderState &stat
     auto nameOf = [&](const QString &tag) {
         const QString shortName = text::attributeValue(tag, u"short_name");
         if (!shortName.isEmpty()) {
-            const QString resolved = resolver ? resolver->uidsearch(shortName) : shortName;
+            const QString resolved = resolver ? resolver->resolveCaption(shortName) : shortName;
             if (!resolved.isEmpty())
                 return resolved;
         }

@@ -118,7 +118,7 @@ struct RenameOutcome
 };
 
 // Rewrites the names of tile index in place (tiles and ranges follow). With
-// names, the new caption is uidsearch(short name) and an unnamed application
+// names, the new caption is resolveCaption(short name) and an unnamed application
 // shown by its UID teaches uids.txt its name (the caller saves the list).
 // (RenameIco)
 Result<RenameOutcome> renameElement(MenuDocument &doc, FolderState &state, int index,

@@ -28,7 +28,7 @@ Tag tagFrom(const QString &t, int start)
 
 QString resolve(const ScanInput &in, const QString &key)
 {
-    return in.resolver ? in.resolver->uidsearch(key) : key;
+    return in.resolver ? in.resolver->resolveCaption(key) : key;
 }
 
 QString uidKey(const QString &tag)

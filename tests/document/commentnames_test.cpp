@@ -193,7 +193,7 @@ TEST(CommentNames, LearningAddsEachNewNameOnceAndKeepsExistingNames)
     EXPECT_EQ(reread.applicationName(u"0x101f4cce"), QStringLiteral("Contacts"));
     EXPECT_EQ(reread.uidLines().count(QStringLiteral("0x101F4CCE:Contacts")), 1);
     const NameResolver resolver(reread, MenuDialect::Matrix);
-    EXPECT_EQ(resolver.uidsearch(QStringLiteral("&qtn_apps_internet_grid;")),
+    EXPECT_EQ(resolver.resolveCaption(QStringLiteral("&qtn_apps_internet_grid;")),
               QStringLiteral("Internet"));
 
     // A second learning of the same menu finds nothing new.

@@ -535,11 +535,11 @@ TEST(DtdResolve, TileNamesComeFromTheCatalogue)
     c.setLookupOptions({true, true, QStringLiteral("16")});
     AppNameDatabase names;
     const NameResolver resolver(names, MenuDialect::Matrix, &c);
-    EXPECT_EQ(resolver.uidsearch(QStringLiteral("&qtn_apps_games_grid;")),
+    EXPECT_EQ(resolver.resolveCaption(QStringLiteral("&qtn_apps_games_grid;")),
               QStringLiteral("Игры <dtd>"));
     // Not in language 16 (only in 01): the folder-list fallback strips the
     // suffix and the semicolon.
-    EXPECT_EQ(resolver.uidsearch(QStringLiteral("&qtn_apps_music_grid;")),
+    EXPECT_EQ(resolver.resolveCaption(QStringLiteral("&qtn_apps_music_grid;")),
               QStringLiteral("&qtn_apps_music"));
 }
 

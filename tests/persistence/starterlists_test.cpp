@@ -181,12 +181,12 @@ TEST(StarterLists, RealMenuRootsShowNamesFromTheFirstStart)
                 EXPECT_NE(tile.caption, QStringLiteral("maybe its Java(?)")) << where;
             }
             const NameResolver resolver(names, MenuDialect::Matrix);
-            EXPECT_EQ(resolver.uidsearch(QStringLiteral("&qtn_fldr_root_level;")),
+            EXPECT_EQ(resolver.resolveCaption(QStringLiteral("&qtn_fldr_root_level;")),
                       language == QLocale::English ? QStringLiteral("Root level")
                                                    : QStringLiteral("Главное меню"));
         }
         const NameResolver resolver(names, MenuDialect::Matrix);
-        EXPECT_EQ(resolver.uidsearch(QStringLiteral("0x10005901")),
+        EXPECT_EQ(resolver.resolveCaption(QStringLiteral("0x10005901")),
                   language == QLocale::English ? QStringLiteral("Calendar")
                                                : QStringLiteral("Календарь"));
     }

@@ -98,7 +98,7 @@ QString MainWindow::folderTitleAfterUp() const
     QString raw = text::attributeValue(tag, u"short_name");
     if (raw.isEmpty())
         raw = text::attributeValue(tag, u"applicationgroup_name");
-    return NameResolver(m_app.names, m_app.document.dialect(), &m_app.dtd).uidsearch(raw);
+    return NameResolver(m_app.names, m_app.document.dialect(), &m_app.dtd).resolveCaption(raw);
 }
 
 void MainWindow::onUpClicked()

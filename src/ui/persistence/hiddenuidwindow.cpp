@@ -343,7 +343,7 @@ void HiddenUidWindow::refresh()
     menuTable->clear();
     const NameResolver resolver(m_app.names, m_app.document.dialect(),
                                 m_app.dtd.isEmpty() ? nullptr : &m_app.dtd);
-    auto nameOf = [&resolver](const QString &uid) { return resolver.uidsearch(uid); };
+    auto nameOf = [&resolver](const QString &uid) { return resolver.resolveCaption(uid); };
     auto fill = [&](Key key, QTreeWidget *t, QPlainTextEdit *memo) {
         const auto rows = hiddenedit::rows(m_app.hidden, key, nameOf);
         for (const hiddenedit::Row &r : rows)
