@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     FUZZ_ASSERT(catalog.size() == 1, QStringLiteral("one language"));
     catalog.setLookupOptions({true, in.ConsumeBool(), QStringLiteral("01")});
-    const QStringList ids = declaredIdentifiers(catalog.language(0).lines);
+    const QStringList ids = declaredIdentifiers(catalog.language(0).lines());
     for (const QString &id : ids) {
         catalog.resolveEntity(u'&' + id + u';');
         catalog.findEntityValue(id, 0);
@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     catalog.nextEntityNumber();
     for (int i = 0; i < edits && in.remaining_bytes() > 0; ++i) {
-        const QStringList before = catalog.language(0).lines;
+        const QStringList before = catalog.language(0).lines();
         const int op = in.ConsumeIntegralInRange<int>(0, 3);
         const QString id = identifierFrom(in, ids);
         Status s;
@@ -85,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             break;
         }
         if (!s.ok)
-            FUZZ_ASSERT(catalog.language(0).lines == before,
+            FUZZ_ASSERT(catalog.language(0).lines() == before,
                         QStringLiteral("refused edit %1 changed the lines").arg(op));
         // An empty identifier is no entity: setting one does nothing.
         const QString trimmedId = text::trimmed(id);
@@ -93,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             FUZZ_ASSERT(catalog.findEntity(0, trimmedId).has_value(),
                         QStringLiteral("a set entity is found: [%1]").arg(id));
     }
-    const QByteArray saved = DtdCatalog::fileBytes(catalog.language(0).lines);
+    const QByteArray saved = DtdCatalog::fileBytes(catalog.language(0).lines());
     const QString again = fuzzsupport::writeScratch(QStringLiteral("dtd/02/menu.dtd"), saved);
     DtdCatalog reread;
     FUZZ_ASSERT(reread.loadLanguages(QList<DtdSource>{{QStringLiteral("02"), again}}).ok,

@@ -99,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const QString before = w.doc.text();
         QList<QStringList> languagesBefore;
         for (const DtdLanguage &l : catalog.languages())
-            languagesBefore << l.lines;
+            languagesBefore << l.lines();
         bool ok = false;
         QString what;
         const int a = tileIndex();
@@ -227,7 +227,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             FUZZ_ASSERT(w.doc.text() == before,
                         QStringLiteral("refused %1 changed the text").arg(what));
             for (int i = 0; i < catalog.size(); ++i)
-                FUZZ_ASSERT(catalog.language(i).lines == languagesBefore[i],
+                FUZZ_ASSERT(catalog.language(i).lines() == languagesBefore[i],
                             QStringLiteral("refused %1 changed DTD language %2").arg(what).arg(i));
         } else if (balanced) {
             const QString problem = fuzzsupport::folderBalanceProblem(w.doc.text(), w.doc.tags());

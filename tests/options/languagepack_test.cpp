@@ -130,3 +130,31 @@ TEST(LanguagePackOwn, BuiltInTextsAndAPackSection)
     EXPECT_EQ(pack.own(LanguagePack::Own::SaveZipDialog), QStringLiteral("Two\r\nlines"));
     EXPECT_EQ(pack.own(LanguagePack::Own::SaveFolderDialog), QStringLiteral("Выберите папку"));
 }
+
+// The core answers in Russian; a window shows its answers through the pack's
+// "Core." texts, the open parts ("%1"...) carried over in the pack's order.
+TEST(LanguagePackOwn, CoreAnswersAreTranslatedByTheirBuiltInText)
+{
+    LanguagePack pack;
+    pack.loadBuiltIn();
+    const QString notFound = QStringLiteral("Файл не найден: \"/a/меню.xml\"");
+    EXPECT_EQ(pack.translated(notFound), notFound) << "the built-in text is the core's own";
+
+    ASSERT_TRUE(pack.loadPackFile(QStringLiteral(QUILLON_DEFAULTS_DIR "/eng.lng")).ok);
+    EXPECT_EQ(pack.translated(notFound), QStringLiteral("File not found: \"/a/меню.xml\""));
+    const QString tooLarge =
+        QStringLiteral("Файл \"big.xml\" слишком велик для файла меню (40 МБ, допустимо не "
+                       "больше 32 МБ).");
+    EXPECT_EQ(pack.translated(tooLarge),
+              QStringLiteral("The file \"big.xml\" is too large for a menu file (40 MB; at most "
+                             "32 MB are allowed)."));
+    // Lines of a composed answer are translated one by one; unknown ones stay.
+    EXPECT_EQ(pack.translated(QStringLiteral("Неизвестно\r") + notFound),
+              QStringLiteral("Неизвестно\r\nFile not found: \"/a/меню.xml\""));
+    for (const QString &unknown : {QStringLiteral("Файл не найден"), QStringLiteral("x"),
+                                   QStringLiteral("Файл не найден: \"a\" и ещё")})
+        EXPECT_EQ(pack.translated(unknown), unknown);
+
+    pack.loadPackText(QStringLiteral("[Extra]\r\nCore.MenuFileTooLarge=%2 MB: %1\r\n"));
+    EXPECT_EQ(pack.translated(tooLarge), QStringLiteral("40 MB: big.xml"));
+}
