@@ -219,13 +219,12 @@ bool MainWindow::saveTo(saving::SaveForm form, const QString &target)
                                      m_app.strings.translated(s.error));
         }
     }
-    QString message = report.userMessage();
+    QString message = m_app.strings.translated(report.userMessage());
     // A lone CR would not break the line in a message box.
     message.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
         .replace(QLatin1Char('\r'), QLatin1Char('\n'));
     if (!message.isEmpty())
-        QMessageBox::information(this, QStringLiteral("Quillon"),
-                                 m_app.strings.translated(message));
+        QMessageBox::information(this, QStringLiteral("Quillon"), message);
     return report.status.ok;
 }
 

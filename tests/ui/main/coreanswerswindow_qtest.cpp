@@ -1,7 +1,7 @@
 // The core answers in Russian; the main window shows its answers in the
-// interface language (offscreen): a broken archive's error, the reason a text is no
-// menu, and the Edit menu's command names, each in English with the English
-// pack and word for word the core's text without one.
+// interface language (offscreen): a broken archive's error, the reason a text
+// is no menu, the Edit menu's command names and a save's notice, each in
+// English with the English pack and word for word the core's text without one.
 #include "ui/main/mainwindow.h"
 #include "ui/windowtestsupport.h"
 
@@ -66,6 +66,7 @@ private slots:
         QTest::addColumn<QString>("noRootLastLine");
         QTest::addColumn<QString>("undo");
         QTest::addColumn<QString>("redo");
+        QTest::addColumn<QString>("saved");
         QTest::newRow("English pack")
             << true << QStringLiteral("Could not open the archive \"%1\": ")
             << QStringLiteral(". The archive is damaged or is not a zip archive.")
@@ -73,14 +74,16 @@ private slots:
             << QStringLiteral("The text is loaded into the text field (the \"Extended mode\" check "
                               "box): it can be corrected there and applied with the green arrow "
                               "beside it.")
-            << QStringLiteral("Undo: Deleting") << QStringLiteral("Redo: Deleting");
+            << QStringLiteral("Undo: Deleting") << QStringLiteral("Redo: Deleting")
+            << QStringLiteral("The XML menu file was saved to %1");
         QTest::newRow("built-in Russian")
             << false << QStringLiteral("Не удалось открыть архив \"%1\": ")
             << QStringLiteral(". Архив повреждён или не является zip-архивом.")
             << QStringLiteral("Корневая папка не найдена")
             << QStringLiteral("Текст загружен в текстовое поле (флажок \"Расширенный режим\"): его "
                               "можно исправить там и применить зелёной стрелочкой рядом с ним.")
-            << QStringLiteral("Отменить: Удаление") << QStringLiteral("Повторить: Удаление");
+            << QStringLiteral("Отменить: Удаление") << QStringLiteral("Повторить: Удаление")
+            << QStringLiteral("XML Файл меню сохранен в %1");
     }
     void answersFollowTheInterfaceLanguage()
     {
@@ -123,6 +126,14 @@ private slots:
         QTEST(undoText(), "undo");
         m_w->findChild<QAction *>(QStringLiteral("editUndo"))->trigger();
         QTEST(redoText(), "redo");
+
+        // The save's notice: its lines are translated one by one.
+        const QString target = m_files->filePath(QStringLiteral("saved.xml"));
+        readNextBox(&shown);
+        QVERIFY(m_w->saveTo(saving::SaveForm::PlainXml, target));
+        QFETCH(QString, saved);
+        QCOMPARE(shown.section(QLatin1Char('\n'), 0, 0), saved.arg(target));
+        QCOMPARE(hasCyrillic(shown), !english);
     }
 };
 
