@@ -49,8 +49,10 @@ CappedRead readStream(const std::function<qint64(char *, qint64)> &readChunk, qi
         r.bytes.reserve(qsizetype(std::min(expectedSize, cap) + 1));
     for (;;) {
         // One byte past the cap is enough to know the stream is too long.
+        // The reserved room first: growing past it would copy everything
+        // read so far just to learn that the file has ended.
         const qint64 room = r.bytes.capacity() - r.bytes.size();
-        const qint64 want = std::min(std::max(kChunk, room), cap + 1 - r.bytes.size());
+        const qint64 want = std::min(room > 0 ? room : kChunk, cap + 1 - r.bytes.size());
         const qsizetype at = r.bytes.size();
         r.bytes.resize(at + want);
         const qint64 n = readChunk(r.bytes.data() + at, want);

@@ -8,6 +8,9 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace textcodec {
 
@@ -130,6 +133,34 @@ LineEndCounts countLineEnds(const char *data, qsizetype size)
     counts.cr = data[0] == '\r';
     counts.lf = data[0] == '\n';
     qsizetype i = 1;
+#ifdef __SSE2__
+    // Sixteen bytes at a time: equal bytes compare to -1, which the byte
+    // lanes subtract for at most 255 rounds before they are summed.
+    const __m128i crs = _mm_set1_epi8('\r');
+    const __m128i lfs = _mm_set1_epi8('\n');
+    const __m128i zero = _mm_setzero_si128();
+    while (i + 16 <= size) {
+        __m128i cr = zero;
+        __m128i lf = zero;
+        __m128i pairs = zero;
+        for (int n = 0; n < 255 && i + 16 <= size; ++n, i += 16) {
+            const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i));
+            const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i - 1));
+            const __m128i lineFeeds = _mm_cmpeq_epi8(w, lfs);
+            cr = _mm_sub_epi8(cr, _mm_cmpeq_epi8(w, crs));
+            lf = _mm_sub_epi8(lf, lineFeeds);
+            pairs = _mm_sub_epi8(pairs, _mm_and_si128(lineFeeds, _mm_cmpeq_epi8(before, crs)));
+        }
+        const auto sum = [&zero](__m128i lanes) {
+            const __m128i halves = _mm_sad_epu8(lanes, zero);
+            return qsizetype(_mm_cvtsi128_si32(halves)) +
+                   qsizetype(_mm_cvtsi128_si32(_mm_srli_si128(halves, 8)));
+        };
+        counts.cr += sum(cr);
+        counts.lf += sum(lf);
+        counts.lfAfterCr += sum(pairs);
+    }
+#endif
     while (i + 8 <= size) {
         quint64 cr = 0;
         quint64 lf = 0;

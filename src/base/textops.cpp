@@ -166,10 +166,9 @@ long long roundHalfEven(double v)
 
 qsizetype countChar(QStringView s, QChar c)
 {
-    qsizetype n = 0;
-    for (qsizetype i = s.indexOf(c); i >= 0; i = s.indexOf(c, i + 1))
-        ++n;
-    return n;
+    // A plain count the compiler vectorises: a search per occurrence costs a
+    // call each time, and a menu has tens of thousands of tags.
+    return std::count(s.begin(), s.end(), c);
 }
 
 QString joinCrLfKeeping(QString s)

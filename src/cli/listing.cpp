@@ -6,9 +6,6 @@
 #include "persistence/settingsfile.h"
 #include "platform/datafolder.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QStringList>
 
 namespace cli {
@@ -39,21 +36,92 @@ QString oneLine(QString text)
     return text;
 }
 
+namespace {
+
+// A JSON string as QJsonDocument writes one: quotes, backslashes and control
+// characters escaped, everything else as it is.
+void appendJsonString(QString &out, const QString &text)
+{
+    out += u'"';
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case u'"':
+            out += QLatin1String("\\\"");
+            break;
+        case u'\\':
+            out += QLatin1String("\\\\");
+            break;
+        case u'\b':
+            out += QLatin1String("\\b");
+            break;
+        case u'\f':
+            out += QLatin1String("\\f");
+            break;
+        case u'\n':
+            out += QLatin1String("\\n");
+            break;
+        case u'\r':
+            out += QLatin1String("\\r");
+            break;
+        case u'\t':
+            out += QLatin1String("\\t");
+            break;
+        default:
+            if (c.unicode() < 0x20)
+                out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+            else
+                out += c;
+        }
+    }
+    out += u'"';
+}
+
+// The tiles as QJsonDocument's indented form of an array of objects (keys
+// in its order), written directly: building the document took longer than
+// the rest of a listing of a large folder.
+QString tilesJson(const QVector<TileView> &tiles)
+{
+    if (tiles.isEmpty())
+        return QStringLiteral("[\n]\n");
+    QString out = QStringLiteral("[\n");
+    const auto field = [&out](const char *key) {
+        out += QLatin1String("        \"") + QLatin1String(key) + QLatin1String("\": ");
+    };
+    for (qsizetype i = 0; i < tiles.size(); ++i) {
+        const TileView &t = tiles[i];
+        out += QLatin1String("    {\n");
+        field("caption");
+        appendJsonString(out, t.caption);
+        out += QLatin1String(",\n");
+        field("greyed");
+        out += t.greyed ? QLatin1String("true,\n") : QLatin1String("false,\n");
+        field("hint");
+        appendJsonString(out, t.hint);
+        out += QLatin1String(",\n");
+        field("iconKey");
+        appendJsonString(out, t.iconKey);
+        out += QLatin1String(",\n");
+        field("index");
+        out += QString::number(t.index) + QLatin1String(",\n");
+        field("kind");
+        out += QString::number(int(t.kind)) + QLatin1String(",\n");
+        field("picture");
+        appendJsonString(out, pictureName(t.picture));
+        out += QLatin1String(",\n");
+        field("position");
+        out += QString::number(t.position) + u'\n';
+        out += i + 1 < tiles.size() ? QLatin1String("    },\n") : QLatin1String("    }\n");
+    }
+    out += QLatin1String("]\n");
+    return out;
+}
+
+} // namespace
+
 void printTiles(const QVector<TileView> &tiles, bool json)
 {
     if (json) {
-        QJsonArray array;
-        for (const TileView &t : tiles) {
-            array.append(QJsonObject{{QStringLiteral("index"), t.index},
-                                     {QStringLiteral("kind"), int(t.kind)},
-                                     {QStringLiteral("position"), t.position},
-                                     {QStringLiteral("caption"), t.caption},
-                                     {QStringLiteral("iconKey"), t.iconKey},
-                                     {QStringLiteral("greyed"), t.greyed},
-                                     {QStringLiteral("hint"), t.hint},
-                                     {QStringLiteral("picture"), pictureName(t.picture)}});
-        }
-        out(QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Indented)));
+        out(tilesJson(tiles));
         return;
     }
     static const char *kinds[] = {"item", "folder", "url"};

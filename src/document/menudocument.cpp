@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
+#include <algorithm>
 #include <cstring>
 
 QString MenuDocument::decodeMenuBytes(const QByteArray &bytes)
@@ -173,7 +174,11 @@ void MenuDocument::setMatrixDialect(bool matrix)
 
 int MenuDocument::tagCount() const
 {
-    if (m_tagCount < 0)
+    // "<" is ASCII: a text still held as its UTF-8 bytes is counted there,
+    // without being decoded for it.
+    if (m_tagCount < 0 && m_textPending)
+        m_tagCount = int(std::count(m_utf8.cbegin(), m_utf8.cend(), '<'));
+    else if (m_tagCount < 0)
         m_tagCount = int(text::countChar(text(), u'<'));
     return m_tagCount;
 }

@@ -486,7 +486,8 @@ Result<ZipContents> readZipArchive(const QString &archivePath, const QString &te
 
 OpenResult loadTarget(const OpenTarget &target, const OpenOptions &options)
 {
-    const LanguagePack &strings = stringsOf(options);
+    // The interface strings are read only when a message needs them.
+    const auto strings = [&options]() -> const LanguagePack & { return stringsOf(options); };
     OpenResult r;
     r.target = target;
     r.historyPaths << target.path;
@@ -520,11 +521,11 @@ OpenResult loadTarget(const OpenTarget &target, const OpenOptions &options)
 
     switch (target.route) {
     case OpenRoute::Missing:
-        r.status = Status::failure(strings.str(0) + QStringLiteral("\n\r") + strings.str(1));
+        r.status = Status::failure(strings().str(0) + QStringLiteral("\n\r") + strings().str(1));
         r.offerOpenWindow = true;
         break;
     case OpenRoute::NothingFound:
-        r.status = Status::failure(strings.str(40));
+        r.status = Status::failure(strings().str(40));
         break;
     case OpenRoute::MenuFile:
         loadMenu(target.file);
@@ -540,7 +541,7 @@ OpenResult loadTarget(const OpenTarget &target, const OpenOptions &options)
     case OpenRoute::FolderHiddenOnly:
         r.pathBoxText = target.file;
         if (loadHiddenFile(target.file))
-            r.messages << QStringLiteral(".xml ") + strings.str(104) + QStringLiteral("\r") +
+            r.messages << QStringLiteral(".xml ") + strings().str(104) + QStringLiteral("\r") +
                               QStringLiteral("Only 101F8847.TXT");
         break;
     case OpenRoute::MifFile:
@@ -559,7 +560,7 @@ OpenResult loadTarget(const OpenTarget &target, const OpenOptions &options)
         const ZipContents &z = zip.value();
         r.messages << z.skipped;
         if (!z.hasMenu && !z.hasHidden && z.dtdPaths.isEmpty()) {
-            r.status = Status::failure(strings.str(40));
+            r.status = Status::failure(strings().str(40));
             break;
         }
         r.replacesDtdList = true;

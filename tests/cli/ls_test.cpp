@@ -1,6 +1,7 @@
 #include "testsupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -140,5 +141,34 @@ TEST(CliLs, ListsEveryRealMenuAndEveryFolderInIt)
             }
         }
         EXPECT_GT(folders, 0);
+    }
+}
+
+// The listing writes its JSON itself: it must be what Qt's own writer makes
+// of the same rows, escapes and an empty folder included.
+TEST(CliLs, JsonIsQtsIndentedFormByteForByte)
+{
+    QTemporaryDir dir;
+    const QString menu = dir.filePath(QStringLiteral("matrixmenudata.xml"));
+    QFile f(menu);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<menu:data id=\"0\" xmlns:menu=\"http:://www.s60.com/xml/applicationshell/1\">\r\n"
+            "<menu:folder id=\"1\" short_name=\"&qtn_fldr_root_level;\">\r\n"
+            "<menu:application uid=\"0x1\" short_name=\"back\\slash &quot;q&quot; \x01 "
+            "\xD0\x98\xD0\xB3\xD1\x80\xD1\x8B\"/>\r\n"
+            "<menu:folder short_name=\"Empty\"/>\r\n"
+            "</menu:folder>\r\n</menu:data>\r\n");
+    f.close();
+    for (const QStringList &args :
+         {QStringList{menu}, QStringList{menu, QStringLiteral("--folder"), QStringLiteral("1")},
+          QStringList{kExample}}) {
+        const auto run =
+            runCli(QStringList{QStringLiteral("ls")} + args + QStringList{QStringLiteral("--json")},
+                   dir.path());
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        QJsonParseError error;
+        const QJsonDocument doc = QJsonDocument::fromJson(run.out, &error);
+        ASSERT_EQ(error.error, QJsonParseError::NoError) << run.out.toStdString();
+        EXPECT_EQ(run.out, doc.toJson(QJsonDocument::Indented));
     }
 }

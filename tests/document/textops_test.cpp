@@ -184,6 +184,20 @@ TEST(TextCodec, SavedFormCheckAgreesWithAByteLoop)
         ASSERT_EQ(textcodec::isCrLfUtf8(b), reference(b)) << b.toPercentEncoding().constData();
     }
     EXPECT_GT(savedForms, 100); // both answers were exercised
+    // Long texts: the counts are gathered in rounds of thousands of bytes.
+    QByteArray longText;
+    for (int i = 0; i < 3000; ++i)
+        longText += "\xD0\x9F line\r\n";
+    EXPECT_TRUE(textcodec::isCrLfUtf8(longText));
+    for (const qsizetype at :
+         {qsizetype(4079), qsizetype(4080), qsizetype(4096), qsizetype(30001)}) {
+        for (const char alone : {'\r', '\n'}) {
+            QByteArray broken = longText;
+            broken.insert(at, alone);
+            EXPECT_EQ(textcodec::isCrLfUtf8(broken), reference(broken)) << at << int(alone);
+            EXPECT_FALSE(reference(broken));
+        }
+    }
     EXPECT_FALSE(textcodec::isCrLfUtf8("\xD0\r\n"));
     EXPECT_TRUE(textcodec::isCrLfUtf8("\xD0\x9F\r\n"));
 }

@@ -31,7 +31,8 @@ void MainWindow::rememberInHistory(const QString &path)
     const Status added = m_app.history.addPath(path);
     if (!added && !m_historyWarned) {
         m_historyWarned = true;
-        QMessageBox::warning(this, QStringLiteral("Quillon"), added.error);
+        QMessageBox::warning(this, QStringLiteral("Quillon"),
+                             m_app.strings.translated(added.error));
     }
 }
 
@@ -88,10 +89,12 @@ bool MainWindow::askBeforeReplacing(const opening::OpenTarget &target)
 void MainWindow::showOpenFailure(const opening::OpenResult &opened)
 {
     if (!opened.offerOpenWindow) {
-        QMessageBox::warning(this, QStringLiteral("Quillon"), opened.status.error);
+        QMessageBox::warning(this, QStringLiteral("Quillon"),
+                             m_app.strings.translated(opened.status.error));
         return;
     }
-    if (QMessageBox::information(this, QStringLiteral("Quillon"), opened.status.error,
+    if (QMessageBox::information(this, QStringLiteral("Quillon"),
+                                 m_app.strings.translated(opened.status.error),
                                  QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok)
         onOpenClicked();
 }
@@ -105,7 +108,8 @@ void MainWindow::showOpenMessages(const OpenReport &report, const opening::OpenT
     else if (target.route == opening::OpenRoute::IconFolder)
         mifManager()->openPath(target.baseFolder);
     if (!problems.isEmpty())
-        QMessageBox::information(this, QStringLiteral("Quillon"), problems.join(QLatin1Char('\n')));
+        QMessageBox::information(this, QStringLiteral("Quillon"),
+                                 m_app.strings.translated(problems.join(QLatin1Char('\n'))));
     if (report.opened.showHiddenEditor)
         showHiddenEditor();
 }
@@ -135,9 +139,10 @@ QString MainWindow::rootEmptyText()
     const RootDiagnosis d = MenuScanner::diagnoseRoot(m_app.document);
     if (d.ok())
         return str(102);
-    folderTitle->setText(d.title());
-    folderTitle->setToolTip(d.message());
-    return d.message();
+    const QString message = m_app.strings.translated(d.message());
+    folderTitle->setText(m_app.strings.translated(d.title()));
+    folderTitle->setToolTip(message);
+    return message;
 }
 
 void MainWindow::onReloadClicked()
@@ -201,7 +206,8 @@ bool MainWindow::saveTo(saving::SaveForm form, const QString &target)
         refreshHistoryBox(report.path);
     }
     if (report.askToSaveHiddenUids &&
-        QMessageBox::question(this, QStringLiteral("Quillon"), saving::kHiddenUidQuestion,
+        QMessageBox::question(this, QStringLiteral("Quillon"),
+                              m_app.strings.translated(saving::kHiddenUidQuestion),
                               QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok) {
         const QString where = QFileDialog::getSaveFileName(
             this, m_app.strings.own(LanguagePack::Own::SaveHiddenUidDialog),
@@ -209,10 +215,11 @@ bool MainWindow::saveTo(saving::SaveForm form, const QString &target)
             HiddenUidList::kFileName + QStringLiteral(" (*.txt)"));
         if (!where.isEmpty()) {
             if (const Status s = m_app.session.saveHiddenUidFile(where); !s)
-                QMessageBox::warning(this, QStringLiteral("Quillon"), s.error);
+                QMessageBox::warning(this, QStringLiteral("Quillon"),
+                                     m_app.strings.translated(s.error));
         }
     }
-    QString message = report.userMessage();
+    QString message = m_app.strings.translated(report.userMessage());
     // A lone CR would not break the line in a message box.
     message.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
         .replace(QLatin1Char('\r'), QLatin1Char('\n'));
@@ -226,7 +233,8 @@ void MainWindow::closeDocument()
     if (m_app.session.hasUnsavedWork() && !askToSaveChanges())
         return;
     if (const Status closed = m_app.session.close(); !closed)
-        QMessageBox::warning(this, QStringLiteral("Quillon"), closed.error);
+        QMessageBox::warning(this, QStringLiteral("Quillon"),
+                             m_app.strings.translated(closed.error));
     m_views.clear();
     m_selectedText.clear();
     showTextInPane();
@@ -283,7 +291,8 @@ bool MainWindow::askToSaveChanges()
 bool MainWindow::askToSaveHiddenUids()
 {
     const auto answer =
-        QMessageBox::question(this, QStringLiteral("Quillon"), saving::kHiddenUidUnsavedQuestion,
+        QMessageBox::question(this, QStringLiteral("Quillon"),
+                              m_app.strings.translated(saving::kHiddenUidUnsavedQuestion),
                               QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     if (answer == QMessageBox::No)
         return true;
@@ -295,7 +304,7 @@ bool MainWindow::askToSaveHiddenUids()
     if (where.isEmpty())
         return false;
     if (const Status s = m_app.session.saveHiddenUidFile(where); !s) {
-        QMessageBox::warning(this, QStringLiteral("Quillon"), s.error);
+        QMessageBox::warning(this, QStringLiteral("Quillon"), m_app.strings.translated(s.error));
         return false;
     }
     return true;

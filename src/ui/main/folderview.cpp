@@ -14,9 +14,19 @@ QVector<TileView> MainWindow::buildTiles(int only, bool sameNames)
     archive.openInDataFolder(m_app.dataFolder);
     const TileBuilder builder(m_app.document, m_app.names, m_app.scanner, &archive, &m_app.dtd,
                               &tilePictures());
-    if (only >= 0)
-        return {builder.buildTile(only, m_app.scanner.tiles().at(only))};
-    return builder.buildAll(sameNames ? m_views : QVector<TileView>());
+    QVector<TileView> views =
+        only >= 0 ? QVector<TileView>{builder.buildTile(only, m_app.scanner.tiles().at(only))}
+                  : builder.buildAll(sameNames ? m_views : QVector<TileView>());
+    // Only the core's explanation of the mark is translated, never the name
+    // before it, which is the menu's own text.
+    if (m_app.strings.fromPack()) {
+        const QString shownHint = m_app.strings.translated(kDtdHintLine);
+        for (TileView &view : views) {
+            if (view.hint.endsWith(kDtdHintLine))
+                view.hint = view.hint.chopped(kDtdHintLine.size()) + shownHint;
+        }
+    }
+    return views;
 }
 
 void MainWindow::showScan(const ScanOutcome &outcome, int select, const QString &emptyText,
@@ -46,7 +56,8 @@ void MainWindow::reportOverflow(const ScanOutcome &outcome)
         return;
     const QString title = windowTitle();
     setWindowTitle(QStringLiteral("Error!%1").arg(outcome.overflowSteps));
-    QMessageBox::warning(this, QStringLiteral("Quillon"), MenuScanner::kOverflowMessage);
+    QMessageBox::warning(this, QStringLiteral("Quillon"),
+                         m_app.strings.translated(MenuScanner::kOverflowMessage));
     setWindowTitle(title);
 }
 
@@ -79,7 +90,8 @@ void MainWindow::enterFolder(int index)
     const QString title = captionOf(index);
     auto entered = m_app.session.openFolder(index);
     if (!entered) {
-        QMessageBox::warning(this, QStringLiteral("Quillon"), entered.error());
+        QMessageBox::warning(this, QStringLiteral("Quillon"),
+                             m_app.strings.translated(entered.error()));
         return;
     }
     tileGrid->verticalScrollBar()->setValue(0);

@@ -102,7 +102,8 @@ void MainWindow::deleteSelected()
         return;
     const auto done = m_app.session.deleteTiles(tileGrid->selectedIndex(), multiEntries());
     if (!done) {
-        QMessageBox::warning(this, QStringLiteral("Quillon"), done.error());
+        QMessageBox::warning(this, QStringLiteral("Quillon"),
+                             m_app.strings.translated(done.error()));
         return;
     }
     tileGrid->clearMultiSelection();
@@ -189,11 +190,13 @@ void MainWindow::renameSelected()
     }
     const auto done = m_app.session.rename(index, form.request(), caption);
     if (!done) {
-        QMessageBox::warning(this, QStringLiteral("Quillon"), done.error());
+        QMessageBox::warning(this, QStringLiteral("Quillon"),
+                             m_app.strings.translated(done.error()));
         return;
     }
     if (!done.value().namesSaved)
-        QMessageBox::warning(this, QStringLiteral("Quillon"), done.value().namesSaved.error);
+        QMessageBox::warning(this, QStringLiteral("Quillon"),
+                             m_app.strings.translated(done.value().namesSaved.error));
     else if (done.value().outcome.learnedUid)
         online->afterNameLearned();
     showEditResult(index, tileGrid->frameStyle());
@@ -214,7 +217,8 @@ void MainWindow::moveItem(int index, int target)
 {
     const auto done = m_app.session.move(index, target, multiEntries());
     if (!done) {
-        QMessageBox::warning(this, QStringLiteral("Quillon"), done.error());
+        QMessageBox::warning(this, QStringLiteral("Quillon"),
+                             m_app.strings.translated(done.error()));
         return;
     }
     tileGrid->clearMultiSelection();
@@ -235,7 +239,8 @@ void MainWindow::reorderByKey(int index, int key)
 void MainWindow::showReorder(const Result<changing::ReorderOutcome> &done)
 {
     if (!done) {
-        QMessageBox::warning(this, QStringLiteral("Quillon"), done.error());
+        QMessageBox::warning(this, QStringLiteral("Quillon"),
+                             m_app.strings.translated(done.error()));
         return;
     }
     // The grid keeps the widgets of unchanged tiles (the dragged one too),

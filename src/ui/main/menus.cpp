@@ -88,10 +88,12 @@ void MainWindow::refreshEditMenu()
     const QString undoText = extra("TForm1.Undo");
     const QString redoText = extra("TForm1.Redo");
     undoAction->setEnabled(history.canUndo());
-    undoAction->setText(history.canUndo() ? undoText + QStringLiteral(": ") + history.undoName()
+    undoAction->setText(history.canUndo() ? undoText + QStringLiteral(": ") +
+                                                m_app.strings.translated(history.undoName())
                                           : undoText);
     redoAction->setEnabled(history.canRedo());
-    redoAction->setText(history.canRedo() ? redoText + QStringLiteral(": ") + history.redoName()
+    redoAction->setText(history.canRedo() ? redoText + QStringLiteral(": ") +
+                                                m_app.strings.translated(history.redoName())
                                           : redoText);
 }
 
@@ -112,7 +114,7 @@ void MainWindow::runHistoryStep(bool back)
     const int selected = tileGrid->selectedIndex();
     const Status s = back ? m_app.session.undo() : m_app.session.redo();
     if (!s)
-        QMessageBox::warning(this, QStringLiteral("Quillon"), s.error);
+        QMessageBox::warning(this, QStringLiteral("Quillon"), m_app.strings.translated(s.error));
     // The session shows the folder the edit was made in (also after a
     // failed step, which leaves the texts as they were).
     showTextInPane();
@@ -145,7 +147,8 @@ void MainWindow::learnNamesFromComments()
         return;
     const auto learned = learnNames(m_app.names, window.chosenProposals(), matrix);
     if (!learned) {
-        QMessageBox::warning(this, QStringLiteral("Quillon"), learned.error());
+        QMessageBox::warning(this, QStringLiteral("Quillon"),
+                             m_app.strings.translated(learned.error()));
         return;
     }
     if (!learned.value().isEmpty())

@@ -92,7 +92,8 @@ void MainWindow::applyPaneText()
     const auto applied =
         m_app.session.applyText(PaneTextMap::workingText(textPane->document()->toRawText()));
     if (!applied) {
-        QMessageBox::warning(this, QStringLiteral("Quillon"), applied.error());
+        QMessageBox::warning(this, QStringLiteral("Quillon"),
+                             m_app.strings.translated(applied.error()));
         return;
     }
     if (!applied.value())

@@ -18,7 +18,8 @@ void MainWindow::newMenuFile()
         return;
     const auto made = m_app.session.newFile(wizard.request());
     if (!made) {
-        QMessageBox::warning(this, QStringLiteral("Quillon"), made.error());
+        QMessageBox::warning(this, QStringLiteral("Quillon"),
+                             m_app.strings.translated(made.error()));
         return;
     }
     m_app.templates.titleId = wizard.templates().titleId;
@@ -29,20 +30,22 @@ void MainWindow::newMenuFile()
     refreshEditMenu();
     if (!made.value().isEmpty())
         QMessageBox::information(this, QStringLiteral("Quillon"),
-                                 made.value().join(QLatin1Char('\n')));
+                                 m_app.strings.translated(made.value().join(QLatin1Char('\n'))));
 }
 
 void MainWindow::convertFile()
 {
     const auto converted = m_app.session.convert();
     if (!converted) {
-        QMessageBox::warning(this, QStringLiteral("Quillon"), converted.error());
+        QMessageBox::warning(this, QStringLiteral("Quillon"),
+                             m_app.strings.translated(converted.error()));
         return;
     }
     refreshHistoryBox(m_app.document.path());
     showRootAfterTextChange();
     refreshEditMenu();
-    QMessageBox::information(this, QStringLiteral("Quillon"), converted.value());
+    QMessageBox::information(this, QStringLiteral("Quillon"),
+                             m_app.strings.translated(converted.value()));
 }
 
 void MainWindow::showFileInfo()

@@ -175,7 +175,10 @@ void CleaningWindow::onScanClicked()
         QTreeWidget *tree = e.category == cleaning::Listed    ? listedList
                             : e.category == cleaning::Unnamed ? unnamedList
                                                               : flaggedList;
-        auto *item = new QTreeWidgetItem(tree, {e.text, e.detail});
+        // A listed application's mark comes from the core; its name is the menu's own.
+        const QString detail =
+            e.category == cleaning::Listed ? m_strings.translated(e.detail) : e.detail;
+        auto *item = new QTreeWidgetItem(tree, {e.text, detail});
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         item->setCheckState(0, state);
         item->setData(0, kEntryRole, i);
@@ -212,7 +215,7 @@ void CleaningWindow::onDeleteClicked()
 {
     const auto removed = m_remove(checkedEntries());
     if (!removed) {
-        messenger(removed.error());
+        messenger(m_strings.translated(removed.error()));
         return;
     }
     const int count = removed.value();

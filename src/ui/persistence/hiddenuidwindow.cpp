@@ -246,8 +246,10 @@ void HiddenUidWindow::connectControls()
     }
 }
 
-QMessageBox::StandardButton HiddenUidWindow::say(QMessageBox::Icon icon, const QString &text)
+QMessageBox::StandardButton HiddenUidWindow::say(QMessageBox::Icon icon, const QString &coreText)
 {
+    // The core answers in Russian; a pack's own texts pass through unchanged.
+    const QString text = m_app.strings.translated(coreText);
     if (messenger)
         return messenger(icon, text, QMessageBox::Ok);
     QMessageBox box(icon, windowTitle(), text, QMessageBox::Ok, this);
@@ -268,7 +270,7 @@ void HiddenUidWindow::changed()
 void HiddenUidWindow::showEvent(QShowEvent *event)
 {
     if (text::trimmed(m_app.hidden.text()).isEmpty())
-        pathBox->setText(hiddenedit::kChooseFilePath);
+        pathBox->setText(m_app.strings.translated(hiddenedit::kChooseFilePath));
     else if (!m_app.hidden.path().isEmpty())
         pathBox->setText(m_app.hidden.path());
     m_matrix = m_app.hidden.hasKeyALine();
@@ -526,7 +528,7 @@ void HiddenUidWindow::loadTemplate(bool matrix)
                                                            : HiddenUidList::Kind::Appshell);
         !s)
         say(QMessageBox::Warning, s.error);
-    pathBox->setText(HiddenUidList::templatePathText());
+    pathBox->setText(m_app.strings.translated(HiddenUidList::templatePathText()));
     if (wholeTextBox->isChecked())
         firstMemo->setPlainText(m_app.hidden.text());
     for (QPushButton *b : {addMenuButton, addEverywhereButton, removeButton})
