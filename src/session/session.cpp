@@ -167,6 +167,9 @@ OpenReport Session::open(const opening::OpenTarget &target, View view)
     const bool hadUnsavedMenu = m_document.modified();
     const QString hiddenBefore = m_hidden.text();
     opening::applyOpenResult(report.opened, m_document, m_hidden);
+    // The document holds the loaded bytes now: the report's copy would keep
+    // them alive beside the decoded text for as long as the report lives.
+    report.opened.menu = MenuDocument();
     m_scanner.setHiddenText(m_hidden.text());
     report.menuOpened = report.opened.hasMenu;
     if (report.menuOpened)
