@@ -26,11 +26,11 @@ inline const QString kEmptyFolderNameNotice =
 // The nine characters refused in the grid name and the icon ids, in this order.
 inline const QString kForbiddenChars = QStringLiteral("<>\\/\"|:*?");
 inline const QString kForbiddenCharsMessage =
-    QStringLiteral("Ошибка!\r\nСимволы ") + kForbiddenChars + QStringLiteral(" запрещены");
+    QStringLiteral("Ошибка!\r\nСимволы %1 запрещены").arg(kForbiddenChars);
 // Any other typed attribute value: these would end the value or the tag.
 inline const QString kAttributeChars = QStringLiteral("<>\"");
 inline const QString kAttributeCharsMessage =
-    QStringLiteral("Ошибка!\r\nСимволы ") + kAttributeChars + QStringLiteral(" запрещены");
+    QStringLiteral("Ошибка!\r\nСимволы %1 запрещены").arg(kAttributeChars);
 // A refusal names the field that holds the refused character.
 inline QString refusedInField(const QString &message, const QString &field)
 {

@@ -25,7 +25,7 @@ inline const QString kRenamePrompt = QStringLiteral("Введите новое �
 inline const QString kEmptyNameMessage =
     QStringLiteral("Имя не может быть пустым или состоять из пробела!");
 inline const QString kBadNameMessage =
-    QStringLiteral("Недопустимые символы \"") + changing::kForbiddenNameChars + u'"';
+    QStringLiteral("Недопустимые символы \"%1\"").arg(changing::kForbiddenNameChars);
 inline const QString kBlankTagQuestion =
     QStringLiteral("Текст тега пуст. Удалить папку вместе с её содержимым?");
 inline const QString kTagChangedMessage =

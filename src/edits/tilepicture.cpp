@@ -82,7 +82,7 @@ Result<QByteArray> picture(const QString &archivePath, const QString &key)
     if (!names)
         return R::failure(names.error());
     if (names.value().isEmpty())
-        return R::failure(kNoPictureMessage + QStringLiteral(": ") + key);
+        return R::failure(kNoPictureMessage.arg(key));
     return IconArchive::readEntry(archivePath, names.value().first());
 }
 

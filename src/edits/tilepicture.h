@@ -22,7 +22,8 @@ inline const QString kSaveErrorMessage = QStringLiteral("err");
 inline const QString kDeleteQuestion =
     QStringLiteral("Серьёзно? Удалить иконку приложения из архива?");
 inline const QString kAddErrorMessage = QStringLiteral("Ошибка при добавлении файла в архив!");
-inline const QString kNoPictureMessage = QStringLiteral("Иконка отсутствует в базе");
+// %1 is the picture's key.
+inline const QString kNoPictureMessage = QStringLiteral("Иконка отсутствует в базе: %1");
 // Pictures larger than this are refused unread.
 constexpr qint64 kMaxPictureBytes = 64 * 1024 * 1024;
 

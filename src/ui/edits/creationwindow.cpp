@@ -5,7 +5,6 @@
 #include "edits/creationform.h"
 #include "session/appcontext.h"
 #include "ui/mif/mifmanagerwindow.h"
-#include "ui/options/builtintexts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -521,7 +520,8 @@ NewItemFields CreationWindow::readFields() const
 QMessageBox::StandardButton CreationWindow::message(QMessageBox::Icon icon, const QString &text,
                                                     QMessageBox::StandardButtons buttons)
 {
-    return messenger(icon, inInterfaceLanguage(text), buttons);
+    // The core's answers, in the interface language.
+    return messenger(icon, m_app.strings.translated(text), buttons);
 }
 
 void CreationWindow::onOkClicked()
@@ -620,30 +620,4 @@ void CreationWindow::updateGroupCaptions()
 QString CreationWindow::own(const char *key) const
 {
     return m_app.strings.extra(QString::fromLatin1(key));
-}
-
-QString CreationWindow::inInterfaceLanguage(const QString &checkText) const
-{
-    if (!m_app.strings.fromPack())
-        return checkText;
-    // A refusal ends with the field that holds the refused character.
-    QString text = checkText;
-    QString field;
-    const QString fieldMark = refusedInField(QString(), QString());
-    const qsizetype at = text.lastIndexOf(fieldMark);
-    if (at >= 0) {
-        field = text.mid(at + fieldMark.size());
-        text.truncate(at);
-    }
-    QString shown = builtintexts::shown(m_app.strings, text,
-                                        {{kEmptyFolderNameNotice, "TForm5.EmptyNameNotice"},
-                                         {kForbiddenCharsMessage, "TForm5.ForbiddenChars"},
-                                         {kAttributeCharsMessage, "TForm5.AttributeChars"},
-                                         {kBadUidMessage, "TForm5.BadUid"},
-                                         {kMissingNamesQuestion, "TForm5.MissingName"},
-                                         {kMissingIdentifiersMessage, "TForm5.MissingIdentifiers"},
-                                         {kNoRootMessage, "TForm5.NoRoot"}});
-    if (at >= 0)
-        shown += own("TForm5.Field").arg(field);
-    return shown;
 }

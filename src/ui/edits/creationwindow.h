@@ -124,9 +124,6 @@ private:
     bool folderMode() const { return m_mode == Mode::Folder; }
     QMessageBox::StandardButton message(QMessageBox::Icon icon, const QString &text,
                                         QMessageBox::StandardButtons buttons = QMessageBox::Ok);
-    // The creation checks speak the built-in Russian: their texts in the
-    // interface language.
-    QString inInterfaceLanguage(const QString &checkText) const;
     QString own(const char *key) const;
 
     AppContext &m_app;

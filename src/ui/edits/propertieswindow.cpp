@@ -6,7 +6,6 @@
 #include "edits/tilepicture.h"
 #include "online/onlinesettings.h"
 #include "session/appcontext.h"
-#include "ui/options/builtintexts.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -325,16 +324,7 @@ QMessageBox::StandardButton PropertiesWindow::say(QMessageBox::Icon icon, const 
                                                   QMessageBox::StandardButtons buttons)
 {
     // The core's answers, in the interface language.
-    const QString shown = builtintexts::shown(
-        m_app.strings, text,
-        {{properties::kEmptyNameMessage, "TForm3.EmptyName"},
-         {properties::kBadNameMessage, "TForm3.BadName"},
-         {properties::kBlankTagQuestion, "TForm3.BlankTagQuestion"},
-         {properties::kTagChangedMessage, "TForm3.TagChanged"},
-         {tilepicture::kDeleteQuestion, "TForm3.DeletePictureQuestion"},
-         {tilepicture::kAddErrorMessage + QStringLiteral("\n%1"), "TForm3.AddPictureFailed"},
-         {tilepicture::kCopyErrorMessage, "TForm3.CopyPictureFailed"},
-         {tilepicture::kNoPictureMessage + QStringLiteral(": %1"), "TForm3.NoPicture"}});
+    const QString shown = m_app.strings.translated(text);
     if (messenger)
         return messenger(icon, shown, buttons);
     QMessageBox box(icon, windowTitle(), shown, buttons, this);

@@ -129,7 +129,7 @@ void LanguageListWindow::onSaveClicked()
     if (index < 0)
         return;
     const auto saved = languagelist::save(m_catalog, index, memo->toPlainText().split(u'\n'));
-    messenger(saved ? saved.value() : saved.error());
+    messenger(m_strings.translated(saved ? saved.value() : saved.error()));
     if (saved)
         saveButton->setEnabled(false);
 }
@@ -144,7 +144,7 @@ void LanguageListWindow::onRemoveClicked()
     const auto removed = languagelist::remove(m_catalog, index, deleteFile,
                                               languagelist::ownFolders(m_menuPath(), m_catalog));
     if (removed && !removed.value().fileProblem.isEmpty())
-        messenger(removed.value().fileProblem);
+        messenger(m_strings.translated(removed.value().fileProblem));
     refresh();
 }
 
@@ -173,7 +173,7 @@ void LanguageListWindow::onNewClicked()
         return;
     const auto added = languagelist::addNew(m_catalog, *answer);
     if (!added) {
-        messenger(added.error());
+        messenger(m_strings.translated(added.error()));
         return;
     }
     showAdded(added.value());
@@ -189,7 +189,7 @@ void LanguageListWindow::onAddClicked()
         return;
     const auto added = languagelist::addFile(m_catalog, *answer, file);
     if (!added) {
-        messenger(added.error());
+        messenger(m_strings.translated(added.error()));
         return;
     }
     showAdded(added.value());

@@ -397,7 +397,8 @@ void RenameWindow::moveEvent(QMoveEvent *event)
 
 bool RenameWindow::say(const QString &text, bool okCancel)
 {
-    return m_message ? m_message(text, okCancel) : true;
+    // The session's answers, in the interface language.
+    return m_message ? m_message(m_strings ? m_strings->translated(text) : text, okCancel) : true;
 }
 
 QLineEdit *RenameWindow::groupEdit(int group, int kind) const

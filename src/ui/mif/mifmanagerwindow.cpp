@@ -373,13 +373,14 @@ QString MifManagerWindow::takePath(const QString &kind, const QString &suggestio
 
 void MifManagerWindow::message(QMessageBox::Icon icon, const QString &text)
 {
+    // The core's answers, in the interface language.
     if (messenger)
-        messenger(icon, text);
+        messenger(icon, m_app.strings.translated(text));
 }
 
 void MifManagerWindow::logLine(const QString &line, bool red)
 {
-    log->appendPlainText(line);
+    log->appendPlainText(m_app.strings.translated(line));
     if (red)
         log->setStyleSheet(QStringLiteral("color: red;"));
 }

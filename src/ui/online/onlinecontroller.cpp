@@ -89,7 +89,7 @@ void OnlineController::onCheckFinished(const update::CheckResult &result)
     m_silentCheck = false;
     bool declined = false;
     if (result.outcome == update::CheckOutcome::Available) {
-        if (m_ask(result.message)) {
+        if (m_ask(m_app.strings.translated(result.message))) {
             const OnlineSettings online = OnlineSettings::load(m_app.dataFolder);
             const QString programFolder = QCoreApplication::applicationDirPath();
             if (!release::canUpdateInPlace(programFolder)) {
@@ -119,7 +119,7 @@ void OnlineController::onCheckFinished(const update::CheckResult &result)
         }
         declined = true;
     } else if (!silent) {
-        QMessageBox::information(m_window, kTitle, result.message);
+        QMessageBox::information(m_window, kTitle, m_app.strings.translated(result.message));
     }
     if (m_checkButton && (!silent || declined)) {
         m_checkButton->setEnabled(true);

@@ -10,11 +10,14 @@ OnlineNameSync::OnlineNameSync(SyncService &service, SharedFiles &files,
     , m_files(files)
     , m_strings(strings)
 {
-    connect(&service, &SyncService::logLine, this, &NameSync::logLine);
+    // The run reports in the built-in Russian; the window shows the
+    // interface language.
+    connect(&service, &SyncService::logLine, this,
+            [this](const QString &line) { emit logLine(m_strings.translated(line)); });
     connect(&service, &SyncService::progress, this,
             [this](int done, int total, const QString &stage) {
                 emit progress(done, total);
-                emit statusText(stage);
+                emit statusText(m_strings.translated(stage));
             });
     connect(&service, &SyncService::syncFinished, this, [this](const SyncOutcome &outcome) {
         // A run that lost a step is not reported as a good one.

@@ -2,7 +2,6 @@
 
 #include "localisation/dtdcatalog.h"
 #include "options/languagepack.h"
-#include "ui/options/builtintexts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -263,9 +262,7 @@ void NewFileWindow::onRowPicked(QComboBox *combo, int index)
         return;
     const auto number = newfile::checkTypedNumber(*answer);
     if (!number) {
-        messenger(builtintexts::shown(m_strings, number.error(),
-                                      {{newfile::kLettersInNumberMessage, "TForm8.LettersInNumber"},
-                                       {DtdCatalog::kNumberLengthMessage, "TForm8.NumberLength"}}));
+        messenger(m_strings.translated(number.error()));
         return;
     }
     if (number.value().isEmpty())

@@ -2,6 +2,7 @@
 // theme pack opened and drawn, tiles deleted, added and replaced, the pack
 // saved with and without compression, and an icon chosen for a new item.
 #include "mif/mifkinds.h"
+#include "mif/mifunpacker.h"
 #include "session/appcontext.h"
 #include "ui/edits/creationwindow.h"
 #include "ui/mif/mifmanagerwindow.h"
@@ -258,6 +259,31 @@ private slots:
         QUILLON_VERIFY_NO_CYRILLIC(w.get());
         for (const QString &m : m_messages)
             QVERIFY2(!windowtest::hasCyrillic(m), qPrintable(m));
+    }
+
+    // The unpacker's refusal of a file without icons reaches the user in the
+    // interface language, and as the core wrote it without a pack.
+    void refusedPackIsReportedInTheInterfaceLanguage()
+    {
+        const QString empty = m_dir.filePath(QStringLiteral("empty.mif"));
+        QFile f(empty);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        for (const bool english : {false, true}) {
+            auto w = window(english);
+            w->setNextPath(empty);
+            click(w.get(), "Button1");
+            QTRY_VERIFY_WITH_TIMEOUT(!w->loading(), 60000);
+            QCOMPARE(m_messages.size(), 1);
+            const QStringList lines = m_messages.first().split(QStringLiteral("\r\n"));
+            if (english) {
+                QVERIFY2(!windowtest::hasCyrillic(m_messages.first()),
+                         qPrintable(m_messages.first()));
+                QVERIFY(lines.contains(QStringLiteral("No icons were found in the MIF file!")));
+            } else {
+                QVERIFY(m_messages.first().startsWith(MifUnpacker::corruptedMessage()));
+            }
+        }
     }
 };
 

@@ -174,9 +174,11 @@ private slots:
         row->setCurrentIndex(row->count() - 1);
         emit row->activated(row->count() - 1);
         emit row->activated(row->count() - 1);
-        QCOMPARE(m_messages.size(), 2);
-        for (const QString &m : m_messages)
-            QVERIFY2(!windowtest::hasCyrillic(m), qPrintable(m));
+        // The core's refusals, in the pack's words.
+        QCOMPARE(m_messages,
+                 QStringList({QStringLiteral("Error\r\nThe number must not contain letters!"),
+                              QStringLiteral("Error!\r\nThe language's number must have two or "
+                                             "three digits")}));
     }
 };
 
