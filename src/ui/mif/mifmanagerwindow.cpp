@@ -456,11 +456,9 @@ void MifManagerWindow::openMif()
     setBusy(m_app.strings.str(145));
     MifUnpacker unpacker;
     if (Status unpacked = unpacker.unpack(path, m_workFolder); !unpacked) {
-        message(QMessageBox::Warning,
-                unpacker.failure() == MifUnpacker::Failure::NoEntries
-                    ? MifUnpacker::corruptedMessage() +
-                          m_app.strings.extra(QStringLiteral("TSVGForm.NoIcons"))
-                    : unpacked.error);
+        // The refusal of a MIF without icons already says that none were
+        // found.
+        message(QMessageBox::Warning, unpacked.error);
     }
     logLine(m_app.strings.extra(QStringLiteral("TSVGForm.Unpacked")).arg(unpacker.entryCount()));
     saveButton->setEnabled(true);
