@@ -92,10 +92,7 @@ private slots:
 
         // The archive's reader adds its own reason between the two parts.
         const QString broken = m_files->filePath(QStringLiteral("broken.zip"));
-        QFile zip(broken);
-        QVERIFY(zip.open(QIODevice::WriteOnly));
-        zip.write("not a zip archive");
-        zip.close();
+        QVERIFY(windowtest::writeFile(broken, "not a zip archive"));
         QString shown;
         readNextBox(&shown);
         QVERIFY(!m_w->openMenuFile(broken));
@@ -106,10 +103,7 @@ private slots:
 
         // A text with no root folder: the title and the reason's two lines.
         const QString notMenu = m_files->filePath(QStringLiteral("notmenu.xml"));
-        QFile f(notMenu);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("<data><item/></data>");
-        f.close();
+        QVERIFY(windowtest::writeFile(notMenu, "<data><item/></data>"));
         m_w->openMenuFile(notMenu);
         auto *title = control<QLabel>(m_w.get(), "label8");
         QTEST(title->text(), "noRootTitle");

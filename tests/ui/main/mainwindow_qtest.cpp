@@ -270,11 +270,9 @@ private slots:
     void settingsFileShapesTheWindowAndGrid()
     {
         QTemporaryDir data;
-        QFile ini(data.filePath(QStringLiteral("set.ini")));
-        QVERIFY(ini.open(QIODevice::WriteOnly));
-        ini.write("[settings]\r\nnumrow=4\r\niconsize=50\r\nBORDER=-1\r\n"
-                  "[MainForm]\r\nWidth=800\r\nHeight=500\r\n");
-        ini.close();
+        QVERIFY(windowtest::writeFile(data.filePath(QStringLiteral("set.ini")),
+                                      "[settings]\r\nnumrow=4\r\niconsize=50\r\nBORDER=-1\r\n"
+                                      "[MainForm]\r\nWidth=800\r\nHeight=500\r\n"));
         AppContext app;
         app.load(data.path());
         MainWindow w(app);
@@ -296,10 +294,8 @@ private slots:
     void oneDigitLanguageNumberGetsALeadingZeroOnActivation()
     {
         QTemporaryDir data;
-        QFile ini(data.filePath(QStringLiteral("set.ini")));
-        QVERIFY(ini.open(QIODevice::WriteOnly));
-        ini.write("[Settings]\r\ndeflngid=1\r\n");
-        ini.close();
+        QVERIFY(windowtest::writeFile(data.filePath(QStringLiteral("set.ini")),
+                                      "[Settings]\r\ndeflngid=1\r\n"));
         AppContext app;
         app.load(data.path());
         QCOMPARE(app.settings.defLngId, QStringLiteral("1"));
@@ -618,10 +614,8 @@ private slots:
     {
         QTemporaryDir dir;
         const QString txt = dir.filePath(QStringLiteral("101F8847.txt"));
-        QFile f(txt);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(HiddenUidList::toByteForm(HiddenUidList::appshellTemplate()));
-        f.close();
+        QVERIFY(windowtest::writeFile(
+            txt, HiddenUidList::toByteForm(HiddenUidList::appshellTemplate())));
 
         editWithoutChangingTiles(*m_app);
         m_w->openPath(txt);
@@ -651,10 +645,7 @@ private slots:
         const QString bad = dir.filePath(QStringLiteral("matrixmenudata.xml"));
         QByteArray cut = readAll(kExample);
         cut.truncate(cut.indexOf("</menu:folder>\r\n</menu:data>"));
-        QFile f(bad);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(cut);
-        f.close();
+        QVERIFY(windowtest::writeFile(bad, cut));
         m_w->openPath(bad);
         QCOMPARE(grid()->count(), 0);
         const RootDiagnosis d = MenuScanner::diagnoseRoot(m_app->document);

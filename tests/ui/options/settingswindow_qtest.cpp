@@ -259,10 +259,7 @@ private slots:
         m_app->strings.choose(m_app->dataFolder, QStringLiteral("eng.lng"));
         m_applier->applyEverywhere(); // takes the chosen pack's texts
         // The list the run leaves behind (data, not interface text).
-        QFile uids(m_data.filePath(QStringLiteral("uids.txt")));
-        QVERIFY(uids.open(QIODevice::WriteOnly));
-        uids.write("0x1:A\r\n");
-        uids.close();
+        QVERIFY(windowtest::writeFile(m_data.filePath(QStringLiteral("uids.txt")), "0x1:A\r\n"));
         RecordingSync sync;
         SettingsWindow window(*m_app, sync, *m_applier);
         window.show();
@@ -300,10 +297,7 @@ private slots:
         QFETCH(bool, runFails);
         QFETCH(bool, kept);
         const QString uids = m_data.filePath(QStringLiteral("uids.txt"));
-        QFile f(uids);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("0x1:A\r\n");
-        f.close();
+        QVERIFY(windowtest::writeFile(uids, "0x1:A\r\n"));
         RecordingSync sync;
         SettingsWindow window(*m_app, sync, *m_applier);
         window.show();
@@ -317,9 +311,7 @@ private slots:
             memo->appendPlainText(QStringLiteral("0x3:Mine"));
         const QString shown = memo->toPlainText();
         // What the run wrote: the list it was given and a server line.
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(sync.lists.at(0).toUtf8() + "\r\n0x9:Server\r\n");
-        f.close();
+        QVERIFY(windowtest::writeFile(uids, sync.lists.at(0).toUtf8() + "\r\n0x9:Server\r\n"));
         emit sync.finished(runFails ? Status::failure(QStringLiteral("lost")) : Status::success());
         if (kept) {
             QCOMPARE(memo->toPlainText(), shown);
@@ -334,10 +326,7 @@ private slots:
     void nameListReloadsSearchesAndSaves()
     {
         const QString uids = m_data.filePath(QStringLiteral("uids.txt"));
-        QFile f(uids);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("0x10005901:Calendar\r\n0x101f4cd2:Contacts\r\n");
-        f.close();
+        QVERIFY(windowtest::writeFile(uids, "0x10005901:Calendar\r\n0x101f4cd2:Contacts\r\n"));
         QVERIFY(m_window->reloadNameList());
         auto *memo = child<QPlainTextEdit>("Memo3");
         QCOMPARE(memo->toPlainText(), QStringLiteral("0x10005901:Calendar\n0x101f4cd2:Contacts"));
@@ -354,8 +343,8 @@ private slots:
         memo->setPlainText(QStringLiteral("  0x10005901:Calendar\n0x2000a0b1:Notes\n\n"));
         QVERIFY(child<QPushButton>("Button11")->isEnabled());
         QTest::mouseClick(child<QPushButton>("Button13"), Qt::LeftButton);
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        QCOMPARE(f.readAll(), QByteArray("0x10005901:Calendar\r\n0x2000a0b1:Notes\r\n"));
+        QCOMPARE(windowtest::readAll(uids),
+                 QByteArray("0x10005901:Calendar\r\n0x2000a0b1:Notes\r\n"));
         QCOMPARE(m_app->names.applicationName(u"0x2000a0b1"), QStringLiteral("Notes"));
     }
 
@@ -374,10 +363,7 @@ private slots:
     void nameListSaveWaitsForTheRun()
     {
         const QString uids = m_data.filePath(QStringLiteral("uids.txt"));
-        QFile f(uids);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("0x1:A\r\n");
-        f.close();
+        QVERIFY(windowtest::writeFile(uids, "0x1:A\r\n"));
         RecordingSync sync;
         sync.isRunning = true;
         SettingsWindow window(*m_app, sync, *m_applier);
@@ -385,8 +371,7 @@ private slots:
         const Status saved = window.saveNameList();
         QVERIFY(!saved);
         QCOMPARE(saved.error, m_app->strings.extra(QStringLiteral("TForm2.SyncRunning")));
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        QCOMPARE(f.readAll(), QByteArray("0x1:A\r\n"));
+        QCOMPARE(windowtest::readAll(uids), QByteArray("0x1:A\r\n"));
     }
 
     void syncHandsTheListToTheInterfaceAndStops()

@@ -99,10 +99,7 @@ private slots:
     {
         QTemporaryDir dir;
         m_pickedFile = dir.filePath(QStringLiteral("picked.dtd"));
-        QFile f(m_pickedFile);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("<!ENTITY qtn_a \"Picked\">\r\n");
-        f.close();
+        QVERIFY(windowtest::writeFile(m_pickedFile, "<!ENTITY qtn_a \"Picked\">\r\n"));
 
         auto w = window();
         windowtest::control<QCheckBox>(w.get(), "CheckBox3")->click();
@@ -154,10 +151,7 @@ private slots:
     {
         QTemporaryDir dir;
         m_pickedFile = dir.filePath(QStringLiteral("picked.dtd"));
-        QFile f(m_pickedFile);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("<!ENTITY qtn_a \"Picked\">\r\n");
-        f.close();
+        QVERIFY(windowtest::writeFile(m_pickedFile, "<!ENTITY qtn_a \"Picked\">\r\n"));
         m_messages.clear();
         auto w = window(true);
         LanguageApplier applier(m_strings); // as the editor has it: texts set on showing
