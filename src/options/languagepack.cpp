@@ -240,7 +240,7 @@ LanguagePack::CoreText LanguagePack::coreTextOf(const QString &key, const QStrin
     return c;
 }
 
-std::optional<QString> LanguagePack::translatedLine(const QString &line) const
+std::optional<QString> LanguagePack::translatedLine(const QString &line, int depth) const
 {
     for (const CoreText &c : m_coreTexts) {
         if (!line.startsWith(c.parts.first()))
@@ -256,7 +256,12 @@ std::optional<QString> LanguagePack::translatedLine(const QString &line) const
             const qsizetype end = last ? line.size() - next.size() : line.indexOf(next, at);
             matches = end >= at && (!last || line.endsWith(next));
             if (matches) {
-                filled[c.holes[h]] = line.mid(at, end - at);
+                // A part may itself be an answer of the core (the reason
+                // why a file was not saved): it is translated too.
+                const QString part = line.mid(at, end - at);
+                const std::optional<QString> inner =
+                    depth < 2 ? translatedLine(part, depth + 1) : std::nullopt;
+                filled[c.holes[h]] = inner.value_or(part);
                 at = end + next.size();
             }
         }

@@ -84,7 +84,7 @@ private:
         QList<int> holes;
     };
     static CoreText coreTextOf(const QString &key, const QString &builtIn);
-    std::optional<QString> translatedLine(const QString &line) const;
+    std::optional<QString> translatedLine(const QString &line, int depth = 0) const;
 
     QStringList m_strings = QStringList(kCount);
     QList<CoreText> m_coreTexts;

@@ -155,6 +155,12 @@ TEST(LanguagePackOwn, CoreAnswersAreTranslatedByTheirBuiltInText)
                                    QStringLiteral("Файл не найден: \"a\" и ещё")})
         EXPECT_EQ(pack.translated(unknown), unknown);
 
+    // The reason a message carries is an answer of the core as well.
+    EXPECT_EQ(pack.translated(QStringLiteral("dtd файл языка 16 не сохранён: недопустимое имя "
+                                             "папки языка")),
+              QStringLiteral("The dtd file of language 16 was not saved: not an acceptable "
+                             "language folder name"));
+
     pack.loadPackText(QStringLiteral("[Extra]\r\nCore.MenuFileTooLarge=%2 MB: %1\r\n"));
     EXPECT_EQ(pack.translated(tooLarge), QStringLiteral("40 MB: big.xml"));
 }
