@@ -41,41 +41,58 @@ CleaningWindow::CleaningWindow(MenuDialect dialect, Scanner scan, Deleter remove
         QMessageBox::information(this, windowTitle(), text);
     };
 
-    auto *grid = new QGridLayout(this);
+    buildControls();
+    layOutControls();
+    connectControls();
+    updateCounters();
+    resize(640, 720);
+}
+
+void CleaningWindow::buildControls()
+{
     categoryList = new QListWidget(this);
     categoryList->setObjectName(QStringLiteral("CheckListBox1"));
     for (int c = 0; c < cleaning::kCategoryCount; ++c) {
         auto *item = new QListWidgetItem(
             m_strings.extra(QStringLiteral("TForm6.Category%1").arg(c)), categoryList);
-        const bool applies = cleaning::categoryApplies(c, dialect);
+        const bool applies = cleaning::categoryApplies(c, m_dialect);
         item->setFlags(applies ? Qt::ItemIsEnabled | Qt::ItemIsUserCheckable : Qt::NoItemFlags);
         item->setCheckState(applies ? Qt::Checked : Qt::Unchecked);
     }
     categoryList->setMaximumHeight(110);
     scanButton = button(this, QStringLiteral("Scan"), "Button1");
     deleteButton = button(this, m_strings.extra(QStringLiteral("TForm6.Button2")), "Button2");
-    grid->addWidget(categoryList, 0, 0, 1, 3);
-    grid->addWidget(scanButton, 0, 3);
 
     flaggedTitle = new QLabel(m_strings.extra(QStringLiteral("TForm6.FlaggedTitle")), this);
     flaggedList = makeList("ListView1");
     missingButton = button(this, QStringLiteral("[+]select all missed"), "Button3");
     hiddenButton = button(this, QStringLiteral("[+]select all hidden"), "Button11");
     flaggedNone = button(this, QStringLiteral("[-]unselect all"), "Button4");
-    auto *listedTitle = new QLabel(m_strings.extra(QStringLiteral("TForm6.ListedTitle")), this);
+    listedTitle = new QLabel(m_strings.extra(QStringLiteral("TForm6.ListedTitle")), this);
     listedList = makeList("ListView3");
     listedAll = button(this, QStringLiteral("[+]select all"), "Button6");
     listedNone = button(this, QStringLiteral("[-]unselect all"), "Button7");
-    auto *unnamedTitle = new QLabel(m_strings.extra(QStringLiteral("TForm6.UnnamedTitle")), this);
+    unnamedTitle = new QLabel(m_strings.extra(QStringLiteral("TForm6.UnnamedTitle")), this);
     unnamedList = makeList("ListView2");
     unnamedAll = button(this, QStringLiteral("[+]select all"), "Button9");
     unnamedNone = button(this, QStringLiteral("[-]unselect all"), "Button10");
-    auto *commentTitle = new QLabel(m_strings.extra(QStringLiteral("TForm6.CommentTitle")), this);
+    commentTitle = new QLabel(m_strings.extra(QStringLiteral("TForm6.CommentTitle")), this);
     commentList = new QListWidget(this);
     commentList->setObjectName(QStringLiteral("CheckListBox5"));
     commentsAll = button(this, QStringLiteral("[+]select all"), "Button5");
     commentsNone = button(this, QStringLiteral("[-]unselect all"), "Button8");
 
+    totalLabel = new QLabel(this);
+    totalLabel->setObjectName(QStringLiteral("Label8"));
+    checkedLabel = new QLabel(this);
+    checkedLabel->setObjectName(QStringLiteral("Label9"));
+}
+
+void CleaningWindow::layOutControls()
+{
+    auto *grid = new QGridLayout(this);
+    grid->addWidget(categoryList, 0, 0, 1, 3);
+    grid->addWidget(scanButton, 0, 3);
     int row = 1;
     auto addSection = [&](QLabel *title, QWidget *list, QList<QPushButton *> buttons) {
         grid->addWidget(title, row++, 0, 1, 4);
@@ -89,20 +106,19 @@ CleaningWindow::CleaningWindow(MenuDialect dialect, Scanner scan, Deleter remove
     addSection(listedTitle, listedList, {listedAll, listedNone});
     addSection(unnamedTitle, unnamedList, {unnamedAll, unnamedNone});
     addSection(commentTitle, commentList, {commentsAll, commentsNone});
-    totalLabel = new QLabel(this);
-    totalLabel->setObjectName(QStringLiteral("Label8"));
-    checkedLabel = new QLabel(this);
-    checkedLabel->setObjectName(QStringLiteral("Label9"));
     grid->addWidget(totalLabel, row, 0);
     grid->addWidget(checkedLabel, row, 1);
     grid->addWidget(deleteButton, row, 3);
 
     // The appshell dialect has no flags: its list and buttons go.
-    const bool matrix = dialect == MenuDialect::Matrix;
+    const bool matrix = m_dialect == MenuDialect::Matrix;
     for (QWidget *w : std::initializer_list<QWidget *>{flaggedTitle, flaggedList, missingButton,
                                                        hiddenButton, flaggedNone})
         w->setVisible(matrix);
+}
 
+void CleaningWindow::connectControls()
+{
     connect(scanButton, &QPushButton::clicked, this, &CleaningWindow::onScanClicked);
     connect(deleteButton, &QPushButton::clicked, this, &CleaningWindow::onDeleteClicked);
     connect(missingButton, &QPushButton::clicked, this,
@@ -133,8 +149,6 @@ CleaningWindow::CleaningWindow(MenuDialect dialect, Scanner scan, Deleter remove
             menu.exec(unnamedList->mapToGlobal(QPoint(20, 20)));
         });
     }
-    updateCounters();
-    resize(640, 720);
 }
 
 QTreeWidget *CleaningWindow::makeList(const char *objectName)

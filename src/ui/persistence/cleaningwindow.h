@@ -40,6 +40,9 @@ public:
     QLabel *flaggedTitle;       // the title above ListView1
     QLabel *totalLabel;         // Label8
     QLabel *checkedLabel;       // Label9
+    QLabel *listedTitle;        // the title above ListView3
+    QLabel *unnamedTitle;       // the title above ListView2
+    QLabel *commentTitle;       // the title above CheckListBox5
     QPushButton *scanButton;    // Button1
     QPushButton *deleteButton;  // Button2
     QPushButton *missingButton; // Button3
@@ -60,6 +63,9 @@ public:
     int checkedCount() const;
 
 private:
+    void buildControls();
+    void layOutControls();
+    void connectControls();
     QTreeWidget *makeList(const char *objectName);
     void checkTree(QTreeWidget *tree, bool on, const QString &flagWord = {});
     void checkComments(bool on);
