@@ -5,6 +5,7 @@
 #include "edits/creationform.h"
 #include "session/appcontext.h"
 #include "ui/mif/mifmanagerwindow.h"
+#include "ui/widgetnames.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,14 +27,6 @@ QLineEdit *lineEdit(QWidget *parent, const QString &name)
     auto *e = new QLineEdit(parent);
     e->setObjectName(name);
     return e;
-}
-
-QPushButton *button(QWidget *parent, const QString &name, const QString &caption)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
 }
 
 } // namespace
@@ -63,9 +56,9 @@ CreationWindow::CreationWindow(AppContext &app, Mode mode, QWidget *parent,
 
     buildIconFields(grid, row);
     buildStandardLists(grid, row);
-    okButton = button(this, QStringLiteral("Button2"), QStringLiteral("OK"));
+    okButton = ui::focusOnlyButton(this, "Button2", QStringLiteral("OK"));
     okButton->setDefault(true);
-    cancelButton = button(this, QStringLiteral("Button3"), m_app.strings.str(9));
+    cancelButton = ui::focusOnlyButton(this, "Button3", m_app.strings.str(9));
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(okButton);
@@ -94,13 +87,13 @@ void CreationWindow::buildIconFields(QGridLayout *grid, int &row)
     skinMinorEdit = lineEdit(this, QStringLiteral("Edit8"));
     skinMajorEdit = lineEdit(this, QStringLiteral("Edit9"));
     iconDefaultButton =
-        button(this, QStringLiteral("ButtonIconDefault"), own("TForm5.ButtonIconDefault"));
+        ui::focusOnlyButton(this, "ButtonIconDefault", own("TForm5.ButtonIconDefault"));
     skinDefaultButton =
-        button(this, QStringLiteral("ButtonSkinDefault"), own("TForm5.ButtonSkinDefault"));
-    skinClearButton = button(this, QStringLiteral("ButtonSkinClear"), QStringLiteral("clear"));
-    mifPickButton = button(this, QStringLiteral("ButtonMifPick"), own("TForm5.ButtonMifPick"));
+        ui::focusOnlyButton(this, "ButtonSkinDefault", own("TForm5.ButtonSkinDefault"));
+    skinClearButton = ui::focusOnlyButton(this, "ButtonSkinClear", QStringLiteral("clear"));
+    mifPickButton = ui::focusOnlyButton(this, "ButtonMifPick", own("TForm5.ButtonMifPick"));
     iconsDownloadButton =
-        button(this, QStringLiteral("ButtonIconsDownload"), own("TForm5.ButtonIconsDownload"));
+        ui::focusOnlyButton(this, "ButtonIconsDownload", own("TForm5.ButtonIconsDownload"));
     grid->addWidget(new QLabel(QStringLiteral("icon_file:"), this), row, 0);
     grid->addWidget(iconFileBox, row, 1);
     grid->addWidget(mifPickButton, row++, 2);
@@ -222,8 +215,8 @@ void CreationWindow::buildSimpleFace(QGridLayout *grid, int &row)
     grid->addWidget(defaultFolderBox, row++, 0, 1, 3);
     grid->addWidget(hiddenFolderBox, row++, 0, 1, 3);
 
-    urlButton = button(this, QStringLiteral("ButtonUrl"), QStringLiteral("URL"));
-    quickNamesButton = button(this, QStringLiteral("ButtonQuickNames"), QStringLiteral("&&q"));
+    urlButton = ui::focusOnlyButton(this, "ButtonUrl", QStringLiteral("URL"));
+    quickNamesButton = ui::focusOnlyButton(this, "ButtonQuickNames", QStringLiteral("&&q"));
     grid->addWidget(urlButton, 0, 2);
     grid->addWidget(quickNamesButton, 0, 2);
 
@@ -298,7 +291,7 @@ void CreationWindow::buildDtdFace(QGridLayout *grid, int &row)
     shortIdEdit = lineEdit(this, QStringLiteral("Edit10"));
     listIdEdit = lineEdit(this, QStringLiteral("Edit11"));
     titleIdEdit = lineEdit(this, QStringLiteral("Edit12"));
-    qtnButton = button(this, QStringLiteral("ButtonQtn"), QStringLiteral("&&qtn.."));
+    qtnButton = ui::focusOnlyButton(this, "ButtonQtn", QStringLiteral("&&qtn.."));
     grid->addWidget(new QLabel(QStringLiteral("short_name id:"), this), row, 0);
     grid->addWidget(shortIdEdit, row, 1);
     grid->addWidget(qtnButton, row++, 2);

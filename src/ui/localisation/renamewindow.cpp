@@ -3,6 +3,7 @@
 #include "base/textops.h"
 #include "localisation/dtdcatalog.h"
 #include "options/languagepack.h"
+#include "ui/widgetnames.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -23,22 +24,6 @@
 #include <QTextBlock>
 #include <QTimer>
 #include <QVBoxLayout>
-
-namespace {
-template<typename T>
-T *named(T *w, const char *name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-QPushButton *button(const char *name, const QString &text)
-{
-    auto *b = named(new QPushButton(text), name);
-    // Enter belongs to the name edits ("Ок"), never to whichever button has focus.
-    b->setAutoDefault(false);
-    return b;
-}
-} // namespace
 
 RenameWindow::RenameWindow(QWidget *parent)
     : QDialog(parent)
@@ -64,17 +49,17 @@ RenameWindow::RenameWindow(QWidget *parent)
 void RenameWindow::buildSimpleFace()
 {
     // Simple face.
-    simpleFace = named(new QWidget, "Panel2");
-    shortNameEdit = named(new QLineEdit, "Edit1");
-    listNameEdit = named(new QLineEdit, "Edit2");
-    titleNameEdit = named(new QLineEdit, "Edit3");
-    shortNameLabel = named(new QLabel, "Label1");
-    listNameLabel = named(new QLabel, "Label2");
-    titleNameLabel = named(new QLabel, "Label3");
-    simpleQtnButton = button("Button5", QStringLiteral("&&qtn"));
-    okButton = button("Button1", QStringLiteral("Ок"));
-    cancelButton = button("Button2", QStringLiteral("Отмена"));
-    removeTagsButton = button("Button9", QStringLiteral("Удалить теги"));
+    simpleFace = ui::named(new QWidget, "Panel2");
+    shortNameEdit = ui::named(new QLineEdit, "Edit1");
+    listNameEdit = ui::named(new QLineEdit, "Edit2");
+    titleNameEdit = ui::named(new QLineEdit, "Edit3");
+    shortNameLabel = ui::named(new QLabel, "Label1");
+    listNameLabel = ui::named(new QLabel, "Label2");
+    titleNameLabel = ui::named(new QLabel, "Label3");
+    simpleQtnButton = ui::focusOnlyButton(nullptr, "Button5", QStringLiteral("&&qtn"));
+    okButton = ui::focusOnlyButton(nullptr, "Button1", QStringLiteral("Ок"));
+    cancelButton = ui::focusOnlyButton(nullptr, "Button2", QStringLiteral("Отмена"));
+    removeTagsButton = ui::focusOnlyButton(nullptr, "Button9", QStringLiteral("Удалить теги"));
     auto *simple = new QGridLayout(simpleFace);
     simple->addWidget(shortNameLabel, 0, 0);
     simple->addWidget(shortNameEdit, 0, 1);
@@ -94,16 +79,16 @@ void RenameWindow::buildSimpleFace()
 void RenameWindow::buildExtendedFace()
 {
     // Extended face.
-    extendedFace = named(new QWidget, "Panel1");
-    identifierBox =
-        named(new QGroupBox(QStringLiteral("Определители в dtd для данного ярлыка")), "GroupBox4");
-    shortIdEdit = named(new QLineEdit, "Edit4");
-    listIdEdit = named(new QLineEdit, "Edit5");
-    titleIdEdit = named(new QLineEdit, "Edit6");
-    shortIdLabel = named(new QLabel, "Label4");
-    listIdLabel = named(new QLabel, "Label5");
-    titleIdLabel = named(new QLabel, "Label7");
-    extendedQtnButton = button("Button10", QStringLiteral("&&qtn"));
+    extendedFace = ui::named(new QWidget, "Panel1");
+    identifierBox = ui::named(
+        new QGroupBox(QStringLiteral("Определители в dtd для данного ярлыка")), "GroupBox4");
+    shortIdEdit = ui::named(new QLineEdit, "Edit4");
+    listIdEdit = ui::named(new QLineEdit, "Edit5");
+    titleIdEdit = ui::named(new QLineEdit, "Edit6");
+    shortIdLabel = ui::named(new QLabel, "Label4");
+    listIdLabel = ui::named(new QLabel, "Label5");
+    titleIdLabel = ui::named(new QLabel, "Label7");
+    extendedQtnButton = ui::focusOnlyButton(nullptr, "Button10", QStringLiteral("&&qtn"));
     auto *ids = new QGridLayout(identifierBox);
     ids->addWidget(shortIdLabel, 0, 0);
     ids->addWidget(shortIdEdit, 0, 1);
@@ -113,20 +98,20 @@ void RenameWindow::buildExtendedFace()
     ids->addWidget(titleIdLabel, 2, 0);
     ids->addWidget(titleIdEdit, 2, 1);
 
-    firstLanguageBox = named(new QGroupBox, "GroupBox1");
-    secondLanguageBox = named(new QGroupBox, "GroupBox2");
-    thirdLanguageBox = named(new QGroupBox, "GroupBox3");
-    firstShortEdit = named(new QLineEdit, "Edit11");
-    firstListEdit = named(new QLineEdit, "Edit12");
-    firstTitleEdit = named(new QLineEdit, "Edit13");
-    secondShortEdit = named(new QLineEdit, "Edit17");
-    secondListEdit = named(new QLineEdit, "Edit18");
-    secondTitleEdit = named(new QLineEdit, "Edit19");
-    thirdShortEdit = named(new QLineEdit, "Edit20");
-    thirdListEdit = named(new QLineEdit, "Edit21");
-    thirdTitleEdit = named(new QLineEdit, "Edit22");
-    thirdLanguageChoice = named(new QComboBox, "ComboBox1");
-    addLanguageButton = button("Button14", QStringLiteral("[+]"));
+    firstLanguageBox = ui::named(new QGroupBox, "GroupBox1");
+    secondLanguageBox = ui::named(new QGroupBox, "GroupBox2");
+    thirdLanguageBox = ui::named(new QGroupBox, "GroupBox3");
+    firstShortEdit = ui::named(new QLineEdit, "Edit11");
+    firstListEdit = ui::named(new QLineEdit, "Edit12");
+    firstTitleEdit = ui::named(new QLineEdit, "Edit13");
+    secondShortEdit = ui::named(new QLineEdit, "Edit17");
+    secondListEdit = ui::named(new QLineEdit, "Edit18");
+    secondTitleEdit = ui::named(new QLineEdit, "Edit19");
+    thirdShortEdit = ui::named(new QLineEdit, "Edit20");
+    thirdListEdit = ui::named(new QLineEdit, "Edit21");
+    thirdTitleEdit = ui::named(new QLineEdit, "Edit22");
+    thirdLanguageChoice = ui::named(new QComboBox, "ComboBox1");
+    addLanguageButton = ui::focusOnlyButton(nullptr, "Button14", QStringLiteral("[+]"));
     QGroupBox *boxes[3] = {firstLanguageBox, secondLanguageBox, thirdLanguageBox};
     for (int g = 0; g < 3; ++g) {
         auto *l = new QVBoxLayout(boxes[g]);
@@ -138,17 +123,19 @@ void RenameWindow::buildExtendedFace()
     auto *pick = new QHBoxLayout;
     pick->addWidget(thirdLanguageChoice, 1);
     pick->addWidget(addLanguageButton);
-    dtdMemo = named(new QPlainTextEdit, "renMemo1");
+    dtdMemo = ui::named(new QPlainTextEdit, "renMemo1");
     dtdMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
-    memoSearchEdit = named(new QLineEdit, "Edit99");
-    notFoundNotice = named(new QLabel(renaming::kNotFound), "StaticText1");
+    memoSearchEdit = ui::named(new QLineEdit, "Edit99");
+    notFoundNotice = ui::named(new QLabel(renaming::kNotFound), "StaticText1");
     notFoundNotice->setStyleSheet(QStringLiteral("background: yellow"));
     notFoundNotice->hide();
-    activeFileLabel = named(new QLabel, "Label6");
-    applyAndCloseButton = button("Button6", QStringLiteral("Применить и закрыть"));
-    applyButton = button("Button3", QStringLiteral("Применить"));
-    extendedCancelButton = button("Button7", QStringLiteral("Отмена"));
-    forcedSaveButton = button("Button4", QStringLiteral("сохранить принудительно"));
+    activeFileLabel = ui::named(new QLabel, "Label6");
+    applyAndCloseButton =
+        ui::focusOnlyButton(nullptr, "Button6", QStringLiteral("Применить и закрыть"));
+    applyButton = ui::focusOnlyButton(nullptr, "Button3", QStringLiteral("Применить"));
+    extendedCancelButton = ui::focusOnlyButton(nullptr, "Button7", QStringLiteral("Отмена"));
+    forcedSaveButton =
+        ui::focusOnlyButton(nullptr, "Button4", QStringLiteral("сохранить принудительно"));
     layOutExtendedFace(pick);
 }
 
@@ -184,20 +171,20 @@ void RenameWindow::layOutExtendedFace(QHBoxLayout *pick)
 void RenameWindow::buildFaces()
 {
     extendedBox =
-        named(new QCheckBox(QStringLiteral("расширенное переименование в dtd")), "CheckBox1");
-    helpButton = button("BitBtn1", QStringLiteral("справка"));
+        ui::named(new QCheckBox(QStringLiteral("расширенное переименование в dtd")), "CheckBox1");
+    helpButton = ui::focusOnlyButton(nullptr, "BitBtn1", QStringLiteral("справка"));
     auto *bottom = new QHBoxLayout;
     bottom->addWidget(extendedBox);
     bottom->addStretch();
     bottom->addWidget(helpButton);
     // Both faces scroll inside the window when the work area is too small
     // for them; otherwise the window is as large as the face shown.
-    auto *faces = named(new QWidget, "Faces");
+    auto *faces = ui::named(new QWidget, "Faces");
     auto *facesLayout = new QVBoxLayout(faces);
     facesLayout->setContentsMargins(0, 0, 0, 0);
     facesLayout->addWidget(simpleFace);
     facesLayout->addWidget(extendedFace, 1);
-    m_faces = named(new QScrollArea, "FaceScroll");
+    m_faces = ui::named(new QScrollArea, "FaceScroll");
     m_faces->setFrameShape(QFrame::NoFrame);
     m_faces->setWidgetResizable(true);
     m_faces->setWidget(faces);
@@ -206,10 +193,10 @@ void RenameWindow::buildFaces()
     main->addLayout(bottom);
     extendedFace->hide();
 
-    afterShowTimer = named(new QTimer(this), "Timer1");
+    afterShowTimer = ui::named(new QTimer(this), "Timer1");
     afterShowTimer->setSingleShot(true);
     afterShowTimer->setInterval(500);
-    noticeTimer = named(new QTimer(this), "Timer2");
+    noticeTimer = ui::named(new QTimer(this), "Timer2");
     noticeTimer->setSingleShot(true);
     noticeTimer->setInterval(1000);
 }
@@ -915,7 +902,7 @@ void RenameWindow::onHelpClicked()
 {
     // A window of its own, but a child of this one: the modal rename window
     // would otherwise block its wheel and its close button.
-    auto *help = named(new QScrollArea(this), "HelpWindow");
+    auto *help = ui::named(new QScrollArea(this), "HelpWindow");
     help->setWindowFlag(Qt::Window);
     help->setAttribute(Qt::WA_DeleteOnClose);
     help->setWindowTitle(helpButton->text());

@@ -6,6 +6,7 @@
 #include "online/onlinesettings.h"
 #include "persistence/settingsfile.h"
 #include "session/appcontext.h"
+#include "ui/widgetnames.h"
 
 #include <QAction>
 #include <QApplication>
@@ -49,14 +50,6 @@ const QString kCaption = QStringLiteral("MIF Manager");
 const QString kIconFilter =
     QStringLiteral("*.svg;*.svgb;*.nvg;*.png;*.bmp;*.svgz|*.svg;*.svgb;*.nvg;*.png;*.bmp;*.svgz");
 const QStringList kDepths = {"0", "1", "2", "4", "8", "c4", "c8", "c12", "c16", "c24", "c32"};
-
-QPushButton *button(QWidget *parent, const QString &name, const QString &caption)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
 
 QLabel *label(QWidget *parent, const QString &name, const QString &text)
 {
@@ -132,19 +125,19 @@ MifManagerWindow::MifManagerWindow(AppContext &app, QWidget *parent)
 // names.
 void MifManagerWindow::buildControls()
 {
-    openButton = button(this, QStringLiteral("Button1"),
-                        m_app.strings.extra(QStringLiteral("TSVGForm.Button1")));
-    saveButton = button(this, QStringLiteral("Button2"),
-                        m_app.strings.extra(QStringLiteral("TSVGForm.Button2")));
-    addButton = button(this, QStringLiteral("Button3"), m_app.strings.str(136));
-    loadFolderButton = button(this, QStringLiteral("Button4"),
-                              m_app.strings.extra(QStringLiteral("TSVGForm.Button4")));
-    clearButton = button(this, QStringLiteral("Button5"), QStringLiteral("X"));
-    breakButton = button(this, QStringLiteral("Button6"), QStringLiteral("BREAK"));
-    showFolderButton = button(this, QStringLiteral("Button7"), QStringLiteral("folder"));
-    mainFormButton = button(this, QStringLiteral("Button8"), QStringLiteral("main form"));
-    associationsButton = button(this, QStringLiteral("Button9"),
-                                m_app.strings.extra(QStringLiteral("TSVGForm.Button9")));
+    openButton = ui::focusOnlyButton(this, "Button1",
+                                     m_app.strings.extra(QStringLiteral("TSVGForm.Button1")));
+    saveButton = ui::focusOnlyButton(this, "Button2",
+                                     m_app.strings.extra(QStringLiteral("TSVGForm.Button2")));
+    addButton = ui::focusOnlyButton(this, "Button3", m_app.strings.str(136));
+    loadFolderButton = ui::focusOnlyButton(this, "Button4",
+                                           m_app.strings.extra(QStringLiteral("TSVGForm.Button4")));
+    clearButton = ui::focusOnlyButton(this, "Button5", QStringLiteral("X"));
+    breakButton = ui::focusOnlyButton(this, "Button6", QStringLiteral("BREAK"));
+    showFolderButton = ui::focusOnlyButton(this, "Button7", QStringLiteral("folder"));
+    mainFormButton = ui::focusOnlyButton(this, "Button8", QStringLiteral("main form"));
+    associationsButton = ui::focusOnlyButton(
+        this, "Button9", m_app.strings.extra(QStringLiteral("TSVGForm.Button9")));
     compressBox = new QCheckBox(m_app.strings.extra(QStringLiteral("TSVGForm.CheckBox1")), this);
     compressBox->setObjectName(QStringLiteral("CheckBox1"));
     compressBox->setToolTip(m_app.strings.extra(QStringLiteral("TSVGForm.CheckBox1.Hint")));

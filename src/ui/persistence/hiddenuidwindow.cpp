@@ -4,6 +4,7 @@
 #include "document/tilebuilder.h"
 #include "persistence/hiddenuideditor.h"
 #include "session/appcontext.h"
+#include "ui/widgetnames.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -30,23 +31,9 @@ QString textOf(const AppContext &app, const char *key)
     return app.strings.extra(QString::fromLatin1(key));
 }
 
-template<typename W>
-W *named(W *w, const char *name)
-{
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
-
-QPushButton *button(QWidget *parent, const char *name, const QString &text)
-{
-    auto *b = named(new QPushButton(text, parent), name);
-    b->setAutoDefault(false);
-    return b;
-}
-
 QTreeWidget *table(QWidget *parent, const char *name, const QString &nameHeader)
 {
-    auto *t = named(new QTreeWidget(parent), name);
+    auto *t = ui::named(new QTreeWidget(parent), name);
     t->setColumnCount(2);
     t->setHeaderLabels({nameHeader, QStringLiteral("UID")});
     t->setRootIsDecorated(false);
@@ -90,18 +77,18 @@ void HiddenUidWindow::buildUi()
 void HiddenUidWindow::buildFileRows(QVBoxLayout *layout)
 {
     auto *fileRow = new QHBoxLayout;
-    pathBox = named(new QLineEdit(this), "Edit1");
-    openButton = button(this, "Button1", textOf(m_app, "TForm4.Button1"));
-    saveButton = button(this, "Button9", textOf(m_app, "TForm4.Button9"));
-    helpButton = button(this, "BitBtn1", QStringLiteral("?"));
+    pathBox = ui::named(new QLineEdit(this), "Edit1");
+    openButton = ui::focusOnlyButton(this, "Button1", textOf(m_app, "TForm4.Button1"));
+    saveButton = ui::focusOnlyButton(this, "Button9", textOf(m_app, "TForm4.Button9"));
+    helpButton = ui::focusOnlyButton(this, "BitBtn1", QStringLiteral("?"));
     fileRow->addWidget(pathBox, 1);
     for (QPushButton *b : {openButton, saveButton, helpButton})
         fileRow->addWidget(b);
     layout->addLayout(fileRow);
     auto *templates = new QHBoxLayout;
-    appshellTemplate = button(this, "Button12", textOf(m_app, "TForm4.Button12"));
-    matrixTemplate = button(this, "Button13", textOf(m_app, "TForm4.Button13"));
-    wholeTextBox = named(new QCheckBox(textOf(m_app, "TForm4.CheckBox2"), this), "CheckBox2");
+    appshellTemplate = ui::focusOnlyButton(this, "Button12", textOf(m_app, "TForm4.Button12"));
+    matrixTemplate = ui::focusOnlyButton(this, "Button13", textOf(m_app, "TForm4.Button13"));
+    wholeTextBox = ui::named(new QCheckBox(textOf(m_app, "TForm4.CheckBox2"), this), "CheckBox2");
     templates->addWidget(appshellTemplate);
     templates->addWidget(matrixTemplate);
     templates->addWidget(wholeTextBox);
@@ -112,8 +99,8 @@ void HiddenUidWindow::buildFileRows(QVBoxLayout *layout)
 void HiddenUidWindow::buildLists(QVBoxLayout *layout)
 {
     auto *grid = new QGridLayout;
-    everywhereHeading = named(new QLabel(textOf(m_app, "TForm4.Label7"), this), "Label7");
-    menuHeading = named(new QLabel(textOf(m_app, "TForm4.Label6"), this), "Label6");
+    everywhereHeading = ui::named(new QLabel(textOf(m_app, "TForm4.Label7"), this), "Label7");
+    menuHeading = ui::named(new QLabel(textOf(m_app, "TForm4.Label6"), this), "Label6");
     everywhereTable = table(this, "ListView1", textOf(m_app, "TForm4.NameColumn"));
     menuTable = table(this, "ListView2", textOf(m_app, "TForm4.NameColumn"));
     grid->addWidget(everywhereHeading, 0, 0);
@@ -121,15 +108,15 @@ void HiddenUidWindow::buildLists(QVBoxLayout *layout)
     grid->addWidget(everywhereTable, 1, 0);
     grid->addWidget(menuTable, 1, 1);
     auto *commands = new QVBoxLayout;
-    uidEntry = named(new QLineEdit(QStringLiteral("0x"), this), "Edit2");
+    uidEntry = ui::named(new QLineEdit(QStringLiteral("0x"), this), "Edit2");
     uidEntry->setMaxLength(10);
-    addMenuButton = button(this, "Button2", textOf(m_app, "TForm4.Button2"));
-    addEverywhereButton = button(this, "Button3", textOf(m_app, "TForm4.Button3"));
-    removeButton = button(this, "Button4", textOf(m_app, "TForm4.Button4"));
-    findButton = button(this, "Button5", QStringLiteral("find"));
-    nameSearch = named(new QLineEdit(this), "Edit3");
-    findNameButton = button(this, "Button8", QStringLiteral("find"));
-    nameList = named(new QListWidget(this), "ListBox1");
+    addMenuButton = ui::focusOnlyButton(this, "Button2", textOf(m_app, "TForm4.Button2"));
+    addEverywhereButton = ui::focusOnlyButton(this, "Button3", textOf(m_app, "TForm4.Button3"));
+    removeButton = ui::focusOnlyButton(this, "Button4", textOf(m_app, "TForm4.Button4"));
+    findButton = ui::focusOnlyButton(this, "Button5", QStringLiteral("find"));
+    nameSearch = ui::named(new QLineEdit(this), "Edit3");
+    findNameButton = ui::focusOnlyButton(this, "Button8", QStringLiteral("find"));
+    nameList = ui::named(new QListWidget(this), "ListBox1");
     commands->addWidget(uidEntry);
     for (QWidget *w :
          {static_cast<QWidget *>(addMenuButton), static_cast<QWidget *>(addEverywhereButton),
@@ -147,25 +134,25 @@ void HiddenUidWindow::buildLists(QVBoxLayout *layout)
 // The length notice and the whole-text panel.
 void HiddenUidWindow::buildTextPanel(QVBoxLayout *layout)
 {
-    limitWarning = named(new QLabel(textOf(m_app, "TForm4.Label8"), this), "Label8");
+    limitWarning = ui::named(new QLabel(textOf(m_app, "TForm4.Label8"), this), "Label8");
     limitWarning->setWordWrap(true);
-    lengthLabel = named(new QLabel(this), "Label9");
+    lengthLabel = ui::named(new QLabel(this), "Label9");
     layout->addWidget(limitWarning);
     layout->addWidget(lengthLabel);
     auto *toggles = new QHBoxLayout;
-    collapseButton = named(new QToolButton(this), "Image1");
+    collapseButton = ui::named(new QToolButton(this), "Image1");
     collapseButton->setArrowType(Qt::UpArrow);
-    expandButton = named(new QToolButton(this), "Image2");
+    expandButton = ui::named(new QToolButton(this), "Image2");
     expandButton->setArrowType(Qt::DownArrow);
     toggles->addWidget(collapseButton);
     toggles->addWidget(expandButton);
     toggles->addStretch();
     layout->addLayout(toggles);
-    memoPanel = named(new QWidget(this), "Panel3");
+    memoPanel = ui::named(new QWidget(this), "Panel3");
     auto *memos = new QVBoxLayout(memoPanel);
     memos->setContentsMargins(0, 0, 0, 0);
-    firstMemo = named(new QPlainTextEdit(memoPanel), "Memo1");
-    secondMemo = named(new QPlainTextEdit(memoPanel), "Memo2");
+    firstMemo = ui::named(new QPlainTextEdit(memoPanel), "Memo1");
+    secondMemo = ui::named(new QPlainTextEdit(memoPanel), "Memo2");
     memos->addWidget(firstMemo);
     memos->addWidget(secondMemo);
     layout->addWidget(memoPanel);
@@ -174,11 +161,11 @@ void HiddenUidWindow::buildTextPanel(QVBoxLayout *layout)
 // The whole-text mode's buttons, shown with it.
 void HiddenUidWindow::buildHiddenButtons()
 {
-    evaluateButton = button(this, "Button7", QStringLiteral("->"));
-    applyButton = button(this, "Button14", textOf(m_app, "TForm4.Button14"));
-    applyRefreshButton = button(this, "Button15", QStringLiteral("refresh"));
-    refreshButton = button(this, "Button6", QStringLiteral("Refresh Memos"));
-    reloadButton = button(this, "Button10", QStringLiteral("Reload"));
+    evaluateButton = ui::focusOnlyButton(this, "Button7", QStringLiteral("->"));
+    applyButton = ui::focusOnlyButton(this, "Button14", textOf(m_app, "TForm4.Button14"));
+    applyRefreshButton = ui::focusOnlyButton(this, "Button15", QStringLiteral("refresh"));
+    refreshButton = ui::focusOnlyButton(this, "Button6", QStringLiteral("Refresh Memos"));
+    reloadButton = ui::focusOnlyButton(this, "Button10", QStringLiteral("Reload"));
     for (QPushButton *b :
          {evaluateButton, applyButton, applyRefreshButton, refreshButton, reloadButton})
         b->hide();

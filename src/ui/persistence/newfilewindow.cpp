@@ -2,6 +2,7 @@
 
 #include "localisation/dtdcatalog.h"
 #include "options/languagepack.h"
+#include "ui/widgetnames.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -23,17 +24,6 @@ QString stringOr(const LanguagePack &strings, int n, const QString &fallback)
 {
     const QString s = strings.str(n);
     return s.isEmpty() ? fallback : s;
-}
-
-} // namespace
-
-namespace {
-
-template<typename W>
-W *named(W *w, const char *name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
 }
 
 } // namespace
@@ -71,14 +61,16 @@ void NewFileWindow::buildKindAndIconFolder(QVBoxLayout *main)
 {
     auto *kind = new QGroupBox(this);
     auto *kindLayout = new QHBoxLayout(kind);
-    matrixButton = named(new QRadioButton(QStringLiteral("matrixmenudata"), kind), "RadioButton1");
-    appshellButton = named(new QRadioButton(QStringLiteral("appshelldata"), kind), "RadioButton2");
+    matrixButton =
+        ui::named(new QRadioButton(QStringLiteral("matrixmenudata"), kind), "RadioButton1");
+    appshellButton =
+        ui::named(new QRadioButton(QStringLiteral("appshelldata"), kind), "RadioButton2");
     matrixButton->setChecked(true);
     kindLayout->addWidget(matrixButton);
     kindLayout->addWidget(appshellButton);
     main->addWidget(kind);
 
-    iconFolderBox = named(new QComboBox(this), "ComboBox1");
+    iconFolderBox = ui::named(new QComboBox(this), "ComboBox1");
     iconFolderBox->setEditable(true);
     iconFolderBox->addItems(
         {QStringLiteral("C:\\Resource\\Apps"), QStringLiteral("Z:\\Resource\\Apps"),
@@ -93,14 +85,14 @@ void NewFileWindow::buildHiddenChoice(QVBoxLayout *main)
     auto *hidden = new QGroupBox(this);
     auto *hiddenLayout = new QGridLayout(hidden);
     defaultHiddenButton =
-        named(new QRadioButton(stringOr(m_strings, 156, QStringLiteral("по умолч.")), hidden),
-              "CheckBox2");
-    ownHiddenButton =
-        named(new QRadioButton(
-                  stringOr(m_strings, 160, QStringLiteral("У меня уже есть такой файл")), hidden),
-              "CheckBox1");
-    hiddenPathEdit = named(new QLineEdit(QStringLiteral("C:\\"), hidden), "Edit1");
-    browseButton = named(new QPushButton(QStringLiteral("..."), hidden), "Button1");
+        ui::named(new QRadioButton(stringOr(m_strings, 156, QStringLiteral("по умолч.")), hidden),
+                  "CheckBox2");
+    ownHiddenButton = ui::named(
+        new QRadioButton(stringOr(m_strings, 160, QStringLiteral("У меня уже есть такой файл")),
+                         hidden),
+        "CheckBox1");
+    hiddenPathEdit = ui::named(new QLineEdit(QStringLiteral("C:\\"), hidden), "Edit1");
+    browseButton = ui::named(new QPushButton(QStringLiteral("..."), hidden), "Button1");
     defaultHiddenButton->setChecked(true);
     hiddenPathEdit->setEnabled(false);
     browseButton->setEnabled(false);
@@ -114,9 +106,9 @@ void NewFileWindow::buildHiddenChoice(QVBoxLayout *main)
 // The languages of a multilingual menu.
 void NewFileWindow::buildLanguageRows(QVBoxLayout *main)
 {
-    multilingualBox =
-        named(new QCheckBox(stringOr(m_strings, 163, QStringLiteral("Мультиязычное меню")), this),
-              "CheckBox3");
+    multilingualBox = ui::named(
+        new QCheckBox(stringOr(m_strings, 163, QStringLiteral("Мультиязычное меню")), this),
+        "CheckBox3");
     main->addWidget(multilingualBox);
     m_rowArea = new QWidget(this);
     m_rowGrid = new QGridLayout(m_rowArea);
@@ -124,9 +116,9 @@ void NewFileWindow::buildLanguageRows(QVBoxLayout *main)
     m_items << stringOr(m_strings, 183, QStringLiteral("Выбрать из файла"));
     for (int i = 0; i < kFixedRows; ++i)
         addRow(QStringLiteral("CheckBox%1").arg(4 + i), QStringLiteral("ComboBox%1").arg(2 + i));
-    addRowButton =
-        named(new QPushButton(stringOr(m_strings, 170, QStringLiteral("Добавить еще")), m_rowArea),
-              "Button2");
+    addRowButton = ui::named(
+        new QPushButton(stringOr(m_strings, 170, QStringLiteral("Добавить еще")), m_rowArea),
+        "Button2");
     m_rowGrid->addWidget(addRowButton, kFixedRows + kExtraRows, 0, 1, 2);
     main->addWidget(m_rowArea);
 }
@@ -135,9 +127,10 @@ void NewFileWindow::buildLanguageRows(QVBoxLayout *main)
 void NewFileWindow::buildNameTemplates(QVBoxLayout *main)
 {
     auto *names = new QGridLayout;
-    shortTemplateEdit = named(new QLineEdit(QStringLiteral("qtn_apps_1_short"), this), "Edit2");
-    listTemplateEdit = named(new QLineEdit(QStringLiteral("qtn_apps_1_list"), this), "Edit3");
-    titleTemplateEdit = named(new QLineEdit(QStringLiteral("qtn_folder_1_title"), this), "Edit4");
+    shortTemplateEdit = ui::named(new QLineEdit(QStringLiteral("qtn_apps_1_short"), this), "Edit2");
+    listTemplateEdit = ui::named(new QLineEdit(QStringLiteral("qtn_apps_1_list"), this), "Edit3");
+    titleTemplateEdit =
+        ui::named(new QLineEdit(QStringLiteral("qtn_folder_1_title"), this), "Edit4");
     for (QLineEdit *e : {shortTemplateEdit, listTemplateEdit, titleTemplateEdit})
         e->setMaxLength(255);
     names->addWidget(shortTemplateEdit, 0, 0);
@@ -145,8 +138,8 @@ void NewFileWindow::buildNameTemplates(QVBoxLayout *main)
     names->addWidget(titleTemplateEdit, 0, 2);
     auto *explain = new QLabel(m_strings.extra(QStringLiteral("TForm8.NumberHint")), this);
     names->addWidget(explain, 1, 0, 1, 3);
-    autoNumberBox = named(new QCheckBox(m_strings.extra(QStringLiteral("TForm8.CheckBox8")), this),
-                          "CheckBox8");
+    autoNumberBox = ui::named(
+        new QCheckBox(m_strings.extra(QStringLiteral("TForm8.CheckBox8")), this), "CheckBox8");
     names->addWidget(autoNumberBox, 2, 0, 1, 3);
     main->addLayout(names);
 }
@@ -155,10 +148,10 @@ void NewFileWindow::buildNameTemplates(QVBoxLayout *main)
 void NewFileWindow::buildButtons(QVBoxLayout *main)
 {
     auto *buttons = new QHBoxLayout;
-    createButton =
-        named(new QPushButton(m_strings.extra(QStringLiteral("TForm8.Button3")), this), "Button3");
-    cancelButton =
-        named(new QPushButton(m_strings.extra(QStringLiteral("TForm8.Button4")), this), "Button4");
+    createButton = ui::named(
+        new QPushButton(m_strings.extra(QStringLiteral("TForm8.Button3")), this), "Button3");
+    cancelButton = ui::named(
+        new QPushButton(m_strings.extra(QStringLiteral("TForm8.Button4")), this), "Button4");
     createButton->setDefault(true);
     buttons->addStretch();
     buttons->addWidget(createButton);
