@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -38,6 +39,25 @@ CappedRead tooLarge(const QString &path, qint64 cap)
         QStringLiteral("Cannot read \"%1\": larger than %2 bytes").arg(shown(path)).arg(cap));
 }
 
+// A large read fills fresh memory page by page, each page a fault of its own;
+// asking for all of them at once is one call.
+void prefault(char *data, qsizetype size)
+{
+#if defined(Q_OS_LINUX) && defined(MADV_POPULATE_WRITE)
+    constexpr qsizetype kWorthIt = 1024 * 1024;
+    if (size < kWorthIt)
+        return;
+    const auto page = quintptr(::sysconf(_SC_PAGESIZE));
+    const quintptr begin = (quintptr(data) + page - 1) & ~(page - 1);
+    const quintptr end = (quintptr(data) + quintptr(size)) & ~(page - 1);
+    if (end > begin)
+        ::madvise(reinterpret_cast<void *>(begin), end - begin, MADV_POPULATE_WRITE);
+#else
+    Q_UNUSED(data);
+    Q_UNUSED(size);
+#endif
+}
+
 } // namespace
 
 CappedRead readStream(const std::function<qint64(char *, qint64)> &readChunk, qint64 cap,
@@ -45,8 +65,10 @@ CappedRead readStream(const std::function<qint64(char *, qint64)> &readChunk, qi
 {
     CappedRead r;
     // One byte more, so that the read that finds the end needs no growth.
-    if (expectedSize > 0)
+    if (expectedSize > 0) {
         r.bytes.reserve(qsizetype(std::min(expectedSize, cap) + 1));
+        prefault(r.bytes.data(), r.bytes.capacity());
+    }
     for (;;) {
         // One byte past the cap is enough to know the stream is too long.
         // The reserved room first: growing past it would copy everything
