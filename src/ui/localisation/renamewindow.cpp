@@ -906,13 +906,17 @@ void RenameWindow::onHelpClicked()
     help->setWindowFlag(Qt::Window);
     help->setAttribute(Qt::WA_DeleteOnClose);
     help->setWindowTitle(helpButton->text());
-    auto *label = new QLabel(QStringLiteral(
-        "short_name: the name under the icon in the grid view.\n"
-        "long_name: the name in the list view.\n"
-        "title_name: the heading of an opened folder.\n\n"
-        "&qtn fills in entity names (&qtn_...;) whose texts live in the DTD file of each "
-        "language. Tick the DTD box to edit the identifiers and their texts in up to three "
-        "languages; Apply writes the changed languages at once, Cancel writes them back."));
+    auto *label = new QLabel(
+        own("HelpText",
+            QStringLiteral("short_name: имя под значком в виде сетки.\n"
+                           "long_name: имя в виде списка.\n"
+                           "title_name: заголовок открытой папки.\n\n"
+                           "&qtn подставляет имена-сущности (&qtn_...;), тексты которых хранятся "
+                           "в DTD-файле каждого языка. Отметьте «расширенное переименование в "
+                           "dtd», чтобы править идентификаторы и их тексты сразу на трёх языках; "
+                           "«Применить» сразу записывает изменённые языки, «Отмена» записывает "
+                           "их обратно.")));
+    label->setObjectName(QStringLiteral("HelpText"));
     label->setWordWrap(true);
     label->setMargin(12);
     help->setWidget(label);

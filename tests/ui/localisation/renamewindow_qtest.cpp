@@ -227,6 +227,10 @@ private slots:
         m_w->show();
         russian = cyrillicTexts(shownTexts(m_w));
         QVERIFY2(russian.isEmpty(), qPrintable(russian.join(u'|')));
+        click("BitBtn1");
+        QCOMPARE(child<QLabel>("HelpText")->text(), english.extra("TForm7.HelpText"));
+        QVERIFY(english.extra("TForm7.HelpText").contains(u'\n'));
+        QVERIFY(cyrillicTexts({child<QLabel>("HelpText")->text()}).isEmpty());
     }
 
     void simpleCancelIsNotAccepted()
@@ -625,6 +629,8 @@ private slots:
         click("BitBtn1");
         auto *help = m_w->findChild<QScrollArea *>(QStringLiteral("HelpWindow"));
         QVERIFY(help && help->isVisible());
+        // Without a pack the help speaks the interface's own language.
+        QVERIFY(!cyrillicTexts({child<QLabel>("HelpText")->text()}).isEmpty());
         // A child window of the modal rename window takes input; a parentless one is blocked.
         QVERIFY(help->isWindow() && help->parentWidget() == m_w);
         const QRect area = help->screen()->availableGeometry();
