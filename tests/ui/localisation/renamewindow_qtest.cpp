@@ -78,10 +78,7 @@ private:
     template<typename T = QLineEdit>
     T *child(const char *name)
     {
-        auto *c = m_w->findChild<T *>(QString::fromLatin1(name));
-        if (!c)
-            qFatal("no control %s", name);
-        return c;
+        return windowtest::control<T>(m_w, name);
     }
     void click(const char *name) { QTest::mouseClick(child<QPushButton>(name), Qt::LeftButton); }
     QString russianPath() const

@@ -63,10 +63,7 @@ private:
     template<typename T = QWidget>
     T *child(const char *name)
     {
-        T *c = m_w->findChild<T *>(QString::fromLatin1(name));
-        if (!c)
-            qFatal("no control %s", name);
-        return c;
+        return windowtest::control<T>(m_w, name);
     }
     QPlainTextEdit *pane() { return child<QPlainTextEdit>("Re1"); }
 

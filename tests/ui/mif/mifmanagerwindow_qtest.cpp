@@ -66,10 +66,7 @@ class MifManagerWindowTest : public QObject
     template<typename T>
     static T *child(QWidget *w, const QString &name)
     {
-        T *c = w->findChild<T *>(name);
-        if (!c)
-            qFatal("no control %s", qPrintable(name));
-        return c;
+        return windowtest::control<T>(w, qPrintable(name));
     }
 
     static void click(QWidget *w, const char *name)

@@ -75,10 +75,7 @@ class SettingsWindowTest : public QObject
     template<typename T>
     T *child(const char *name)
     {
-        T *w = m_window->findChild<T *>(QString::fromLatin1(name));
-        if (!w)
-            qFatal("no control %s", name);
-        return w;
+        return windowtest::control<T>(m_window.get(), name);
     }
 
 private slots:

@@ -27,10 +27,7 @@ class HiddenUidWindowTest : public QObject
     template<typename T>
     T *child(const char *name)
     {
-        T *c = m_window->findChild<T *>(QString::fromLatin1(name));
-        if (!c)
-            qFatal("no control %s", name);
-        return c;
+        return windowtest::control<T>(m_window.get(), name);
     }
     void click(const char *name) { QTest::mouseClick(child<QPushButton>(name), Qt::LeftButton); }
 
