@@ -919,6 +919,9 @@ void RenameWindow::onHelpClicked()
     label->setObjectName(QStringLiteral("HelpText"));
     label->setWordWrap(true);
     label->setMargin(12);
+    label->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    // The text wraps to the window's width: only a long text scrolls, downwards.
+    help->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     help->setWidget(label);
     help->setWidgetResizable(true);
     if (const QScreen *s = screen()) {
