@@ -57,7 +57,7 @@ struct GridOptions
     bool border = false; // lowered bevel around tiles
     QString captionFont = QStringLiteral("Times New Roman");
     int captionFontSize = 8;
-    int scrollSpeed = 5; // pixels per wheel step
+    int scrollSpeed = 5; // wheel speed: 5 scrolls one row of tiles per notch
 };
 
 class TileGrid : public QScrollArea
@@ -179,6 +179,7 @@ private:
     QPoint m_bandOrigin;
     bool m_swallowRelease = false;
     int m_wheelBoost = 1;
+    qint64 m_wheelCarry = 0; // wheel turn below a pixel, kept for the next
     // Dragging a tile: where it was pressed, where in the tile, and the
     // index it would land at now (the other tiles make room there).
     bool m_mouseDown = false;
