@@ -103,6 +103,8 @@ public:
     bool confirmHandEdits(); // ConfirmManualEdits
     void applyPaneText();    // BitBtn3Click
     void onSearchEntered();  // Edit4Search
+    // A notice in the status row that goes after a few seconds.
+    void showNotice(const QString &text);
     // Find next of the search box in a pane or a memo (Enter on a selection
     // that equals the search text); true when the Enter was used for it. (SearchInText)
     bool findNextInText(QPlainTextEdit *pane = nullptr);
@@ -157,6 +159,7 @@ public:
     QTimer *handEditTimer;         // Timer3: blinks the apply button while hand edits wait
     QLabel *indexLabel;            // Label3
     QLabel *positionLabel;         // Label6
+    QLabel *noticeLabel;           // StatusNotice: a short notice (nothing found ...)
     QCheckBox *hideSystemBox;      // CheckBox3
     QCheckBox *hideHiddenBox;      // CheckBox2
 

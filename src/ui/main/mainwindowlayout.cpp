@@ -230,6 +230,9 @@ void MainWindow::buildStatusRows(QWidget *central, QVBoxLayout *root)
     status->addWidget(indexLabel);
     status->addWidget(rule);
     status->addWidget(positionLabel, 1);
+    noticeLabel = new QLabel(central);
+    noticeLabel->setObjectName(QStringLiteral("StatusNotice"));
+    status->addWidget(noticeLabel);
     root->addLayout(status);
     auto *options = new QHBoxLayout;
     options->addWidget(hideSystemBox);
