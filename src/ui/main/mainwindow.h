@@ -49,6 +49,11 @@ public:
     // Saves in the form the settings choose, asking for the target; true
     // when the menu file or archive was written. (BitBtn2Click)
     bool saveAsChosen();
+    // Save As: the user picks the form (plain files, folder tree, zip), then the place.
+    bool saveAsAsked();
+    bool saveInForm(saving::SaveForm form);
+    // The title names the document and marks unsaved work ("name* — Quillon").
+    void refreshTitle();
     bool saveTo(saving::SaveForm form, const QString &target);
     void closeDocument();                           // Closebtn1Click
     void openDroppedFiles(const QList<QUrl> &urls); // FilesDropped
@@ -172,6 +177,10 @@ public:
     QAction *cleaningAction;          // RemoveInfo
     QAction *jokeAction;              // N1
     QAction *exitAction;              // fileExit
+    QAction *saveAction;              // mSave, Ctrl+S: in the form the settings choose
+    QAction *saveAsAction;            // mSaveAs, Ctrl+Shift+S: asks the form and the place
+    QAction *closeAction;             // mClose, Ctrl+W (Alt+X too)
+    QMenu *recentMenu;                // mRecent: the path box's list
     QAction *mifManagerAction;        // mif1, "MIF Manager"
     QMenu *editMenu;                  // mEdit, "Правка"
     QAction *undoAction;              // editUndo
