@@ -90,6 +90,11 @@ private slots:
     {
         QCOMPARE(m_w->windowTitle(), QStringLiteral("matrixmenudata.xml[*] — Quillon"));
         QVERIFY(!m_w->isWindowModified());
+        // A change made by another window marks it too.
+        QVERIFY(m_app->session.setHiddenText(QStringLiteral("[0x8]\r\n0x10005901\r\n")).ok);
+        QVERIFY(m_w->isWindowModified());
+        QVERIFY(m_app->session.undo().ok);
+        QVERIFY(!m_w->isWindowModified());
         key(Qt::Key_Delete);
         QVERIFY(m_app->document.modified());
         QVERIFY(m_w->isWindowModified());
