@@ -102,10 +102,9 @@ Result<MifModel> MifModel::fromBytes(const QByteArray &bytes)
         if (wordAt(bytes, at) != kRecordUid)
             return damaged(QStringLiteral("no icon record starts at offset %1").arg(at));
         if (wordAt(bytes, at + 8) != quint32(kRecordHeaderSize))
-            return damaged(
-                QStringLiteral("the record at offset %1 has a header size of %2")
-                    .arg(at)
-                    .arg(wordAt(bytes, at + 8)));
+            return damaged(QStringLiteral("the record at offset %1 has a header size of %2")
+                               .arg(at)
+                               .arg(wordAt(bytes, at + 8)));
         const qint64 payloadLength = wordAt(bytes, at + 12);
         const qint64 end = at + kRecordHeaderSize + payloadLength;
         const qint64 next = i + 1 < offsets.size() ? offsets[i + 1] : size;
@@ -187,8 +186,8 @@ Status MifModel::write(const QString &path) const
 {
     if (m_entries.isEmpty())
         return Status::failure(noIconsMessage());
-    qint64 total = kFileHeaderSize + m_beforeTable.size() + 8 * qint64(m_entries.size()) +
-                   m_afterTable.size();
+    qint64 total =
+        kFileHeaderSize + m_beforeTable.size() + 8 * qint64(m_entries.size()) + m_afterTable.size();
     for (const Record &r : m_records)
         total += kRecordHeaderSize + r.payload.size() + r.after.size();
     // Offsets and lengths are signed 32-bit numbers on the phone.

@@ -43,8 +43,8 @@ struct Record
 // One offset-table entry.
 struct Entry
 {
-    int record = -1;       // index into records(); -1 names a bitmap of the .mbm
-    qint32 mbmOffset = 0;  // the table's offset of an .mbm reference (0, -1, -2 ...)
+    int record = -1;      // index into records(); -1 names a bitmap of the .mbm
+    qint32 mbmOffset = 0; // the table's offset of an .mbm reference (0, -1, -2 ...)
     bool isMbm() const { return record < 0; }
     int bitmapIndex() const { return -mbmOffset; }
 };

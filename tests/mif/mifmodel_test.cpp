@@ -101,14 +101,14 @@ TEST(MifModel, UnusualLayoutsRoundTrip)
         {"a table length that disagrees with the record",
          word(0x34232342) + word(2) + word(16) + word(2) + entry(32, 999) + entry(32, 999) + a},
         {"one record shown by two slots, records out of table order",
-         word(0x34232342) + word(2) + word(16) + word(4) + entry(48 + int(b.size()), int(a.size())) +
-             entry(48 + int(b.size()), int(a.size())) + entry(48, int(b.size())) +
-             entry(48 + int(b.size()), int(a.size())) + b + a},
+         word(0x34232342) + word(2) + word(16) + word(4) +
+             entry(48 + int(b.size()), int(a.size())) + entry(48 + int(b.size()), int(a.size())) +
+             entry(48, int(b.size())) + entry(48 + int(b.size()), int(a.size())) + b + a},
         {"a version 1 table, one entry per icon",
          word(0x34232342) + word(1) + word(16) + word(2) + entry(32, int(a.size())) +
              entry(32 + int(a.size()), int(b.size())) + a + b},
-        {"only .mbm references", word(0x34232342) + word(2) + word(16) + word(2) + entry(0, 0) +
-                                     entry(-1, 0)},
+        {"only .mbm references",
+         word(0x34232342) + word(2) + word(16) + word(2) + entry(0, 0) + entry(-1, 0)},
     };
     for (const Case &c : cases) {
         const mif::MifModel m = modelOf(c.bytes);
@@ -149,8 +149,8 @@ TEST(MifModel, DamagedFilesAreRefusedWithTheReason)
     for (const Case &c : cases) {
         auto m = mif::MifModel::fromBytes(c.bytes);
         ASSERT_FALSE(m.ok()) << c.what;
-        EXPECT_TRUE(m.error().contains(QLatin1String(c.reason))) << c.what << ": "
-                                                                 << m.error().toStdString();
+        EXPECT_TRUE(m.error().contains(QLatin1String(c.reason)))
+            << c.what << ": " << m.error().toStdString();
     }
 }
 
@@ -198,8 +198,7 @@ TEST(MifModel, EditsChangeOnlyWhatTheyName)
     EXPECT_EQ(addedBack.value().iconRecord(762)->payload, nvg());
     EXPECT_EQ(addedBack.value().iconRecord(762)->maskDepth, quint32(mif::Gray2));
     // Past the grown table every record is the same bytes as before.
-    EXPECT_EQ(after.mid(16 + 8 * 1526, before.size() - 16 - 8 * 1524),
-              before.mid(16 + 8 * 1524));
+    EXPECT_EQ(after.mid(16 + 8 * 1526, before.size() - 16 - 8 * 1524), before.mid(16 + 8 * 1524));
 }
 
 TEST(MifModel, ASharedRecordIsCopiedForTheSlotThatChanges)
