@@ -176,6 +176,7 @@ void readInTableOrder(Reader &r, Settings &s)
     r.boolean(kSvgForm, QStringLiteral("compressvg"), false, s.compressSvg);
     r.boolean(kSvgForm, QStringLiteral("uncompressvg"), true, s.uncompressSvg);
     r.boolean(kSettings, QStringLiteral("PlainPane"), false, s.plainPane);
+    r.boolean(kSettings, QStringLiteral("PhoneIcons"), true, s.phoneIcons);
 }
 
 void applyFallbacks(Settings &s)
@@ -436,6 +437,8 @@ Status saveSettings(const QString &dataFolder, const Settings &s)
     setOrRemove(ini, QStringLiteral("autosync"), s.autoSync, boolText(true));
     setOrRemove(ini, QStringLiteral("PlainPane"), s.plainPane, boolText(true));
     setOrRemove(ini, QStringLiteral("Langfile"), !s.langFile.isEmpty(), s.langFile);
+    ini.setValue(kSettings, QStringLiteral("PhoneIcons"),
+                 s.phoneIcons ? QStringLiteral("1") : QStringLiteral("0"));
 
     if (!ini.save(path))
         return Status::failure(kSaveErrorMessage);
@@ -470,6 +473,7 @@ QList<NamedValue> namedValues(const Settings &s)
         {kSettings, QStringLiteral("autosync"), s.autoSync},
         {kSettings, QStringLiteral("Langfile"), s.langFile},
         {kSettings, QStringLiteral("PlainPane"), s.plainPane},
+        {kSettings, QStringLiteral("PhoneIcons"), s.phoneIcons},
         {kMainForm, QStringLiteral("Width"), s.mainWidth},
         {kMainForm, QStringLiteral("Height"), s.mainHeight},
         {kMainForm, QStringLiteral("Top"), s.mainTop},
@@ -520,7 +524,7 @@ Status setNamedValue(Settings &s, const QString &section, const QString &key, co
             {"dtdlabel", &Settings::dtdLabel},         {"border", &Settings::border},
             {"ignoredtdask", &Settings::ignoreDtdAsk}, {"autosync", &Settings::autoSync},
             {"compressvg", &Settings::compressSvg},    {"uncompressvg", &Settings::uncompressSvg},
-            {"PlainPane", &Settings::plainPane},
+            {"PlainPane", &Settings::plainPane},       {"PhoneIcons", &Settings::phoneIcons},
         };
         if (it->key == QLatin1String("IconAutoSize")) {
             s.iconSizeChoice = *on ? IconSizeChoice::Automatic : IconSizeChoice::Custom;

@@ -47,6 +47,9 @@ struct Settings
     // PlainPane: the text pane without highlighting, the fallback where the
     // rich pane misbehaves (kept from the Wine mode, which Linux does not need).
     bool plainPane = false;
+    // PhoneIcons: a tile whose element names an icon of a MIF the opened
+    // firmware holds shows that icon, as the phone does.
+    bool phoneIcons = true;
     // [MainForm]
     int mainWidth = 345;
     int mainHeight = 562;

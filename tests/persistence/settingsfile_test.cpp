@@ -73,6 +73,7 @@ Settings unusual()
     s.svgHeight = 500;
     s.compressSvg = true;
     s.uncompressSvg = false;
+    s.phoneIcons = false;
     return s;
 }
 
@@ -128,7 +129,8 @@ TEST(SettingsWrite, ExactBytesOfAKnownValue)
                          "IconSize=48\r\n"
                          "NumRow=7\r\n"
                          "border=-1\r\n"
-                         "Langfile=eng.lng\r\n"));
+                         "Langfile=eng.lng\r\n"
+                         "PhoneIcons=0\r\n"));
 }
 
 TEST(SettingsWrite, KeysAtTheirDefaultOrOffAreDeleted)

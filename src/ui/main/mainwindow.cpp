@@ -15,6 +15,8 @@ MainWindow::MainWindow(AppContext &app, QWidget *parent)
     setWindowTitle(QStringLiteral("Quillon"));
     online = new OnlineController(app, this);
     connect(online, &OnlineController::quitForUpdate, this, &QWidget::close);
+    connect(&m_phoneIcons, &PhoneIconPictures::imagesArrived, this,
+            &MainWindow::showArrivedPhoneIcons);
     buildUi();
     applyCaptions();
     // The title follows every change of the document, by whatever window.

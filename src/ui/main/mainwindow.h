@@ -3,6 +3,7 @@
 #pragma once
 
 #include "edits/changing.h"
+#include "mif/phoneiconpictures.h"
 #include "persistence/panetext.h"
 #include "persistence/saving.h"
 #include "session/appcontext.h"
@@ -270,6 +271,8 @@ private:
     QString folderTitleAfterUp() const;
     // The tiles of the last scan, or only tile `only` of it.
     QVector<TileView> buildTiles(int only = -1, bool sameNames = false);
+    // Tiles whose phone icons were drawn since they were shown get them.
+    void showArrivedPhoneIcons();
     QString str(int n) const { return m_app.strings.str(n); }
     QString extra(const char *key) const { return m_app.strings.extra(QString::fromLatin1(key)); }
     // The MIF manager, made at its first use and kept for the program's life.
@@ -280,6 +283,8 @@ private:
     PaneTextMap m_paneMap;
     QString m_selectedText;
     QVector<TileView> m_views;
+    // The phone's own icons of the open document, drawn off the grid's path.
+    PhoneIconPictures m_phoneIcons;
     int m_upScroll = 0;
     QPointer<QWidget> m_info;
     QPointer<class LanguageListWindow> m_languageList;

@@ -139,6 +139,15 @@ void TileGrid::clearTiles()
     setTiles({}, QString());
 }
 
+void TileGrid::updateView(int index, const TileView &view)
+{
+    if (index < 0 || index >= m_views.size())
+        return;
+    m_views[index] = view;
+    if (MenuItemView *t = m_tiles.value(index))
+        showView(t, view);
+}
+
 void TileGrid::setTiles(const QVector<TileView> &views, const QString &emptyText)
 {
     // A re-scan ends every gesture and returns the frame to the normal style.

@@ -77,6 +77,8 @@ public:
     // there is no tile and emptyText is not empty.
     void setTiles(const QVector<TileView> &tiles, const QString &emptyText);
     void clearTiles();
+    // One tile shows a new picture (its caption and place stay).
+    void updateView(int index, const TileView &view);
     // Adds one tile after the others (a new item), scrolled to the bottom.
     void appendTile(const TileView &view);
     int count() const { return int(m_views.size()); }
