@@ -862,6 +862,14 @@ Status Session::undoBackTo(int historyPosition)
     return Status::success();
 }
 
+Status Session::combineSince(int historyPosition, const QString &name)
+{
+    if (!m_history.combineFrom(historyPosition, name))
+        return Status::failure(QStringLiteral("История правок изменилась"));
+    syncModified();
+    return Status::success();
+}
+
 // ---- The hidden-UID editor ----------------------------------------------------------
 
 template<typename T, typename Change>

@@ -283,6 +283,9 @@ public:
     // Where the history stood when a dialog opened; its Cancel undoes the
     // commands done since and forgets them.
     [[nodiscard]] Status undoBackTo(int historyPosition);
+    // The commands done since historyPosition (a dialog's hiding clicks and
+    // its write-back) become one undo step named name.
+    [[nodiscard]] Status combineSince(int historyPosition, const QString &name);
 
     // ---- The hidden-UID editor --------------------------------------------
     // Each change of the lists is one undoable command and sets the changed

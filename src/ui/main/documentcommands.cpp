@@ -262,10 +262,10 @@ bool MainWindow::saveTo(saving::SaveForm form, const QString &target)
     return report.status.ok;
 }
 
-void MainWindow::closeDocument()
+bool MainWindow::closeDocument()
 {
     if (m_app.session.hasUnsavedWork() && !askToSaveChanges())
-        return;
+        return false;
     if (const Status closed = m_app.session.close(); !closed)
         QMessageBox::warning(this, QStringLiteral("Quillon"),
                              m_app.strings.translated(closed.error));
@@ -287,6 +287,7 @@ void MainWindow::closeDocument()
     deleteButton->setEnabled(false);
     propertiesButton->setEnabled(false);
     refreshEditMenu();
+    return true;
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent *e)

@@ -56,7 +56,8 @@ public:
     // The title names the document and marks unsaved work ("name* — Quillon").
     void refreshTitle();
     bool saveTo(saving::SaveForm form, const QString &target);
-    void closeDocument();                           // Closebtn1Click
+    // False when the user cancelled the unsaved-changes question. (Closebtn1Click)
+    bool closeDocument();
     void openDroppedFiles(const QList<QUrl> &urls); // FilesDropped
     // The unsaved-changes question: true when the caller may go on (No, or
     // Yes followed by a save that worked).
