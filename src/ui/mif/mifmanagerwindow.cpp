@@ -148,7 +148,7 @@ void MifManagerWindow::buildControls()
     depthBox->addItems(kDepths);
     depthBox->setCurrentText(QStringLiteral("c32"));
     maskDepthBox = new QComboBox(this);
-    maskDepthBox->setObjectName(QStringLiteral("ComboBox2"));
+    maskDepthBox->setObjectName(QStringLiteral("ComboBoxMask"));
     maskDepthBox->addItems({QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("8")});
     log = new QPlainTextEdit(this);
     log->setObjectName(QStringLiteral("Memo1"));
@@ -212,8 +212,8 @@ void MifManagerWindow::layOutControls()
     options->addWidget(label(this, QStringLiteral("Label1"),
                              m_app.strings.extra(QStringLiteral("TSVGForm.Label1"))));
     options->addWidget(depthBox);
-    options->addWidget(label(this, QStringLiteral("Label2"),
-                             m_app.strings.extra(QStringLiteral("TSVGForm.Label2"))));
+    options->addWidget(label(this, QStringLiteral("LabelMask"),
+                             m_app.strings.extra(QStringLiteral("TSVGForm.LabelMask"))));
     options->addWidget(maskDepthBox);
     options->addStretch();
     auto *status = new QHBoxLayout;

@@ -100,7 +100,7 @@ public:
     QCheckBox *compressBox;          // CheckBox1 "сжимать в svgb"
     QCheckBox *convertBox;           // CheckBox2 "преобразовывать svgb в svg"
     QComboBox *depthBox;             // ComboBox1, "Глубина буфера:" (added icons)
-    QComboBox *maskDepthBox;         // ComboBox2, "Маска:" (added icons)
+    QComboBox *maskDepthBox;         // ComboBoxMask, "Маска:" (added icons; not in the layout)
     QPlainTextEdit *log;             // Memo1
     QLabel *iconPackLink;            // Label3
     QLabel *progressText;            // StaticText1 "0/0"
@@ -113,8 +113,8 @@ public:
     QAction *openFullAction;         // N3 "Open full"
     QAction *copyToAction;           // N4 "Скопировать иконку в..."
     QAction *showInFolderAction;     // N5 "Открыть папку с файлом"
-    QAction *closeGapAction;         // N6 "Удалить и сдвинуть номера"
-    QAction *deleteSelectedAction;   // DelSVG, the Delete key
+    QAction *closeGapAction; // N6 "Удалить и сдвинуть номера" (not in the layout)
+    QAction *deleteSelectedAction; // DelSVG, the Delete key
 
     // The buttons' and menu items' actions; index is a tile number.
     void openMif();
