@@ -40,8 +40,6 @@ int main(int argc, char **argv)
         new AssociationsWindow(
             app.strings, associations::Places::forUser(QCoreApplication::applicationFilePath()),
             &window));
-    if (app.loaded.firstStart)
-        window.pathBox->setEditText(QCoreApplication::applicationDirPath());
     window.show();
 
     const QStringList args = qapp.arguments().mid(1);
