@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <algorithm>
 #include <cstring>
 #include <optional>
@@ -248,6 +249,15 @@ OpenReport Session::open(const opening::OpenTarget &target, View view)
         report.languageNumbers << l.number;
 
     if (report.menuOpened) {
+        PhoneIconFiles::Sources icons;
+        if (report.opened.target.route == opening::OpenRoute::ZipArchive) {
+            icons.zipPath = report.opened.target.file;
+        } else {
+            if (report.opened.target.isFolder())
+                icons.paths << report.opened.target.path;
+            icons.paths << m_document.path();
+        }
+        resetPhoneIcons(icons);
         m_dtd.selectDefaultLanguage();
         if (view == View::Root)
             report.scan = showRoot();
@@ -267,12 +277,25 @@ OpenReport Session::open(const opening::OpenTarget &target, View view)
 
 void Session::addMifListEntry(const QString &entry, const QString &mifFileName)
 {
+    // The staged copy may be new even when the entry is not.
+    const auto restage = qScopeGuard([this] { resetPhoneIcons(m_phoneIcons->sources()); });
     for (const QString &listed : std::as_const(m_mifList)) {
         if (listed.contains(mifFileName))
             return;
     }
     m_mifList << entry;
     announce(SessionChange::StagedPacks);
+}
+
+void Session::resetPhoneIcons(PhoneIconFiles::Sources sources)
+{
+    sources.staged.clear();
+    if (m_temp) {
+        for (const QString &entry : std::as_const(m_mifList))
+            sources.staged.append(
+                {entry, QDir(m_temp->path()).filePath(QString(entry).replace(u'\\', u'/'))});
+    }
+    m_phoneIcons = std::make_shared<const PhoneIconFiles>(std::move(sources));
 }
 
 saving::SaveReport Session::save(saving::SaveForm form, const QString &target,
@@ -349,6 +372,7 @@ Status Session::close()
     m_lastScan = {};
     m_hiddenCompanion = {};
     m_history.clear();
+    resetPhoneIcons({});
     return status;
 }
 

@@ -19,6 +19,7 @@
 #include "grid/gridlayout.h"
 #include "localisation/dtdcatalog.h"
 #include "localisation/renaming.h"
+#include "mif/phoneicons.h"
 #include "persistence/cleaning.h"
 #include "persistence/conversion.h"
 #include "persistence/fileinfo.h"
@@ -124,6 +125,10 @@ public:
     const QStringList &mifList() const { return m_mifList; }
     // Adds entry unless an entry already names mifFileName.
     void addMifListEntry(const QString &entry, const QString &mifFileName);
+    // The MIFs the open document's phone icons come from (its firmware
+    // folder or zip, the staged packs), each read once: a new object for
+    // every document, so nothing read for one shows in another.
+    std::shared_ptr<const PhoneIconFiles> phoneIcons() const { return m_phoneIcons; }
 
     // ---- Set-up ---------------------------------------------------------
     // The settings (DTD lookup options follow them).
@@ -341,6 +346,7 @@ private:
     [[nodiscard]] Status writeChangedLanguages(EditRecord &record);
     void showFolder(FolderState state);
     void syncModified();
+    void resetPhoneIcons(PhoneIconFiles::Sources sources);
 
     template<typename T, typename Edit>
     [[nodiscard]] Result<T> runEdit(const QString &name, bool writeLanguages, Edit &&edit);
@@ -358,6 +364,7 @@ private:
     AppNameDatabase m_names;
     Settings m_settings;
     QStringList m_mifList;
+    std::shared_ptr<const PhoneIconFiles> m_phoneIcons = std::make_shared<const PhoneIconFiles>();
     EditHistory m_history;
     opening::HiddenCompanion m_hiddenCompanion;
     InstanceTempFolder *m_temp = nullptr;
