@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
@@ -217,6 +218,14 @@ private slots:
                              app->hidden.listEntries(Key::Key8).join(u','),
                          qPrintable(at));
             }
+            // The editor's name list is the name list, bold where listed.
+            QListWidget *names = child<QListWidget>(&editor, "ListBox1");
+            QVERIFY2(names->count() == app->names.uidLines().filter(QStringLiteral("0x")).size(),
+                     qPrintable(at));
+            for (int i = 0; i < names->count(); ++i)
+                QVERIFY2(names->item(i)->font().bold() ==
+                             app->hidden.containsUid(names->item(i)->text().mid(2, 8)),
+                         qPrintable(at + names->item(i)->text()));
             // Every learned name shows in the list memo, typed lines or not.
             for (int k = 1; k <= learned; ++k)
                 QVERIFY2(settings.nameListMemo->toPlainText().contains(
