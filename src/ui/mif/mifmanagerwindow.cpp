@@ -351,7 +351,7 @@ bool MifManagerWindow::openPath(const QString &path)
         openMif();
         return true;
     }
-    static const QStringList icons = {".svg", ".svgb", ".png", ".bmp", ".svgz"};
+    static const QStringList icons = {".svg", ".svgb", ".nvg", ".png", ".bmp", ".svgz"};
     if (icons.contains(ext)) {
         setNextPath(path);
         addIcon();

@@ -207,6 +207,9 @@ private slots:
             w->asker = [](const QString &) { return true; };
             w->show();
             openPack(*w, copyOf(kTheme));
+            // Added icons take the chosen depths; the pack's own keep theirs.
+            child<QComboBox>(w.get(), "ComboBox1")->setCurrentText(QStringLiteral("c24"));
+            child<QComboBox>(w.get(), "ComboBoxMask")->setCurrentText(QStringLiteral("1"));
             int refused = 0;
             for (const Step &s : c.steps) {
                 w->setNextPath(s.file);
@@ -230,6 +233,17 @@ private slots:
             QVERIFY2(model.ok(), qPrintable(model.error()));
             const QJsonArray listed = mif::describe(model.value(), false)["slots"].toArray();
             QCOMPARE(listed.size(), c.tiles);
+            // The theme has no c24 record: those are exactly the added icons.
+            int added = 0, chosenDepth = 0;
+            for (const Step &s : c.steps)
+                added += QByteArray(s.action) == "Button3";
+            for (const QJsonValue &row : listed) {
+                if (row["depth"] == QLatin1String("c24")) {
+                    ++chosenDepth;
+                    QCOMPARE(row["maskDepth"].toString(), QStringLiteral("1"));
+                }
+            }
+            QVERIFY2(chosenDepth == added, c.what);
             QList<mifwork::ChosenIcon> chosen;
             connect(w.get(), &MifManagerWindow::iconChosen, this,
                     [&chosen](const mifwork::ChosenIcon &icon) { chosen << icon; });
