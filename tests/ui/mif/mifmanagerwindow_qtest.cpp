@@ -269,6 +269,42 @@ private slots:
         }
     }
 
+    // Compression runs off the window's thread and touches only the icons
+    // the user brought in.
+    void compressingSaveCompressesOnlyAddedIcons()
+    {
+        auto w = window();
+        w->show();
+        openPack(*w, copyOf(kTheme));
+        w->setNextPath(kPhone + QStringLiteral("svg/sf.app.homescreen__qgn_move_frame.svg"));
+        click(w.get(), "Button3");
+        child<QCheckBox>(w.get(), "CheckBox1")->setChecked(true);
+        const QString saved = m_dir.filePath(QStringLiteral("compressed.mif"));
+        w->setNextPath(saved);
+        click(w.get(), "Button2");
+        QTRY_VERIFY_WITH_TIMEOUT(!w->saving(), 30000);
+        QCOMPARE(m_messages.last(), QStringLiteral("Save complete"));
+        QVERIFY(!child<QPushButton>(w.get(), "Button6")->isVisible());
+        QVERIFY(child<QPushButton>(w.get(), "Button1")->isEnabled());
+        QCOMPARE(m_app->settings.compressSvg, true);
+        auto model = mif::MifModel::read(saved);
+        QVERIFY(model.ok());
+        QCOMPARE(model.value().slotCount(), 763);
+        const QByteArray added = model.value().iconRecord(762)->payload;
+        QVERIFY(added.startsWith(QByteArray::fromHex("CC56FA03")) ||
+                added.startsWith(QByteArray::fromHex("CD56FA03")) ||
+                added.startsWith(QByteArray::fromHex("CE56FA03")) ||
+                added.startsWith(QByteArray::fromHex("CF56FA03")));
+        auto theme = mif::MifModel::read(kTheme);
+        QVERIFY(theme.ok());
+        for (int k = 0; k < 762; ++k) {
+            if (theme.value().iconRecord(k))
+                QCOMPARE(model.value().iconRecord(k)->payload,
+                         theme.value().iconRecord(k)->payload);
+        }
+        QVERIFY(w->mifSaved());
+    }
+
     // A refused picture keeps the old icon, says why, and the pack stays saved.
     void replaceRefusesWhatThePackCannotHold()
     {
