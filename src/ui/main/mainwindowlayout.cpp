@@ -1,5 +1,6 @@
 // MainWindow's controls: building the rows, wiring their signals, and the captions.
 #include "base/textops.h"
+#include "base/version.h"
 #include "ui/main/mainwindow.h"
 
 #include <QApplication>
@@ -122,7 +123,7 @@ void MainWindow::buildPathRows(QWidget *central, QVBoxLayout *root)
     auto *modeRow = new QHBoxLayout;
     extendedModeBox = new QCheckBox(central);
     extendedModeBox->setObjectName(QStringLiteral("CheckBox1"));
-    versionLabel = new QLabel(QStringLiteral("Quillon 1.23b"), central);
+    versionLabel = new QLabel(QStringLiteral("Quillon " QUILLON_VERSION), central);
     versionLabel->setObjectName(QStringLiteral("Label11"));
     modeRow->addWidget(extendedModeBox);
     modeRow->addStretch(1);
