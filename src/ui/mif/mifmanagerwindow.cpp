@@ -255,7 +255,7 @@ void MifManagerWindow::connectControls()
         const QString work = m_pack.workFolder();
         const QString folder = !work.isEmpty() && QDir(work).exists() ? work : m_workRoot;
         QDir().mkpath(folder);
-        QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+        openLocal(folder);
     });
     connect(associationsButton, &QPushButton::clicked, this, &MifManagerWindow::associationsWanted);
     connect(mainFormButton, &QPushButton::clicked, this, [this] {
@@ -277,11 +277,11 @@ void MifManagerWindow::connectControls()
     connect(closeGapAction, &QAction::triggered, this, [this] { closeGapTile(m_current); });
     connect(openFullAction, &QAction::triggered, this, [this] {
         if (const QString file = m_pack.tile(m_current).file; !file.isEmpty())
-            QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+            openLocal(file);
     });
     connect(showInFolderAction, &QAction::triggered, this, [this] {
         if (const QString file = m_pack.tile(m_current).file; !file.isEmpty())
-            QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(file).absolutePath()));
+            openLocal(QFileInfo(file).absolutePath());
     });
     connect(copyToAction, &QAction::triggered, this, [this] { copyTile(m_current); });
     connect(deleteSelectedAction, &QAction::triggered, this, [this] {
@@ -410,6 +410,13 @@ void MifManagerWindow::updateHint()
 {
     hintText->setText(m_chooseMode ? m_app.strings.str(142) + u' ' + m_app.strings.str(143)
                                    : m_app.strings.str(143));
+}
+
+void MifManagerWindow::openLocal(const QString &path)
+{
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+        message(QMessageBox::Warning, m_app.strings.extra(QStringLiteral("TSVGForm.OpenFailed"))
+                                          .arg(QDir::toNativeSeparators(path)));
 }
 
 bool MifManagerWindow::ask(const QString &question)
@@ -751,7 +758,7 @@ void MifManagerWindow::chooseTile(int index)
     const mifwork::TileInfo tile = m_pack.tile(index);
     if (!m_chooseMode) {
         if (!tile.file.isEmpty())
-            QDesktopServices::openUrl(QUrl::fromLocalFile(tile.file));
+            openLocal(tile.file);
         return;
     }
     if (!m_pack.saved()) {

@@ -308,22 +308,43 @@ private slots:
     // A refused picture keeps the old icon, says why, and the pack stays saved.
     void replaceRefusesWhatThePackCannotHold()
     {
-        auto w = window();
-        w->show();
-        const QString mif = copyOf(kDesktop);
-        openPack(*w, mif);
-        const QPixmap before = child<QLabel>(w.get(), "TilePicture0")->pixmap();
-        for (const QByteArray &bytes : {QByteArray("GIF89a......"), QByteArray("BM\0\0\0\0", 6)}) {
-            const QString file = m_dir.filePath(QStringLiteral("picture"));
-            QFile f(file);
-            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            f.write(bytes);
-            f.close();
-            w->setNextPath(file);
-            tileMenu(w.get(), 0, "N1");
-            QVERIFY(m_messages.last().contains(QDir::toNativeSeparators(file)));
-            QVERIFY(w->mifSaved());
-            QCOMPARE(child<QLabel>(w.get(), "TilePicture0")->pixmap().cacheKey(),
+        for (const bool english : {false, true}) {
+            auto w = window(english);
+            w->show();
+            openPack(*w, copyOf(kTheme));
+            // Slot 289 holds an SVGB icon, drawn.
+            const QPixmap before = child<QLabel>(w.get(), "TilePicture289")->pixmap();
+            QVERIFY(!before.isNull());
+            const QString svg =
+                kPhone + QStringLiteral("svg/sf.app.homescreen__qgn_move_frame.svg");
+            const struct
+            {
+                int tile;
+                QByteArray bytes;
+                QString reason;
+            } cases[] = {
+                {289, "GIF89a......", english ? "is not a picture a MIF can hold" : "не картинка"},
+                {289, QByteArray("BM\0\0\0\0", 6),
+                 english ? "only in place of a bitmap icon" : "только на месте растровой"},
+                {13, {}, english ? "is a bitmap of the companion .mbm" : "растровая картинка из"},
+            };
+            for (const auto &c : cases) {
+                QString file = svg;
+                if (!c.bytes.isEmpty()) {
+                    file = m_dir.filePath(QStringLiteral("picture"));
+                    QFile f(file);
+                    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                    f.write(c.bytes);
+                    f.close();
+                }
+                w->setNextPath(file);
+                tileMenu(w.get(), c.tile, "N1");
+                QVERIFY2(m_messages.last().contains(c.reason), qPrintable(m_messages.last()));
+                QVERIFY2(!english || !windowtest::hasCyrillic(m_messages.last()),
+                         qPrintable(m_messages.last()));
+                QVERIFY(w->mifSaved());
+            }
+            QCOMPARE(child<QLabel>(w.get(), "TilePicture289")->pixmap().cacheKey(),
                      before.cacheKey());
         }
     }
