@@ -14,7 +14,6 @@ namespace changing {
 
 namespace {
 
-const QString kRefusedWhileOverflowed = MenuScanner::kOverflowMessage;
 const QString kAlreadyThereMessage = QStringLiteral("Элемент уже находится в этой папке");
 
 bool validIndex(const FolderState &state, int index)
@@ -52,7 +51,7 @@ std::pair<int, int> neighbourBlock(const MenuDocument &doc, const FolderState &s
 Status refuseWhenOverflowed(const FolderState &state)
 {
     if (state.overflowed)
-        return Status::failure(kRefusedWhileOverflowed);
+        return Status::failure(MenuScanner::kOverflowMessage);
     return Status::success();
 }
 

@@ -19,6 +19,7 @@
 #include "grid/gridlayout.h"
 #include "localisation/dtdcatalog.h"
 #include "localisation/renaming.h"
+#include "mif/phoneicons.h"
 #include "persistence/cleaning.h"
 #include "persistence/conversion.h"
 #include "persistence/fileinfo.h"
@@ -28,6 +29,7 @@
 #include "persistence/saving.h"
 #include "persistence/settingsfile.h"
 #include "session/edithistory.h"
+#include "session/sessionannouncer.h"
 
 #include <QList>
 #include <QString>
@@ -115,11 +117,18 @@ public:
     AppNameDatabase &names() { return m_names; }
     const Settings &settings() const { return m_settings; }
     const EditHistory &history() const { return m_history; }
+    // Announces every change of the above once its command is done (views
+    // connect to it and redraw from the session).
+    const SessionAnnouncer &announcer() const { return m_announcer; }
     // Phone paths of the MIF packs chosen for menu items (Resource\apps\a.mif),
     // staged under the temporary folder; every save writes them with the menu.
     const QStringList &mifList() const { return m_mifList; }
     // Adds entry unless an entry already names mifFileName.
     void addMifListEntry(const QString &entry, const QString &mifFileName);
+    // The MIFs the open document's phone icons come from (its firmware
+    // folder or zip, the staged packs), each read once: a new object for
+    // every document, so nothing read for one shows in another.
+    std::shared_ptr<const PhoneIconFiles> phoneIcons() const { return m_phoneIcons; }
 
     // ---- Set-up ---------------------------------------------------------
     // The settings (DTD lookup options follow them).
@@ -281,6 +290,9 @@ public:
     // Where the history stood when a dialog opened; its Cancel undoes the
     // commands done since and forgets them.
     [[nodiscard]] Status undoBackTo(int historyPosition);
+    // The commands done since historyPosition (a dialog's hiding clicks and
+    // its write-back) become one undo step named name.
+    [[nodiscard]] Status combineSince(int historyPosition, const QString &name);
 
     // ---- The hidden-UID editor --------------------------------------------
     // Each change of the lists is one undoable command and sets the changed
@@ -300,7 +312,7 @@ public:
     // ---- For the editor's windows --------------------------------------
     // The scanner takes the system UIDs of the name lists as they are now
     // (after the start-up loaded them into names()).
-    void refreshSystemUids() { m_scanner.setSystemUids(m_names.systemUids()); }
+    void refreshSystemUids();
     // The last scan of the shown folder, by whatever step made it (its
     // overflow is what the grid reports).
     const ScanOutcome &lastScan() const { return m_lastScan; }
@@ -318,6 +330,14 @@ public:
     [[nodiscard]] Status redo();
 
 private:
+    // Collects what the commands inside it change and announces it once,
+    // when the outermost one ends.
+    class Announcing;
+    friend class Announcing;
+    // Notes a change: announced at once outside a command, else when the
+    // outermost command ends.
+    void announce(SessionChanges what);
+
     struct Snapshot;
     struct LanguageChange;
     struct EditRecord;
@@ -333,6 +353,7 @@ private:
     [[nodiscard]] Status writeChangedLanguages(EditRecord &record);
     void showFolder(FolderState state);
     void syncModified();
+    void resetPhoneIcons(PhoneIconFiles::Sources sources);
 
     template<typename T, typename Edit>
     [[nodiscard]] Result<T> runEdit(const QString &name, bool writeLanguages, Edit &&edit);
@@ -350,6 +371,7 @@ private:
     AppNameDatabase m_names;
     Settings m_settings;
     QStringList m_mifList;
+    std::shared_ptr<const PhoneIconFiles> m_phoneIcons = std::make_shared<const PhoneIconFiles>();
     EditHistory m_history;
     opening::HiddenCompanion m_hiddenCompanion;
     InstanceTempFolder *m_temp = nullptr;
@@ -357,4 +379,7 @@ private:
     bool m_fixedDialect = false;
     QString m_hiddenTarget;
     QString m_keptHidden;
+    SessionAnnouncer m_announcer;
+    int m_announceDepth = 0;
+    SessionChanges m_pendingChanges;
 };

@@ -222,11 +222,13 @@ void SettingsWindow::buildSwitches(QVBoxLayout *col)
     dtdPostfixBox = named<QCheckBox>(optionsPanel, "CheckBox7");
     autoSyncBox = named<QCheckBox>(optionsPanel, "CheckBox9");
     autoSyncBox->setText(extra("TForm2.CheckBox9"));
+    phoneIconsBox = named<QCheckBox>(optionsPanel, "CheckBox10");
+    phoneIconsBox->setText(extra("TForm2.CheckBox10"));
     wineBox = named<QCheckBox>(optionsPanel, "CheckBox2");
     wineBox->setToolTip(extra("TForm2.CheckBox2.Hint"));
     wineBox->hide(); // no Wine to be compatible with on this system
-    for (QCheckBox *box :
-         {zipBox, folderStructureBox, dtdNamesBox, dtdPostfixBox, autoSyncBox, wineBox})
+    for (QCheckBox *box : {zipBox, folderStructureBox, dtdNamesBox, dtdPostfixBox, phoneIconsBox,
+                           autoSyncBox, wineBox})
         col->addWidget(box);
     nameListToggle = named<QPushButton>(optionsPanel, "Panel3");
     nameListToggle->setText(extra("TForm2.Panel3"));
@@ -310,6 +312,7 @@ void SettingsWindow::loadFromSettings()
     dtdPostfixBox->setChecked(s.dtdLabel);
     defaultLanguageSpin->setValue(std::max(1, s.defLngId.toInt()));
     autoSyncBox->setChecked(s.autoSync);
+    phoneIconsBox->setChecked(s.phoneIcons);
     matrixDialectRadio->setEnabled(dialectByHandBox->isChecked());
     appshellDialectRadio->setEnabled(dialectByHandBox->isChecked());
     languageBox->setCurrentIndex(
@@ -375,6 +378,12 @@ void SettingsWindow::connectOptions()
     connect(defaultLanguageSpin, &QSpinBox::valueChanged, this, &SettingsWindow::onDtdOptions);
     connect(autoSyncBox, &QCheckBox::toggled, this,
             [this](bool on) { edit([on](Settings &s) { s.autoSync = on; }); });
+    connect(phoneIconsBox, &QCheckBox::toggled, this, [this](bool on) {
+        if (m_loading)
+            return;
+        edit([on](Settings &s) { s.phoneIcons = on; });
+        emit changed(Change::Pictures);
+    });
     connect(nameListToggle, &QPushButton::clicked, this, &SettingsWindow::toggleNamePanel);
     translatorLabel->installEventFilter(this);
 }

@@ -38,6 +38,7 @@ public:
         Selection, // selection colours and size: re-highlight the text pane
         Scroll,    // the grid's wheel step
         Names,     // DTD lookup options or the name list: resolve captions again
+        Pictures,  // the phone's own icons on or off: the tiles' pictures again
         Language,  // the interface texts were replaced
         Saving,    // save format: read at the next save, nothing to redraw
     };
@@ -98,6 +99,7 @@ public:
     QCheckBox *folderStructureBox; // CheckBox4, "При сохранении придерживаться структуры папок"
     QCheckBox *dtdNamesBox;        // CheckBox6, "искать названия в dtd"
     QCheckBox *dtdPostfixBox;      // CheckBox7, "добавлять постфикс <dtd>"
+    QCheckBox *phoneIconsBox;      // CheckBox10, "Значки из MIF телефона"
     QLabel *defaultLanguageLabel; // Label14, "Номер языка по умолчанию в dtd:"
     QSpinBox *defaultLanguageSpin; // Edit4
     QCheckBox *autoSyncBox;        // CheckBox9, "Autosync"
