@@ -14,6 +14,7 @@
 #include "session/appcontext.h"
 #include "ui/main/mainwindow.h"
 #include "ui/main/tilegrid.h"
+#include "ui/persistence/cleaningwindow.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -21,6 +22,7 @@
 #include <QFile>
 #include <QImage>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <benchmark/benchmark.h>
@@ -397,6 +399,65 @@ void BM_DeleteIn1000Tiles(benchmark::State &state)
     state.counters["tiles"] = fx.window->grid()->count();
 }
 BENCHMARK(BM_DeleteIn1000Tiles)->Unit(benchmark::kMillisecond);
+
+// The cleaning window on a menu of 400 folders of 100 unnamed applications
+// with a comment above every tenth: scan, "[+]select all" in every list,
+// delete, and the scan that refills the lists.
+void BM_CleaningWindowSelectAllAndDelete(benchmark::State &state)
+{
+    QByteArray t = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                   "<menu:folder id=\"1\" short_name=\"&qtn_fldr_root_level;\">\n";
+    int uid = 0x20000000;
+    for (int f = 0; f < 400; ++f) {
+        t += "<menu:folder short_name=\"Folder " + QByteArray::number(f) + "\">\n";
+        for (int i = 0; i < 100; ++i) {
+            if (i % 10 == 0)
+                t += "  <!-- block " + QByteArray::number(i) + " -->\n";
+            t += "  <menu:application uid=\"0x" + QByteArray::number(uid++, 16) + "\"/>\n";
+        }
+        t += "</menu:folder>\n";
+    }
+    t += "</menu:folder>\n";
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("matrixmenudata.xml"));
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(t) < 0)
+        state.SkipWithError("menu not written");
+    f.close();
+    LanguagePack strings;
+    strings.loadBuiltIn();
+    int entries = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Session session;
+        if (!session.open(path).menuOpened)
+            state.SkipWithError("menu not opened");
+        CleaningWindow w(
+            session.document().dialect(),
+            [&session](const bool(&c)[cleaning::kCategoryCount]) {
+                return session.scanForCleaning(c);
+            },
+            [&session](const QList<cleaning::Entry> &chosen) -> Result<int> {
+                const auto cleaned = session.clean(chosen);
+                if (!cleaned)
+                    return Result<int>::failure(cleaned.error());
+                return cleaned.value().count;
+            },
+            strings);
+        w.messenger = [](const QString &) {};
+        w.show();
+        QApplication::processEvents();
+        state.ResumeTiming();
+        w.findChild<QPushButton *>(QStringLiteral("Button1"))->click();
+        for (const char *all : {"Button3", "Button11", "Button6", "Button9", "Button5"})
+            w.findChild<QPushButton *>(QString::fromLatin1(all))->click();
+        entries = w.checkedCount();
+        w.findChild<QPushButton *>(QStringLiteral("Button2"))->click();
+        QApplication::processEvents();
+    }
+    state.counters["entries"] = entries;
+}
+BENCHMARK(BM_CleaningWindowSelectAllAndDelete)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

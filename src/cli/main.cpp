@@ -1,4 +1,5 @@
 // quillon-cli: the command-line companion of the editor, on the same core.
+#include "base/version.h"
 #include "cli/commands.h"
 #include "cli/modules.h"
 #include "cli/online/onlinemodule.h"
@@ -8,7 +9,7 @@
 
 namespace {
 const char *kUsage =
-    "usage: quillon-cli COMMAND [ARGS]\n"
+    "usage: quillon-cli COMMAND [ARGS] | --help | --version\n"
     "commands:\n"
     "  ls FILE [--folder I/J/...] [--show-hidden] [--show-system] [--data DIR] [--json]\n"
     "  hidden FILE list | add UID [--everywhere] [--dialect matrix|appshell] | remove UID\n"
@@ -74,6 +75,10 @@ int main(int argc, char **argv)
     // "quillon-cli --help" and "quillon-cli COMMAND --help" ask for the usage.
     if ((args.size() >= 1 && isHelp(args.first())) || (args.size() == 2 && isHelp(args.last()))) {
         cli::out(QString::fromLatin1(kUsage));
+        return 0;
+    }
+    if (args.size() == 1 && args.first() == QLatin1String("--version")) {
+        cli::out(QStringLiteral("quillon-cli " QUILLON_VERSION "\n"));
         return 0;
     }
     if (args.isEmpty()) {

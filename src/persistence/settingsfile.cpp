@@ -211,11 +211,27 @@ QString firstStartLanguageFile(const QString &dataFolder, QLocale::Language syst
     return {};
 }
 
+std::optional<QString> namedLanguageFile(const QString &dataFolder)
+{
+    const QString path = locate(dataFolder, kFileName);
+    if (!QFileInfo(path).isFile())
+        return std::nullopt;
+    const Result<IniFile> ini = IniFile::load(path);
+    if (!ini || !ini.value().contains(kSettings, QStringLiteral("Langfile")))
+        return std::nullopt;
+    return ini.value().value(kSettings, QStringLiteral("Langfile"), QString());
+}
+
 namespace {
+
+// An English interface shows the English names of the DTD files first.
+constexpr const char16_t *kEnglishDtdLanguage = u"01";
 
 void applyFirstStart(Settings &s, const QString &dataFolder, const Machine &m)
 {
     s.langFile = firstStartLanguageFile(dataFolder, m.systemLanguage);
+    if (!s.langFile.isEmpty())
+        s.defLngId = QString::fromUtf16(kEnglishDtdLanguage);
     s.iconSize = 72;
     s.autoCheckUpd = true;
     s.mainLeft =
@@ -351,6 +367,11 @@ LoadOutcome loadSettings(const QString &dataFolder, const Machine &machine)
         if (ini) {
             Reader reader(ini.value());
             readInTableOrder(reader, out.settings);
+            // A set.ini written by hand before the first start may name the
+            // pack alone: the DTD language follows it as on a first start.
+            if (!out.settings.langFile.isEmpty() &&
+                !ini.value().contains(kSettings, QStringLiteral("deflngid")))
+                out.settings.defLngId = QString::fromUtf16(kEnglishDtdLanguage);
             out.fellBack = reader.failed();
             out.errorKey = reader.errorKey();
         } else {

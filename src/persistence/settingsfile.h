@@ -131,6 +131,10 @@ struct LoadOutcome
 // else empty (the built-in Russian).
 QString firstStartLanguageFile(const QString &dataFolder, QLocale::Language systemLanguage);
 
+// The Langfile an existing set.ini of dataFolder names (empty: the built-in
+// Russian); nothing when there is no readable set.ini or it names none.
+std::optional<QString> namedLanguageFile(const QString &dataFolder);
+
 // Reads set.ini from dataFolder; never fails (a missing, unreadable or
 // garbled file gives the first-start or fallback values).
 LoadOutcome loadSettings(const QString &dataFolder, const Machine &machine);

@@ -120,8 +120,58 @@ private:
     EditRecord m_record;
 };
 
+class Session::Announcing
+{
+public:
+    explicit Announcing(Session &session)
+        : m_session(session)
+    {
+        ++m_session.m_announceDepth;
+    }
+    ~Announcing()
+    {
+        if (--m_session.m_announceDepth > 0 || !m_session.m_pendingChanges)
+            return;
+        const SessionChanges what = m_session.m_pendingChanges;
+        m_session.m_pendingChanges = {};
+        emit m_session.m_announcer.changed(what);
+    }
+    Announcing(const Announcing &) = delete;
+    Announcing &operator=(const Announcing &) = delete;
+
+private:
+    Session &m_session;
+};
+
+namespace {
+
+// What putting one side of a record in place changes, for the views.
+SessionChanges changesOf(bool menu, bool hidden, bool languages)
+{
+    SessionChanges what = SessionChange::History | SessionChange::ShownFolder;
+    if (menu)
+        what |= SessionChange::MenuText;
+    if (hidden)
+        what |= SessionChange::HiddenText;
+    if (languages)
+        what |= SessionChange::Languages;
+    return what;
+}
+
+} // namespace
+
 Session::Session() = default;
 Session::~Session() = default;
+
+void Session::announce(SessionChanges what)
+{
+    m_pendingChanges |= what;
+    if (m_announceDepth > 0)
+        return;
+    const SessionChanges pending = m_pendingChanges;
+    m_pendingChanges = {};
+    emit m_announcer.changed(pending);
+}
 
 // ---- Set-up -------------------------------------------------------------------
 
@@ -135,6 +185,13 @@ void Session::loadNames(const QString &dataFolder, const QString &starterFolder,
 {
     m_names.load(dataFolder, starterFolder, writeMissing);
     m_scanner.setSystemUids(m_names.systemUids());
+    announce(SessionChange::NameLists);
+}
+
+void Session::refreshSystemUids()
+{
+    m_scanner.setSystemUids(m_names.systemUids());
+    announce(SessionChange::NameLists);
 }
 
 void Session::setTempFolder(InstanceTempFolder *temp)
@@ -152,6 +209,7 @@ OpenReport Session::open(const QString &path)
 
 OpenReport Session::open(const opening::OpenTarget &target, View view)
 {
+    const Announcing announcing(*this);
     OpenReport report;
     opening::OpenOptions options;
     options.tempFolder = m_temp ? m_temp->path() : QString();
@@ -209,6 +267,10 @@ OpenReport Session::open(const opening::OpenTarget &target, View view)
         // fit the texts that were replaced.
         m_history.clear(!hadUnsavedMenu);
     }
+    announce(report.menuOpened
+                 ? kEverySessionChange
+                 : SessionChanges(SessionChange::HiddenText | SessionChange::History |
+                                  SessionChange::Languages | SessionChange::ShownFolder));
     syncModified();
     return report;
 }
@@ -222,6 +284,7 @@ void Session::addMifListEntry(const QString &entry, const QString &mifFileName)
             return;
     }
     m_mifList << entry;
+    announce(SessionChange::StagedPacks);
 }
 
 void Session::resetPhoneIcons(PhoneIconFiles::Sources sources)
@@ -245,8 +308,10 @@ saving::SaveReport Session::save(saving::SaveForm form, const QString &target,
     companions.mifList = m_mifList;
     saving::SaveReport report =
         saving::saveDocument(form, m_document, m_hidden, companions, target, hiddenUidPath);
-    if (report.status.ok)
+    if (report.status.ok) {
         m_history.setClean();
+        announce(SessionChange::History);
+    }
     return report;
 }
 
@@ -267,6 +332,8 @@ QString Session::hiddenUidTarget() const
 
 Status Session::saveInPlace()
 {
+    const Announcing announcing(*this);
+    announce(SessionChange::History | SessionChange::Languages | SessionChange::HiddenText);
     if (m_document.path().isEmpty())
         return Status::failure(saving::kNothingToSave);
     const Status written =
@@ -292,6 +359,8 @@ Status Session::saveInPlace()
 
 Status Session::close()
 {
+    const Announcing announcing(*this);
+    announce(kEverySessionChange);
     Status status;
     if (m_temp)
         status = saving::closeDocument(m_document, *m_temp);
@@ -314,6 +383,7 @@ ScanOutcome Session::showRoot()
     const ScanOutcome outcome = m_navigation.showRoot(m_document);
     m_overflowed = outcome.overflow;
     m_lastScan = outcome;
+    announce(SessionChange::ShownFolder);
     return outcome;
 }
 
@@ -330,6 +400,8 @@ Result<ScanOutcome> Session::enterFolder(const QList<int> &path)
         outcome = entered.value();
         m_overflowed = outcome.overflow;
         m_lastScan = outcome;
+        announce(SessionChange::ShownFolder);
+        announce(SessionChange::ShownFolder);
     }
     return outcome;
 }
@@ -339,6 +411,7 @@ ScanOutcome Session::toRoot()
     const ScanOutcome outcome = m_navigation.toRoot(m_document);
     m_overflowed = outcome.overflow;
     m_lastScan = outcome;
+    announce(SessionChange::ShownFolder);
     return outcome;
 }
 
@@ -347,6 +420,7 @@ ScanOutcome Session::refresh()
     const ScanOutcome outcome = m_navigation.refresh(m_document);
     m_overflowed = outcome.overflow;
     m_lastScan = outcome;
+    announce(SessionChange::ShownFolder);
     return outcome;
 }
 
@@ -356,6 +430,7 @@ Result<ScanOutcome> Session::openFolder(int index)
     if (entered) {
         m_overflowed = entered.value().overflow;
         m_lastScan = entered.value();
+        announce(SessionChange::ShownFolder);
     }
     return entered;
 }
@@ -366,6 +441,7 @@ Result<ScanOutcome> Session::goUp(int *selectIndex)
     if (up) {
         m_overflowed = up.value().overflow;
         m_lastScan = up.value();
+        announce(SessionChange::ShownFolder);
     }
     return up;
 }
@@ -488,6 +564,7 @@ Status Session::putLanguage(const LanguageChange &language, bool toBefore)
 
 Status Session::applyRecord(const EditRecord &record, bool toBefore)
 {
+    const Announcing announcing(*this);
     // Languages first: a write may fail, and then everything this call did
     // is taken back before the message returns.
     for (int k = 0; k < record.languages.size(); ++k) {
@@ -522,6 +599,11 @@ Status Session::applyRecord(const EditRecord &record, bool toBefore)
     const MenuDialect dialect = toBefore ? record.dialectBefore : record.dialectAfter;
     m_document.setMatrixDialect(dialect == MenuDialect::Matrix);
     showFolder(toBefore ? record.folderBefore : record.folderAfter);
+    announce(
+        changesOf(record.menuChanged || record.dialectBefore != record.dialectAfter ||
+                      record.pathBefore != record.pathAfter,
+                  record.hiddenTextChanged || record.hiddenFlagBefore != record.hiddenFlagAfter,
+                  !record.languages.isEmpty() || record.catalogueChanged));
     return Status::success();
 }
 
@@ -550,16 +632,19 @@ void Session::showFolder(FolderState state)
     const ScanOutcome outcome = changing::rescanFolder(m_document, m_scanner, state);
     m_overflowed = outcome.overflow;
     m_lastScan = outcome;
+    announce(SessionChange::ShownFolder);
 }
 
 void Session::syncModified()
 {
     m_document.setModified(!m_history.isClean());
+    announce(SessionChange::History);
 }
 
 template<typename T, typename Edit>
 Result<T> Session::runEdit(const QString &name, bool writeLanguages, Edit &&edit)
 {
+    const Announcing announcing(*this);
     const Snapshot before = takeSnapshot();
     FolderState state = before.folder;
     Result<T> done = edit(state);
@@ -586,6 +671,11 @@ Result<T> Session::runEdit(const QString &name, bool writeLanguages, Edit &&edit
     }
     showFolder(state);
     record.folderAfter = shownFolder();
+    announce(
+        changesOf(record.menuChanged || record.dialectBefore != record.dialectAfter ||
+                      record.pathBefore != record.pathAfter,
+                  record.hiddenTextChanged || record.hiddenFlagBefore != record.hiddenFlagAfter,
+                  !record.languages.isEmpty() || record.catalogueChanged));
     if (record.changesSomething())
         m_history.push(std::make_unique<RecordedEdit>(*this, std::move(record)));
     syncModified();
@@ -660,8 +750,10 @@ Result<RenamedTile> Session::rename(int index, const changing::RenameRequest &re
         return Result<RenamedTile>::failure(renamed.error());
     RenamedTile result{renamed.value(), Status::success()};
     // Learned names are not part of the edit: undo leaves uids.txt as it is.
-    if (result.outcome.learnedUid)
+    if (result.outcome.learnedUid) {
         result.namesSaved = m_names.saveUidLines();
+        announce(SessionChange::NameLists);
+    }
     return result;
 }
 
@@ -757,6 +849,7 @@ Result<changing::EditOutcome> Session::writeBackProperties(const properties::Wri
 
 Status Session::undoBackTo(int historyPosition)
 {
+    const Announcing announcing(*this);
     while (m_history.index() > historyPosition) {
         if (Status s = m_history.undo(); !s) {
             syncModified();
@@ -764,6 +857,14 @@ Status Session::undoBackTo(int historyPosition)
         }
     }
     if (!m_history.discardFrom(historyPosition))
+        return Status::failure(QStringLiteral("История правок изменилась"));
+    syncModified();
+    return Status::success();
+}
+
+Status Session::combineSince(int historyPosition, const QString &name)
+{
+    if (!m_history.combineFrom(historyPosition, name))
         return Status::failure(QStringLiteral("История правок изменилась"));
     syncModified();
     return Status::success();
@@ -853,6 +954,8 @@ Status Session::loadHiddenTemplate(HiddenUidList::Kind kind)
 
 Status Session::useHiddenFile(const QString &path)
 {
+    const Announcing announcing(*this);
+    announce(SessionChange::HiddenText);
     if (Status read = m_hidden.loadFile(path); !read)
         return read;
     m_hidden.setChanged(false);
@@ -867,6 +970,8 @@ Status Session::useHiddenFile(const QString &path)
 
 Result<QStringList> Session::newFile(const newfile::Request &request)
 {
+    const Announcing announcing(*this);
+    announce(kEverySessionChange);
     const Status closed = close();
     const newfile::Composed composed =
         newfile::compose(request, m_temp ? m_temp->path() : QString());
@@ -1004,6 +1109,8 @@ Status Session::applyEntityNames(EntityRenameSnapshot &snapshot, const EntityNam
 
 Status Session::cancelEntityRename(const EntityRenameSnapshot &snapshot)
 {
+    const Announcing announcing(*this);
+    announce(SessionChange::Languages);
     // The Applies are undone (their files get their old bytes back); what
     // the window changed besides them is written back from the snapshot.
     QStringList problems;
@@ -1050,6 +1157,7 @@ Status Session::saveHiddenUidFile(const QString &path)
 
 Status Session::undo()
 {
+    const Announcing announcing(*this);
     const Status s = m_history.undo();
     syncModified();
     return s;
@@ -1057,6 +1165,7 @@ Status Session::undo()
 
 Status Session::redo()
 {
+    const Announcing announcing(*this);
     const Status s = m_history.redo();
     syncModified();
     return s;

@@ -29,6 +29,7 @@
 #include "persistence/saving.h"
 #include "persistence/settingsfile.h"
 #include "session/edithistory.h"
+#include "session/sessionannouncer.h"
 
 #include <QList>
 #include <QString>
@@ -116,6 +117,9 @@ public:
     AppNameDatabase &names() { return m_names; }
     const Settings &settings() const { return m_settings; }
     const EditHistory &history() const { return m_history; }
+    // Announces every change of the above once its command is done (views
+    // connect to it and redraw from the session).
+    const SessionAnnouncer &announcer() const { return m_announcer; }
     // Phone paths of the MIF packs chosen for menu items (Resource\apps\a.mif),
     // staged under the temporary folder; every save writes them with the menu.
     const QStringList &mifList() const { return m_mifList; }
@@ -279,6 +283,9 @@ public:
     // Where the history stood when a dialog opened; its Cancel undoes the
     // commands done since and forgets them.
     [[nodiscard]] Status undoBackTo(int historyPosition);
+    // The commands done since historyPosition (a dialog's hiding clicks and
+    // its write-back) become one undo step named name.
+    [[nodiscard]] Status combineSince(int historyPosition, const QString &name);
 
     // ---- The hidden-UID editor --------------------------------------------
     // Each change of the lists is one undoable command and sets the changed
@@ -298,7 +305,7 @@ public:
     // ---- For the editor's windows --------------------------------------
     // The scanner takes the system UIDs of the name lists as they are now
     // (after the start-up loaded them into names()).
-    void refreshSystemUids() { m_scanner.setSystemUids(m_names.systemUids()); }
+    void refreshSystemUids();
     // The last scan of the shown folder, by whatever step made it (its
     // overflow is what the grid reports).
     const ScanOutcome &lastScan() const { return m_lastScan; }
@@ -316,6 +323,14 @@ public:
     [[nodiscard]] Status redo();
 
 private:
+    // Collects what the commands inside it change and announces it once,
+    // when the outermost one ends.
+    class Announcing;
+    friend class Announcing;
+    // Notes a change: announced at once outside a command, else when the
+    // outermost command ends.
+    void announce(SessionChanges what);
+
     struct Snapshot;
     struct LanguageChange;
     struct EditRecord;
@@ -356,4 +371,7 @@ private:
     const LanguagePack *m_strings = nullptr;
     bool m_fixedDialect = false;
     QString m_hiddenTarget;
+    SessionAnnouncer m_announcer;
+    int m_announceDepth = 0;
+    SessionChanges m_pendingChanges;
 };

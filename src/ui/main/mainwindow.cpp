@@ -19,6 +19,9 @@ MainWindow::MainWindow(AppContext &app, QWidget *parent)
             &MainWindow::showArrivedPhoneIcons);
     buildUi();
     applyCaptions();
+    // The title follows every change of the document, by whatever window.
+    connect(&app.session.announcer(), &SessionAnnouncer::changed, this,
+            [this](SessionChanges) { refreshTitle(); });
     applySettings(app.settings, app.loaded.extendedMode);
 }
 

@@ -10,8 +10,10 @@
 
 void MainWindow::newMenuFile()
 {
-    // A Cancel of the close's question does not stop the wizard.
-    closeDocument();
+    // Cancel of the close's question keeps the document and its history, as
+    // with every other command that replaces the document.
+    if (!closeDocument())
+        return;
     NewFileWindow wizard(m_app.strings, this);
     wizard.move(pos() + QPoint(20, 55));
     if (wizard.exec() != QDialog::Accepted)

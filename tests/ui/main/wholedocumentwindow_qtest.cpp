@@ -90,6 +90,25 @@ private slots:
         QVERIFY(action("NewMenuFile")->text().endsWith(QStringLiteral("    (Ctrl+N)")));
     }
 
+    // Cancel of the save question stops the new file: the edits and their
+    // undo stay, and the wizard never shows.
+    void cancelOfTheSaveQuestionKeepsTheDocument()
+    {
+        QVERIFY(m_w->openMenuFile(windowtest::kExample));
+        windowtest::editWithoutChangingTiles(*m_app);
+        const QString edited = m_app->document.text();
+        whenModal([](QWidget *box) {
+            qobject_cast<QMessageBox *>(box)->button(QMessageBox::Cancel)->click();
+        });
+        action("NewMenuFile")->trigger();
+        QCOMPARE(m_seen.size(), 1);
+        QVERIFY(!m_seen.contains(QStringLiteral("TForm8")));
+        QCOMPARE(m_app->document.text(), edited);
+        QVERIFY(m_app->document.modified());
+        QVERIFY(m_app->session.history().canUndo());
+        QCOMPARE(m_w->pathBox->currentText(), windowtest::kExample);
+    }
+
     void convertInfoAndCleaning()
     {
         QVERIFY(m_w->openMenuFile(windowtest::kRealMenu));
