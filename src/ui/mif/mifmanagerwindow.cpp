@@ -863,6 +863,8 @@ void MifManagerWindow::saveDone(const mifwork::PackReport &report, const QString
     }
     for (const QString &name : report.uncompressed)
         logLine(m_app.strings.extra(QStringLiteral("TSVGForm.NotCompressed")).arg(name), true);
+    for (const QString &loss : report.losses)
+        logLine(loss, true);
     if (!report.status) {
         logLine(report.status.error, true);
         message(QMessageBox::Warning, report.status.error);
