@@ -3,10 +3,12 @@
 #include "base/textops.h"
 #include "document/appnamedatabase.h"
 #include "document/tilebuilder.h"
+#include "edits/commentguard.h"
 #include "localisation/dtdcatalog.h"
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <tuple>
 
 namespace changing {
 
@@ -72,6 +74,12 @@ void removeUnreferencedEntities(const MenuDocument &doc, DtdCatalog *catalog,
             gone << id;
     }
     catalog->removeEntities(gone);
+}
+
+// Whether the text [from, from + len) may be moved to index to.
+Status checkSpanMove(const MenuDocument &doc, int from, int len, int to)
+{
+    return commentguard::checkEdit(doc.text(), {{from, len}}, {to});
 }
 
 // Moves the text [from, from + len) to index to of the old text (to < from,
@@ -197,6 +205,11 @@ Result<EditOutcome> deleteElements(MenuDocument &doc, FolderState &state, int in
         if (entries[i].position + entries[i].length > entries[i - 1].position)
             return Result<EditOutcome>::failure(kNoTileMessage); // overlapping entries
     }
+    QList<commentguard::Range> taken;
+    for (const SelectionEntry &e : entries)
+        taken.append({e.position, e.length});
+    if (Status s = commentguard::checkEdit(doc.text(), taken); !s)
+        return Result<EditOutcome>::failure(s.error);
     QStringList ids;
     RangeTracker tracker(doc, state);
     for (const SelectionEntry &e : entries) {
@@ -520,8 +533,15 @@ Result<EditOutcome> moveElements(MenuDocument &doc, FolderState &state, int inde
         return R::failure(kTargetInsideMessage);
 
     QString moved;
-    for (const SelectionEntry &e : entries)
+    QList<commentguard::Range> taken;
+    for (const SelectionEntry &e : entries) {
         moved += t.mid(e.position, e.length);
+        taken.append({e.position, e.length});
+    }
+    // The elements go before the target's closing tag, or take the place of
+    // a self-closing target's "/>".
+    if (Status s = commentguard::checkEdit(t, taken, {selfClosing ? target - 2 : target - k}); !s)
+        return R::failure(s.error);
 
     std::sort(entries.begin(), entries.end(), [](const SelectionEntry &a, const SelectionEntry &b) {
         return a.position > b.position;
@@ -569,25 +589,27 @@ Result<ReorderOutcome> reorderByKey(MenuDocument &doc, FolderState &state, int i
         return out;
     const int j = nav.index;
     const int b = index;
+    int from = 0, end = 0, to = 0, fromIndex = b, toIndex = j;
     switch (key) {
     case NavKey::Left:
-    case NavKey::Up: {
-        const auto [from, end] = neighbourBlock(doc, state, b);
-        moveSpan(doc, state, from, end - from, state.tiles[j].position, b, j);
+    case NavKey::Up:
+        std::tie(from, end) = neighbourBlock(doc, state, b);
+        to = state.tiles[j].position;
+        break;
+    case NavKey::Right:
+        std::tie(from, end) = neighbourBlock(doc, state, j);
+        to = state.tiles[b].position;
+        fromIndex = j;
+        toIndex = b;
+        break;
+    case NavKey::Down:
+        std::tie(from, end) = itemOrFolderBlock(doc, state, b);
+        to = itemOrFolderBlock(doc, state, j).second;
         break;
     }
-    case NavKey::Right: {
-        const auto [from, end] = neighbourBlock(doc, state, j);
-        moveSpan(doc, state, from, end - from, state.tiles[b].position, j, b);
-        break;
-    }
-    case NavKey::Down: {
-        const auto [from, end] = itemOrFolderBlock(doc, state, b);
-        const int f = itemOrFolderBlock(doc, state, j).second;
-        moveSpan(doc, state, from, end - from, f, b, j);
-        break;
-    }
-    }
+    if (Status s = checkSpanMove(doc, from, end - from, to); !s)
+        return R::failure(s.error);
+    moveSpan(doc, state, from, end - from, to, fromIndex, toIndex);
     out.moved = true;
     out.first = std::min(b, j);
     out.last = std::max(b, j);
@@ -608,6 +630,8 @@ Result<ReorderOutcome> dragReorder(MenuDocument &doc, FolderState &state, int fr
     const auto [start, end] = itemOrFolderBlock(doc, state, from);
     const int dest =
         to < from ? state.tiles[to].position : itemOrFolderBlock(doc, state, to).second;
+    if (Status s = checkSpanMove(doc, start, end - start, dest); !s)
+        return R::failure(s.error);
     moveSpan(doc, state, start, end - start, dest, from, to);
     out.moved = true;
     out.first = std::min(from, to);

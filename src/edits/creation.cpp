@@ -1,6 +1,7 @@
 #include "edits/creation.h"
 
 #include "base/textops.h"
+#include "edits/textlayout.h"
 #include "localisation/dtdcatalog.h"
 #include "persistence/hiddenuidlist.h"
 
@@ -328,24 +329,38 @@ Result<CreatedItem> create(CreationContext &ctx, const NewItemFields &input, Cre
         tracker.replace(gt - 1, 2, QStringLiteral(">") + element + tags.folderClose);
         range = FolderRange::of(gt, gt + len);
         at = gt;
+        item.insertedAt = gt - 1;
         item.openedSelfClosing = true;
         item.growth = len + int(tags.folderClose.size()) - 1;
     } else {
         // A folder child that ends exactly where the element goes (no white
         // space before the closing tag) ends before the element: its end
         // must not move with the insertion.
-        const int lastEnd = state.lastFolderEnd;
-        QVector<int> endsHere;
-        for (int i = 0; i < state.tiles.size(); ++i) {
-            if (state.tiles[i].folderEnd == at)
-                endsHere.append(i);
+        const std::optional<textlayout::LineSlot> slot =
+            textlayout::lineSlotBefore(doc.text(), at, range.start);
+        if (slot) {
+            // A line of its own in front of the closing tag's line, indented
+            // as the folder's children are.
+            const QString line = slot->indent + element + textlayout::lineBreakOf(doc.text());
+            tracker.replace(slot->lineStart, 0, line);
+            at = slot->lineStart + int(slot->indent.size());
+            item.growth = int(line.size());
+            item.insertedAt = slot->lineStart;
+        } else {
+            const int lastEnd = state.lastFolderEnd;
+            QVector<int> endsHere;
+            for (int i = 0; i < state.tiles.size(); ++i) {
+                if (state.tiles[i].folderEnd == at)
+                    endsHere.append(i);
+            }
+            tracker.replace(at, 0, element);
+            item.insertedAt = at;
+            if (lastEnd == at)
+                state.lastFolderEnd = at;
+            for (int i : endsHere)
+                state.tiles[i].folderEnd = at;
+            item.growth = len;
         }
-        tracker.replace(at, 0, element);
-        if (lastEnd == at)
-            state.lastFolderEnd = at;
-        for (int i : endsHere)
-            state.tiles[i].folderEnd = at;
-        item.growth = len;
     }
     doc.setModified(true);
 

@@ -153,7 +153,10 @@ struct CreatedItem
     // Index of the new tile in state.tiles (the last one); -1 when the
     // folder's scan does not admit it (a system UID while those are hidden).
     int tileIndex = -1;
-    int growth = 0;                 // characters the text grew by at the insertion
+    int growth = 0; // characters the text grew by at the insertion
+    // Where the inserted text starts: the element's line (its indentation
+    // before the element) when it got a line of its own, else the element.
+    int insertedAt = 0;
     bool openedSelfClosing = false; // the shown folder was "<folder .../>"
     bool removedDefault = false;    // an old default="1" went
     bool hiddenUidRemoved = false;  // the UID left the hidden-UID lists

@@ -88,11 +88,11 @@ Result<Picture> pictureFromFile(const QString &path, int replacedType)
     }
     return Result<Picture>::failure(
         bytes.startsWith("BM")
-            ? QStringLiteral("\"%1\" is a BMP picture: a MIF holds one only in place of a "
-                             "bitmap icon; the old icon is kept")
+            ? QStringLiteral("\"%1\" — картинка BMP: MIF хранит её только на месте растровой "
+                             "иконки; старая иконка оставлена")
                   .arg(native(path))
-            : QStringLiteral("\"%1\" is not a picture a MIF can hold (SVG, SVGB or NVG); the "
-                             "old icon is kept")
+            : QStringLiteral("\"%1\" — не картинка, которую может хранить MIF (SVG, SVGB или "
+                             "NVG); старая иконка оставлена")
                   .arg(native(path)));
 }
 
@@ -173,8 +173,10 @@ Status MifPack::open(const QString &mifPath)
     if (!model) {
         // The records the bytes hold, for a look and a save under another name.
         MifUnpacker scan;
-        if (const Status scanned = scan.scanRecords(mifPath); !scanned || scan.entries().isEmpty())
-            return Status::failure(model.error());
+        if (const Status scanned = scan.scanRecords(mifPath); !scanned)
+            return scan.failure() == MifUnpacker::Failure::NoEntries
+                       ? scanned
+                       : Status::failure(model.error());
         const cappedfile::CappedRead bytes =
             cappedfile::readFile(mifPath, mif::MifModel::kMaxFileBytes);
         if (!bytes)
@@ -287,10 +289,10 @@ Status MifPack::setSlotPayload(int slot, quint32 type, const QByteArray &payload
 {
     if (slot < 0 || slot >= m_model.slotCount())
         return Status::failure(
-            QStringLiteral("there is no icon %1").arg(mif::MifModel::iconIdOfSlot(slot)));
+            QStringLiteral("нет иконки %1").arg(mif::MifModel::iconIdOfSlot(slot)));
     if (!m_model.iconRecord(slot))
         return Status::failure(
-            QStringLiteral("icon %1 is a bitmap of the companion .mbm file and stays as it is")
+            QStringLiteral("иконка %1 — растровая картинка из файла .mbm и остаётся как есть")
                 .arg(mif::MifModel::iconIdOfSlot(slot)));
     const QDir dir(m_workFolder);
     QByteArray shown;
@@ -329,7 +331,7 @@ Status MifPack::closeGap(int slot)
 {
     if (slot < 0 || slot >= m_model.slotCount())
         return Status::failure(
-            QStringLiteral("there is no icon %1").arg(mif::MifModel::iconIdOfSlot(slot)));
+            QStringLiteral("нет иконки %1").arg(mif::MifModel::iconIdOfSlot(slot)));
     const QDir dir(m_workFolder);
     const QString own = m_files.value(slot);
     if (!own.isEmpty() && QFileInfo::exists(dir.filePath(own)) && !QFile::remove(dir.filePath(own)))
@@ -375,8 +377,8 @@ PackReport MifPack::save(const SaveRequest &request)
     const QString target = withMifExtension(request.target);
     if (m_recovered && !m_openedPath.isEmpty() && QFileInfo(target) == QFileInfo(m_openedPath)) {
         report.status = Status::failure(
-            QStringLiteral("\"%1\" could not be read whole (%2): it is not replaced; save the "
-                           "icons under another name")
+            QStringLiteral("\"%1\" не прочитан целиком (%2) и не будет заменён: сохраните "
+                           "иконки под другим именем")
                 .arg(native(m_openedPath), m_recoveryReason));
         return report;
     }

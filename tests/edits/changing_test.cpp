@@ -3,6 +3,7 @@
 #include "document/scanner.h"
 #include "document/tilebuilder.h"
 #include "edits/changing.h"
+#include "edits/commentguard.h"
 #include "grid/foldernavigation.h"
 #include "localisation/dtdcatalog.h"
 #include "testsupport.h"
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace changing;
@@ -579,6 +581,98 @@ TEST(Moving, RefusesUnsafeTargets)
     }
     EXPECT_EQ(m.doc.text(), before);
     EXPECT_FALSE(m.doc.modified());
+}
+
+// A menu whose comments hold markup: a closing tag kept for reference, a
+// commented-out folder, and a folder with a comment of its own.
+const QString kCommentedMenu = QStringLiteral(
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+    "<menu:data xmlns:menu=\"http:://www.s60.com/xml/applicationshell/1\" version=\"5.0\">\r\n"
+    "<menu:folder short_name=\"&qtn_fldr_root_level;\">\r\n"
+    "  <menu:application uid=\"0x10000001\"/>\r\n"
+    "  <menu:folder short_name=\"A\">\r\n"
+    "    <!-- inner -->\r\n"
+    "    <menu:application uid=\"0x10000002\"/>\r\n"
+    "  </menu:folder>\r\n"
+    "  <!-- kept for reference: </menu:folder> -->\r\n"
+    "  <!-- <menu:folder short_name=\"Old\"/> -->\r\n"
+    "  <menu:application uid=\"0x10000003\"/>\r\n"
+    "  <!-- note -->\r\n"
+    "  <menu:application uid=\"0x10000004\"/>\r\n"
+    "</menu:folder>\r\n"
+    "</menu:data>\r\n");
+
+TEST(CommentGuard, EditsThatWouldCutOrEnterACommentAreRefused)
+{
+    Menu probe(kCommentedMenu);
+    ASSERT_EQ(probe.state.tiles.size(), 4);
+    const QString &t = probe.doc.text();
+    const auto after = [&t](const char *s) {
+        return int(t.indexOf(QLatin1String(s)) + qstrlen(s));
+    };
+    const int inReference = after("kept for reference: </menu:folder>");
+    const int inOld = after("<!-- <menu:folder short_name=\"Old\"/>");
+    const int oldTag = int(t.indexOf(QLatin1String("<menu:folder short_name=\"Old\"")));
+    const int third = probe.state.tiles[2].position;
+    const int intoNote = after("<!-- no");
+    struct Case
+    {
+        const char *name;
+        std::function<Status(Menu &)> edit;
+    };
+    const Case cases[] = {
+        {"move an item before a commented closing tag",
+         [&](Menu &m) { return Status(moveElements(m.doc, m.state, 0, inReference).ok(), {}); }},
+        {"move a folder holding a comment there",
+         [&](Menu &m) { return Status(moveElements(m.doc, m.state, 1, inReference).ok(), {}); }},
+        {"move into a commented-out self-closing folder",
+         [&](Menu &m) { return Status(moveElements(m.doc, m.state, 0, inOld).ok(), {}); }},
+        {"move a selection into a commented closing tag",
+         [&](Menu &m) {
+             const ElementText a = elementExtent(m.doc, m.state, 0);
+             const ElementText b = elementExtent(m.doc, m.state, 3);
+             return Status(
+                 moveElements(m.doc, m.state, 0, inReference,
+                              {{a.position, int(a.text.size())}, {b.position, int(b.text.size())}})
+                     .ok(),
+                 {});
+         }},
+        {"delete a range ending inside a comment",
+         [&](Menu &m) {
+             return Status(deleteElements(m.doc, m.state, 2, {{third, intoNote - third}}).ok(), {});
+         }},
+        {"delete a tag inside a comment",
+         [&](Menu &m) {
+             return Status(deleteElements(m.doc, m.state, 2, {{oldTag, inOld - oldTag}}).ok(), {});
+         }},
+    };
+    for (const Case &c : cases) {
+        Menu m(kCommentedMenu);
+        const QString before = m.doc.text();
+        EXPECT_FALSE(c.edit(m).ok) << c.name;
+        EXPECT_EQ(m.doc.text(), before) << c.name;
+    }
+    // The messages name the reason.
+    {
+        Menu m(kCommentedMenu);
+        const auto r = moveElements(m.doc, m.state, 0, inReference);
+        ASSERT_FALSE(r.ok());
+        EXPECT_EQ(r.error(), commentguard::kCommentCutMessage);
+        const auto d = deleteElements(m.doc, m.state, 2, {{third, intoNote - third}});
+        ASSERT_FALSE(d.ok());
+        EXPECT_EQ(d.error(), commentguard::kCommentCutMessage);
+    }
+    // Whole comments travel with what is taken; a folder's real end receives.
+    {
+        Menu m(kCommentedMenu);
+        const int noteEnd = after("<!-- note -->");
+        ASSERT_TRUE(deleteElements(m.doc, m.state, 2, {{third, noteEnd - third}}).ok());
+        EXPECT_FALSE(m.doc.text().contains(QLatin1String("note")));
+        Menu n(kCommentedMenu);
+        const int aEnd = n.state.tiles[1].folderEnd;
+        ASSERT_TRUE(moveElements(n.doc, n.state, 0, aEnd).ok());
+        EXPECT_TRUE(n.doc.text().contains(QLatin1String("kept for reference: </menu:folder> -->")));
+    }
 }
 
 // ---- Reordering ----------------------------------------------------------------

@@ -387,10 +387,11 @@ TEST(CreationInsert, FolderInEmptyRootLandsBeforeTheClosingTag)
     const int closeAt = m.state.currentRange.end;
     const auto r = m.folder(folderNamed(QStringLiteral("N")));
     ASSERT_TRUE(r.ok()) << r.error().toStdString();
-    EXPECT_EQ(r.value().tile,
-              (TileRecord{closeAt, ElementKind::Folder, closeAt + int(r.value().element.size())}));
+    // Its own line, one step in from the root's closing tag.
+    EXPECT_EQ(r.value().tile, (TileRecord{closeAt + 2, ElementKind::Folder,
+                                          closeAt + 2 + int(r.value().element.size())}));
     EXPECT_EQ(m.doc.text(),
-              kMatrixHead + QStringLiteral("<menu:folder short_name=\"N\" />") + kMatrixTail);
+              kMatrixHead + QStringLiteral("  <menu:folder short_name=\"N\" />\r\n") + kMatrixTail);
     EXPECT_TRUE(m.doc.modified());
     EXPECT_EQ(r.value().tileIndex, 0);
     m.expectFreshScanAgrees();
@@ -450,7 +451,7 @@ TEST(CreationInsert, FolderInOpenFolderThenIntoTheNewFolder)
     Menu m(kSmallMenu, {1});
     const auto r = m.folder(folderNamed(QStringLiteral("新")));
     ASSERT_TRUE(r.ok());
-    EXPECT_EQ(m.state.lastFolderEnd, m.state.currentRange.end);
+    EXPECT_EQ(m.state.lastFolderEnd, r.value().tile.folderEnd);
     EXPECT_EQ(r.value().tileIndex, 1);
     m.expectFreshScanAgrees();
     m.enter({1, 1});
@@ -485,13 +486,48 @@ TEST(CreationInsert, RealMenusEveryFolder)
             m.expectFreshScanAgrees();
             // Outside the two insertions the user's text is untouched.
             QString rebuilt = m.doc.text();
-            rebuilt.remove(a.value().tile.position, a.value().growth);
-            rebuilt.remove(f.value().tile.position, f.value().growth);
+            rebuilt.remove(a.value().insertedAt, a.value().growth);
+            rebuilt.remove(f.value().insertedAt, f.value().growth);
             if (!f.value().openedSelfClosing) {
                 EXPECT_EQ(rebuilt, before) << file.toStdString();
             }
             EXPECT_EQ(elementAt(m.doc, a.value()), a.value().element);
         }
+    }
+}
+
+// A new element gets a line of its own, indented as the folder's children
+// (or one step in from the closing tag in an empty folder); a closing tag
+// that shares its line with other text keeps the element in front of it.
+TEST(CreationInsert, NewElementsGetTheirOwnIndentedLine)
+{
+    const QString app = QStringLiteral("<menu:application  uid=\"0x2000ABCD\"/>");
+    const struct
+    {
+        const char *what;
+        QString body; // the root's children, between its start and closing tags
+        QString closing;
+        QString expectedBody;
+    } cases[] = {
+        {"blanks", "    <menu:application uid=\"0x1\"/>\r\n", "  ",
+         "    <menu:application uid=\"0x1\"/>\r\n    " + app + "\r\n"},
+        {"tabs", "\t\t<menu:application uid=\"0x1\"/>\r\n", "\t",
+         "\t\t<menu:application uid=\"0x1\"/>\r\n\t\t" + app + "\r\n"},
+        {"after a comment", "  <menu:application uid=\"0x1\"/>\r\n  <!-- the end -->\r\n", "",
+         "  <menu:application uid=\"0x1\"/>\r\n  <!-- the end -->\r\n  " + app + "\r\n"},
+        {"empty folder, tabs", "", "\t", "\t\t" + app + "\r\n"},
+        {"closing tag behind a child", "  <menu:application uid=\"0x1\"/>", "",
+         "  <menu:application uid=\"0x1\"/>" + app},
+    };
+    for (const auto &c : cases) {
+        const QString &head = kMatrixHead;
+        const QString &tail = kMatrixTail;
+        Menu m(head + c.body + c.closing + tail);
+        const auto r = m.app(appWithUid(QStringLiteral("0x2000abcd")));
+        ASSERT_TRUE(r.ok()) << c.what << r.error().toStdString();
+        EXPECT_EQ(m.doc.text(), head + c.expectedBody + c.closing + tail) << c.what;
+        EXPECT_EQ(elementAt(m.doc, r.value()), app) << c.what;
+        m.expectFreshScanAgrees();
     }
 }
 

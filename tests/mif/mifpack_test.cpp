@@ -284,7 +284,8 @@ TEST_F(MifPackTest, AFileThatCannotBeReadWholeIsNeverReplaced)
     EXPECT_EQ(pack.tileCount(), 2);
     const mifwork::PackReport r = pack.save({path("damaged.mif"), false, {}, {}});
     EXPECT_FALSE(r.status.ok);
-    EXPECT_TRUE(r.status.error.contains("could not be read whole")) << r.status.error.toStdString();
+    EXPECT_TRUE(r.status.error.contains(QStringLiteral("не прочитан целиком")))
+        << r.status.error.toStdString();
     EXPECT_EQ(testsupport::readAll(path("damaged.mif")), damaged);
     ASSERT_TRUE(pack.save({path("mended"), false, {}, {}}).status.ok);
     EXPECT_TRUE(mif::MifModel::read(path("mended.mif")).ok());

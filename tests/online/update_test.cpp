@@ -37,8 +37,12 @@ TEST(UpdateCheck, VersionTextOutcomes)
         {"1.23b 2026-12-01", update::CheckOutcome::UpToDate, "1.23b", false},
         {"1.24 2026-12-01", update::CheckOutcome::Available, "1.24", true},
         {"1.25b word", update::CheckOutcome::Available, "1.25b", false},
-        {"1.23b", update::CheckOutcome::Available, "", false},         // no blank: always offered
-        {"1.22 older", update::CheckOutcome::Available, "1.22", true}, // any difference
+        {"1.23b", update::CheckOutcome::UpToDate, "1.23b", false}, // the first word, blank or not
+        {"1.22 older", update::CheckOutcome::UpToDate, "1.22", false}, // never backwards
+        {"1.20", update::CheckOutcome::UpToDate, "1.20", false},
+        {"1.23a x", update::CheckOutcome::UpToDate, "1.23a", false},
+        {"1.23c x", update::CheckOutcome::Available, "1.23c", true},
+        {"garbage here", update::CheckOutcome::Failed, "", false},
     };
     for (const auto &c : cases) {
         const update::CheckResult r = update::evaluate(c.versionText, text);
@@ -46,8 +50,9 @@ TEST(UpdateCheck, VersionTextOutcomes)
         EXPECT_EQ(r.published, c.published) << c.versionText.toStdString();
         EXPECT_EQ(r.message.contains("\rRelease: "), c.releaseMark) << c.versionText.toStdString();
     }
-    EXPECT_EQ(update::evaluate("1.24 x", text).message,
-              strings.str(12) + " 1.23b\r\r\n" + strings.str(43) + " \rRelease: 1.24 x\r\r\n" +
+    // The question shows the version word only, never the rest of the file.
+    EXPECT_EQ(update::evaluate("1.24 x\r\nmore text", text).message,
+              strings.str(12) + " 1.23b\r\r\n" + strings.str(43) + " \rRelease: 1.24\r\r\n" +
                   strings.str(172));
 }
 

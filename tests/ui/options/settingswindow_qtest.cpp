@@ -117,6 +117,23 @@ private slots:
         QCOMPARE(spy.count(), 2);
     }
 
+    void phoneIconsBoxSwitchesThePictures()
+    {
+        auto *box = child<QCheckBox>("CheckBox10");
+        QCOMPARE(box->text(), QStringLiteral("Значки из MIF телефона"));
+        QVERIFY(box->isChecked()); // on by default
+        QSignalSpy spy(m_window.get(), &SettingsWindow::changed);
+        QTest::mouseClick(box, Qt::LeftButton);
+        QVERIFY(!m_app->settings.phoneIcons);
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(spy.at(0).at(0).value<SettingsWindow::Change>(), SettingsWindow::Change::Pictures);
+        QTest::mouseClick(box, Qt::LeftButton);
+        QVERIFY(m_app->settings.phoneIcons);
+        m_app->strings.choose(m_app->dataFolder, QStringLiteral("eng.lng"));
+        QCOMPARE(m_app->strings.extra(QStringLiteral("TForm2.CheckBox10")),
+                 QStringLiteral("Phone's own icons"));
+    }
+
     void gridOptionsChangeAtOnceWithinTheRangeTable()
     {
         // Showing the settings changes none of them.
