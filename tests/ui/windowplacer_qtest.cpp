@@ -53,8 +53,7 @@ private slots:
             for (const QRect &area : {QRect(0, 0, 1024, 728), QRect(0, 0, 1280, 760)}) {
                 placer.setWorkArea(area);
                 for (const char *name : {"TForm11"}) {
-                    QWidget *w = name == QByteArray("TSVGForm") ? static_cast<QWidget *>(&mif)
-                                                                : &associations;
+                    QWidget *w = &associations;
                     QCOMPARE(w->objectName(), QString::fromLatin1(name));
                     w->resize(area.width() + 300, area.height() + 300);
                     w->move(area.right() - 50, 0);
