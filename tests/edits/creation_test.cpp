@@ -513,6 +513,12 @@ TEST(CreationInsert, NewElementsGetTheirOwnIndentedLine)
          "    <menu:application uid=\"0x1\"/>\r\n    " + app + "\r\n"},
         {"tabs", "\t\t<menu:application uid=\"0x1\"/>\r\n", "\t",
          "\t\t<menu:application uid=\"0x1\"/>\r\n\t\t" + app + "\r\n"},
+        {"children deeper than one step",
+         "      <menu:application uid=\"0x1\"\r\n"
+         "          short_name=\"Two lines\"/>\r\n",
+         "",
+         "      <menu:application uid=\"0x1\"\r\n          short_name=\"Two lines\"/>\r\n      " +
+             app + "\r\n"},
         {"after a comment", "  <menu:application uid=\"0x1\"/>\r\n  <!-- the end -->\r\n", "",
          "  <menu:application uid=\"0x1\"/>\r\n  <!-- the end -->\r\n  " + app + "\r\n"},
         {"empty folder, tabs", "", "\t", "\t\t" + app + "\r\n"},
