@@ -232,11 +232,11 @@ int runLearn(const NamesArgs &args)
     }
     const MenuDocument &doc = command.session().document();
     const bool matrix = doc.dialect() == MenuDialect::Matrix;
-    AppNameDatabase &names = command.session().names();
+    const AppNameDatabase &names = command.session().names();
     const QList<NameProposal> proposals = proposeNamesFromComments(doc.text(), doc.dialect());
     QList<NameProposal> learned = newNameProposals(proposals, names, matrix);
     if (!args.dryRun) {
-        auto done = learnNames(names, learned, matrix);
+        auto done = command.session().learnNames(learned, matrix);
         if (!done) {
             cli::err(QStringLiteral("names: ") + cli::oneLine(done.error()));
             return 1;

@@ -613,6 +613,7 @@ void SettingsWindow::connectNamePanel()
 void SettingsWindow::showList(const QString &text)
 {
     m_showingList = true;
+    m_nameListShown = textcodec::splitLines(text);
     nameListMemo->setPlainText(text);
     m_showingList = false;
     m_listEdited = false;
@@ -621,15 +622,12 @@ void SettingsWindow::showList(const QString &text)
 
 bool SettingsWindow::reloadNameList()
 {
-    const QString path = QDir(m_app.dataFolder).filePath(AppNameDatabase::kUidsFile);
     QMutexLocker lock(m_sync.nameListLock());
-    const Result<QStringList> lines = textcodec::readTextLines(path);
+    const Status read = m_app.session.reloadNameList();
     if (lock.isLocked())
         lock.unlock();
-    if (lines)
-        m_app.names.setUidLines(lines.value());
     showList(m_app.names.uidLines().join(u'\n'));
-    return lines.ok();
+    return read.ok;
 }
 
 Status SettingsWindow::saveNameList()
@@ -638,12 +636,12 @@ Status SettingsWindow::saveNameList()
     if (m_sync.running())
         return Status::failure(extra("TForm2.SyncRunning"));
     const QString text = text::trimmed(nameListMemo->toPlainText());
-    showList(text);
-    m_app.names.setUidLines(textcodec::splitLines(text));
     QMutexLocker lock(m_sync.nameListLock());
-    const Status saved = m_app.names.saveUidLines();
+    const Status saved =
+        m_app.session.applyNameListEdit(m_nameListShown, textcodec::splitLines(text));
     if (lock.isLocked())
         lock.unlock();
+    showList(m_app.names.uidLines().join(u'\n'));
     if (saved)
         emit changed(Change::Names);
     return saved;
@@ -696,9 +694,15 @@ void SettingsWindow::startSync()
         syncButton->setText(m_app.strings.str(108));
         syncStatusLabel->setText(extra("TForm2.Syncing"));
         stopSyncButton->show();
-        m_app.names.setUidLines(textcodec::splitLines(nameListMemo->toPlainText()));
-        // The run writes the list it is given: edits up to here reach the file.
-        m_editedBeforeSync = m_listEdited;
+        // The memo is an edit of the list: what the user changed reaches
+        // the file, merged with what was learned since it was shown.
+        if (m_listEdited) {
+            if (const Status applied = m_app.session.applyNameListEdit(
+                    m_nameListShown, textcodec::splitLines(nameListMemo->toPlainText()));
+                !applied)
+                syncLog->appendPlainText(applied.error);
+        }
+        m_editedBeforeSync = false;
         m_listEdited = false;
         m_syncSent = 1;
     }

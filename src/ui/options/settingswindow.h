@@ -163,6 +163,9 @@ private:
     bool m_showingList = false;
     // The list memo holds edits that uids.txt lacks.
     bool m_listEdited = false;
+    // The name list as the memo last showed it: saving applies what the
+    // user changed from it to the list as it is then.
+    QStringList m_nameListShown;
     // Edits handed to the running synchronisation, lost if it fails to save them.
     bool m_editedBeforeSync = false;
 };

@@ -34,11 +34,17 @@ class CreationWindowTest : public QObject
     void openExample()
     {
         m_app = startApp(m_data.path());
-        const OpenReport opened = m_app->session.open(kExample);
+        // The plain face: the cases here give the names themselves, so the
+        // menu is opened without its language folders.
+        const QString plain = m_data.filePath(QStringLiteral("plain/matrixmenudata.xml"));
+        QDir().mkpath(QFileInfo(plain).absolutePath());
+        QFile::remove(plain);
+        QVERIFY(QFile::copy(kExample, plain));
+        QFile::setPermissions(plain, QFile::ReadOwner | QFile::WriteOwner);
+        const OpenReport opened = m_app->session.open(plain);
         QVERIFY2(opened.menuOpened, qPrintable(opened.messages.join('\n')));
         QVERIFY(m_app->document.isMatrix());
-        // The plain face: the cases here give the names themselves.
-        m_app->dtd.clear();
+        QVERIFY(m_app->dtd.isEmpty());
         QVERIFY(m_app->scanner.currentRange().valid);
     }
 
@@ -284,7 +290,7 @@ private slots:
 
     void dtdFaceCreatesFolderWithEntityNames()
     {
-        QVERIFY(m_app->dtd.loadLanguages(kExample, MenuDialect::Matrix).ok);
+        QVERIFY(m_app->session.open(kExample).languages.ok);
         QCOMPARE(m_app->dtd.size(), 2);
         auto w = window(CreationWindow::Mode::Folder);
         QVERIFY(w->dtdFace());
@@ -318,7 +324,7 @@ private slots:
 
     void dtdFaceAsksForMissingNamesAndCancelStays()
     {
-        QVERIFY(m_app->dtd.loadLanguages(kExample, MenuDialect::Matrix).ok);
+        QVERIFY(m_app->session.open(kExample).languages.ok);
         auto w = window(CreationWindow::Mode::Folder);
         child<QLineEdit>(w.get(), "Group1Short")->setText(QStringLiteral("Only"));
         w->messenger = [this](QMessageBox::Icon, const QString &text,
@@ -376,7 +382,7 @@ private slots:
     void dtdFaceGroupsAreCalledByTheirLanguages()
     {
         LanguageApplier applier(m_app->strings);
-        QVERIFY(m_app->dtd.loadLanguages(kExample, MenuDialect::Matrix).ok);
+        QVERIFY(m_app->session.open(kExample).languages.ok);
         auto w = window(CreationWindow::Mode::Folder);
         for (int g = 0; g < 2; ++g) {
             const QString field = QStringLiteral("Group%1Short").arg(g + 1);
