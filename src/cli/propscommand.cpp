@@ -238,8 +238,7 @@ int runProps(const QStringList &rawArgs)
     s.applySettings(settingsfile::loadSettings(dataFolder, settingsfile::Machine()).settings);
     const StarterDefaults defaults{platform::defaultsFolder(), QLocale::system().language()};
     s.loadNames(dataFolder, starterListsFolder(dataFolder, defaults), false);
-    s.scanOptions().hideHidden = !a.showHidden;
-    s.scanOptions().hideSystem = !a.showSystem;
+    s.setScanFilters(!a.showSystem, !a.showHidden);
     const OpenReport opened = s.open(a.file);
     if (!opened.status || !opened.menuOpened)
         return fail(opened.status ? QStringLiteral("\"%1\" не файл меню").arg(a.file)
