@@ -3,7 +3,8 @@
 // boxes, the language list's edits and the settings window's name list:
 // after every step each open view shows the session's state (typing not
 // yet applied aside), and at the end the files on disk (menu, hidden-UID
-// file, languages) are what the session last saved.
+// file, languages, uids.txt) are what the session last saved.
+#include "base/textcodec.h"
 #include "edits/properties.h"
 #include "options/languagepack.h"
 #include "options/namesync.h"
@@ -202,12 +203,22 @@ private slots:
                 settingsTyped = true;
                 break;
             }
-            case 10: { // a name learned elsewhere (a rename) reaches uids.txt
+            case 10: { // a name learned elsewhere (a rename, a synchronisation)
                 QByteArray bytes = windowtest::readAll(uids);
                 bytes +=
                     QStringLiteral("0x3%1:Learned\r\n").arg(++learned, 7, 10, QChar(u'0')).toUtf8();
                 QVERIFY(windowtest::writeFile(uids, bytes));
-                app->session.loadNames(app->dataFolder);
+                if (random.bounded(2)) {
+                    app->session.loadNames(app->dataFolder);
+                } else {
+                    // As a synchronisation that wrote the file ends: a barrier.
+                    QVERIFY(app->session.takeSynchronisedNames());
+                    const QString menu = app->document.text();
+                    const Status back = app->session.undo();
+                    QVERIFY(!back);
+                    QVERIFY2(back.error.contains(editnames::kSynchronised), qPrintable(back.error));
+                    QCOMPARE(app->document.text(), menu);
+                }
                 break;
             }
             case 12:   // a language's text typed, and applied or not
@@ -299,6 +310,9 @@ private slots:
         QCOMPARE(read.text(), app->hidden.text());
         QCOMPARE(windowtest::readAll(app->document.path()),
                  saving::menuFileBytes(app->document.text()));
+        const Result<QStringList> listed = textcodec::readTextLines(uids);
+        QVERIFY(listed);
+        QCOMPARE(listed.value(), app->names.uidLines());
         for (const DtdLanguage &l : app->dtd.languages())
             QVERIFY2(windowtest::readAll(l.path) == saving::DtdFile::of(l).fileBytes(),
                      qPrintable(l.path));
