@@ -60,6 +60,10 @@ int runUnpack(const QStringList &args)
     if (!checkInput(mifPath))
         return 2;
     const Result<mif::MifModel> model = mif::MifModel::read(mifPath);
+    if (model && model.value().slotCount() == 0) {
+        cli::err(MifUnpacker::corruptedMessage());
+        return 1;
+    }
     if (model) {
         const Result<mif::UnpackedFolder> unpacked = mif::unpackToFolder(model.value(), args[1]);
         if (!unpacked) {

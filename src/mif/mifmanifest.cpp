@@ -5,6 +5,7 @@
 #include "mif/mifunpacker.h"
 
 #include <QDir>
+#include <QFile>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -322,6 +323,22 @@ Result<MifModel> modelFromFolder(const QString &folder)
     });
 }
 
+Status writeIconFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size() &&
+        f.flush()) {
+        f.close();
+        if (f.error() == QFileDevice::NoError)
+            return Status::success();
+    }
+    const QString why = f.errorString();
+    f.close();
+    QFile::remove(path);
+    return Status::failure(
+        QStringLiteral("не удалось записать \"%1\": %2").arg(QDir::toNativeSeparators(path), why));
+}
+
 QHash<QString, QByteArray> manifestFiles(const MifModel &model)
 {
     QHash<QString, QByteArray> files;
@@ -359,7 +376,7 @@ Result<UnpackedFolder> unpackToFolder(const MifModel &model, const QString &fold
         report.inexact = QStringLiteral("the records stand in another order than their slots");
 
     for (auto it = files.constBegin(); it != files.constEnd(); ++it) {
-        if (const Status s = textcodec::writeFileAtomically(dir.filePath(it.key()), it.value()); !s)
+        if (const Status s = writeIconFile(dir.filePath(it.key()), it.value()); !s)
             return Result<UnpackedFolder>::failure(s.error);
         ++report.files;
     }
