@@ -233,6 +233,22 @@ QJsonObject describe(const MifModel &model, bool withFiles)
     }
     QJsonObject top{{QStringLiteral("version"), qint64(model.version())},
                     {QStringLiteral("slots"), slotList}};
+    // Records that stand in the file in another order than the slots first
+    // name them: the file's order, by payload file.
+    QList<int> mentioned;
+    for (const Entry &e : model.entries()) {
+        if (!e.isMbm() && !mentioned.contains(e.record))
+            mentioned << e.record;
+    }
+    bool inOrder = true;
+    for (int i = 0; i < mentioned.size(); ++i)
+        inOrder = inOrder && mentioned[i] == i;
+    if (withFiles && !inOrder) {
+        QJsonArray order;
+        for (const QString &name : names)
+            order.append(name);
+        top.insert(QStringLiteral("recordOrder"), order);
+    }
     if (!model.beforeTable().isEmpty())
         top.insert(QStringLiteral("beforeTable"), withFiles
                                                       ? QJsonValue(kBeforeTableFile)
@@ -302,6 +318,13 @@ modelFromDescription(const QJsonObject &d,
         if (usual.isMbm())
             usual.mbmOffset -= 1;
         b.model.appendEntry(usual);
+    }
+    if (d.contains(QStringLiteral("recordOrder"))) {
+        QList<int> order;
+        for (const QJsonValue &v : d.value(QStringLiteral("recordOrder")).toArray())
+            order << b.recordOfPayload.value(v.toString(), -1);
+        if (!b.model.reorderRecords(order))
+            return bad(QStringLiteral("\"recordOrder\" names every payload file once"));
     }
     return b.model;
 }
