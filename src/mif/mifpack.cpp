@@ -213,6 +213,8 @@ MifPack::FolderLoad MifPack::loadFolder(const QString &folder, const mif::IconDe
         }
         m_model.addIcon(picture.value().type, picture.value().payload, depth.colour, depth.mask);
     }
+    // The pack is no file yet: nothing of it can be chosen before a save.
+    m_saved = false;
     load.status = exportAll();
     return load;
 }
@@ -224,6 +226,7 @@ Status MifPack::startNew()
     if (const Status s = makeWorkFolder(QStringLiteral("NewMif")); !s)
         return s;
     m_mifPath = QFileInfo(m_workFolder).fileName() + QStringLiteral(".mif");
+    m_saved = false;
     return Status::success();
 }
 

@@ -314,6 +314,7 @@ TEST_F(MifPackTest, AnEmptyPackIsNotSaved)
 {
     mifwork::MifPack pack(path(QStringLiteral("work")));
     ASSERT_TRUE(pack.startNew().ok);
+    EXPECT_FALSE(pack.saved()) << "a pack that is no file yet cannot be chosen from";
     const mifwork::PackReport r = pack.save({path("none.mif"), false, {}, {}});
     EXPECT_FALSE(r.status.ok);
     EXPECT_EQ(r.status.error, QStringLiteral("no icons to pack"));
