@@ -60,13 +60,15 @@ QString withMifExtension(const QString &target);
 
 // Replaces every SVG text source of the writer by its SVGB written into
 // folder, in the writer's order; an SVG the encoder refuses stays as text and
-// is named in uncompressed. stopRequested is asked after each SVG: true ends
+// is named in uncompressed; what an encoded SVG lost is in losses, each line
+// led by the file's name. stopRequested is asked after each SVG: true ends
 // the run as a failure with stopped set.
 struct Compression
 {
     Status status;
     bool stopped = false;
     QStringList uncompressed;
+    QStringList losses;
 };
 Compression compressSources(MifWriter &writer, const QString &folder,
                             const std::function<bool()> &stopRequested = {},
@@ -89,6 +91,7 @@ struct PackReport
     bool stopped = false;
     int icons = 0;
     QStringList uncompressed; // SVG files the encoder refused, packed as text
+    QStringList losses;       // what compressed icons lost, "FILE: element: what"
 };
 
 // Packs the icons of the folder in listing order into the target through a

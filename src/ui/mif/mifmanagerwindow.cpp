@@ -87,6 +87,12 @@ MifManagerWindow::MifManagerWindow(AppContext &app, QWidget *parent)
     setObjectName(QStringLiteral("TSVGForm"));
     setWindowTitle(kCaption);
     setAcceptDrops(true);
+    // Another document, or a pack chosen or let go: the line says so at once.
+    connect(&m_app.session.announcer(), &SessionAnnouncer::changed, this,
+            [this](SessionChanges what) {
+                if (what & (SessionChange::StagedPacks | SessionChange::Document))
+                    updateHint();
+            });
     messenger = [this](QMessageBox::Icon icon, const QString &text) {
         QMessageBox box(icon, windowTitle(), text, QMessageBox::Ok, this);
         box.exec();
@@ -170,6 +176,8 @@ void MifManagerWindow::buildControls()
                        m_app.strings.extra(QStringLiteral("TSVGForm.StaticText2")));
     busyBanner->setStyleSheet(QStringLiteral("background: #ffffe0; border: 1px solid gray;"));
     hintText = label(this, QStringLiteral("StaticText3"), QString());
+    stagedText = label(this, QStringLiteral("StagedPacks"), QString());
+    stagedText->setWordWrap(true);
     tileArea = new QScrollArea(this);
     tileArea->setObjectName(QStringLiteral("ScrollBox1"));
     tileArea->setWidgetResizable(false);
@@ -226,6 +234,7 @@ void MifManagerWindow::layOutControls()
     main->addLayout(options);
     main->addWidget(tileArea, 1);
     main->addWidget(log);
+    main->addWidget(stagedText);
     main->addLayout(status);
 }
 
@@ -408,6 +417,12 @@ void MifManagerWindow::setIdle()
 
 void MifManagerWindow::updateHint()
 {
+    const QStringList &staged = m_app.session.mifList();
+    stagedText->setText(staged.isEmpty()
+                            ? m_app.strings.extra(QStringLiteral("TSVGForm.NothingStaged"))
+                            : m_app.strings.extra(QStringLiteral("TSVGForm.Staged"))
+                                  .arg(staged.join(QStringLiteral(", "))));
+    stagedText->setVisible(m_chooseMode);
     hintText->setText(m_chooseMode ? m_app.strings.str(142) + u' ' + m_app.strings.str(143)
                                    : m_app.strings.str(143));
 }
@@ -848,6 +863,8 @@ void MifManagerWindow::saveDone(const mifwork::PackReport &report, const QString
     }
     for (const QString &name : report.uncompressed)
         logLine(m_app.strings.extra(QStringLiteral("TSVGForm.NotCompressed")).arg(name), true);
+    for (const QString &loss : report.losses)
+        logLine(loss, true);
     if (!report.status) {
         logLine(report.status.error, true);
         message(QMessageBox::Warning, report.status.error);

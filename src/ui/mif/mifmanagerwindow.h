@@ -112,13 +112,15 @@ public:
     QLabel *progressText;            // StaticText1 "0/0"
     QLabel *busyBanner;              // StaticText2
     QLabel *hintText;                // StaticText3
-    QScrollArea *tileArea;           // ScrollBox1
-    QMenu *tileMenu;                 // PopupMenu1
-    QAction *replaceAction;          // N1 "Заменить"
-    QAction *deleteAction;           // N2 "Удалить"
-    QAction *openFullAction;         // N3 "Open full"
-    QAction *copyToAction;           // N4 "Скопировать иконку в..."
-    QAction *showInFolderAction;     // N5 "Открыть папку с файлом"
+    // Choose mode: the packs the session saves with the menu (not in the layout).
+    QLabel *stagedText;          // StagedPacks
+    QScrollArea *tileArea;       // ScrollBox1
+    QMenu *tileMenu;             // PopupMenu1
+    QAction *replaceAction;      // N1 "Заменить"
+    QAction *deleteAction;       // N2 "Удалить"
+    QAction *openFullAction;     // N3 "Open full"
+    QAction *copyToAction;       // N4 "Скопировать иконку в..."
+    QAction *showInFolderAction; // N5 "Открыть папку с файлом"
     QAction *closeGapAction; // N6 "Удалить и сдвинуть номера" (not in the layout)
     QAction *deleteSelectedAction; // DelSVG, the Delete key
 

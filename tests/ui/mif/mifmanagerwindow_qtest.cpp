@@ -367,6 +367,10 @@ private slots:
         QTRY_VERIFY(!w->loading() && w->tiles().size() == 1);
         QVERIFY(w->chooseMode());
         QVERIFY(child<QLabel>(w.get(), "StaticText3")->text().startsWith(m_app->strings.str(142)));
+        // The choose mode says which packs the session saves with the menu.
+        QLabel *staged = child<QLabel>(w.get(), "StagedPacks");
+        QVERIFY(staged->isVisible());
+        QCOMPARE(staged->text(), m_app->strings.extra(QStringLiteral("TSVGForm.NothingStaged")));
 
         QTest::mouseDClick(child<QFrame>(w.get(), "Tile0"), Qt::LeftButton);
         QVERIFY(!w->isVisible());
@@ -388,6 +392,22 @@ private slots:
         QCOMPARE(m_messages.last(), m_app->strings.str(155));
         QVERIFY(child<QLineEdit>(&creation, "Edit7")->text().isEmpty());
         QCOMPARE(m_app->session.mifList().size(), 1);
+        QCOMPARE(staged->text(),
+                 m_app->strings.extra(QStringLiteral("TSVGForm.Staged")).arg(entry));
+
+        // A pack staged from elsewhere shows at once.
+        const QString other = QStringLiteral("Resource\\apps\\other.mif");
+        m_app->session.addMifListEntry(other, QStringLiteral("other.mif"));
+        QCOMPARE(staged->text(), m_app->strings.extra(QStringLiteral("TSVGForm.Staged"))
+                                     .arg(entry + QStringLiteral(", ") + other));
+
+        // Another document: the line shows what the session stages for it.
+        QVERIFY(m_app->session.open(windowtest::kRealMenu).menuOpened);
+        const QStringList now = m_app->session.mifList();
+        QCOMPARE(staged->text(),
+                 now.isEmpty() ? m_app->strings.extra(QStringLiteral("TSVGForm.NothingStaged"))
+                               : m_app->strings.extra(QStringLiteral("TSVGForm.Staged"))
+                                     .arg(now.join(QStringLiteral(", "))));
     }
 
     void droppedPathsGoWhereTheirKindSays()
