@@ -391,15 +391,19 @@ PackReport MifPack::runSave(SaveJob &job, const std::function<bool()> &stopReque
         }
         int done = 0;
         for (int r : texts) {
-            const Result<QByteArray> binary = svgb::encodeSvg(out.records()[r].payload);
-            if (binary) {
+            int slot = 0;
+            while (slot < out.slotCount() && out.iconRecord(slot) != &out.records()[r])
+                ++slot;
+            const QString name = MifUnpacker::entryFileName(slot, QStringLiteral(".svg"));
+            QStringList losses;
+            const Result<QByteArray> binary = svgb::encodeSvg(out.records()[r].payload, &losses);
+            // What the format cannot hold is named; the icon is packed all the same.
+            for (const QString &loss : std::as_const(losses))
+                report.losses << name + QStringLiteral(": ") + loss;
+            if (binary)
                 out.recordAt(r).payload = binary.value();
-            } else {
-                int slot = 0;
-                while (slot < out.slotCount() && out.iconRecord(slot) != &out.records()[r])
-                    ++slot;
-                report.uncompressed << MifUnpacker::entryFileName(slot, QStringLiteral(".svg"));
-            }
+            else
+                report.uncompressed << name;
             ++done;
             if (progress)
                 progress(done, int(texts.size()));
