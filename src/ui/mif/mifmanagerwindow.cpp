@@ -341,7 +341,7 @@ bool MifManagerWindow::openPath(const QString &path)
         openMif();
         return true;
     }
-    static const QStringList icons = {".svg", ".svgb", ".png", ".bmp", ".svgz"};
+    static const QStringList icons = {".svg", ".svgb", ".nvg", ".png", ".bmp", ".svgz"};
     if (icons.contains(ext)) {
         setNextPath(path);
         addIcon();
@@ -641,6 +641,12 @@ void MifManagerWindow::drawTile(IconTile &tile)
 {
     const iconpicture::Picture picture = iconpicture::drawFile(tile.path, kPictureSize - 6);
     tile.status = picture.status;
+    // Why an icon is not drawn, beside the file's path.
+    QString tip = QDir::toNativeSeparators(tile.path);
+    if (!picture.reason.isEmpty())
+        tip += u'\n' + picture.reason;
+    tile.panel->setToolTip(tip);
+    tile.picture->setToolTip(tip);
     if (picture.image.isNull()) {
         tile.picture->setPixmap(QPixmap());
         tile.picture->setText(picture.status);

@@ -102,14 +102,20 @@ private slots:
         QCOMPARE(w->tiles().size(), 760);
         QCOMPARE(labelText(w.get(), 0), QStringLiteral("icon_id:16384"));
         QCOMPARE(labelText(w.get(), 759), QStringLiteral("icon_id:%1").arg(16384 + 2 * 759));
-        int drawn = 0, nvg = 0;
+        // Every NVG icon is drawn too; the 20 empty ones as empty pictures.
+        int drawn = 0, empty = 0;
         for (int i = 0; i < w->tiles().size(); ++i) {
             const QLabel *picture = child<QLabel>(w.get(), QStringLiteral("TilePicture%1").arg(i));
-            drawn += !picture->pixmap().isNull();
-            nvg += picture->text() == QLatin1String("NVG not sup");
+            drawn += !picture->pixmap().isNull() && picture->text().isEmpty();
+            const QImage image = picture->pixmap().toImage();
+            bool blank = !image.isNull();
+            for (int y = 0; blank && y < image.height(); ++y)
+                for (int x = 0; blank && x < image.width(); ++x)
+                    blank = qAlpha(image.pixel(x, y)) == 0;
+            empty += blank;
         }
-        QCOMPARE(drawn, 49);
-        QCOMPARE(nvg, 711);
+        QCOMPARE(drawn, 760);
+        QCOMPARE(empty, 20);
         QVERIFY(child<QPushButton>(w.get(), "Button2")->isEnabled());
         QCOMPARE(child<QPushButton>(w.get(), "Button3")->text(), m_app->strings.str(147));
         QVERIFY(w->windowTitle().endsWith("themepackage.mif\""));
@@ -236,6 +242,39 @@ private slots:
         QVERIFY(w->openPath(copyOf(kDesktop)));
         QTRY_VERIFY(!w->loading() && w->tiles().size() == 1);
         QCOMPARE(labelText(w.get(), 0), QStringLiteral("icon_id:16384"));
+    }
+
+    // A .nvg file opened or dropped joins the pack drawn; one that does not
+    // decode says "NVG not sup" with the decoder's reason in its tooltip.
+    void nvgFilesAreAddedDrawnOrExplained()
+    {
+        auto w = window();
+        MifUnpacker unpacker;
+        const QString icons = m_dir.filePath(QStringLiteral("theme-icons"));
+        QVERIFY(unpacker.unpack(kTheme, icons, 123)); // the help icon, a "?"
+        const QString good = QDir(icons).filePath(QStringLiteral("Entry0123.nvg"));
+        QVERIFY(QFile::exists(good));
+        const QString broken = m_dir.filePath(QStringLiteral("broken.NVG"));
+        QFile f(broken);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QFile in(good);
+        QVERIFY(in.open(QIODevice::ReadOnly));
+        f.write(in.read(60)); // the header and part of the offsets
+        f.close();
+
+        QVERIFY(w->openPath(good));
+        QVERIFY(w->openPath(broken));
+        QCOMPARE(w->tiles().size(), 2);
+        const QLabel *drawn = child<QLabel>(w.get(), QStringLiteral("TilePicture0"));
+        QVERIFY(!drawn->pixmap().isNull());
+        QVERIFY(drawn->text().isEmpty());
+        const QLabel *refused = child<QLabel>(w.get(), QStringLiteral("TilePicture1"));
+        QVERIFY(refused->pixmap().isNull());
+        QCOMPARE(refused->text(), QStringLiteral("NVG not sup"));
+        const QString tip = child<QFrame>(w.get(), QStringLiteral("Tile1"))->toolTip();
+        QVERIFY2(tip.startsWith(QDir::toNativeSeparators(w->tiles()[1].path) + u'\n'),
+                 qPrintable(tip));
+        QVERIFY2(tip.contains(QStringLiteral("ends early")), qPrintable(tip));
     }
 
     // With the English pack the window shows no Russian text, in choose mode
