@@ -12,6 +12,7 @@
 
 namespace release {
 
+constexpr int kPublicKeyBytes = 32;
 constexpr int kMaxEntries = 5000;
 constexpr qint64 kMaxUnpackedBytes = 400LL * 1024 * 1024;
 // The release's top folder, letter case ignored.

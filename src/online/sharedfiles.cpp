@@ -3,9 +3,75 @@
 #include "document/iconarchive.h"
 #include "document/zipsupport.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QLockFile>
+#include <QRegularExpression>
 #include <QSet>
+#include <memory>
 #include <zip.h>
+
+const QString SharedFiles::kSyncFolderPrefix = QStringLiteral("temp_sync_");
+
+namespace {
+// Held by whoever rewrites icons.zpk, across programs: libzip's temporary
+// icons.zpk.XXXXXX beside it is a leftover only while nobody holds it.
+std::unique_ptr<QLockFile> writerLock(const QString &zipPath)
+{
+    auto lock = std::make_unique<QLockFile>(zipPath + QStringLiteral(".lock"));
+    lock->setStaleLockTime(0);
+    return lock;
+}
+
+bool isArchiveLeftover(const QString &name)
+{
+    static const QRegularExpression pattern(QStringLiteral("^icons\\.zpk\\.[A-Za-z0-9]{6}$"));
+    return pattern.match(name).hasMatch();
+}
+} // namespace
+
+QStringList SharedFiles::removeLeftovers(const QString &dataFolder)
+{
+    QStringList removed;
+    const QDir dir(dataFolder);
+    const QFileInfoList entries =
+        dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo &entry : entries) {
+        const QString name = entry.fileName();
+        if (name.startsWith(kSyncFolderPrefix) && entry.isDir() && !entry.isSymLink()) {
+            QLockFile lock(entry.absoluteFilePath() + QStringLiteral(".lock"));
+            lock.setStaleLockTime(0);
+            if (!lock.tryLock(0))
+                continue; // a run in another program still works there
+            if (QDir(entry.absoluteFilePath()).removeRecursively())
+                removed << entry.absoluteFilePath();
+            lock.unlock();
+        }
+    }
+    const QString zipPath = dir.filePath(IconArchive::kFileName);
+    auto lock = writerLock(zipPath);
+    if (!lock->tryLock(0))
+        return removed;
+    for (const QFileInfo &entry : entries) {
+        if (entry.isFile() && !entry.isSymLink() && isArchiveLeftover(entry.fileName()) &&
+            QFile::remove(entry.absoluteFilePath()))
+            removed << entry.absoluteFilePath();
+    }
+    return removed;
+}
+
+Status SharedFiles::addPictureFiles(const QString &zipPath,
+                                    const QList<std::pair<QString, QString>> &entryFiles)
+{
+    if (entryFiles.isEmpty())
+        return Status::success();
+    QMutexLocker lock(&m_iconLock);
+    auto writer = writerLock(zipPath);
+    if (!writer->tryLock(30000))
+        return Status::failure(
+            QStringLiteral("Another program is writing \"%1\"; try again later").arg(zipPath));
+    return IconArchive::addFiles(zipPath, entryFiles);
+}
 
 Status SharedFiles::addPictures(const QString &zipPath,
                                 const QList<std::pair<QString, QByteArray>> &entries)
@@ -13,6 +79,10 @@ Status SharedFiles::addPictures(const QString &zipPath,
     if (entries.isEmpty())
         return Status::success();
     QMutexLocker lock(&m_iconLock);
+    auto writer = writerLock(zipPath);
+    if (!writer->tryLock(30000))
+        return Status::failure(
+            QStringLiteral("Another program is writing \"%1\"; try again later").arg(zipPath));
     return IconArchive::addEntries(zipPath, entries);
 }
 

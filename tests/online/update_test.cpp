@@ -37,8 +37,12 @@ TEST(UpdateCheck, VersionTextOutcomes)
         {"1.23b 2026-12-01", update::CheckOutcome::UpToDate, "1.23b", false},
         {"1.24 2026-12-01", update::CheckOutcome::Available, "1.24", true},
         {"1.25b word", update::CheckOutcome::Available, "1.25b", false},
-        {"1.23b", update::CheckOutcome::Available, "", false},         // no blank: always offered
-        {"1.22 older", update::CheckOutcome::Available, "1.22", true}, // any difference
+        {"1.23b", update::CheckOutcome::UpToDate, "1.23b", false}, // the first word, blank or not
+        {"1.22 older", update::CheckOutcome::UpToDate, "1.22", false}, // never backwards
+        {"1.20", update::CheckOutcome::UpToDate, "1.20", false},
+        {"1.23a x", update::CheckOutcome::UpToDate, "1.23a", false},
+        {"1.23c x", update::CheckOutcome::Available, "1.23c", true},
+        {"garbage here", update::CheckOutcome::Failed, "", false},
     };
     for (const auto &c : cases) {
         const update::CheckResult r = update::evaluate(c.versionText, text);
@@ -46,8 +50,9 @@ TEST(UpdateCheck, VersionTextOutcomes)
         EXPECT_EQ(r.published, c.published) << c.versionText.toStdString();
         EXPECT_EQ(r.message.contains("\rRelease: "), c.releaseMark) << c.versionText.toStdString();
     }
-    EXPECT_EQ(update::evaluate("1.24 x", text).message,
-              strings.str(12) + " 1.23b\r\r\n" + strings.str(43) + " \rRelease: 1.24 x\r\r\n" +
+    // The question shows the version word only, never the rest of the file.
+    EXPECT_EQ(update::evaluate("1.24 x\r\nmore text", text).message,
+              strings.str(12) + " 1.23b\r\r\n" + strings.str(43) + " \rRelease: 1.24\r\r\n" +
                   strings.str(172));
 }
 
@@ -248,6 +253,42 @@ TEST(Release, OnlyPortableCopiesUpdateThemselves)
     QTemporaryDir bare; // no data folder beside the program: an installed layout
     EXPECT_FALSE(release::canUpdateInPlace(bare.path()));
     EXPECT_FALSE(release::canUpdateInPlace("/usr/bin"));
+}
+
+TEST(UpdateCheck, AnInstalledCopyNamesTheUpdateAndSaysHowToGetIt)
+{
+    LanguagePack strings;
+    strings.loadBuiltIn();
+    const update::CheckResult offered =
+        update::evaluate("99.0 x", [&](int n) { return strings.str(n); });
+    ASSERT_EQ(offered.outcome, update::CheckOutcome::Available);
+    const QByteArray key(release::kPublicKeyBytes, 'k');
+    PortableCopy portable;
+    QTemporaryDir bare; // installed by hand (cmake --install): no data folder beside it
+    const struct
+    {
+        QString folder;
+        bool downloadable;
+        const char *says; // empty: the question stays as it was
+    } cases[] = {
+        {portable.dir.path(), true, ""},
+        {QStringLiteral("/usr/bin"), false, "update it through the package manager"},
+        {bare.path(), false, "cannot replace itself"},
+        {QStringLiteral("/usr/local/bin"), false, "cannot replace itself"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.folder.toStdString());
+        const update::CheckResult r = update::withInstallRoute(offered, key, c.folder);
+        EXPECT_EQ(r.outcome, update::CheckOutcome::Available);
+        EXPECT_EQ(r.downloadable, c.downloadable);
+        EXPECT_TRUE(r.message.contains(QStringLiteral("Release: 99.0"))) << r.message.toStdString();
+        if (*c.says)
+            EXPECT_TRUE(r.message.contains(QLatin1String(c.says))) << r.message.toStdString();
+        else
+            EXPECT_EQ(r.message, offered.message);
+        EXPECT_EQ(r.message.contains(QLatin1String("package manager")),
+                  c.folder == QLatin1String("/usr/bin"));
+    }
 }
 
 } // namespace

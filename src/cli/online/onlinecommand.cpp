@@ -179,12 +179,15 @@ extern "C" Q_DECL_EXPORT int quillonRunUpdate(const QStringList &rawArgs)
                      });
     if (checker.start(*online) && checker.isRunning())
         loop.exec();
+    result = update::withInstallRoute(result, online->releaseKey,
+                                      QCoreApplication::applicationDirPath());
     const bool offered = result.outcome == update::CheckOutcome::Available;
     if (a.json) {
         QJsonObject root{
             {QStringLiteral("ownVersion"), update::kOwnVersion},
             {QStringLiteral("publishedVersion"), result.published},
             {QStringLiteral("updateOffered"), offered},
+            {QStringLiteral("downloadable"), result.downloadable},
             {QStringLiteral("failed"), result.outcome == update::CheckOutcome::Failed}};
         if (!result.detail.isEmpty())
             root.insert(QStringLiteral("error"), result.detail);
@@ -195,6 +198,8 @@ extern "C" Q_DECL_EXPORT int quillonRunUpdate(const QStringList &rawArgs)
         cli::out(QStringLiteral("published version: %1\nown version: %2\nupdate offered: %3\n")
                      .arg(result.published, update::kOwnVersion,
                           offered ? QStringLiteral("yes") : QStringLiteral("no")));
+        if (offered && !result.downloadable)
+            cli::out(result.message.section(QStringLiteral("\r\r\n"), -1) + QLatin1Char('\n'));
     }
     return result.outcome == update::CheckOutcome::Failed ? 1 : 0;
 }

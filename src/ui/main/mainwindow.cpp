@@ -15,8 +15,13 @@ MainWindow::MainWindow(AppContext &app, QWidget *parent)
     setWindowTitle(QStringLiteral("Quillon"));
     online = new OnlineController(app, this);
     connect(online, &OnlineController::quitForUpdate, this, &QWidget::close);
+    connect(&m_phoneIcons, &PhoneIconPictures::imagesArrived, this,
+            &MainWindow::showArrivedPhoneIcons);
     buildUi();
     applyCaptions();
+    // The title follows every change of the document, by whatever window.
+    connect(&app.session.announcer(), &SessionAnnouncer::changed, this,
+            [this](SessionChanges) { refreshTitle(); });
     applySettings(app.settings, app.loaded.extendedMode);
 }
 

@@ -88,20 +88,18 @@ void OnlineController::onCheckFinished(const update::CheckResult &result)
     const bool silent = m_silentCheck;
     m_silentCheck = false;
     bool declined = false;
-    if (result.outcome == update::CheckOutcome::Available) {
+    const OnlineSettings online = OnlineSettings::load(m_app.dataFolder);
+    const QString programFolder = QCoreApplication::applicationDirPath();
+    // Without a release key, or in a copy a package installed, the update is
+    // named but never downloaded.
+    const update::CheckResult offer =
+        update::withInstallRoute(result, online.releaseKey, programFolder);
+    if (offer.outcome == update::CheckOutcome::Available && !offer.downloadable) {
+        QMessageBox::information(m_window, kTitle, m_app.strings.translated(offer.message));
+        declined = true;
+    } else if (result.outcome == update::CheckOutcome::Available) {
         if (m_ask(m_app.strings.translated(result.message))) {
-            const OnlineSettings online = OnlineSettings::load(m_app.dataFolder);
-            const QString programFolder = QCoreApplication::applicationDirPath();
-            if (!release::canUpdateInPlace(programFolder)) {
-                // An installed program is updated by its packages; the page
-                // tells where the new version is.
-                QMessageBox::information(
-                    m_window, kTitle,
-                    QStringLiteral("This copy of Quillon is installed in \"%1\" and cannot "
-                                   "replace itself. The download page opens now.")
-                        .arg(programFolder));
-                QDesktopServices::openUrl(online.url(QStringLiteral("/")));
-            } else {
+            {
                 if (!m_updateWindow) {
                     m_updateWindow = new UpdateWindow(m_manager, m_window);
                     connect(m_updateWindow, &UpdateWindow::failed, this,
@@ -119,7 +117,10 @@ void OnlineController::onCheckFinished(const update::CheckResult &result)
         }
         declined = true;
     } else if (!silent) {
-        QMessageBox::information(m_window, kTitle, m_app.strings.translated(result.message));
+        QString shown = m_app.strings.translated(result.message);
+        if (!result.detail.isEmpty() && result.detail != result.message)
+            shown += QStringLiteral("\n\n") + result.detail;
+        QMessageBox::information(m_window, kTitle, shown);
     }
     if (m_checkButton && (!silent || declined)) {
         m_checkButton->setEnabled(true);

@@ -105,6 +105,10 @@ private slots:
         AppContext &app = e.app;
         MainWindow &w = *e.window;
         e.setOption(&Settings::autoCheckUpd, false);
+        // A release key: the update can be verified, so it is offered.
+        QVERIFY(windowtest::writeFile(e.data.filePath(QStringLiteral("set.ini")),
+                                      "[Online]\r\nReleaseKey=" + QByteArray(32, 'k').toBase64() +
+                                          "\r\n"));
         w.show();
         w.findChild<QAction *>(QStringLiteral("About"))->trigger();
         auto *button = w.findChild<QPushButton *>(QStringLiteral("CheckUpdButton"));
@@ -113,7 +117,9 @@ private slots:
         QTest::mouseClick(button, Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(answers.texts.size(), 2, 20000);
         // The offer, then (declined) the start-up question.
-        QVERIFY(answers.texts.at(0).contains(QStringLiteral("\rRelease: 1.24 2027-01-01")));
+        // Only the version word of version.txt is shown.
+        QVERIFY(answers.texts.at(0).contains(QStringLiteral("\rRelease: 1.24\r")));
+        QVERIFY(!answers.texts.at(0).contains(QStringLiteral("2027-01-01")));
         QCOMPARE(answers.texts.at(1), app.strings.str(117));
         QCOMPARE(app.settings.autoCheckUpd, true);
         QVERIFY(button->isEnabled());
