@@ -110,8 +110,11 @@ QPainterPath painterPath(const Path &path)
 class Flattener
 {
 public:
-    explicit Flattener(const QTransform &transform)
+    // visible: the target in device pixels; curves wholly outside it are
+    // not split (a chord outside the curve's hull changes no winding inside).
+    Flattener(const QTransform &transform, const QRectF &visible)
         : m_transform(transform)
+        , m_visible(visible.adjusted(-1, -1, 1, 1))
     {
     }
 
@@ -196,9 +199,13 @@ private:
 
     void split(QPainterPath &out, QPointF a, QPointF b, QPointF c, QPointF d, int depth)
     {
-        if (depth >= 24 || errorSquared(a, b, c, d) < kTolerance * kTolerance) {
-            if (out.currentPosition() != a)
+        const QRectF hull = QRectF(a, d).normalized().united(QRectF(b, c).normalized());
+        if (depth >= kMaxDepth || m_points >= kMaxPoints || !hull.intersects(m_visible) ||
+            errorSquared(a, b, c, d) < kTolerance * kTolerance) {
+            if (out.currentPosition() != a) {
                 lineTo(out, a);
+                ++m_points;
+            }
             return;
         }
         const QPointF ab = (a + b) / 2, bc = (b + c) / 2, cd = (c + d) / 2;
@@ -207,9 +214,15 @@ private:
         split(out, mid, bccd, cd, d, depth + 1);
     }
 
+    // Far beyond what an icon of 4096 pixels needs; they bound a hostile one.
+    static constexpr int kMaxDepth = 16;
+    static constexpr int kMaxPoints = 1000000;
+
     QTransform m_transform;
+    QRectF m_visible;
     QPointF m_last, m_start;
     bool m_rectilinear = true;
+    int m_points = 0;
 };
 
 QColor colour(double r, double g, double b, double a)
@@ -236,10 +249,87 @@ QGradientStops qtStops(const QList<Stop> &stops)
     return out;
 }
 
-QBrush brush(const Paint &paint)
+// The ramp's colour at t (padded), interpolated premultiplied as OpenVG does.
+QColor colourAt(const QList<Stop> &stops, double t)
+{
+    const Stop *from = &stops.first(), *to = &stops.first();
+    for (const Stop &s : stops) {
+        to = &s;
+        if (s.offset >= t)
+            break;
+        from = &s;
+    }
+    const double span = to->offset - from->offset;
+    const double f = span > 0 ? std::clamp((t - from->offset) / span, 0.0, 1.0) : 1;
+    const double a = from->a + (to->a - from->a) * f;
+    auto channel = [&](double x, double y) {
+        const double premultiplied = x * from->a + (y * to->a - x * from->a) * f;
+        return a > 0 ? premultiplied / a : 0;
+    };
+    return colour(channel(from->r, to->r), channel(from->g, to->g), channel(from->b, to->b), a);
+}
+
+// Where p (in paint coordinates) falls on the gradient.
+double gradientPosition(const Paint &paint, QPointF p)
+{
+    if (paint.kind == Paint::Kind::Linear) {
+        const QPointF d(paint.x1 - paint.x0, paint.y1 - paint.y0);
+        const double length = d.x() * d.x() + d.y() * d.y();
+        return ((p.x() - paint.x0) * d.x() + (p.y() - paint.y0) * d.y()) / length;
+    }
+    // The circle through p between the focus (t = 0) and the edge (t = 1).
+    const QPointF d = p - QPointF(paint.x1, paint.y1);
+    const QPointF e = QPointF(paint.x1, paint.y1) - QPointF(paint.x0, paint.y0);
+    const double a = d.x() * d.x() + d.y() * d.y();
+    if (a == 0)
+        return 0;
+    const double b = 2 * (e.x() * d.x() + e.y() * d.y());
+    const double c = e.x() * e.x() + e.y() * e.y() - paint.radius * paint.radius;
+    const double root = (-b + std::sqrt(std::max(0.0, b * b - 4 * a * c))) / (2 * a);
+    return root > 0 ? 1 / root : 1;
+}
+
+// Qt's gradient fill takes geometry within reach of its float arithmetic;
+// far beyond the picture a gradient does not change across it, and is
+// drawn as its colour at the picture's centre.
+bool withinReach(const Paint &paint, const QTransform &toDevice)
+{
+    constexpr double kReach = 1e6, kFinest = 1e-3;
+    if (!toDevice.isInvertible())
+        return false;
+    const QPointF points[] = {toDevice.map(QPointF(paint.x0, paint.y0)),
+                              toDevice.map(QPointF(paint.x1, paint.y1))};
+    for (const QPointF &p : points)
+        if (!(std::abs(p.x()) < kReach && std::abs(p.y()) < kReach))
+            return false;
+    if (paint.kind == Paint::Kind::Radial) {
+        const QPointF centre = toDevice.map(QPointF(paint.x0, paint.y0));
+        for (const QPointF &axis : {QPointF(paint.radius, 0), QPointF(0, paint.radius)}) {
+            const QPointF r = toDevice.map(QPointF(paint.x0, paint.y0) + axis) - centre;
+            const double length = std::hypot(r.x(), r.y());
+            if (!(length > kFinest && length < kReach))
+                return false;
+        }
+    } else {
+        const QPointF d = points[1] - points[0];
+        if (!(std::hypot(d.x(), d.y()) > kFinest))
+            return false;
+    }
+    return true;
+}
+
+// The brush for the device's pixels: user to device is toDevice.
+QBrush brush(const Paint &paint, const QTransform &toDevice, const QRectF &visible)
 {
     if (paint.kind == Paint::Kind::Colour)
         return QBrush(colour(paint.r, paint.g, paint.b, paint.a));
+    const QTransform paintToDevice = qtTransform(paint.matrix) * toDevice;
+    if (!withinReach(paint, paintToDevice)) {
+        if (!paintToDevice.isInvertible())
+            return QBrush(colourAt(paint.stops, 1));
+        const QPointF centre = paintToDevice.inverted().map(visible.center());
+        return QBrush(colourAt(paint.stops, gradientPosition(paint, centre)));
+    }
     QBrush out;
     if (paint.kind == Paint::Kind::Linear) {
         QLinearGradient gradient(paint.x0, paint.y0, paint.x1, paint.y1);
@@ -251,13 +341,14 @@ QBrush brush(const Paint &paint)
         gradient.setStops(qtStops(paint.stops));
         out = QBrush(gradient);
     }
-    out.setTransform(qtTransform(paint.matrix));
+    out.setTransform(paintToDevice);
     return out;
 }
 
+// The pen in user coordinates: its outline is filled in the device's.
 QPen pen(const Draw &draw)
 {
-    QPen out(brush(draw.strokePaint), draw.strokeWidth);
+    QPen out(Qt::black, draw.strokeWidth);
     out.setCapStyle(draw.cap == Cap::Round    ? Qt::RoundCap
                     : draw.cap == Cap::Square ? Qt::SquareCap
                                               : Qt::FlatCap);
@@ -277,6 +368,7 @@ void paint(QPainter &painter, const Drawing &drawing, const QRectF &target)
         return;
     painter.save();
     const QTransform outer = painter.transform();
+    const QRectF visible = outer.mapRect(target);
     painter.setClipRect(target, Qt::IntersectClip);
     painter.setRenderHint(QPainter::Antialiasing);
     QTransform view = QTransform::fromTranslate(target.x(), target.y());
@@ -305,18 +397,14 @@ void paint(QPainter &painter, const Drawing &drawing, const QRectF &target)
         const QTransform toDevice = qtTransform(draw.transform) * view * outer;
         if (draw.fill) {
             path.setFillRule(draw.evenOdd ? Qt::OddEvenFill : Qt::WindingFill);
-            QBrush fill = brush(draw.fillPaint);
-            fill.setTransform(fill.transform() * toDevice);
-            painter.fillPath(Flattener(toDevice).run(path), fill);
+            painter.fillPath(Flattener(toDevice, visible).run(path),
+                             brush(draw.fillPaint, toDevice, visible));
         }
         if (draw.stroke) {
-            const QPen line = pen(draw);
-            QPainterPathStroker stroker(line);
-            QBrush stroke = line.brush();
-            stroke.setTransform(stroke.transform() * toDevice);
-            QPainterPath outline = stroker.createStroke(path);
+            QPainterPath outline = QPainterPathStroker(pen(draw)).createStroke(path);
             outline.setFillRule(Qt::WindingFill);
-            painter.fillPath(Flattener(toDevice).run(outline), stroke);
+            painter.fillPath(Flattener(toDevice, visible).run(outline),
+                             brush(draw.strokePaint, toDevice, visible));
         }
     }
     painter.restore();

@@ -210,6 +210,29 @@ TEST(NvgPainter, ViewBoxFitAndPixels)
     EXPECT_EQ(qAlpha(image.pixel(31, 31)), 0);
 }
 
+// Geometry far beyond the picture (a fuzzed file once crashed Qt's gradient
+// fill with it) is drawn as the gradient's colour at the picture's centre.
+TEST(NvgPainter, GradientsFarBeyondThePicture)
+{
+    const struct
+    {
+        QByteArray paint;
+        int grey; // of the black-to-white default ramp
+    } cases[] = {
+        {radialPaint(4e34f, 1.6e29f, 4e34f, 1.6e29f, 7.6e-6f), 255}, // far outside: the last stop
+        {linearPaint(-1e9f, 0, 1e9f, 0), 127},                       // half way
+        {linearPaint(0, 0, 1e-9f, 0), 255},                          // too short to resolve
+    };
+    for (const auto &c : cases) {
+        CommandSection icon = redSquare();
+        icon.sections[0] = raw(c.paint);
+        const QImage image = nvg::render(nvg::decode(icon.build()).value(), 100, 100);
+        const QRgb p = image.pixel(20, 20);
+        EXPECT_NEAR(qRed(p), c.grey, 2);
+        EXPECT_EQ(qAlpha(p), 255);
+    }
+}
+
 TEST(NvgPainter, IconPictureDrawsOrExplains)
 {
     iconpicture::Picture p = iconpicture::draw(themePayloads().value(1), "Entry0001.nvg", 84);
