@@ -21,6 +21,7 @@ const char *kUsage =
     "  mif list FILE.mif [--json]\n"
     "  mif render FILE.mif OUTDIR [--size N]\n"
     "  svgb decode FILE.svgb OUT.svg | encode FILE.svg OUT.svgb\n"
+    "  nvg decode FILE.nvg OUT.svg [--size N]\n"
     "  settings [--data DIR] [--json] [--screen W:H:WORKAREA_H]\n"
     "  settings --data DIR --write [--set SECTION/KEY=VALUE]... [--screen W:H:WORKAREA_H]\n"
     "  lang list [--data DIR] [--json] | check FILE.lng [--json]\n"
@@ -52,7 +53,7 @@ const char *kUsage =
     "  (tiles as ls lists them; --show-hidden, --show-system, --data DIR and --json as for ls)\n"
     "every command takes --data DIR (else QUILLON_DATA_DIR, else the default data folder)\n";
 
-// hidden, mif and svgb read nothing of the data folder; --data is accepted there
+// hidden, mif, svgb and nvg read nothing of the data folder; --data is accepted there
 // all the same, so that one option works with every command.
 QStringList withoutDataOption(QStringList args)
 {
@@ -95,6 +96,8 @@ int main(int argc, char **argv)
         return runMif(withoutDataOption(args));
     if (command == QLatin1String("svgb"))
         return runSvgb(withoutDataOption(args));
+    if (command == QLatin1String("nvg"))
+        return runNvg(withoutDataOption(args));
     if (command == QLatin1String("settings"))
         return runSettings(args);
     if (command == QLatin1String("lang"))
