@@ -195,6 +195,9 @@ int runPack(const QStringList &args)
         for (const QString &name : compression.uncompressed)
             cli::err(
                 QStringLiteral("mif: %1 is packed as SVG text: it cannot be compressed").arg(name));
+        // What the format cannot hold is a warning: the MIF is written all the same.
+        for (const QString &loss : compression.losses)
+            cli::err(QStringLiteral("mif: warning: %1").arg(loss));
     }
     const Status written = writer.write(target);
     if (!written) {

@@ -1,6 +1,5 @@
 #include "mif/phoneicons.h"
 
-#include "base/cappedfile.h"
 #include "document/iconarchive.h"
 #include "mif/mifformat.h"
 #include "platform/pathresolver.h"
@@ -8,14 +7,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMutexLocker>
-#include <QtEndian>
 
 namespace {
-
-quint32 wordAt(const QByteArray &b, qint64 at)
-{
-    return qFromLittleEndian<quint32>(b.constData() + at);
-}
 
 // The names of a phone path below its drive: "z:\resource\apps\a.mif" gives
 // resource, apps, a.mif; a bare file name lives in resource\apps, where the
@@ -59,42 +52,25 @@ QString nearestPrivate(const QString &path)
 
 } // namespace
 
-int mifTableEntryOfId(const QByteArray &mif, int iconId)
+int mifTableEntryOfId(const mif::MifModel &mif, int iconId)
 {
-    if (mif.size() < mif::kFileHeaderSize || wordAt(mif, 0) != mif::kFileUid)
+    if (iconId < mif::kFirstIconId)
         return -1;
-    const quint32 version = wordAt(mif, 4);
-    const qint64 tableOffset = wordAt(mif, 8);
-    const qint64 count = wordAt(mif, 12);
-    if (version < 1 || version > 2 || tableOffset < mif::kFileHeaderSize ||
-        tableOffset + 8 * count > mif.size())
-        return -1;
-    const qint64 index = version == 1 ? (qint64(iconId) - mif::kFirstIconId) / 2
-                                      : qint64(iconId) - mif::kFirstIconId;
-    if (iconId < mif::kFirstIconId || index >= count)
-        return -1;
-    return int(index);
+    const qint64 offset = qint64(iconId) - mif::kFirstIconId;
+    const qint64 index = mif.version() == 1 ? offset / 2 : offset;
+    return index < mif.entries().size() ? int(index) : -1;
 }
 
-Result<QByteArray> mifPayloadOfId(const QByteArray &mif, int iconId)
+Result<QByteArray> mifPayloadOfId(const mif::MifModel &mif, int iconId)
 {
     using R = Result<QByteArray>;
     const int index = mifTableEntryOfId(mif, iconId);
     if (index < 0)
         return R::failure(QStringLiteral("the MIF has no icon %1").arg(iconId));
-    const qint64 entry = wordAt(mif, 8) + 8 * qint64(index);
-    const qint64 offset = qint32(wordAt(mif, entry));
-    const qint64 length = qint32(wordAt(mif, entry + 4));
-    if (offset <= 0 && length == 0)
+    const mif::Entry &entry = mif.entries().at(index);
+    if (entry.isMbm())
         return R::failure(QStringLiteral("icon %1 is a bitmap of the companion .mbm").arg(iconId));
-    if (offset < mif::kFileHeaderSize || offset + mif::kRecordHeaderSize > mif.size() ||
-        wordAt(mif, offset) != mif::kRecordUid)
-        return R::failure(QStringLiteral("icon %1 points outside its MIF").arg(iconId));
-    const qint64 headerSize = wordAt(mif, offset + 8);
-    const qint64 size = wordAt(mif, offset + 12);
-    if (headerSize < mif::kRecordHeaderSize || offset + headerSize + size > mif.size())
-        return R::failure(QStringLiteral("icon %1 runs past the end of its MIF").arg(iconId));
-    return mif.mid(offset + headerSize, size);
+    return mif.records().at(entry.record).payload;
 }
 
 PhoneIconFiles::PhoneIconFiles(Sources sources)
@@ -147,12 +123,12 @@ PhoneIconFiles::Mif PhoneIconFiles::find(const QString &iconFile) const
         return mif;
     }
     const auto read = [&mif](const QString &path) {
-        cappedfile::CappedRead r = cappedfile::readFile(path, kMaxMifBytes);
-        if (!r) {
-            mif.status = Status::failure(r.message);
+        Result<mif::MifModel> model = mif::MifModel::read(path);
+        if (!model) {
+            mif.status = Status::failure(QStringLiteral("%1: %2").arg(path, model.error()));
             return false;
         }
-        mif.bytes = std::move(r.bytes);
+        mif.model = model.take();
         mif.where = path;
         mif.status = Status::success();
         return true;
@@ -187,11 +163,15 @@ PhoneIconFiles::Mif PhoneIconFiles::find(const QString &iconFile) const
                 if (entry == wanted || entry.endsWith(u'/' + wanted)) {
                     archive.close();
                     Result<QByteArray> bytes = IconArchive::readEntry(m_sources.zipPath, name);
-                    if (!bytes) {
-                        mif.status = Status::failure(bytes.error());
+                    Result<mif::MifModel> model =
+                        bytes ? mif::MifModel::fromBytes(bytes.value())
+                              : Result<mif::MifModel>::failure(bytes.error());
+                    if (!model) {
+                        mif.status =
+                            Status::failure(QStringLiteral("%1: %2").arg(name, model.error()));
                         return mif;
                     }
-                    mif.bytes = bytes.take();
+                    mif.model = model.take();
                     mif.where = m_sources.zipPath + u'/' + name;
                     mif.status = Status::success();
                     return mif;
@@ -219,22 +199,19 @@ Result<PhoneIconPayloads> PhoneIconFiles::payloads(const PhoneIconRef &ref) cons
     }
     if (!mif->status)
         return R::failure(mif->status.error);
-    Result<QByteArray> icon = mifPayloadOfId(mif->bytes, ref.iconId);
+    Result<QByteArray> icon = mifPayloadOfId(mif->model, ref.iconId);
     if (!icon)
         return R::failure(icon.error());
     PhoneIconPayloads p;
     p.icon = icon.take();
     p.mifPath = mif->where;
-    const int iconEntry = mifTableEntryOfId(mif->bytes, ref.iconId);
-    const int maskEntry = ref.maskId >= 0 ? mifTableEntryOfId(mif->bytes, ref.maskId) : -1;
+    const int iconEntry = mifTableEntryOfId(mif->model, ref.iconId);
+    const int maskEntry = ref.maskId >= 0 ? mifTableEntryOfId(mif->model, ref.maskId) : -1;
     // The packer points a vector icon's mask entry at the icon's own record.
-    if (maskEntry >= 0 && maskEntry != iconEntry) {
-        const qint64 table = wordAt(mif->bytes, 8);
-        if (wordAt(mif->bytes, table + 8 * maskEntry) !=
-            wordAt(mif->bytes, table + 8 * iconEntry)) {
-            if (Result<QByteArray> mask = mifPayloadOfId(mif->bytes, ref.maskId))
-                p.mask = mask.take();
-        }
+    const QList<mif::Entry> &entries = mif->model.entries();
+    if (maskEntry >= 0 && entries[maskEntry].record != entries[iconEntry].record) {
+        if (Result<QByteArray> mask = mifPayloadOfId(mif->model, ref.maskId))
+            p.mask = mask.take();
     }
     return p;
 }

@@ -8,6 +8,7 @@
 
 #include "base/result.h"
 #include "document/tilebuilder.h"
+#include "mif/mifmodel.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -17,13 +18,11 @@
 #include <QStringList>
 #include <memory>
 
-// The payload an icon id names in a MIF's bytes: offset-table entry
-// id - 16384 (in version 1 files, which hold one entry per icon, half of
-// that), read through the record header it points at. The one place the id
-// rule lives, so that it follows the MIF model.
-Result<QByteArray> mifPayloadOfId(const QByteArray &mif, int iconId);
-// The offset-table entry an id names, or -1 when the bytes have no such entry.
-int mifTableEntryOfId(const QByteArray &mif, int iconId);
+// The payload an icon id names in a MIF: offset-table entry id - 16384 (in
+// version 1 files, which hold one entry per icon, half of that).
+Result<QByteArray> mifPayloadOfId(const mif::MifModel &mif, int iconId);
+// The offset-table entry an id names, or -1 when the table has no such entry.
+int mifTableEntryOfId(const mif::MifModel &mif, int iconId);
 
 struct PhoneIconPayloads
 {
@@ -50,9 +49,6 @@ public:
         QList<StagedPack> staged;
     };
 
-    // Real MIFs are a few megabytes at most.
-    static constexpr qint64 kMaxMifBytes = 64 * 1024 * 1024;
-
     PhoneIconFiles() = default;
     explicit PhoneIconFiles(Sources sources);
     PhoneIconFiles(const PhoneIconFiles &) = delete;
@@ -77,7 +73,7 @@ private:
     struct Mif
     {
         Status status;
-        QByteArray bytes;
+        mif::MifModel model;
         QString where;
     };
     Mif find(const QString &iconFile) const;

@@ -699,7 +699,7 @@ private:
         }
         m_out += u'<';
         m_out += name;
-        if (id == ElSvg) {
+        if (id == ElSvg && m_open.isEmpty()) {
             m_out += QLatin1StringView(" xmlns=\"http://www.w3.org/2000/svg\""
                                        " xmlns:xlink=\"http://www.w3.org/1999/xlink\"");
         }

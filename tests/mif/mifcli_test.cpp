@@ -274,6 +274,34 @@ TEST_F(MifCliTest, PackCompressesSvgAndRenderDrawsEveryKind)
     EXPECT_EQ(QImage(path("png/Entry0000.png")).size(), QSize(32, 32));
 }
 
+// What the format cannot hold is a warning on standard error: the output is
+// written and the exit code stays 0.
+TEST_F(MifCliTest, EncodingLossesAreWarningsNotFailures)
+{
+    writeAll(path("lossy.svg"),
+             "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 10 10\">"
+             "<linearGradient id=\"g\"><stop offset=\"0\" stop-color=\"#ff0000\"/></linearGradient>"
+             "<path id=\"p\" d=\"M0 0L10 10\" stroke=\"url(#g)\"/>"
+             "<rect width=\"5\" height=\"5\"><animate attributeName=\"x\" to=\"1\"/></rect></svg>");
+    auto r = testsupport::runCliInProcess({"svgb", "encode", path("lossy.svg"), path("l.svgb")});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(readAll(path("l.svgb")).startsWith(QByteArray::fromHex("CE56FA03")));
+    EXPECT_TRUE(r.err.contains("warning: <path id=\"p\"> (line 1): stroke url(#g)"))
+        << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("<animate> (line 1): left out")) << r.err.toStdString();
+
+    r = testsupport::runCliInProcess(
+        {"mif", "pack", path("l.mif"), "--compress-svg", path("lossy.svg")});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("Save complete"));
+    EXPECT_TRUE(r.err.contains("mif: warning: lossy.svg: <path id=\"p\"> (line 1): stroke"))
+        << r.err.toStdString();
+    r = testsupport::runCliInProcess({"mif", "list", path("l.mif"), "--json"});
+    const QJsonArray rows = QJsonDocument::fromJson(r.out).object()["slots"].toArray();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].toObject()["extension"].toString(), ".svgb");
+}
+
 TEST_F(MifCliTest, RenderDrawsTextSvgPayloads)
 {
     const QString svg = testsupport::phonePath(

@@ -55,6 +55,15 @@ QRgb pixelOf(const TileImage &image, int x, int y)
     return image ? image->pixel(x, y) : 0;
 }
 
+// The payload of an id in MIF bytes, through the MIF model.
+Result<QByteArray> payloadOf(const QByteArray &bytes, int id)
+{
+    const Result<mif::MifModel> model = mif::MifModel::fromBytes(bytes);
+    if (!model)
+        return Result<QByteArray>::failure(model.error());
+    return mifPayloadOfId(model.value(), id);
+}
+
 PhoneIconRef refOf(const char *file, int icon, int mask = -1)
 {
     return {QString::fromLatin1(file), icon, mask};
@@ -66,15 +75,15 @@ TEST(PhoneIcons, IconIdsNameOffsetTableEntries)
 {
     const QByteArray real = testsupport::readAll(
         testsupport::phonePath(QStringLiteral("mif/sf.app.homescreen__desktop_20026f4f_icon.mif")));
-    const Result<QByteArray> icon = mifPayloadOfId(real, 16384);
+    const Result<QByteArray> icon = payloadOf(real, 16384);
     ASSERT_TRUE(icon.ok()) << icon.error().toStdString();
     EXPECT_EQ(icon.value().size(), 1008);
     EXPECT_TRUE(icon.value().startsWith("\xCE\x56\xFA\x03"));
-    EXPECT_EQ(mifPayloadOfId(real, 16385).value(), icon.value()) << "the mask entry shares it";
+    EXPECT_EQ(payloadOf(real, 16385).value(), icon.value()) << "the mask entry shares it";
 
     const QByteArray three = mifOf({"first", "second", "third"});
-    EXPECT_EQ(mifPayloadOfId(three, 16384).value(), "first");
-    EXPECT_EQ(mifPayloadOfId(three, 16388).value(), "third");
+    EXPECT_EQ(payloadOf(three, 16384).value(), "first");
+    EXPECT_EQ(payloadOf(three, 16388).value(), "third");
     // Version 1 tables hold one entry per icon: ids 16386 and 16387 are entry 1.
     QByteArray v1 = word(0x34232342) + word(1) + word(16) + word(3);
     const QByteArray records[] = {mifbytes::record("first"), mifbytes::record("second"),
@@ -86,8 +95,8 @@ TEST(PhoneIcons, IconIdsNameOffsetTableEntries)
     }
     for (const QByteArray &r : records)
         v1 += r;
-    EXPECT_EQ(mifPayloadOfId(v1, 16386).value(), "second");
-    EXPECT_EQ(mifPayloadOfId(v1, 16387).value(), "second");
+    EXPECT_EQ(payloadOf(v1, 16386).value(), "second");
+    EXPECT_EQ(payloadOf(v1, 16387).value(), "second");
 
     QByteArray mbm = three;
     mbm.replace(16 + 8 * 2, 8, word(0) + word(0)); // entry 2: a bitmap of the .mbm
@@ -98,7 +107,7 @@ TEST(PhoneIcons, IconIdsNameOffsetTableEntries)
                                     {QByteArray("B##4"), 16384},
                                     {three.left(40), 16384},
                                     {three.left(70), 16388}}) {
-        const Result<QByteArray> r = mifPayloadOfId(bytes, id);
+        const Result<QByteArray> r = payloadOf(bytes, id);
         EXPECT_FALSE(r.ok()) << id;
         EXPECT_FALSE(r.error().isEmpty());
     }
