@@ -42,7 +42,7 @@ const char *kUsage =
     "             [--skin-minor H] [--skin-major H] [--clear-icons] [--hidden-file PATH]\n"
     "  icon MENUFILE set KEY PICTURE | get KEY OUT | remove KEY [--data DIR]\n"
     "  new OUT_FOLDER --dialect matrix|appshell [--lang CODE]... [--with-hidden-list]\n"
-    "  convert FILE --to matrix|appshell [--out PATH]\n"
+    "  convert FILE --to matrix|appshell [--out PATH] [--dry-run] [--keep-hidden]\n"
     "  info FILE [--json]\n"
     "  clean FILE --list [--json] | --apply [--category N]... [--entry K]...\n"
     "  dtd FILE remove-lang CODE --delete-file | add-file CODE PATH\n"

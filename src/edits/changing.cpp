@@ -4,6 +4,7 @@
 #include "document/appnamedatabase.h"
 #include "document/tilebuilder.h"
 #include "edits/commentguard.h"
+#include "edits/textlayout.h"
 #include "localisation/dtdcatalog.h"
 
 #include <QRegularExpression>
@@ -149,6 +150,47 @@ ElementText elementExtent(const MenuDocument &doc, const FolderState &state, int
     return MenuScanner::elementExtentOf(doc, state.tiles, state.lastFolderEnd, index);
 }
 
+namespace {
+
+// The lines tile k stands on, with a comment line above that names it, when
+// nothing else shares them: what a reorder moves, so that the element keeps
+// its own comment and takes no other item's along.
+std::optional<textlayout::Span> tileLines(const MenuDocument &doc, const FolderState &state, int k)
+{
+    const ElementText e = elementExtent(doc, state, k);
+    const textlayout::Span lines =
+        textlayout::elementLines(doc.text(), e.position, int(e.text.size()));
+    if (lines.position == e.position)
+        return std::nullopt;
+    return lines;
+}
+
+// The line-wise twin of the blocks above: from the start of tile k's lines
+// to the start of the next tile's (the items and comments between that are
+// no tiles go along, the next tile's own comment does not), or to the end of
+// k's lines when followers is false or k is the last tile.
+std::optional<std::pair<int, int>> lineBlock(const MenuDocument &doc, const FolderState &state,
+                                             int k, bool followers)
+{
+    const auto lines = tileLines(doc, state, k);
+    if (!lines)
+        return std::nullopt;
+    const int end = lines->position + lines->length;
+    if (!followers || k + 1 >= state.tiles.size())
+        return std::pair{lines->position, end};
+    const auto next = tileLines(doc, state, k + 1);
+    if (!next || next->position < end)
+        return std::nullopt;
+    return std::pair{lines->position, next->position};
+}
+
+bool isFolderTile(const FolderState &state, int k)
+{
+    return state.tiles[k].kind == ElementKind::Folder;
+}
+
+} // namespace
+
 ScanOutcome rescanFolder(const MenuDocument &doc, MenuScanner &scanner, FolderState &state)
 {
     state.storeRanges(scanner);
@@ -214,7 +256,10 @@ Result<EditOutcome> deleteElements(MenuDocument &doc, FolderState &state, int in
     RangeTracker tracker(doc, state);
     for (const SelectionEntry &e : entries) {
         ids += entityIdentifiers(QStringView(doc.text()).mid(e.position, e.length));
-        tracker.replace(e.position, e.length, QString());
+        // An element alone on its line takes the line with it: no blank
+        // line is left where it stood.
+        const textlayout::Span line = textlayout::wholeLineOf(doc.text(), e.position, e.length);
+        tracker.replace(line.position, line.length, QString());
     }
     removeUnreferencedEntities(doc, catalog, ids);
     EditOutcome out;
@@ -543,6 +588,7 @@ Result<EditOutcome> moveElements(MenuDocument &doc, FolderState &state, int inde
     if (Status s = commentguard::checkEdit(t, taken, {selfClosing ? target - 2 : target - k}); !s)
         return R::failure(s.error);
 
+    const QVector<SelectionEntry> givenOrder = entries;
     std::sort(entries.begin(), entries.end(), [](const SelectionEntry &a, const SelectionEntry &b) {
         return a.position > b.position;
     });
@@ -550,19 +596,50 @@ Result<EditOutcome> moveElements(MenuDocument &doc, FolderState &state, int inde
         if (entries[i].position + entries[i].length > entries[i - 1].position)
             return R::failure(kNoTileMessage);
     }
-    int insertEnd = target;
-    RangeTracker tracker(doc, state);
-    tracker.trackEnd(&insertEnd);
-    QVector<int> positions;
-    for (const SelectionEntry &e : entries)
-        positions.append(e.position);
-    for (int &p : positions)
-        tracker.trackPosition(&p);
-    if (selfClosing)
-        tracker.replace(insertEnd - 2, 2, u'>' + tags.folderClose);
-    for (int i = 0; i < entries.size(); ++i)
-        tracker.replace(positions[i], entries[i].length, QString());
-    tracker.replace(insertEnd - k, 0, moved);
+    // Elements that stand on lines of their own move with their lines (and a
+    // comment line above that names them), into a line of their own in front
+    // of a closing tag that stands alone on its line, indented as the
+    // target's children are.
+    const std::optional<textlayout::LineSlot> slot =
+        selfClosing ? std::nullopt
+                    : textlayout::lineSlotBeforeClosing(t, target - k, tags.folderOpen);
+    QVector<textlayout::Span> spans;
+    bool lineWise = slot.has_value();
+    for (const SelectionEntry &e : entries) {
+        const textlayout::Span lines = textlayout::elementLines(t, e.position, e.length);
+        lineWise = lineWise && lines.position != e.position;
+        spans.append(lines);
+    }
+    if (lineWise) {
+        QVector<textlayout::Span> inTextOrder = spans;
+        std::sort(inTextOrder.begin(), inTextOrder.end(),
+                  [](const auto &a, const auto &b) { return a.position < b.position; });
+        QString movedLines;
+        for (const SelectionEntry &e : givenOrder) {
+            const textlayout::Span sp = textlayout::elementLines(t, e.position, e.length);
+            movedLines += textlayout::reindented(t.mid(sp.position, sp.length), slot->indent);
+        }
+        int insertAt = slot->lineStart;
+        RangeTracker tracker(doc, state);
+        tracker.trackPosition(&insertAt);
+        for (auto it = inTextOrder.crbegin(); it != inTextOrder.crend(); ++it)
+            tracker.replace(it->position, it->length, QString());
+        tracker.replace(insertAt, 0, movedLines);
+    } else {
+        int insertEnd = target;
+        RangeTracker tracker(doc, state);
+        tracker.trackEnd(&insertEnd);
+        QVector<int> positions;
+        for (const SelectionEntry &e : entries)
+            positions.append(e.position);
+        for (int &p : positions)
+            tracker.trackPosition(&p);
+        if (selfClosing)
+            tracker.replace(insertEnd - 2, 2, u'>' + tags.folderClose);
+        for (int i = 0; i < entries.size(); ++i)
+            tracker.replace(positions[i], entries[i].length, QString());
+        tracker.replace(insertEnd - k, 0, moved);
+    }
 
     EditOutcome out;
     out.rescan = true;
@@ -607,6 +684,16 @@ Result<ReorderOutcome> reorderByKey(MenuDocument &doc, FolderState &state, int i
         to = itemOrFolderBlock(doc, state, j).second;
         break;
     }
+    // Elements on lines of their own move by whole lines, each keeping the
+    // comment line that names it.
+    const bool down = key == NavKey::Down;
+    const auto moved = lineBlock(doc, state, fromIndex, !down || isFolderTile(state, b));
+    const int place = fromIndex == b ? j : b;
+    const auto placed = lineBlock(doc, state, place, down && isFolderTile(state, place));
+    if (moved && placed) {
+        std::tie(from, end) = *moved;
+        to = down ? placed->second : placed->first;
+    }
     if (Status s = checkSpanMove(doc, from, end - from, to); !s)
         return R::failure(s.error);
     moveSpan(doc, state, from, end - from, to, fromIndex, toIndex);
@@ -627,9 +714,14 @@ Result<ReorderOutcome> dragReorder(MenuDocument &doc, FolderState &state, int fr
     out.select = to;
     if (from == to)
         return out;
-    const auto [start, end] = itemOrFolderBlock(doc, state, from);
-    const int dest =
-        to < from ? state.tiles[to].position : itemOrFolderBlock(doc, state, to).second;
+    auto [start, end] = itemOrFolderBlock(doc, state, from);
+    int dest = to < from ? state.tiles[to].position : itemOrFolderBlock(doc, state, to).second;
+    const auto moved = lineBlock(doc, state, from, isFolderTile(state, from));
+    const auto placed = lineBlock(doc, state, to, to > from && isFolderTile(state, to));
+    if (moved && placed) {
+        std::tie(start, end) = *moved;
+        dest = to < from ? placed->first : placed->second;
+    }
     if (Status s = checkSpanMove(doc, start, end - start, dest); !s)
         return R::failure(s.error);
     moveSpan(doc, state, start, end - start, dest, from, to);

@@ -1,5 +1,8 @@
 #include "edits/textlayout.h"
 
+#include "document/commentnames.h"
+
+#include <QStringList>
 #include <algorithm>
 
 namespace textlayout {
@@ -44,13 +47,88 @@ std::optional<LineSlot> lineSlotBefore(const QString &text, int at, int children
     while (last >= 0 && (blank(text.at(last)) || text.at(last) == u'\r' || text.at(last) == u'\n'))
         --last;
     if (last >= std::max(childrenStart, 0)) {
-        const int neighbour = lineStartOf(text, last);
-        if (neighbour >= childrenStart)
-            return LineSlot{lineStart, leadingBlanks(text, neighbour, last + 1)};
+        // The line where the last piece of markup starts: a tag written over
+        // several lines is indented by its first.
+        const int lt = int(text.lastIndexOf(u'<', last));
+        const int neighbour = lineStartOf(text, lt >= std::max(childrenStart, 0) ? lt : last);
+        return LineSlot{lineStart, leadingBlanks(text, neighbour, last + 1)};
     }
     const QString step =
         closingIndent.contains(u'\t') ? QStringLiteral("\t") : QStringLiteral("  ");
     return LineSlot{lineStart, closingIndent + step};
+}
+
+Span wholeLineOf(const QString &text, int position, int length)
+{
+    const Span element{position, length};
+    if (position < 0 || length <= 0 || position + length > text.size())
+        return element;
+    const int lineStart = lineStartOf(text, position);
+    for (int i = lineStart; i < position; ++i) {
+        if (!blank(text.at(i)))
+            return element;
+    }
+    int end = position + length;
+    while (end < text.size() && blank(text.at(end)))
+        ++end;
+    if (end < text.size() && text.at(end) == u'\r')
+        ++end;
+    if (end >= text.size() || text.at(end) != u'\n')
+        return element;
+    return Span{lineStart, end + 1 - lineStart};
+}
+
+Span elementLines(const QString &text, int position, int length)
+{
+    const Span line = wholeLineOf(text, position, length);
+    if (line.position == position)
+        return line;
+    if (line.position < 2)
+        return line;
+    // The line above: a comment alone on it that names the element.
+    const int aboveStart = lineStartOf(text, line.position - 1);
+    const QString above = text.mid(aboveStart, line.position - aboveStart).trimmed();
+    if (!above.startsWith(QLatin1String("<!--")) || !above.endsWith(QLatin1String("-->")) ||
+        above.size() < 7 || above.indexOf(QLatin1String("-->")) != above.size() - 3)
+        return line;
+    const CommentName named = judgeComment(QStringView(above).mid(4, above.size() - 7));
+    if (named.name.isEmpty())
+        return line;
+    return Span{aboveStart, line.position + line.length - aboveStart};
+}
+
+std::optional<LineSlot> lineSlotBeforeClosing(const QString &text, int closeAt,
+                                              const QString &folderOpen)
+{
+    std::optional<LineSlot> slot = lineSlotBefore(text, closeAt, 0);
+    if (!slot || slot->lineStart < 2)
+        return slot;
+    const int aboveStart = lineStartOf(text, slot->lineStart - 1);
+    const QString above = text.mid(aboveStart, slot->lineStart - aboveStart).trimmed();
+    if (above.startsWith(folderOpen) && above.endsWith(u'>') &&
+        !above.endsWith(QLatin1String("/>"))) {
+        const QString closingIndent = text.mid(slot->lineStart, closeAt - slot->lineStart);
+        const QString step =
+            closingIndent.contains(u'\t') ? QStringLiteral("\t") : QStringLiteral("  ");
+        slot->indent = closingIndent + step;
+    }
+    return slot;
+}
+
+QString reindented(const QString &lines, const QString &indent)
+{
+    int i = 0;
+    while (i < lines.size() && blank(lines.at(i)))
+        ++i;
+    const QString old = lines.left(i);
+    if (old == indent)
+        return lines;
+    QStringList parts = lines.split(u'\n');
+    for (QString &part : parts) {
+        if (part.startsWith(old) && !part.isEmpty() && part != QLatin1String("\r"))
+            part = indent + part.mid(old.size());
+    }
+    return parts.join(u'\n');
 }
 
 QString lineBreakOf(const QString &text)

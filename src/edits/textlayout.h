@@ -22,6 +22,33 @@ struct LineSlot
 };
 std::optional<LineSlot> lineSlotBefore(const QString &text, int at, int childrenStart);
 
+// The range a deletion of [position, position + length) takes: the whole
+// line, with its line break, when nothing but blanks stands beside the
+// element on it; else just the element.
+struct Span
+{
+    int position = 0;
+    int length = 0;
+};
+Span wholeLineOf(const QString &text, int position, int length);
+
+// The lines an element of [position, position + length) stands on, with
+// the comment line directly above it when that comment names it (as
+// "<!--Calendar-->" does): what a move or reorder takes along. Just the
+// element when other text shares its first or last line.
+Span elementLines(const QString &text, int position, int length);
+
+// Where an element goes in front of the closing tag at closeAt when that tag
+// stands alone on its line: like lineSlotBefore, for a folder whose start is
+// not known (its children's indentation is read off the line above; the
+// folder's own start tag there, folderOpen, means one step in).
+std::optional<LineSlot> lineSlotBeforeClosing(const QString &text, int closeAt,
+                                              const QString &folderOpen);
+
+// The element's lines with their indentation changed from the first line's
+// own to indent (every line that starts with the old indentation).
+QString reindented(const QString &lines, const QString &indent);
+
 // The line break the text uses (CR LF unless it has bare LFs only).
 QString lineBreakOf(const QString &text);
 

@@ -322,13 +322,8 @@ Result<MifModel> modelFromFolder(const QString &folder)
     });
 }
 
-Result<UnpackedFolder> unpackToFolder(const MifModel &model, const QString &folder)
+QHash<QString, QByteArray> manifestFiles(const MifModel &model)
 {
-    const QDir dir(folder);
-    if (!dir.mkpath(QStringLiteral(".")))
-        return Result<UnpackedFolder>::failure(
-            QStringLiteral("Cannot create the folder %1").arg(QDir::toNativeSeparators(folder)));
-    const QJsonObject description = describe(model, true);
     QHash<QString, QByteArray> files;
     const QList<QString> names = payloadNames(model);
     for (int r = 0; r < model.records().size(); ++r) {
@@ -340,6 +335,17 @@ Result<UnpackedFolder> unpackToFolder(const MifModel &model, const QString &fold
         files.insert(kBeforeTableFile, model.beforeTable());
     if (!model.afterTable().isEmpty())
         files.insert(kAfterTableFile, model.afterTable());
+    return files;
+}
+
+Result<UnpackedFolder> unpackToFolder(const MifModel &model, const QString &folder)
+{
+    const QDir dir(folder);
+    if (!dir.mkpath(QStringLiteral(".")))
+        return Result<UnpackedFolder>::failure(
+            QStringLiteral("Cannot create the folder %1").arg(QDir::toNativeSeparators(folder)));
+    const QJsonObject description = describe(model, true);
+    const QHash<QString, QByteArray> files = manifestFiles(model);
 
     UnpackedFolder report;
     // The description is proven against the model before anything is relied on.

@@ -8,6 +8,7 @@
 #include "base/result.h"
 #include "mif/mifmodel.h"
 
+#include <QHash>
 #include <QJsonObject>
 #include <QString>
 #include <functional>
@@ -32,6 +33,9 @@ struct UnpackedFolder
     // Empty when mif.json gives the MIF back byte for byte; else why not.
     QString inexact;
 };
+
+// The files beside mif.json, by name: payloads and the bytes between them.
+QHash<QString, QByteArray> manifestFiles(const MifModel &model);
 
 // Writes the payload files and mif.json into folder (made with its parents).
 Result<UnpackedFolder> unpackToFolder(const MifModel &model, const QString &folder);

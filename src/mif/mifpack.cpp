@@ -371,19 +371,30 @@ bool MifPack::wouldReplace(const QString &target)
     return QFileInfo::exists(withMifExtension(target));
 }
 
-PackReport MifPack::save(const SaveRequest &request)
+MifPack::SaveJob MifPack::prepareSave(const QString &target, bool compressSvg) const
 {
-    PackReport report;
-    const QString target = withMifExtension(request.target);
-    if (m_recovered && !m_openedPath.isEmpty() && QFileInfo(target) == QFileInfo(m_openedPath)) {
-        report.status = Status::failure(
+    SaveJob job;
+    job.target = withMifExtension(target);
+    job.compressSvg = compressSvg;
+    job.model = m_model;
+    if (m_recovered && !m_openedPath.isEmpty() && QFileInfo(job.target) == QFileInfo(m_openedPath))
+        job.refused = Status::failure(
             QStringLiteral("\"%1\" не прочитан целиком (%2) и не будет заменён: сохраните "
                            "иконки под другим именем")
                 .arg(native(m_openedPath), m_recoveryReason));
+    return job;
+}
+
+PackReport MifPack::runSave(SaveJob &job, const std::function<bool()> &stopRequested,
+                            const std::function<void(int, int)> &progress)
+{
+    PackReport report;
+    if (!job.refused) {
+        report.status = job.refused;
         return report;
     }
-    mif::MifModel out = m_model;
-    if (request.compressSvg) {
+    mif::MifModel &out = job.model;
+    if (job.compressSvg) {
         // Only what the user brought in: records read from the file keep their bytes.
         QList<int> texts;
         for (int r = 0; r < out.records().size(); ++r) {
@@ -393,31 +404,49 @@ PackReport MifPack::save(const SaveRequest &request)
         int done = 0;
         for (int r : texts) {
             const Result<QByteArray> binary = svgb::encodeSvg(out.records()[r].payload);
-            if (binary)
+            if (binary) {
                 out.recordAt(r).payload = binary.value();
-            else
-                report.uncompressed << MifUnpacker::entryFileName(r, QStringLiteral(".svg"));
+            } else {
+                int slot = 0;
+                while (slot < out.slotCount() && out.iconRecord(slot) != &out.records()[r])
+                    ++slot;
+                report.uncompressed << MifUnpacker::entryFileName(slot, QStringLiteral(".svg"));
+            }
             ++done;
-            if (request.progress)
-                request.progress(done, int(texts.size()));
-            if (request.stopRequested && request.stopRequested()) {
+            if (progress)
+                progress(done, int(texts.size()));
+            if (stopRequested && stopRequested()) {
                 report.stopped = true;
                 report.status = Status::failure(QStringLiteral("Сжатие прервано: MIF не сохранён"));
                 return report;
             }
         }
     }
-    if (report.status = out.write(target); !report.status)
+    if (report.status = out.write(job.target); !report.status)
         return report;
     report.icons = out.slotCount();
     // The pack is now the file written, at its places.
-    Result<mif::MifModel> written = mif::MifModel::fromBytes(out.toBytes());
-    if (written)
-        m_model = written.take();
-    m_mifPath = target;
-    m_openedPath = target;
+    if (Result<mif::MifModel> written = mif::MifModel::fromBytes(out.toBytes()); written)
+        out = written.take();
+    return report;
+}
+
+void MifPack::finishSave(SaveJob &job, const PackReport &report)
+{
+    if (!report.status)
+        return;
+    m_model = std::move(job.model);
+    m_mifPath = job.target;
+    m_openedPath = job.target;
     m_recovered = false;
     m_saved = true;
+}
+
+PackReport MifPack::save(const SaveRequest &request)
+{
+    SaveJob job = prepareSave(request.target, request.compressSvg);
+    const PackReport report = runSave(job, request.stopRequested, request.progress);
+    finishSave(job, report);
     return report;
 }
 

@@ -100,6 +100,22 @@ public:
     };
     PackReport save(const SaveRequest &request);
 
+    // The same save in three steps, so that the middle one, which works on
+    // a copy of its own, may run on another thread while the pack is left
+    // alone: prepare (refusals), run (compression and the write), finish
+    // (the pack becomes the file written).
+    struct SaveJob
+    {
+        QString target;
+        bool compressSvg = false;
+        mif::MifModel model;
+        Status refused;
+    };
+    SaveJob prepareSave(const QString &target, bool compressSvg) const;
+    static PackReport runSave(SaveJob &job, const std::function<bool()> &stopRequested,
+                              const std::function<void(int done, int total)> &progress);
+    void finishSave(SaveJob &job, const PackReport &report);
+
 private:
     Status makeWorkFolder(const QString &baseName);
     Status exportAll();

@@ -19,12 +19,6 @@ namespace mifwork {
 const QStringList &iconExtensions();
 bool isIconFile(const QString &fileName);
 
-// The id a tile at position i of a fresh listing shows; the mask is id + 1.
-constexpr int iconIdOfPosition(int i)
-{
-    return 16384 + 2 * i;
-}
-
 // Cyrillic letters become Latin letters, blanks "_", every other character
 // outside ASCII "_" as well: the name becomes a folder name anywhere.
 QString transliterate(const QString &name);
@@ -37,7 +31,7 @@ QString defaultWorkRoot();
 Result<QString> createUniqueWorkFolder(const QString &root, const QString &baseName);
 
 // The icon files of a folder (names only), sorted by name with letter case
-// ignored: the positions in this list are the icons' ids.
+// ignored: the order in which a folder's icons are packed.
 QStringList listIcons(const QString &folder);
 
 // Turns every ".svgb" of names (file names in folder) into ".svg" with the

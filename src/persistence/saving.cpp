@@ -5,6 +5,7 @@
 #include "base/textops.h"
 #include "document/zipsupport.h"
 #include "localisation/dtdcatalog.h"
+#include "persistence/conversion.h"
 #include "persistence/hiddenuidlist.h"
 #include "persistence/opening.h"
 #include "persistence/settingsfile.h"
@@ -185,6 +186,19 @@ void copyMifs(const SaveCompanions &companions, const QString &root, QStringList
     }
 }
 
+// The list a conversion replaced, into folder (the hidden-UID file's).
+void writeKeptHiddenList(const SaveCompanions &companions, const QString &folder,
+                         QStringList &failures)
+{
+    if (companions.keptHiddenList.isEmpty())
+        return;
+    const QString path = childPath(folder, conversion::kOldHiddenFileName);
+    if (const Status s =
+            writeFileMakingFolder(path, HiddenUidList::toByteForm(companions.keptHiddenList));
+        !s)
+        failures << s.error;
+}
+
 SaveReport nothingToSave()
 {
     SaveReport report;
@@ -217,7 +231,7 @@ using zipsupport::zipErrorText;
 // copied to put its comment in.
 struct ArchiveEntry
 {
-    enum class Kind { Menu, Dtd, Hidden, Pack };
+    enum class Kind { Menu, Dtd, Hidden, OldHidden, Pack };
     Kind kind = Kind::Menu;
     QString name;
     QList<BytePiece> pieces;
@@ -335,6 +349,14 @@ public:
             if (!m_hidden.isEmpty())
                 return m_names.at(m_hidden.last());
             return m_root + e.name;
+        }
+        case ArchiveEntry::Kind::OldHidden: {
+            // Beside the hidden-UID file, wherever the archive keeps it.
+            ArchiveEntry hiddenFile{
+                ArchiveEntry::Kind::Hidden, folderPartOf(e.name) + HiddenUidList::kFileName, {}};
+            const QString wanted = folderPartOf(nameFor(hiddenFile)) + bareNameOf(e.name);
+            const auto it = m_byKey.constFind(entryKey(wanted));
+            return it != m_byKey.cend() ? m_names.at(*it) : wanted;
         }
         case ArchiveEntry::Kind::Pack: {
             const QString wanted = m_root + e.relative;
@@ -743,6 +765,7 @@ SaveReport saveFolderStructure(MenuDocument &document, HiddenUidList &hidden,
         if (const Status s = hidden.saveFile(path); !s)
             report.failures << s.error;
     }
+    writeKeptHiddenList(companions, childPath(privateFolder, kHiddenFolder), report.failures);
     writeDtds(companions.dtds, content, dtdFileName(document), report.failures);
     copyMifs(companions, root, report.failures);
     return report;
@@ -779,6 +802,11 @@ SaveReport saveZipArchive(MenuDocument &document, HiddenUidList &hidden,
             {Kind::Hidden,
              kPrivate + QLatin1Char('/') + kHiddenFolder + QLatin1Char('/') + kHiddenFile,
              {{HiddenUidList::toByteForm(hidden.text())}}});
+    if (!companions.keptHiddenList.isEmpty())
+        entries.append({Kind::OldHidden,
+                        kPrivate + QLatin1Char('/') + kHiddenFolder + QLatin1Char('/') +
+                            conversion::kOldHiddenFileName,
+                        {{HiddenUidList::toByteForm(companions.keptHiddenList)}}});
     for (const QString &entry : companions.mifList) {
         const QStringList parts = relativeParts(entry);
         if (parts.isEmpty()) {
@@ -859,6 +887,9 @@ SaveReport savePlainXml(MenuDocument &document, HiddenUidList &hidden,
                 report.failures << s.error;
         }
     }
+    writeKeptHiddenList(companions,
+                        hiddenUidPath.isEmpty() ? folder : QFileInfo(hiddenUidPath).absolutePath(),
+                        report.failures);
     return report;
 }
 

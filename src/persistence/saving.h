@@ -72,6 +72,9 @@ struct SaveCompanions
     // each is staged under stagingFolder with the same relative path.
     QStringList mifList;
     QString stagingFolder;
+    // The hidden-UID list a conversion replaced, kept on request: written as
+    // 101F8847.old.txt beside the hidden-UID file (in its UTF-16 form).
+    QString keptHiddenList = {};
 };
 
 struct [[nodiscard]] SaveReport

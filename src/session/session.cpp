@@ -25,6 +25,7 @@ struct Session::Snapshot
     QList<DtdLanguage> languages;
     FolderState folder;
     QString path;
+    QString keptHidden;
 };
 
 namespace {
@@ -92,6 +93,7 @@ struct Session::EditRecord
     QList<DtdLanguage> catalogueBefore, catalogueAfter;
 
     QString pathBefore, pathAfter;
+    QString keptHiddenBefore, keptHiddenAfter;
 
     FolderState folderBefore, folderAfter;
 
@@ -261,6 +263,7 @@ OpenReport Session::open(const opening::OpenTarget &target, View view)
         m_dtd.selectDefaultLanguage();
         if (view == View::Root)
             report.scan = showRoot();
+        m_keptHidden.clear();
         m_history.clear();
     } else if (m_hidden.text() != hiddenBefore || report.opened.replacesDtdList) {
         // The menu stays with its unsaved edits, but the commands no longer
@@ -306,6 +309,7 @@ saving::SaveReport Session::save(saving::SaveForm form, const QString &target,
         companions.dtds.append(saving::DtdFile::of(l));
     companions.stagingFolder = m_temp ? m_temp->path() : QString();
     companions.mifList = m_mifList;
+    companions.keptHiddenList = m_keptHidden;
     saving::SaveReport report =
         saving::saveDocument(form, m_document, m_hidden, companions, target, hiddenUidPath);
     if (report.status.ok) {
@@ -371,6 +375,7 @@ Status Session::close()
     m_overflowed = false;
     m_lastScan = {};
     m_hiddenCompanion = {};
+    m_keptHidden.clear();
     m_history.clear();
     resetPhoneIcons({});
     return status;
@@ -486,8 +491,8 @@ int Session::iconsPerRow() const
 
 Session::Snapshot Session::takeSnapshot() const
 {
-    return {m_document.text(), m_document.dialect(), m_hidden.text(),  m_hidden.isChanged(),
-            m_dtd.languages(), shownFolder(),        m_document.path()};
+    return {m_document.text(), m_document.dialect(), m_hidden.text(),   m_hidden.isChanged(),
+            m_dtd.languages(), shownFolder(),        m_document.path(), m_keptHidden};
 }
 
 Session::EditRecord Session::recordSince(const Snapshot &before, const QString &name) const
@@ -517,6 +522,8 @@ Session::EditRecord Session::recordSince(const Snapshot &before, const QString &
     r.hiddenFlagAfter = m_hidden.isChanged();
     r.pathBefore = before.path;
     r.pathAfter = m_document.path();
+    r.keptHiddenBefore = before.keptHidden;
+    r.keptHiddenAfter = m_keptHidden;
     auto numbers = [](const QList<DtdLanguage> &languages) {
         QStringList out;
         for (const DtdLanguage &l : languages)
@@ -586,6 +593,7 @@ Status Session::applyRecord(const EditRecord &record, bool toBefore)
     if (record.catalogueChanged)
         m_dtd.replaceLanguages(toBefore ? record.catalogueBefore : record.catalogueAfter);
     m_document.setPath(toBefore ? record.pathBefore : record.pathAfter);
+    m_keptHidden = toBefore ? record.keptHiddenBefore : record.keptHiddenAfter;
     if (record.hiddenTextChanged)
         m_hidden.setText(toBefore ? record.hiddenBefore : record.hiddenAfter);
     m_hidden.setChanged(toBefore ? record.hiddenFlagBefore : record.hiddenFlagAfter);
@@ -987,6 +995,7 @@ Result<QStringList> Session::newFile(const newfile::Request &request)
     m_scanner.setHiddenText(m_hidden.text());
     showRoot();
     // Nothing of it is on disk yet: no state of the new history is saved.
+    m_keptHidden.clear();
     m_history.clear(false);
     syncModified();
     QStringList messages = composed.messages;
@@ -995,14 +1004,42 @@ Result<QStringList> Session::newFile(const newfile::Request &request)
     return messages;
 }
 
-Result<QString> Session::convert()
+namespace {
+
+// The entries of a hidden-UID list of the user's that a conversion replaces
+// by a template; -1 when the list is a template (nothing of the user's goes).
+int replacedHiddenEntries(const HiddenUidList &hidden)
+{
+    if (hidden.text().isEmpty() || hidden.matchesTemplate())
+        return -1;
+    return int(hidden.listEntries(HiddenUidList::ListKey::Key8).size() +
+               hidden.listEntries(HiddenUidList::ListKey::KeyA).size());
+}
+
+} // namespace
+
+Result<conversion::Drops> Session::conversionDrops() const
+{
+    auto converted = conversion::convert(m_document.text(), m_document.dialect());
+    if (!converted)
+        return Result<conversion::Drops>::failure(converted.error());
+    conversion::Drops drops = converted.value().drops;
+    drops.hiddenEntries = replacedHiddenEntries(m_hidden);
+    drops.languages = m_dtd.size();
+    return drops;
+}
+
+Result<QString> Session::convert(bool keepHiddenList)
 {
     auto converted = conversion::convert(m_document.text(), m_document.dialect());
     if (!converted)
         return Result<QString>::failure(converted.error());
+    const bool keep = keepHiddenList && replacedHiddenEntries(m_hidden) > 0;
     return runEdit<QString>(editnames::kConvert, false, [&](FolderState &state) -> Result<QString> {
         const conversion::Converted &c = converted.value();
         const bool matrix = c.dialect == MenuDialect::Matrix;
+        if (keep)
+            m_keptHidden = m_hidden.text();
         m_document.setText(c.text);
         m_document.setMatrixDialect(matrix);
         m_document.setPath(conversion::convertedPath(m_document.path(), c.dialect));

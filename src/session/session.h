@@ -185,8 +185,15 @@ public:
     // ---- Whole-document commands (each one undoable command) -------------
     // The menu rewritten in the other dialect, under the other dialect's
     // file name, with the other dialect's hidden-UID template and no DTD
-    // languages. The message to show comes back.
-    [[nodiscard]] Result<QString> convert();
+    // languages. The message to show comes back. keepHiddenList: a list
+    // that held entries is kept, and every later save writes it as
+    // 101F8847.old.txt beside the hidden-UID file.
+    [[nodiscard]] Result<QString> convert(bool keepHiddenList = false);
+    // What convert() would drop, counted without changing anything; the
+    // refusal convert() would give when the menu cannot be converted.
+    Result<conversion::Drops> conversionDrops() const;
+    // The list a conversion replaced and keeps for the next save; empty: none.
+    const QString &keptHiddenList() const { return m_keptHidden; }
     // The cleaning scan of the menu text with the session's name lists,
     // system UIDs and hidden-UID text; categories: which to scan.
     QList<cleaning::Entry>
@@ -371,6 +378,7 @@ private:
     const LanguagePack *m_strings = nullptr;
     bool m_fixedDialect = false;
     QString m_hiddenTarget;
+    QString m_keptHidden;
     SessionAnnouncer m_announcer;
     int m_announceDepth = 0;
     SessionChanges m_pendingChanges;

@@ -513,6 +513,12 @@ TEST(CreationInsert, NewElementsGetTheirOwnIndentedLine)
          "    <menu:application uid=\"0x1\"/>\r\n    " + app + "\r\n"},
         {"tabs", "\t\t<menu:application uid=\"0x1\"/>\r\n", "\t",
          "\t\t<menu:application uid=\"0x1\"/>\r\n\t\t" + app + "\r\n"},
+        {"children deeper than one step",
+         "      <menu:application uid=\"0x1\"\r\n"
+         "          short_name=\"Two lines\"/>\r\n",
+         "",
+         "      <menu:application uid=\"0x1\"\r\n          short_name=\"Two lines\"/>\r\n      " +
+             app + "\r\n"},
         {"after a comment", "  <menu:application uid=\"0x1\"/>\r\n  <!-- the end -->\r\n", "",
          "  <menu:application uid=\"0x1\"/>\r\n  <!-- the end -->\r\n  " + app + "\r\n"},
         {"empty folder, tabs", "", "\t", "\t\t" + app + "\r\n"},
@@ -717,6 +723,8 @@ TEST(CreationEntities, FolderWithNamesInFourLanguages)
     m.expectFreshScanAgrees();
 }
 
+// A group with only one of the two names typed names the item in both;
+// only a group with neither typed is asked about, and is left out.
 TEST(CreationEntities, MissingNamesAskThenGoOn)
 {
     Menu m(kSmallMenu);
@@ -727,11 +735,11 @@ TEST(CreationEntities, MissingNamesAskThenGoOn)
     f.dtdFace = true;
     f.shortId = QStringLiteral("qtn_apps_5_short");
     f.listId = QStringLiteral("qtn_apps_5_list");
-    f.groups = {{0, QStringLiteral("应用"), {}, {}},
-                {3, QStringLiteral("تطبيق"), QStringLiteral("قائمة"), {}}};
+    f.groups = {
+        {0, QStringLiteral("应用"), {}, {}}, {1, {}, {}, {}}, {3, {}, QStringLiteral("قائمة"), {}}};
     const QStringList questions = missingNameQuestions(f, m.catalog);
     ASSERT_EQ(questions,
-              QStringList{QStringLiteral("Имя для (01)English не заполнено! Продолжить?")});
+              QStringList{QStringLiteral("Имя для (16)Русский не заполнено! Продолжить?")});
     const QString before = m.doc.text();
     const auto refused = m.app(f);
     ASSERT_FALSE(refused.ok());
@@ -747,10 +755,23 @@ TEST(CreationEntities, MissingNamesAskThenGoOn)
         QStringLiteral(
             "<menu:application  long_name=\"&qtn_apps_5_list;\" short_name=\"&qtn_apps_5_short;\""
             " uid=\"0x1234ABCD\"/>"));
-    EXPECT_EQ(r.value().changedLanguages, QList<int>{3});
-    EXPECT_FALSE(m.catalog.findEntity(0, QStringLiteral("qtn_apps_5_short")).has_value());
-    EXPECT_EQ(m.catalog.findEntityValue(QStringLiteral("qtn_apps_5_list"), 3),
-              QStringLiteral("قائمة"));
+    EXPECT_EQ(r.value().changedLanguages, (QList<int>{0, 3}));
+    const struct
+    {
+        const char *id;
+        int language;
+        const char *text;
+    } declared[] = {
+        {"qtn_apps_5_short", 0, "应用"},
+        {"qtn_apps_5_list", 0, "应用"},
+        {"qtn_apps_5_short", 3, "قائمة"},
+        {"qtn_apps_5_list", 3, "قائمة"},
+    };
+    for (const auto &d : declared)
+        EXPECT_EQ(m.catalog.findEntityValue(QString::fromLatin1(d.id), d.language),
+                  QString::fromUtf8(d.text))
+            << d.id << " " << d.language;
+    EXPECT_FALSE(m.catalog.findEntity(1, QStringLiteral("qtn_apps_5_short")).has_value());
     m.expectFreshScanAgrees();
 }
 
@@ -806,6 +827,15 @@ TEST(CreationEntities, ApplicationNamesWithoutIdentifiers)
         r.value().element,
         QStringLiteral("<menu:url  short_name=\"example.com\"  url=\"http://example.com/\"/>"));
     EXPECT_TRUE(r.value().changedLanguages.isEmpty());
+
+    // Names typed for the languages without identifiers to carry them are
+    // refused with a message, not dropped.
+    NewItemFields named = url;
+    named.groups = {{0, QStringLiteral("Nokia"), QStringLiteral("Nokia site"), {}}};
+    const QString unnamed = m.doc.text();
+    EXPECT_EQ(m.app(named).error(), kNamesWithoutIdentifiersMessage);
+    EXPECT_EQ(m.doc.text(), unnamed);
+    EXPECT_FALSE(m.catalog.language(0).modified);
 
     NewItemFields app = appWithUid(QStringLiteral("1234abcd"));
     app.dtdFace = true;

@@ -240,6 +240,25 @@ TEST_F(MifPackTest, CompressionTouchesOnlyWhatTheUserBroughtIn)
     EXPECT_FALSE(out.value().iconRecord(1)->payload.startsWith("<?xml"));
 }
 
+TEST_F(MifPackTest, AStoppedCompressionWritesNothingAndKeepsThePack)
+{
+    writeAll(path("a.svg"), svgText());
+    mifwork::MifPack pack(path(QStringLiteral("work")));
+    ASSERT_TRUE(pack.add(path("a.svg"), {}).ok());
+    ASSERT_TRUE(pack.add(path("a.svg"), {}).ok());
+    writeAll(path("old.mif"), "old");
+    mifwork::MifPack::SaveJob job = pack.prepareSave(path("old"), true);
+    int asked = 0;
+    const mifwork::PackReport r =
+        mifwork::MifPack::runSave(job, [&asked] { return ++asked == 1; }, {});
+    pack.finishSave(job, r);
+    EXPECT_TRUE(r.stopped);
+    EXPECT_FALSE(r.status.ok);
+    EXPECT_EQ(testsupport::readAll(path("old.mif")), "old");
+    EXPECT_FALSE(pack.saved());
+    EXPECT_TRUE(pack.model().iconRecord(0)->payload.startsWith("<?xml"));
+}
+
 TEST_F(MifPackTest, FailedFileOperationsAreReportedAndChangeNothing)
 {
     const QString source = themeCopy();

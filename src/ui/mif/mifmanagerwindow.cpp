@@ -87,6 +87,12 @@ MifManagerWindow::MifManagerWindow(AppContext &app, QWidget *parent)
     setObjectName(QStringLiteral("TSVGForm"));
     setWindowTitle(kCaption);
     setAcceptDrops(true);
+    // Another document, or a pack chosen or let go: the line says so at once.
+    connect(&m_app.session.announcer(), &SessionAnnouncer::changed, this,
+            [this](SessionChanges what) {
+                if (what & (SessionChange::StagedPacks | SessionChange::Document))
+                    updateHint();
+            });
     messenger = [this](QMessageBox::Icon icon, const QString &text) {
         QMessageBox box(icon, windowTitle(), text, QMessageBox::Ok, this);
         box.exec();
@@ -170,6 +176,8 @@ void MifManagerWindow::buildControls()
                        m_app.strings.extra(QStringLiteral("TSVGForm.StaticText2")));
     busyBanner->setStyleSheet(QStringLiteral("background: #ffffe0; border: 1px solid gray;"));
     hintText = label(this, QStringLiteral("StaticText3"), QString());
+    stagedText = label(this, QStringLiteral("StagedPacks"), QString());
+    stagedText->setWordWrap(true);
     tileArea = new QScrollArea(this);
     tileArea->setObjectName(QStringLiteral("ScrollBox1"));
     tileArea->setWidgetResizable(false);
@@ -226,6 +234,7 @@ void MifManagerWindow::layOutControls()
     main->addLayout(options);
     main->addWidget(tileArea, 1);
     main->addWidget(log);
+    main->addWidget(stagedText);
     main->addLayout(status);
 }
 
@@ -250,12 +259,12 @@ void MifManagerWindow::connectControls()
     connect(addButton, &QPushButton::clicked, this, &MifManagerWindow::addIcon);
     connect(saveButton, &QPushButton::clicked, this, &MifManagerWindow::savePack);
     connect(clearButton, &QPushButton::clicked, this, &MifManagerWindow::clear);
-    connect(breakButton, &QPushButton::clicked, this, [this] { m_stopRequested = true; });
+    connect(breakButton, &QPushButton::clicked, this, [this] { m_stop->store(true); });
     connect(showFolderButton, &QPushButton::clicked, this, [this] {
         const QString work = m_pack.workFolder();
         const QString folder = !work.isEmpty() && QDir(work).exists() ? work : m_workRoot;
         QDir().mkpath(folder);
-        QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+        openLocal(folder);
     });
     connect(associationsButton, &QPushButton::clicked, this, &MifManagerWindow::associationsWanted);
     connect(mainFormButton, &QPushButton::clicked, this, [this] {
@@ -277,11 +286,11 @@ void MifManagerWindow::connectControls()
     connect(closeGapAction, &QAction::triggered, this, [this] { closeGapTile(m_current); });
     connect(openFullAction, &QAction::triggered, this, [this] {
         if (const QString file = m_pack.tile(m_current).file; !file.isEmpty())
-            QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+            openLocal(file);
     });
     connect(showInFolderAction, &QAction::triggered, this, [this] {
         if (const QString file = m_pack.tile(m_current).file; !file.isEmpty())
-            QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(file).absolutePath()));
+            openLocal(QFileInfo(file).absolutePath());
     });
     connect(copyToAction, &QAction::triggered, this, [this] { copyTile(m_current); });
     connect(deleteSelectedAction, &QAction::triggered, this, [this] {
@@ -291,10 +300,15 @@ void MifManagerWindow::connectControls()
     });
 }
 
-// The pack removes its work folder.
+// The pack removes its work folder; a save still compressing is stopped
+// first (it writes nothing then).
 MifManagerWindow::~MifManagerWindow()
 {
     ++m_generation;
+    if (m_saveThread) {
+        m_stop->store(true);
+        m_saveThread->wait();
+    }
 }
 
 // ---- modes and entry points
@@ -345,13 +359,15 @@ void MifManagerWindow::setNextPath(const QString &path)
 
 bool MifManagerWindow::openPath(const QString &path)
 {
+    if (m_compressing)
+        return false;
     const QString ext = extensionOf(path);
     if (ext == QLatin1String(".mif")) {
         setNextPath(path);
         openMif();
         return true;
     }
-    static const QStringList icons = {".svg", ".svgb", ".png", ".bmp", ".svgz"};
+    static const QStringList icons = {".svg", ".svgb", ".nvg", ".png", ".bmp", ".svgz"};
     if (icons.contains(ext)) {
         setNextPath(path);
         addIcon();
@@ -401,8 +417,21 @@ void MifManagerWindow::setIdle()
 
 void MifManagerWindow::updateHint()
 {
+    const QStringList &staged = m_app.session.mifList();
+    stagedText->setText(staged.isEmpty()
+                            ? m_app.strings.extra(QStringLiteral("TSVGForm.NothingStaged"))
+                            : m_app.strings.extra(QStringLiteral("TSVGForm.Staged"))
+                                  .arg(staged.join(QStringLiteral(", "))));
+    stagedText->setVisible(m_chooseMode);
     hintText->setText(m_chooseMode ? m_app.strings.str(142) + u' ' + m_app.strings.str(143)
                                    : m_app.strings.str(143));
+}
+
+void MifManagerWindow::openLocal(const QString &path)
+{
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+        message(QMessageBox::Warning, m_app.strings.extra(QStringLiteral("TSVGForm.OpenFailed"))
+                                          .arg(QDir::toNativeSeparators(path)));
 }
 
 bool MifManagerWindow::ask(const QString &question)
@@ -739,12 +768,12 @@ void MifManagerWindow::copyTile(int index)
 
 void MifManagerWindow::chooseTile(int index)
 {
-    if (index < 0 || index >= m_tiles.size())
+    if (index < 0 || index >= m_tiles.size() || m_compressing)
         return;
     const mifwork::TileInfo tile = m_pack.tile(index);
     if (!m_chooseMode) {
         if (!tile.file.isEmpty())
-            QDesktopServices::openUrl(QUrl::fromLocalFile(tile.file));
+            openLocal(tile.file);
         return;
     }
     if (!m_pack.saved()) {
@@ -769,6 +798,8 @@ void MifManagerWindow::chooseTile(int index)
 
 void MifManagerWindow::savePack()
 {
+    if (m_compressing)
+        return;
     QString target = takePath(QStringLiteral("save"), m_pack.mifPath());
     if (target.isEmpty())
         return;
@@ -779,30 +810,53 @@ void MifManagerWindow::savePack()
         !ask(m_app.strings.extra(QStringLiteral("TSVGForm.ReplaceQuestion"))
                  .arg(QDir::toNativeSeparators(target))))
         return;
-    mifwork::MifPack::SaveRequest request;
-    request.target = target;
-    request.compressSvg = compressBox->isChecked();
-    QList<QWidget *> locked = {openButton, saveButton, loadFolderButton, addButton, clearButton};
-    if (request.compressSvg) {
-        logLine(m_app.strings.extra(QStringLiteral("TSVGForm.Compressing")));
-        setBusy(m_app.strings.str(149));
-        for (QWidget *w : locked)
-            w->setEnabled(false);
-        breakButton->show();
-        m_stopRequested = false;
-        m_compressing = true;
-        // Only the icons the user brought in are compressed: few, so the
-        // counter is set without running the event loop inside the save.
-        request.progress = [this](int done, int total) {
-            progressText->setText(
-                QStringLiteral("Compressing to svgb: %1/%2").arg(done).arg(total));
-        };
-        request.stopRequested = [this] { return m_stopRequested; };
+    if (!compressBox->isChecked()) {
+        saveDone(m_pack.save({target, false, {}, {}}), target);
+        return;
     }
-    const mifwork::PackReport report = m_pack.save(request);
-    if (request.compressSvg) {
+    logLine(m_app.strings.extra(QStringLiteral("TSVGForm.Compressing")));
+    setBusy(m_app.strings.str(149));
+    for (QWidget *w : {openButton, saveButton, loadFolderButton, addButton, clearButton})
+        w->setEnabled(false);
+    breakButton->show();
+    m_stop->store(false);
+    m_compressing = true;
+    auto job = std::make_shared<mifwork::MifPack::SaveJob>(m_pack.prepareSave(target, true));
+    QPointer<MifManagerWindow> self(this);
+    const std::shared_ptr<std::atomic<bool>> stop = m_stop;
+    m_saveThread = QThread::create([self, job, stop, target] {
+        const mifwork::PackReport report = mifwork::MifPack::runSave(
+            *job, [stop] { return stop->load(); },
+            [self](int done, int total) {
+                // Run on the window's thread, where the pointer can be trusted.
+                QMetaObject::invokeMethod(
+                    QCoreApplication::instance(),
+                    [self, done, total] {
+                        if (self)
+                            self->progressText->setText(
+                                QStringLiteral("Compressing to svgb: %1/%2").arg(done).arg(total));
+                    },
+                    Qt::QueuedConnection);
+            });
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, job, report, target] {
+                if (!self)
+                    return;
+                self->m_pack.finishSave(*job, report);
+                self->saveDone(report, target);
+            },
+            Qt::QueuedConnection);
+    });
+    connect(m_saveThread, &QThread::finished, m_saveThread, &QObject::deleteLater);
+    m_saveThread->start();
+}
+
+void MifManagerWindow::saveDone(const mifwork::PackReport &report, const QString &target)
+{
+    if (m_compressing) {
         m_compressing = false;
-        for (QWidget *w : locked)
+        for (QWidget *w : {openButton, saveButton, loadFolderButton, addButton, clearButton})
             w->setEnabled(true);
         breakButton->hide();
         setIdle();

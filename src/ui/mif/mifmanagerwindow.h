@@ -12,8 +12,12 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QMessageBox>
+#include <QPointer>
+#include <QThread>
 #include <QWidget>
+#include <atomic>
 #include <functional>
+#include <memory>
 
 class QAction;
 class QCheckBox;
@@ -76,6 +80,8 @@ public:
     bool mifSaved() const { return m_pack.saved(); }
     // True while the tile loader has tiles left to draw.
     bool loading() const { return m_loading; }
+    // True while a save compresses icons on its worker.
+    bool saving() const { return m_compressing; }
 
     // Message boxes and file choosers go through these, so that tests can
     // answer them.
@@ -106,13 +112,15 @@ public:
     QLabel *progressText;            // StaticText1 "0/0"
     QLabel *busyBanner;              // StaticText2
     QLabel *hintText;                // StaticText3
-    QScrollArea *tileArea;           // ScrollBox1
-    QMenu *tileMenu;                 // PopupMenu1
-    QAction *replaceAction;          // N1 "Заменить"
-    QAction *deleteAction;           // N2 "Удалить"
-    QAction *openFullAction;         // N3 "Open full"
-    QAction *copyToAction;           // N4 "Скопировать иконку в..."
-    QAction *showInFolderAction;     // N5 "Открыть папку с файлом"
+    // Choose mode: the packs the session saves with the menu (not in the layout).
+    QLabel *stagedText;          // StagedPacks
+    QScrollArea *tileArea;       // ScrollBox1
+    QMenu *tileMenu;             // PopupMenu1
+    QAction *replaceAction;      // N1 "Заменить"
+    QAction *deleteAction;       // N2 "Удалить"
+    QAction *openFullAction;     // N3 "Open full"
+    QAction *copyToAction;       // N4 "Скопировать иконку в..."
+    QAction *showInFolderAction; // N5 "Открыть папку с файлом"
     QAction *closeGapAction; // N6 "Удалить и сдвинуть номера" (not in the layout)
     QAction *deleteSelectedAction; // DelSVG, the Delete key
 
@@ -156,10 +164,13 @@ private:
     QString takePath(const QString &kind, const QString &suggestion);
     void message(QMessageBox::Icon icon, const QString &text);
     bool ask(const QString &question);
+    // Opens a file or folder with the system's handler; a failure is shown.
+    void openLocal(const QString &path);
     void logLine(const QString &line, bool red = false);
     void setBusy(const QString &banner);
     void setIdle();
     Result<mif::IconDepth> chosenDepth();
+    void saveDone(const mifwork::PackReport &report, const QString &target);
     void removeTiles();
     void startTileLoader();
     void drawSomeTiles();
@@ -188,8 +199,11 @@ private:
     bool m_loading = false;
     // From the start of an open or load to the last tile drawn, for the log.
     QElapsedTimer m_openTimer;
+    // A save that compresses runs on a worker with a copy of the pack; the
+    // window takes no edit until it is done.
     bool m_compressing = false;
-    bool m_stopRequested = false;
+    std::shared_ptr<std::atomic<bool>> m_stop = std::make_shared<std::atomic<bool>>(false);
+    QPointer<QThread> m_saveThread;
     bool m_clearing = false;
     QWidget *m_grid = nullptr;
 };

@@ -155,7 +155,12 @@ private:
     void stopSync();
     QString extra(const char *key) const;
     // The list as loaded or saved: not an edit of the user's.
-    void showList(const QString &text);
+    void showList(const QStringList &lines);
+    // The session's name list changed: the memo shows it, with what the
+    // user typed and did not apply yet laid over it.
+    void followNameList();
+    // What the user changed in the memo, applied to the list as it is now.
+    QStringList editedList() const;
 
     AppContext &m_app;
     NameSync &m_sync;
@@ -165,6 +170,9 @@ private:
     bool m_showingList = false;
     // The list memo holds edits that uids.txt lacks.
     bool m_listEdited = false;
+    // The lines the memo was last filled with (what the user's edits are
+    // measured against).
+    QStringList m_shownLines;
     // Edits handed to the running synchronisation, lost if it fails to save them.
     bool m_editedBeforeSync = false;
 };

@@ -157,7 +157,11 @@ private slots:
                 click(w.get(), closeBy);
             QCOMPARE(m_messages, QStringList{properties::kBlankTagQuestion});
             QVERIFY(!w->isVisible());
-            QCOMPARE(m_app->document.text().size(), before.size() - whole.size());
+            // The element goes with its line (its indentation and line break).
+            const qsizetype wholeAt = before.indexOf(whole);
+            const qsizetype lineStart = before.lastIndexOf(u'\n', wholeAt) + 1;
+            QCOMPARE(m_app->document.text(),
+                     before.left(lineStart) + before.mid(wholeAt + whole.size() + 2));
             QVERIFY(!m_app->document.text().contains(whole));
             // No closing tag is left without its start tag.
             auto balance = [](const QString &t) {

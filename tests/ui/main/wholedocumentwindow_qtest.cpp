@@ -113,9 +113,24 @@ private slots:
     {
         QVERIFY(m_w->openMenuFile(windowtest::kRealMenu));
         const int tiles = m_w->grid()->count();
+        // The question names what goes; No converts nothing.
         whenModal([](QWidget *box) { close(box); });
         action("ConvertFile")->trigger();
-        QCOMPARE(m_seen, QStringList{conversion::kToAppshellMessage});
+        QCOMPARE(m_seen.size(), 1);
+        QVERIFY(m_seen[0].startsWith(conversion::kConvertQuestion + u'\n' +
+                                     conversion::kConvertLosesHeading));
+        QVERIFY(m_seen[0].contains(QStringLiteral("флаги flags=\"hidden\": ")));
+        QVERIFY(m_app->document.isMatrix());
+        QVERIFY(!m_app->document.modified());
+        m_seen.clear();
+        whenModal([this](QWidget *box) {
+            QCOMPARE(box->objectName(), QStringLiteral("ConvertQuestion"));
+            whenModal([](QWidget *done) { close(done); });
+            qobject_cast<QMessageBox *>(box)->button(QMessageBox::Yes)->click();
+        });
+        action("ConvertFile")->trigger();
+        QCOMPARE(m_seen.mid(1), QStringList{conversion::kToAppshellMessage});
+        m_seen = m_seen.mid(1);
         QVERIFY(!m_app->document.isMatrix());
         QVERIFY(m_app->document.path().endsWith(QStringLiteral("/appshelldata.xml")));
         QVERIFY(m_app->dtd.isEmpty());

@@ -207,6 +207,9 @@ private slots:
             w->asker = [](const QString &) { return true; };
             w->show();
             openPack(*w, copyOf(kTheme));
+            // Added icons take the chosen depths; the pack's own keep theirs.
+            child<QComboBox>(w.get(), "ComboBox1")->setCurrentText(QStringLiteral("c24"));
+            child<QComboBox>(w.get(), "ComboBoxMask")->setCurrentText(QStringLiteral("1"));
             int refused = 0;
             for (const Step &s : c.steps) {
                 w->setNextPath(s.file);
@@ -230,6 +233,17 @@ private slots:
             QVERIFY2(model.ok(), qPrintable(model.error()));
             const QJsonArray listed = mif::describe(model.value(), false)["slots"].toArray();
             QCOMPARE(listed.size(), c.tiles);
+            // The theme has no c24 record: those are exactly the added icons.
+            int added = 0, chosenDepth = 0;
+            for (const Step &s : c.steps)
+                added += QByteArray(s.action) == "Button3";
+            for (const QJsonValue &row : listed) {
+                if (row["depth"] == QLatin1String("c24")) {
+                    ++chosenDepth;
+                    QCOMPARE(row["maskDepth"].toString(), QStringLiteral("1"));
+                }
+            }
+            QVERIFY2(chosenDepth == added, c.what);
             QList<mifwork::ChosenIcon> chosen;
             connect(w.get(), &MifManagerWindow::iconChosen, this,
                     [&chosen](const mifwork::ChosenIcon &icon) { chosen << icon; });
@@ -255,25 +269,82 @@ private slots:
         }
     }
 
-    // A refused picture keeps the old icon, says why, and the pack stays saved.
-    void replaceRefusesWhatThePackCannotHold()
+    // Compression runs off the window's thread and touches only the icons
+    // the user brought in.
+    void compressingSaveCompressesOnlyAddedIcons()
     {
         auto w = window();
         w->show();
-        const QString mif = copyOf(kDesktop);
-        openPack(*w, mif);
-        const QPixmap before = child<QLabel>(w.get(), "TilePicture0")->pixmap();
-        for (const QByteArray &bytes : {QByteArray("GIF89a......"), QByteArray("BM\0\0\0\0", 6)}) {
-            const QString file = m_dir.filePath(QStringLiteral("picture"));
-            QFile f(file);
-            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            f.write(bytes);
-            f.close();
-            w->setNextPath(file);
-            tileMenu(w.get(), 0, "N1");
-            QVERIFY(m_messages.last().contains(QDir::toNativeSeparators(file)));
-            QVERIFY(w->mifSaved());
-            QCOMPARE(child<QLabel>(w.get(), "TilePicture0")->pixmap().cacheKey(),
+        openPack(*w, copyOf(kTheme));
+        w->setNextPath(kPhone + QStringLiteral("svg/sf.app.homescreen__qgn_move_frame.svg"));
+        click(w.get(), "Button3");
+        child<QCheckBox>(w.get(), "CheckBox1")->setChecked(true);
+        const QString saved = m_dir.filePath(QStringLiteral("compressed.mif"));
+        w->setNextPath(saved);
+        click(w.get(), "Button2");
+        QTRY_VERIFY_WITH_TIMEOUT(!w->saving(), 30000);
+        QCOMPARE(m_messages.last(), QStringLiteral("Save complete"));
+        QVERIFY(!child<QPushButton>(w.get(), "Button6")->isVisible());
+        QVERIFY(child<QPushButton>(w.get(), "Button1")->isEnabled());
+        QCOMPARE(m_app->settings.compressSvg, true);
+        auto model = mif::MifModel::read(saved);
+        QVERIFY(model.ok());
+        QCOMPARE(model.value().slotCount(), 763);
+        const QByteArray added = model.value().iconRecord(762)->payload;
+        QVERIFY(added.startsWith(QByteArray::fromHex("CC56FA03")) ||
+                added.startsWith(QByteArray::fromHex("CD56FA03")) ||
+                added.startsWith(QByteArray::fromHex("CE56FA03")) ||
+                added.startsWith(QByteArray::fromHex("CF56FA03")));
+        auto theme = mif::MifModel::read(kTheme);
+        QVERIFY(theme.ok());
+        for (int k = 0; k < 762; ++k) {
+            if (theme.value().iconRecord(k))
+                QCOMPARE(model.value().iconRecord(k)->payload,
+                         theme.value().iconRecord(k)->payload);
+        }
+        QVERIFY(w->mifSaved());
+    }
+
+    // A refused picture keeps the old icon, says why, and the pack stays saved.
+    void replaceRefusesWhatThePackCannotHold()
+    {
+        for (const bool english : {false, true}) {
+            auto w = window(english);
+            w->show();
+            openPack(*w, copyOf(kTheme));
+            // Slot 289 holds an SVGB icon, drawn.
+            const QPixmap before = child<QLabel>(w.get(), "TilePicture289")->pixmap();
+            QVERIFY(!before.isNull());
+            const QString svg =
+                kPhone + QStringLiteral("svg/sf.app.homescreen__qgn_move_frame.svg");
+            const struct
+            {
+                int tile;
+                QByteArray bytes;
+                QString reason;
+            } cases[] = {
+                {289, "GIF89a......", english ? "is not a picture a MIF can hold" : "не картинка"},
+                {289, QByteArray("BM\0\0\0\0", 6),
+                 english ? "only in place of a bitmap icon" : "только на месте растровой"},
+                {13, {}, english ? "is a bitmap of the companion .mbm" : "растровая картинка из"},
+            };
+            for (const auto &c : cases) {
+                QString file = svg;
+                if (!c.bytes.isEmpty()) {
+                    file = m_dir.filePath(QStringLiteral("picture"));
+                    QFile f(file);
+                    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                    f.write(c.bytes);
+                    f.close();
+                }
+                w->setNextPath(file);
+                tileMenu(w.get(), c.tile, "N1");
+                QVERIFY2(m_messages.last().contains(c.reason), qPrintable(m_messages.last()));
+                QVERIFY2(!english || !windowtest::hasCyrillic(m_messages.last()),
+                         qPrintable(m_messages.last()));
+                QVERIFY(w->mifSaved());
+            }
+            QCOMPARE(child<QLabel>(w.get(), "TilePicture289")->pixmap().cacheKey(),
                      before.cacheKey());
         }
     }
@@ -296,6 +367,10 @@ private slots:
         QTRY_VERIFY(!w->loading() && w->tiles().size() == 1);
         QVERIFY(w->chooseMode());
         QVERIFY(child<QLabel>(w.get(), "StaticText3")->text().startsWith(m_app->strings.str(142)));
+        // The choose mode says which packs the session saves with the menu.
+        QLabel *staged = child<QLabel>(w.get(), "StagedPacks");
+        QVERIFY(staged->isVisible());
+        QCOMPARE(staged->text(), m_app->strings.extra(QStringLiteral("TSVGForm.NothingStaged")));
 
         QTest::mouseDClick(child<QFrame>(w.get(), "Tile0"), Qt::LeftButton);
         QVERIFY(!w->isVisible());
@@ -317,6 +392,22 @@ private slots:
         QCOMPARE(m_messages.last(), m_app->strings.str(155));
         QVERIFY(child<QLineEdit>(&creation, "Edit7")->text().isEmpty());
         QCOMPARE(m_app->session.mifList().size(), 1);
+        QCOMPARE(staged->text(),
+                 m_app->strings.extra(QStringLiteral("TSVGForm.Staged")).arg(entry));
+
+        // A pack staged from elsewhere shows at once.
+        const QString other = QStringLiteral("Resource\\apps\\other.mif");
+        m_app->session.addMifListEntry(other, QStringLiteral("other.mif"));
+        QCOMPARE(staged->text(), m_app->strings.extra(QStringLiteral("TSVGForm.Staged"))
+                                     .arg(entry + QStringLiteral(", ") + other));
+
+        // Another document: the line shows what the session stages for it.
+        QVERIFY(m_app->session.open(windowtest::kRealMenu).menuOpened);
+        const QStringList now = m_app->session.mifList();
+        QCOMPARE(staged->text(),
+                 now.isEmpty() ? m_app->strings.extra(QStringLiteral("TSVGForm.NothingStaged"))
+                               : m_app->strings.extra(QStringLiteral("TSVGForm.Staged"))
+                                     .arg(now.join(QStringLiteral(", "))));
     }
 
     void droppedPathsGoWhereTheirKindSays()
