@@ -231,11 +231,14 @@ void SettingsWindow::buildSwitches(QVBoxLayout *col)
     autoSyncBox->setText(extra("TForm2.CheckBox9"));
     phoneIconsBox = named<QCheckBox>(optionsPanel, "CheckBox10");
     phoneIconsBox->setText(extra("TForm2.CheckBox10"));
+    plainPaneBox = named<QCheckBox>(optionsPanel, "CheckBox11");
+    plainPaneBox->setText(extra("TForm2.CheckBox11"));
+    plainPaneBox->setToolTip(extra("TForm2.CheckBox11.Hint"));
     wineBox = named<QCheckBox>(optionsPanel, "CheckBox2");
     wineBox->setToolTip(extra("TForm2.CheckBox2.Hint"));
     wineBox->hide(); // no Wine to be compatible with on this system
     for (QCheckBox *box : {zipBox, folderStructureBox, dtdNamesBox, dtdPostfixBox, phoneIconsBox,
-                           autoSyncBox, wineBox})
+                           plainPaneBox, autoSyncBox, wineBox})
         col->addWidget(box);
     nameListToggle = named<QPushButton>(optionsPanel, "Panel3");
     nameListToggle->setText(extra("TForm2.Panel3"));
@@ -320,6 +323,7 @@ void SettingsWindow::loadFromSettings()
     defaultLanguageSpin->setValue(std::max(1, s.defLngId.toInt()));
     autoSyncBox->setChecked(s.autoSync);
     phoneIconsBox->setChecked(s.phoneIcons);
+    plainPaneBox->setChecked(s.plainPane);
     matrixDialectRadio->setEnabled(dialectByHandBox->isChecked());
     appshellDialectRadio->setEnabled(dialectByHandBox->isChecked());
     languageBox->setCurrentIndex(
@@ -390,6 +394,12 @@ void SettingsWindow::connectOptions()
             return;
         edit([on](Settings &s) { s.phoneIcons = on; });
         emit changed(Change::Pictures);
+    });
+    connect(plainPaneBox, &QCheckBox::toggled, this, [this](bool on) {
+        if (m_loading)
+            return;
+        edit([on](Settings &s) { s.plainPane = on; });
+        emit changed(Change::Selection);
     });
     connect(nameListToggle, &QPushButton::clicked, this, &SettingsWindow::toggleNamePanel);
     translatorLabel->installEventFilter(this);
