@@ -552,16 +552,19 @@ TEST_F(SyncRunTest, ExitAbortsTheRequestInFlight)
     EXPECT_EQ(archiveNames(), QStringList{"mine.png"});
 }
 
-// A reply slower than the transfer timeout fails the request instead of
-// hanging the run.
+// A reply that stops coming fails the request at the inactivity limit,
+// and the log calls it stalled.
 TEST_F(SyncRunTest, SlowReplyTimesOut)
 {
     server.write("uids.txt", "0x1:a\r\n");
     ASSERT_TRUE(server.start({kBase + "uids.txt=slow"}));
     SyncOptions o = options({});
-    o.online.timeoutMs = 1000;
-    const SyncOutcome out = runSync(o);
+    o.online.timeoutMs = 400;
+    QStringList log;
+    const SyncOutcome out = runSync(o, &log);
     EXPECT_TRUE(out.nameListFailed);
+    EXPECT_TRUE(log.join('\n').contains("stalled: no data for 0.4 s"))
+        << log.join('\n').toStdString();
 }
 
 // The command line: no server is a refusal (2), a dry run prints the lines.
