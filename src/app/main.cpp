@@ -1,4 +1,5 @@
 // quillon: the editor. Creates the program-wide objects and the main window.
+#include "base/version.h"
 #include "options/namesync.h"
 #include "platform/datafolder.h"
 #include "session/appcontext.h"
@@ -39,8 +40,6 @@ int main(int argc, char **argv)
         new AssociationsWindow(
             app.strings, associations::Places::forUser(QCoreApplication::applicationFilePath()),
             &window));
-    if (app.loaded.firstStart)
-        window.pathBox->setEditText(QCoreApplication::applicationDirPath());
     window.show();
 
     const QStringList args = qapp.arguments().mid(1);
@@ -55,7 +54,7 @@ int main(int argc, char **argv)
         if (first == QLatin1String("/u")) {
             // The self-update finished.
             QMessageBox::information(&window, QStringLiteral("Quillon"),
-                                     app.strings.str(110) + QStringLiteral("1.23b"));
+                                     app.strings.str(110) + QStringLiteral(QUILLON_VERSION));
             return;
         }
         window.openPath(first);

@@ -1,4 +1,5 @@
 // quillon-cli: the command-line companion of the editor, on the same core.
+#include "base/version.h"
 #include "cli/commands.h"
 #include "cli/modules.h"
 #include "cli/online/onlinemodule.h"
@@ -8,7 +9,7 @@
 
 namespace {
 const char *kUsage =
-    "usage: quillon-cli COMMAND [ARGS]\n"
+    "usage: quillon-cli COMMAND [ARGS] | --help | --version\n"
     "commands:\n"
     "  ls FILE [--folder I/J/...] [--show-hidden] [--show-system] [--data DIR] [--json]\n"
     "  hidden FILE list | add UID [--everywhere] [--dialect matrix|appshell] | remove UID\n"
@@ -41,7 +42,7 @@ const char *kUsage =
     "             [--skin-minor H] [--skin-major H] [--clear-icons] [--hidden-file PATH]\n"
     "  icon MENUFILE set KEY PICTURE | get KEY OUT | remove KEY [--data DIR]\n"
     "  new OUT_FOLDER --dialect matrix|appshell [--lang CODE]... [--with-hidden-list]\n"
-    "  convert FILE --to matrix|appshell [--out PATH]\n"
+    "  convert FILE --to matrix|appshell [--out PATH] [--dry-run] [--keep-hidden]\n"
     "  info FILE [--json]\n"
     "  clean FILE --list [--json] | --apply [--category N]... [--entry K]...\n"
     "  dtd FILE remove-lang CODE --delete-file | add-file CODE PATH\n"
@@ -75,6 +76,10 @@ int main(int argc, char **argv)
     // "quillon-cli --help" and "quillon-cli COMMAND --help" ask for the usage.
     if ((args.size() >= 1 && isHelp(args.first())) || (args.size() == 2 && isHelp(args.last()))) {
         cli::out(QString::fromLatin1(kUsage));
+        return 0;
+    }
+    if (args.size() == 1 && args.first() == QLatin1String("--version")) {
+        cli::out(QStringLiteral("quillon-cli " QUILLON_VERSION "\n"));
         return 0;
     }
     if (args.isEmpty()) {

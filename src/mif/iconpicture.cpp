@@ -88,6 +88,11 @@ QString kindOf(QByteArrayView bytes, const QString &fileName)
         return QStringLiteral("png");
     if (bytes.startsWith("BM"))
         return QStringLiteral("bmp");
+    // Text SVG is known by its start whatever the name says (a MIF's
+    // payloads have no names).
+    if (bytes.startsWith("<?xml") || bytes.startsWith("\xEF\xBB\xBF<?xml") ||
+        bytes.startsWith("<svg"))
+        return QStringLiteral("svg");
     const QString lower = fileName.toLower();
     if (lower.endsWith(QLatin1StringView(".svg")) &&
         bytes.first(std::min<qsizetype>(bytes.size(), 512)).contains(QByteArrayView("<")))
@@ -115,6 +120,15 @@ Picture draw(QByteArrayView bytes, const QString &fileName, int size)
         return fromImage(bytes, size, picture);
     picture.status = picture.kind == QLatin1StringView("nvg") ? kNvgNotSupported : kNotSvg;
     return picture;
+}
+
+Picture drawPayload(quint32 recordType, QByteArrayView bytes, int size)
+{
+    // The record type names what the content alone may not: a bitmap or NVG.
+    const char *name = recordType == 0   ? "payload.bmp"
+                       : recordType == 2 ? "payload.nvg"
+                                         : "payload.svg";
+    return draw(bytes, QString::fromLatin1(name), size);
 }
 
 Picture drawFile(const QString &path, int size)

@@ -32,6 +32,9 @@ struct Picture
 QString kindOf(QByteArrayView bytes, const QString &fileName);
 
 Picture draw(QByteArrayView bytes, const QString &fileName, int size);
+// One payload of a MIF record by the record's type field (0 bitmap, 1 SVG or
+// SVGB, 2 NVG): the one way the manager's tiles draw an icon.
+Picture drawPayload(quint32 recordType, QByteArrayView bytes, int size);
 // Reads the file (up to 32 MiB) and draws it.
 Picture drawFile(const QString &path, int size);
 

@@ -5,6 +5,7 @@
 #include "base/versionorder.h"
 #include "online/blockinghttp.h"
 #include "online/release.h"
+#include "platform/installation.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -55,11 +56,19 @@ CheckResult withInstallRoute(CheckResult r, const QByteArray &releaseKey,
     if (r.outcome != CheckOutcome::Available)
         return r;
     const QString head = r.message.section(QStringLiteral("\r\r\n"), 0, 1);
-    if (!programFolder.isEmpty() && !release::canUpdateInPlace(programFolder)) {
+    if (platform::installedByPackageManager(programFolder)) {
         r.downloadable = false;
         r.message = head + QStringLiteral("\r\r\n") +
-                    QStringLiteral("This copy of Quillon was installed by a package (in \"%1\"): "
-                                   "update it through the package manager.")
+                    QStringLiteral("This copy of Quillon was installed by the system's package "
+                                   "manager (in \"%1\"): update it through the package manager "
+                                   "(for example: sudo apt update && sudo apt upgrade).")
+                        .arg(programFolder);
+    } else if (!programFolder.isEmpty() && !release::canUpdateInPlace(programFolder)) {
+        r.downloadable = false;
+        r.message = head + QStringLiteral("\r\r\n") +
+                    QStringLiteral("This copy of Quillon is installed in \"%1\" and cannot "
+                                   "replace itself: install the new version the way this one "
+                                   "was installed.")
                         .arg(programFolder);
     } else if (releaseKey.size() != release::kPublicKeyBytes) {
         r.downloadable = false;

@@ -2,6 +2,7 @@
 // the text the user is shown for each of the three outcomes.
 #pragma once
 
+#include "base/version.h"
 #include "online/onlinesettings.h"
 
 #include <QObject>
@@ -14,7 +15,7 @@ class QNetworkReply;
 
 namespace update {
 
-inline const QString kOwnVersion = QStringLiteral("1.23b");
+inline const QString kOwnVersion = QStringLiteral(QUILLON_VERSION);
 inline const QString kVersionPath = QStringLiteral("/downloads/files/quillon/version.txt");
 inline const QString kReleasePath =
     QStringLiteral("/downloads/download.php?file=quillon/Quillon.zip");

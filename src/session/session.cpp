@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <algorithm>
 #include <cstring>
 #include <optional>
@@ -24,6 +25,7 @@ struct Session::Snapshot
     QList<DtdLanguage> languages;
     FolderState folder;
     QString path;
+    QString keptHidden;
 };
 
 namespace {
@@ -91,6 +93,7 @@ struct Session::EditRecord
     QList<DtdLanguage> catalogueBefore, catalogueAfter;
 
     QString pathBefore, pathAfter;
+    QString keptHiddenBefore, keptHiddenAfter;
 
     FolderState folderBefore, folderAfter;
 
@@ -119,8 +122,58 @@ private:
     EditRecord m_record;
 };
 
+class Session::Announcing
+{
+public:
+    explicit Announcing(Session &session)
+        : m_session(session)
+    {
+        ++m_session.m_announceDepth;
+    }
+    ~Announcing()
+    {
+        if (--m_session.m_announceDepth > 0 || !m_session.m_pendingChanges)
+            return;
+        const SessionChanges what = m_session.m_pendingChanges;
+        m_session.m_pendingChanges = {};
+        emit m_session.m_announcer.changed(what);
+    }
+    Announcing(const Announcing &) = delete;
+    Announcing &operator=(const Announcing &) = delete;
+
+private:
+    Session &m_session;
+};
+
+namespace {
+
+// What putting one side of a record in place changes, for the views.
+SessionChanges changesOf(bool menu, bool hidden, bool languages)
+{
+    SessionChanges what = SessionChange::History | SessionChange::ShownFolder;
+    if (menu)
+        what |= SessionChange::MenuText;
+    if (hidden)
+        what |= SessionChange::HiddenText;
+    if (languages)
+        what |= SessionChange::Languages;
+    return what;
+}
+
+} // namespace
+
 Session::Session() = default;
 Session::~Session() = default;
+
+void Session::announce(SessionChanges what)
+{
+    m_pendingChanges |= what;
+    if (m_announceDepth > 0)
+        return;
+    const SessionChanges pending = m_pendingChanges;
+    m_pendingChanges = {};
+    emit m_announcer.changed(pending);
+}
 
 // ---- Set-up -------------------------------------------------------------------
 
@@ -134,6 +187,13 @@ void Session::loadNames(const QString &dataFolder, const QString &starterFolder,
 {
     m_names.load(dataFolder, starterFolder, writeMissing);
     m_scanner.setSystemUids(m_names.systemUids());
+    announce(SessionChange::NameLists);
+}
+
+void Session::refreshSystemUids()
+{
+    m_scanner.setSystemUids(m_names.systemUids());
+    announce(SessionChange::NameLists);
 }
 
 void Session::setTempFolder(InstanceTempFolder *temp)
@@ -151,6 +211,7 @@ OpenReport Session::open(const QString &path)
 
 OpenReport Session::open(const opening::OpenTarget &target, View view)
 {
+    const Announcing announcing(*this);
     OpenReport report;
     opening::OpenOptions options;
     options.tempFolder = m_temp ? m_temp->path() : QString();
@@ -190,26 +251,54 @@ OpenReport Session::open(const opening::OpenTarget &target, View view)
         report.languageNumbers << l.number;
 
     if (report.menuOpened) {
+        PhoneIconFiles::Sources icons;
+        if (report.opened.target.route == opening::OpenRoute::ZipArchive) {
+            icons.zipPath = report.opened.target.file;
+        } else {
+            if (report.opened.target.isFolder())
+                icons.paths << report.opened.target.path;
+            icons.paths << m_document.path();
+        }
+        resetPhoneIcons(icons);
         m_dtd.selectDefaultLanguage();
         if (view == View::Root)
             report.scan = showRoot();
+        m_keptHidden.clear();
         m_history.clear();
     } else if (m_hidden.text() != hiddenBefore || report.opened.replacesDtdList) {
         // The menu stays with its unsaved edits, but the commands no longer
         // fit the texts that were replaced.
         m_history.clear(!hadUnsavedMenu);
     }
+    announce(report.menuOpened
+                 ? kEverySessionChange
+                 : SessionChanges(SessionChange::HiddenText | SessionChange::History |
+                                  SessionChange::Languages | SessionChange::ShownFolder));
     syncModified();
     return report;
 }
 
 void Session::addMifListEntry(const QString &entry, const QString &mifFileName)
 {
+    // The staged copy may be new even when the entry is not.
+    const auto restage = qScopeGuard([this] { resetPhoneIcons(m_phoneIcons->sources()); });
     for (const QString &listed : std::as_const(m_mifList)) {
         if (listed.contains(mifFileName))
             return;
     }
     m_mifList << entry;
+    announce(SessionChange::StagedPacks);
+}
+
+void Session::resetPhoneIcons(PhoneIconFiles::Sources sources)
+{
+    sources.staged.clear();
+    if (m_temp) {
+        for (const QString &entry : std::as_const(m_mifList))
+            sources.staged.append(
+                {entry, QDir(m_temp->path()).filePath(QString(entry).replace(u'\\', u'/'))});
+    }
+    m_phoneIcons = std::make_shared<const PhoneIconFiles>(std::move(sources));
 }
 
 saving::SaveReport Session::save(saving::SaveForm form, const QString &target,
@@ -220,10 +309,13 @@ saving::SaveReport Session::save(saving::SaveForm form, const QString &target,
         companions.dtds.append(saving::DtdFile::of(l));
     companions.stagingFolder = m_temp ? m_temp->path() : QString();
     companions.mifList = m_mifList;
+    companions.keptHiddenList = m_keptHidden;
     saving::SaveReport report =
         saving::saveDocument(form, m_document, m_hidden, companions, target, hiddenUidPath);
-    if (report.status.ok)
+    if (report.status.ok) {
         m_history.setClean();
+        announce(SessionChange::History);
+    }
     return report;
 }
 
@@ -244,6 +336,8 @@ QString Session::hiddenUidTarget() const
 
 Status Session::saveInPlace()
 {
+    const Announcing announcing(*this);
+    announce(SessionChange::History | SessionChange::Languages | SessionChange::HiddenText);
     if (m_document.path().isEmpty())
         return Status::failure(saving::kNothingToSave);
     const Status written =
@@ -269,6 +363,8 @@ Status Session::saveInPlace()
 
 Status Session::close()
 {
+    const Announcing announcing(*this);
+    announce(kEverySessionChange);
     Status status;
     if (m_temp)
         status = saving::closeDocument(m_document, *m_temp);
@@ -279,7 +375,9 @@ Status Session::close()
     m_overflowed = false;
     m_lastScan = {};
     m_hiddenCompanion = {};
+    m_keptHidden.clear();
     m_history.clear();
+    resetPhoneIcons({});
     return status;
 }
 
@@ -290,6 +388,7 @@ ScanOutcome Session::showRoot()
     const ScanOutcome outcome = m_navigation.showRoot(m_document);
     m_overflowed = outcome.overflow;
     m_lastScan = outcome;
+    announce(SessionChange::ShownFolder);
     return outcome;
 }
 
@@ -306,6 +405,8 @@ Result<ScanOutcome> Session::enterFolder(const QList<int> &path)
         outcome = entered.value();
         m_overflowed = outcome.overflow;
         m_lastScan = outcome;
+        announce(SessionChange::ShownFolder);
+        announce(SessionChange::ShownFolder);
     }
     return outcome;
 }
@@ -315,6 +416,7 @@ ScanOutcome Session::toRoot()
     const ScanOutcome outcome = m_navigation.toRoot(m_document);
     m_overflowed = outcome.overflow;
     m_lastScan = outcome;
+    announce(SessionChange::ShownFolder);
     return outcome;
 }
 
@@ -323,6 +425,7 @@ ScanOutcome Session::refresh()
     const ScanOutcome outcome = m_navigation.refresh(m_document);
     m_overflowed = outcome.overflow;
     m_lastScan = outcome;
+    announce(SessionChange::ShownFolder);
     return outcome;
 }
 
@@ -332,6 +435,7 @@ Result<ScanOutcome> Session::openFolder(int index)
     if (entered) {
         m_overflowed = entered.value().overflow;
         m_lastScan = entered.value();
+        announce(SessionChange::ShownFolder);
     }
     return entered;
 }
@@ -342,6 +446,7 @@ Result<ScanOutcome> Session::goUp(int *selectIndex)
     if (up) {
         m_overflowed = up.value().overflow;
         m_lastScan = up.value();
+        announce(SessionChange::ShownFolder);
     }
     return up;
 }
@@ -386,8 +491,8 @@ int Session::iconsPerRow() const
 
 Session::Snapshot Session::takeSnapshot() const
 {
-    return {m_document.text(), m_document.dialect(), m_hidden.text(),  m_hidden.isChanged(),
-            m_dtd.languages(), shownFolder(),        m_document.path()};
+    return {m_document.text(), m_document.dialect(), m_hidden.text(),   m_hidden.isChanged(),
+            m_dtd.languages(), shownFolder(),        m_document.path(), m_keptHidden};
 }
 
 Session::EditRecord Session::recordSince(const Snapshot &before, const QString &name) const
@@ -417,6 +522,8 @@ Session::EditRecord Session::recordSince(const Snapshot &before, const QString &
     r.hiddenFlagAfter = m_hidden.isChanged();
     r.pathBefore = before.path;
     r.pathAfter = m_document.path();
+    r.keptHiddenBefore = before.keptHidden;
+    r.keptHiddenAfter = m_keptHidden;
     auto numbers = [](const QList<DtdLanguage> &languages) {
         QStringList out;
         for (const DtdLanguage &l : languages)
@@ -464,6 +571,7 @@ Status Session::putLanguage(const LanguageChange &language, bool toBefore)
 
 Status Session::applyRecord(const EditRecord &record, bool toBefore)
 {
+    const Announcing announcing(*this);
     // Languages first: a write may fail, and then everything this call did
     // is taken back before the message returns.
     for (int k = 0; k < record.languages.size(); ++k) {
@@ -485,6 +593,7 @@ Status Session::applyRecord(const EditRecord &record, bool toBefore)
     if (record.catalogueChanged)
         m_dtd.replaceLanguages(toBefore ? record.catalogueBefore : record.catalogueAfter);
     m_document.setPath(toBefore ? record.pathBefore : record.pathAfter);
+    m_keptHidden = toBefore ? record.keptHiddenBefore : record.keptHiddenAfter;
     if (record.hiddenTextChanged)
         m_hidden.setText(toBefore ? record.hiddenBefore : record.hiddenAfter);
     m_hidden.setChanged(toBefore ? record.hiddenFlagBefore : record.hiddenFlagAfter);
@@ -498,6 +607,11 @@ Status Session::applyRecord(const EditRecord &record, bool toBefore)
     const MenuDialect dialect = toBefore ? record.dialectBefore : record.dialectAfter;
     m_document.setMatrixDialect(dialect == MenuDialect::Matrix);
     showFolder(toBefore ? record.folderBefore : record.folderAfter);
+    announce(
+        changesOf(record.menuChanged || record.dialectBefore != record.dialectAfter ||
+                      record.pathBefore != record.pathAfter,
+                  record.hiddenTextChanged || record.hiddenFlagBefore != record.hiddenFlagAfter,
+                  !record.languages.isEmpty() || record.catalogueChanged));
     return Status::success();
 }
 
@@ -526,16 +640,19 @@ void Session::showFolder(FolderState state)
     const ScanOutcome outcome = changing::rescanFolder(m_document, m_scanner, state);
     m_overflowed = outcome.overflow;
     m_lastScan = outcome;
+    announce(SessionChange::ShownFolder);
 }
 
 void Session::syncModified()
 {
     m_document.setModified(!m_history.isClean());
+    announce(SessionChange::History);
 }
 
 template<typename T, typename Edit>
 Result<T> Session::runEdit(const QString &name, bool writeLanguages, Edit &&edit)
 {
+    const Announcing announcing(*this);
     const Snapshot before = takeSnapshot();
     FolderState state = before.folder;
     Result<T> done = edit(state);
@@ -562,6 +679,11 @@ Result<T> Session::runEdit(const QString &name, bool writeLanguages, Edit &&edit
     }
     showFolder(state);
     record.folderAfter = shownFolder();
+    announce(
+        changesOf(record.menuChanged || record.dialectBefore != record.dialectAfter ||
+                      record.pathBefore != record.pathAfter,
+                  record.hiddenTextChanged || record.hiddenFlagBefore != record.hiddenFlagAfter,
+                  !record.languages.isEmpty() || record.catalogueChanged));
     if (record.changesSomething())
         m_history.push(std::make_unique<RecordedEdit>(*this, std::move(record)));
     syncModified();
@@ -636,8 +758,10 @@ Result<RenamedTile> Session::rename(int index, const changing::RenameRequest &re
         return Result<RenamedTile>::failure(renamed.error());
     RenamedTile result{renamed.value(), Status::success()};
     // Learned names are not part of the edit: undo leaves uids.txt as it is.
-    if (result.outcome.learnedUid)
+    if (result.outcome.learnedUid) {
         result.namesSaved = m_names.saveUidLines();
+        announce(SessionChange::NameLists);
+    }
     return result;
 }
 
@@ -733,6 +857,7 @@ Result<changing::EditOutcome> Session::writeBackProperties(const properties::Wri
 
 Status Session::undoBackTo(int historyPosition)
 {
+    const Announcing announcing(*this);
     while (m_history.index() > historyPosition) {
         if (Status s = m_history.undo(); !s) {
             syncModified();
@@ -740,6 +865,14 @@ Status Session::undoBackTo(int historyPosition)
         }
     }
     if (!m_history.discardFrom(historyPosition))
+        return Status::failure(QStringLiteral("История правок изменилась"));
+    syncModified();
+    return Status::success();
+}
+
+Status Session::combineSince(int historyPosition, const QString &name)
+{
+    if (!m_history.combineFrom(historyPosition, name))
         return Status::failure(QStringLiteral("История правок изменилась"));
     syncModified();
     return Status::success();
@@ -829,6 +962,8 @@ Status Session::loadHiddenTemplate(HiddenUidList::Kind kind)
 
 Status Session::useHiddenFile(const QString &path)
 {
+    const Announcing announcing(*this);
+    announce(SessionChange::HiddenText);
     if (Status read = m_hidden.loadFile(path); !read)
         return read;
     m_hidden.setChanged(false);
@@ -843,6 +978,8 @@ Status Session::useHiddenFile(const QString &path)
 
 Result<QStringList> Session::newFile(const newfile::Request &request)
 {
+    const Announcing announcing(*this);
+    announce(kEverySessionChange);
     const Status closed = close();
     const newfile::Composed composed =
         newfile::compose(request, m_temp ? m_temp->path() : QString());
@@ -858,6 +995,7 @@ Result<QStringList> Session::newFile(const newfile::Request &request)
     m_scanner.setHiddenText(m_hidden.text());
     showRoot();
     // Nothing of it is on disk yet: no state of the new history is saved.
+    m_keptHidden.clear();
     m_history.clear(false);
     syncModified();
     QStringList messages = composed.messages;
@@ -866,14 +1004,42 @@ Result<QStringList> Session::newFile(const newfile::Request &request)
     return messages;
 }
 
-Result<QString> Session::convert()
+namespace {
+
+// The entries of a hidden-UID list of the user's that a conversion replaces
+// by a template; -1 when the list is a template (nothing of the user's goes).
+int replacedHiddenEntries(const HiddenUidList &hidden)
+{
+    if (hidden.text().isEmpty() || hidden.matchesTemplate())
+        return -1;
+    return int(hidden.listEntries(HiddenUidList::ListKey::Key8).size() +
+               hidden.listEntries(HiddenUidList::ListKey::KeyA).size());
+}
+
+} // namespace
+
+Result<conversion::Drops> Session::conversionDrops() const
+{
+    auto converted = conversion::convert(m_document.text(), m_document.dialect());
+    if (!converted)
+        return Result<conversion::Drops>::failure(converted.error());
+    conversion::Drops drops = converted.value().drops;
+    drops.hiddenEntries = replacedHiddenEntries(m_hidden);
+    drops.languages = m_dtd.size();
+    return drops;
+}
+
+Result<QString> Session::convert(bool keepHiddenList)
 {
     auto converted = conversion::convert(m_document.text(), m_document.dialect());
     if (!converted)
         return Result<QString>::failure(converted.error());
+    const bool keep = keepHiddenList && replacedHiddenEntries(m_hidden) > 0;
     return runEdit<QString>(editnames::kConvert, false, [&](FolderState &state) -> Result<QString> {
         const conversion::Converted &c = converted.value();
         const bool matrix = c.dialect == MenuDialect::Matrix;
+        if (keep)
+            m_keptHidden = m_hidden.text();
         m_document.setText(c.text);
         m_document.setMatrixDialect(matrix);
         m_document.setPath(conversion::convertedPath(m_document.path(), c.dialect));
@@ -980,6 +1146,8 @@ Status Session::applyEntityNames(EntityRenameSnapshot &snapshot, const EntityNam
 
 Status Session::cancelEntityRename(const EntityRenameSnapshot &snapshot)
 {
+    const Announcing announcing(*this);
+    announce(SessionChange::Languages);
     // The Applies are undone (their files get their old bytes back); what
     // the window changed besides them is written back from the snapshot.
     QStringList problems;
@@ -1026,6 +1194,7 @@ Status Session::saveHiddenUidFile(const QString &path)
 
 Status Session::undo()
 {
+    const Announcing announcing(*this);
     const Status s = m_history.undo();
     syncModified();
     return s;
@@ -1033,6 +1202,7 @@ Status Session::undo()
 
 Status Session::redo()
 {
+    const Announcing announcing(*this);
     const Status s = m_history.redo();
     syncModified();
     return s;

@@ -19,6 +19,7 @@
 #include "grid/gridlayout.h"
 #include "localisation/dtdcatalog.h"
 #include "localisation/renaming.h"
+#include "mif/phoneicons.h"
 #include "persistence/cleaning.h"
 #include "persistence/conversion.h"
 #include "persistence/fileinfo.h"
@@ -28,6 +29,7 @@
 #include "persistence/saving.h"
 #include "persistence/settingsfile.h"
 #include "session/edithistory.h"
+#include "session/sessionannouncer.h"
 
 #include <QList>
 #include <QString>
@@ -115,11 +117,18 @@ public:
     AppNameDatabase &names() { return m_names; }
     const Settings &settings() const { return m_settings; }
     const EditHistory &history() const { return m_history; }
+    // Announces every change of the above once its command is done (views
+    // connect to it and redraw from the session).
+    const SessionAnnouncer &announcer() const { return m_announcer; }
     // Phone paths of the MIF packs chosen for menu items (Resource\apps\a.mif),
     // staged under the temporary folder; every save writes them with the menu.
     const QStringList &mifList() const { return m_mifList; }
     // Adds entry unless an entry already names mifFileName.
     void addMifListEntry(const QString &entry, const QString &mifFileName);
+    // The MIFs the open document's phone icons come from (its firmware
+    // folder or zip, the staged packs), each read once: a new object for
+    // every document, so nothing read for one shows in another.
+    std::shared_ptr<const PhoneIconFiles> phoneIcons() const { return m_phoneIcons; }
 
     // ---- Set-up ---------------------------------------------------------
     // The settings (DTD lookup options follow them).
@@ -176,8 +185,15 @@ public:
     // ---- Whole-document commands (each one undoable command) -------------
     // The menu rewritten in the other dialect, under the other dialect's
     // file name, with the other dialect's hidden-UID template and no DTD
-    // languages. The message to show comes back.
-    [[nodiscard]] Result<QString> convert();
+    // languages. The message to show comes back. keepHiddenList: a list
+    // that held entries is kept, and every later save writes it as
+    // 101F8847.old.txt beside the hidden-UID file.
+    [[nodiscard]] Result<QString> convert(bool keepHiddenList = false);
+    // What convert() would drop, counted without changing anything; the
+    // refusal convert() would give when the menu cannot be converted.
+    Result<conversion::Drops> conversionDrops() const;
+    // The list a conversion replaced and keeps for the next save; empty: none.
+    const QString &keptHiddenList() const { return m_keptHidden; }
     // The cleaning scan of the menu text with the session's name lists,
     // system UIDs and hidden-UID text; categories: which to scan.
     QList<cleaning::Entry>
@@ -274,6 +290,9 @@ public:
     // Where the history stood when a dialog opened; its Cancel undoes the
     // commands done since and forgets them.
     [[nodiscard]] Status undoBackTo(int historyPosition);
+    // The commands done since historyPosition (a dialog's hiding clicks and
+    // its write-back) become one undo step named name.
+    [[nodiscard]] Status combineSince(int historyPosition, const QString &name);
 
     // ---- The hidden-UID editor --------------------------------------------
     // Each change of the lists is one undoable command and sets the changed
@@ -293,7 +312,7 @@ public:
     // ---- For the editor's windows --------------------------------------
     // The scanner takes the system UIDs of the name lists as they are now
     // (after the start-up loaded them into names()).
-    void refreshSystemUids() { m_scanner.setSystemUids(m_names.systemUids()); }
+    void refreshSystemUids();
     // The last scan of the shown folder, by whatever step made it (its
     // overflow is what the grid reports).
     const ScanOutcome &lastScan() const { return m_lastScan; }
@@ -311,6 +330,14 @@ public:
     [[nodiscard]] Status redo();
 
 private:
+    // Collects what the commands inside it change and announces it once,
+    // when the outermost one ends.
+    class Announcing;
+    friend class Announcing;
+    // Notes a change: announced at once outside a command, else when the
+    // outermost command ends.
+    void announce(SessionChanges what);
+
     struct Snapshot;
     struct LanguageChange;
     struct EditRecord;
@@ -326,6 +353,7 @@ private:
     [[nodiscard]] Status writeChangedLanguages(EditRecord &record);
     void showFolder(FolderState state);
     void syncModified();
+    void resetPhoneIcons(PhoneIconFiles::Sources sources);
 
     template<typename T, typename Edit>
     [[nodiscard]] Result<T> runEdit(const QString &name, bool writeLanguages, Edit &&edit);
@@ -343,10 +371,15 @@ private:
     AppNameDatabase m_names;
     Settings m_settings;
     QStringList m_mifList;
+    std::shared_ptr<const PhoneIconFiles> m_phoneIcons = std::make_shared<const PhoneIconFiles>();
     EditHistory m_history;
     opening::HiddenCompanion m_hiddenCompanion;
     InstanceTempFolder *m_temp = nullptr;
     const LanguagePack *m_strings = nullptr;
     bool m_fixedDialect = false;
     QString m_hiddenTarget;
+    QString m_keptHidden;
+    SessionAnnouncer m_announcer;
+    int m_announceDepth = 0;
+    SessionChanges m_pendingChanges;
 };

@@ -479,4 +479,40 @@ TEST(Release, KeygenSignPublishInstall)
     EXPECT_EQ(copy.read("lib/libcore.so"), "signed library");
 }
 
+TEST(UpdateCheck, AnInstalledCopyNamesTheUpdateAndSaysHowToGetIt)
+{
+    LanguagePack strings;
+    strings.loadBuiltIn();
+    const update::CheckResult offered =
+        update::evaluate("99.0 x", [&](int n) { return strings.str(n); });
+    ASSERT_EQ(offered.outcome, update::CheckOutcome::Available);
+    const QByteArray key(release::kPublicKeyBytes, 'k');
+    PortableCopy portable;
+    QTemporaryDir bare; // installed by hand (cmake --install): no data folder beside it
+    const struct
+    {
+        QString folder;
+        bool downloadable;
+        const char *says; // empty: the question stays as it was
+    } cases[] = {
+        {portable.dir.path(), true, ""},
+        {QStringLiteral("/usr/bin"), false, "update it through the package manager"},
+        {bare.path(), false, "cannot replace itself"},
+        {QStringLiteral("/usr/local/bin"), false, "cannot replace itself"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.folder.toStdString());
+        const update::CheckResult r = update::withInstallRoute(offered, key, c.folder);
+        EXPECT_EQ(r.outcome, update::CheckOutcome::Available);
+        EXPECT_EQ(r.downloadable, c.downloadable);
+        EXPECT_TRUE(r.message.contains(QStringLiteral("Release: 99.0"))) << r.message.toStdString();
+        if (*c.says)
+            EXPECT_TRUE(r.message.contains(QLatin1String(c.says))) << r.message.toStdString();
+        else
+            EXPECT_EQ(r.message, offered.message);
+        EXPECT_EQ(r.message.contains(QLatin1String("package manager")),
+                  c.folder == QLatin1String("/usr/bin"));
+    }
+}
+
 } // namespace

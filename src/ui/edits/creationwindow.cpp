@@ -517,8 +517,28 @@ QMessageBox::StandardButton CreationWindow::message(QMessageBox::Icon icon, cons
     return messenger(icon, m_app.strings.translated(text), buttons);
 }
 
+void CreationWindow::proposeMissingIdentifiers()
+{
+    bool typed = false;
+    for (const LanguageGroup &g : m_groups) {
+        if (g.box && g.box->isEnabled())
+            typed = typed || !g.shortText->text().isEmpty() || !g.listText->text().isEmpty();
+    }
+    if (!typed || (!text::trimmed(shortIdEdit->text()).isEmpty() &&
+                   !text::trimmed(listIdEdit->text()).isEmpty()))
+        return;
+    const EntityIdentifiers ids = newEntityIdentifiers(m_app.dtd.nextEntityNumber(tileCaptions),
+                                                       CreationMode::Application, m_app.templates);
+    if (text::trimmed(shortIdEdit->text()).isEmpty())
+        shortIdEdit->setText(ids.shortId);
+    if (text::trimmed(listIdEdit->text()).isEmpty())
+        listIdEdit->setText(ids.listId);
+}
+
 void CreationWindow::onOkClicked()
 {
+    if (m_dtdFace && !folderMode())
+        proposeMissingIdentifiers();
     NewItemFields f = readFields();
     // A folder of the DTD face needs its grid and list identifiers: OK does
     // nothing until both are there.

@@ -18,8 +18,13 @@ MainWindow::MainWindow(AppContext &app, QWidget *parent)
     connect(online, &OnlineController::updateCheckRunning, this, [this](bool running) {
         checkUpdateAction->setText(running ? extra("TForm1.StopUpdateCheck") : str(10));
     });
+    connect(&m_phoneIcons, &PhoneIconPictures::imagesArrived, this,
+            &MainWindow::showArrivedPhoneIcons);
     buildUi();
     applyCaptions();
+    // The title follows every change of the document, by whatever window.
+    connect(&app.session.announcer(), &SessionAnnouncer::changed, this,
+            [this](SessionChanges) { refreshTitle(); });
     applySettings(app.settings, app.loaded.extendedMode);
 }
 

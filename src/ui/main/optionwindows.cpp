@@ -65,6 +65,7 @@ void MainWindow::onOptionChanged(SettingsWindow::Change change)
         [[fallthrough]];
     case SettingsWindow::Change::Captions:
     case SettingsWindow::Change::Names:
+    case SettingsWindow::Change::Pictures:
         // Captions are built by the scan: the new font, names or texts show.
         if (!m_app.document.text().isEmpty())
             onRefreshClicked();

@@ -7,8 +7,12 @@
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QTimer>
 
 namespace {
+
+constexpr int kNotFoundFlashMs = 600;
+constexpr int kNoticeMs = 6000;
 
 QColor fromBgr(int bgr)
 {
@@ -115,14 +119,32 @@ void MainWindow::showRootAfterTextChange()
 void MainWindow::onSearchEntered()
 {
     const QString needle = searchBox->text();
-    const int at = textpane::findNext(textPane->toPlainText(), needle, 0);
-    if (at < 0 || needle.isEmpty())
+    if (needle.isEmpty())
         return;
+    const int at = textpane::findNext(textPane->toPlainText(), needle, 0);
+    if (at < 0) {
+        showNotice(extra("TForm1.NotFound").arg(needle));
+        // The box blinks once so the eye finds where the answer came from.
+        searchBox->setStyleSheet(QStringLiteral("QLineEdit { background: #ffb0b0; }"));
+        QTimer::singleShot(kNotFoundFlashMs, searchBox,
+                           [box = searchBox] { box->setStyleSheet({}); });
+        return;
+    }
     QTextCursor c(textPane->document());
     c.setPosition(at);
     c.setPosition(at + int(needle.size()), QTextCursor::KeepAnchor);
     textPane->setTextCursor(c);
     textPane->setFocus();
+}
+
+void MainWindow::showNotice(const QString &text)
+{
+    noticeLabel->setText(text);
+    noticeLabel->setToolTip(text);
+    QTimer::singleShot(kNoticeMs, noticeLabel, [label = noticeLabel, text] {
+        if (label->text() == text)
+            label->clear();
+    });
 }
 
 bool MainWindow::findNextInText(QPlainTextEdit *pane)

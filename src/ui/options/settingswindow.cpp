@@ -2,6 +2,7 @@
 
 #include "base/textcodec.h"
 #include "base/textops.h"
+#include "document/namelistedit.h"
 #include "options/languagepack.h"
 #include "options/namesync.h"
 #include "persistence/settingscolours.h"
@@ -73,6 +74,12 @@ SettingsWindow::SettingsWindow(AppContext &app, NameSync &sync, LanguageApplier 
     nameListPanel->hide();
     connectOptions();
     connectNamePanel();
+    m_shownLines = textcodec::splitLines(nameListMemo->toPlainText());
+    connect(&m_app.session.announcer(), &SessionAnnouncer::changed, this,
+            [this](SessionChanges what) {
+                if (what & SessionChange::NameLists)
+                    followNameList();
+            });
     fillLanguageList();
     loadFromSettings();
     resize(327, 403);
@@ -222,11 +229,13 @@ void SettingsWindow::buildSwitches(QVBoxLayout *col)
     dtdPostfixBox = named<QCheckBox>(optionsPanel, "CheckBox7");
     autoSyncBox = named<QCheckBox>(optionsPanel, "CheckBox9");
     autoSyncBox->setText(extra("TForm2.CheckBox9"));
+    phoneIconsBox = named<QCheckBox>(optionsPanel, "CheckBox10");
+    phoneIconsBox->setText(extra("TForm2.CheckBox10"));
     wineBox = named<QCheckBox>(optionsPanel, "CheckBox2");
     wineBox->setToolTip(extra("TForm2.CheckBox2.Hint"));
     wineBox->hide(); // no Wine to be compatible with on this system
-    for (QCheckBox *box :
-         {zipBox, folderStructureBox, dtdNamesBox, dtdPostfixBox, autoSyncBox, wineBox})
+    for (QCheckBox *box : {zipBox, folderStructureBox, dtdNamesBox, dtdPostfixBox, phoneIconsBox,
+                           autoSyncBox, wineBox})
         col->addWidget(box);
     nameListToggle = named<QPushButton>(optionsPanel, "Panel3");
     nameListToggle->setText(extra("TForm2.Panel3"));
@@ -310,6 +319,7 @@ void SettingsWindow::loadFromSettings()
     dtdPostfixBox->setChecked(s.dtdLabel);
     defaultLanguageSpin->setValue(std::max(1, s.defLngId.toInt()));
     autoSyncBox->setChecked(s.autoSync);
+    phoneIconsBox->setChecked(s.phoneIcons);
     matrixDialectRadio->setEnabled(dialectByHandBox->isChecked());
     appshellDialectRadio->setEnabled(dialectByHandBox->isChecked());
     languageBox->setCurrentIndex(
@@ -375,6 +385,12 @@ void SettingsWindow::connectOptions()
     connect(defaultLanguageSpin, &QSpinBox::valueChanged, this, &SettingsWindow::onDtdOptions);
     connect(autoSyncBox, &QCheckBox::toggled, this,
             [this](bool on) { edit([on](Settings &s) { s.autoSync = on; }); });
+    connect(phoneIconsBox, &QCheckBox::toggled, this, [this](bool on) {
+        if (m_loading)
+            return;
+        edit([on](Settings &s) { s.phoneIcons = on; });
+        emit changed(Change::Pictures);
+    });
     connect(nameListToggle, &QPushButton::clicked, this, &SettingsWindow::toggleNamePanel);
     translatorLabel->installEventFilter(this);
 }
@@ -610,13 +626,39 @@ void SettingsWindow::connectNamePanel()
     nameSearchBox->installEventFilter(this);
 }
 
-void SettingsWindow::showList(const QString &text)
+void SettingsWindow::showList(const QStringList &lines)
 {
     m_showingList = true;
-    nameListMemo->setPlainText(text);
+    nameListMemo->setPlainText(lines.join(u'\n'));
     m_showingList = false;
+    m_shownLines = lines;
     m_listEdited = false;
     loadListButton->setEnabled(false);
+}
+
+QStringList SettingsWindow::editedList() const
+{
+    return namelistedit::applyEdit(
+        m_shownLines, textcodec::splitLines(text::trimmed(nameListMemo->toPlainText())),
+        m_app.names.uidLines());
+}
+
+void SettingsWindow::followNameList()
+{
+    if (!m_listEdited) {
+        showList(m_app.names.uidLines());
+        return;
+    }
+    const QStringList lines = editedList();
+    const int cursor = nameListMemo->textCursor().position();
+    m_showingList = true;
+    nameListMemo->setPlainText(lines.join(u'\n'));
+    m_showingList = false;
+    m_shownLines = m_app.names.uidLines();
+    m_listEdited = lines != m_shownLines;
+    QTextCursor c = nameListMemo->textCursor();
+    c.setPosition(std::min(cursor, int(nameListMemo->toPlainText().size())));
+    nameListMemo->setTextCursor(c);
 }
 
 bool SettingsWindow::reloadNameList()
@@ -628,7 +670,7 @@ bool SettingsWindow::reloadNameList()
         lock.unlock();
     if (lines)
         m_app.names.setUidLines(lines.value());
-    showList(m_app.names.uidLines().join(u'\n'));
+    showList(m_app.names.uidLines());
     return lines.ok();
 }
 
@@ -637,9 +679,11 @@ Status SettingsWindow::saveNameList()
     // The run writes uids.txt from the list it started with, over this save.
     if (m_sync.running())
         return Status::failure(extra("TForm2.SyncRunning"));
-    const QString text = text::trimmed(nameListMemo->toPlainText());
-    showList(text);
-    m_app.names.setUidLines(textcodec::splitLines(text));
+    // What the user changed, not the memo as the list: names learned since
+    // it was filled stay.
+    const QStringList lines = editedList();
+    m_app.names.setUidLines(lines);
+    showList(lines);
     QMutexLocker lock(m_sync.nameListLock());
     const Status saved = m_app.names.saveUidLines();
     if (lock.isLocked())
@@ -696,7 +740,9 @@ void SettingsWindow::startSync()
         syncButton->setText(m_app.strings.str(108));
         syncStatusLabel->setText(extra("TForm2.Syncing"));
         stopSyncButton->show();
-        m_app.names.setUidLines(textcodec::splitLines(nameListMemo->toPlainText()));
+        const QStringList lines = editedList();
+        m_app.names.setUidLines(lines);
+        m_shownLines = lines;
         // The run writes the list it is given: edits up to here reach the file.
         m_editedBeforeSync = m_listEdited;
         m_listEdited = false;

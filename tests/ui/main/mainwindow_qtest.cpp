@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QDirIterator>
@@ -81,6 +82,76 @@ private slots:
     {
         delete m_w;
         m_app.reset();
+    }
+
+    // The title names the document and marks unsaved work; without a
+    // document it is the program's name and the path box shows its hint.
+    void titleNamesTheDocumentAndMarksChanges()
+    {
+        QCOMPARE(m_w->windowTitle(), QStringLiteral("matrixmenudata.xml[*] — Quillon"));
+        QVERIFY(!m_w->isWindowModified());
+        // A change made by another window marks it too.
+        QVERIFY(m_app->session.setHiddenText(QStringLiteral("[0x8]\r\n0x10005901\r\n")).ok);
+        QVERIFY(m_w->isWindowModified());
+        QVERIFY(m_app->session.undo().ok);
+        QVERIFY(!m_w->isWindowModified());
+        key(Qt::Key_Delete);
+        QVERIFY(m_app->document.modified());
+        QVERIFY(m_w->isWindowModified());
+        m_w->undoEdit();
+        QVERIFY(!m_w->isWindowModified());
+        m_w->redoEdit();
+        QVERIFY(m_w->isWindowModified());
+        QTimer::singleShot(0, this, [] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            box->button(QMessageBox::No)->click();
+        });
+        m_w->closeDocument();
+        QCOMPARE(m_w->windowTitle(), QStringLiteral("Quillon"));
+        QVERIFY(!m_w->isWindowModified());
+        QVERIFY(m_w->pathBox->currentText().isEmpty());
+        QVERIFY(!m_w->pathBox->lineEdit()->placeholderText().isEmpty());
+    }
+
+    // The File menu holds the document commands with the keys people know;
+    // Recent lists the path box's paths and opens them.
+    void fileMenuHasTheDocumentCommandsAndRecentFiles()
+    {
+        const struct
+        {
+            const char *action;
+            QKeySequence keys;
+        } cases[] = {
+            {"fileOpen", QKeySequence(Qt::CTRL | Qt::Key_O)},
+            {"mSave", QKeySequence(Qt::CTRL | Qt::Key_S)},
+            {"mSaveAs", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
+            {"mClose", QKeySequence(Qt::CTRL | Qt::Key_W)},
+            {"fileExit", QKeySequence(Qt::CTRL | Qt::Key_Q)},
+            {"NewMenuFile", QKeySequence()},
+        };
+        auto *file = m_w->findChild<QMenu *>(QStringLiteral("mFile"));
+        QVERIFY(file);
+        for (const auto &c : cases) {
+            auto *a = m_w->findChild<QAction *>(QString::fromLatin1(c.action));
+            QVERIFY2(a && file->actions().contains(a), c.action);
+            QCOMPARE(a->shortcut(), c.keys);
+            QVERIFY2(!a->text().isEmpty(), c.action);
+        }
+        // Ctrl+W closes the document (nothing unsaved: no question).
+        QTest::keySequence(m_w, QKeySequence(Qt::CTRL | Qt::Key_W));
+        QVERIFY(m_app->document.text().isEmpty());
+
+        auto *recent = m_w->findChild<QMenu *>(QStringLiteral("mRecent"));
+        QVERIFY(recent && file->actions().contains(recent->menuAction()));
+        QMetaObject::invokeMethod(recent, "aboutToShow");
+        QStringList shown;
+        for (QAction *a : recent->actions())
+            shown << a->text();
+        QCOMPARE(shown, m_app->history.items());
+        QVERIFY(!shown.isEmpty());
+        recent->actions().first()->trigger();
+        QVERIFY(!m_app->document.text().isEmpty());
     }
 
     void opensOnTheRootWithTheFirstTileSelected()

@@ -90,13 +90,47 @@ private slots:
         QVERIFY(action("NewMenuFile")->text().endsWith(QStringLiteral("    (Ctrl+N)")));
     }
 
+    // Cancel of the save question stops the new file: the edits and their
+    // undo stay, and the wizard never shows.
+    void cancelOfTheSaveQuestionKeepsTheDocument()
+    {
+        QVERIFY(m_w->openMenuFile(windowtest::kExample));
+        windowtest::editWithoutChangingTiles(*m_app);
+        const QString edited = m_app->document.text();
+        whenModal([](QWidget *box) {
+            qobject_cast<QMessageBox *>(box)->button(QMessageBox::Cancel)->click();
+        });
+        action("NewMenuFile")->trigger();
+        QCOMPARE(m_seen.size(), 1);
+        QVERIFY(!m_seen.contains(QStringLiteral("TForm8")));
+        QCOMPARE(m_app->document.text(), edited);
+        QVERIFY(m_app->document.modified());
+        QVERIFY(m_app->session.history().canUndo());
+        QCOMPARE(m_w->pathBox->currentText(), windowtest::kExample);
+    }
+
     void convertInfoAndCleaning()
     {
         QVERIFY(m_w->openMenuFile(windowtest::kRealMenu));
         const int tiles = m_w->grid()->count();
+        // The question names what goes; No converts nothing.
         whenModal([](QWidget *box) { close(box); });
         action("ConvertFile")->trigger();
-        QCOMPARE(m_seen, QStringList{conversion::kToAppshellMessage});
+        QCOMPARE(m_seen.size(), 1);
+        QVERIFY(m_seen[0].startsWith(conversion::kConvertQuestion + u'\n' +
+                                     conversion::kConvertLosesHeading));
+        QVERIFY(m_seen[0].contains(QStringLiteral("флаги flags=\"hidden\": ")));
+        QVERIFY(m_app->document.isMatrix());
+        QVERIFY(!m_app->document.modified());
+        m_seen.clear();
+        whenModal([this](QWidget *box) {
+            QCOMPARE(box->objectName(), QStringLiteral("ConvertQuestion"));
+            whenModal([](QWidget *done) { close(done); });
+            qobject_cast<QMessageBox *>(box)->button(QMessageBox::Yes)->click();
+        });
+        action("ConvertFile")->trigger();
+        QCOMPARE(m_seen.mid(1), QStringList{conversion::kToAppshellMessage});
+        m_seen = m_seen.mid(1);
         QVERIFY(!m_app->document.isMatrix());
         QVERIFY(m_app->document.path().endsWith(QStringLiteral("/appshelldata.xml")));
         QVERIFY(m_app->dtd.isEmpty());
