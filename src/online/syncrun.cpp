@@ -321,7 +321,26 @@ bool SyncRun::sendPictures(BlockingHttp &http, const PictureLists &lists, SyncOu
     out.sentPictures = send;
     if (m_options.dryRun)
         return true;
-    Result<memoryzip::Entries> entries = m_files.readPictures(zipPath(), send);
+    // The upload is built in memory: the caps of the run bound it too, and
+    // what does not fit goes with the next run.
+    if (send.size() > m_options.online.syncPictureCap)
+        send = send.mid(0, m_options.online.syncPictureCap);
+    Result<memoryzip::Entries> entries =
+        m_files.readPictures(zipPath(), send, m_options.online.syncByteCap());
+    const qsizetype wanted = out.sentPictures.size();
+    if (entries && entries.value().size() < wanted) {
+        out.capReached = true;
+        out.sentPictures.clear();
+        for (const auto &entry : entries.value())
+            out.sentPictures.append(entry.first.toLower());
+        log(QStringLiteral("Достигнут предел одного сеанса ([Online] SyncPictureCap, "
+                           "SyncByteCapMB): отправляется %1 иконок из %2, остальные — при "
+                           "следующей синхронизации")
+                .arg(entries.value().size())
+                .arg(wanted));
+        if (entries.value().isEmpty())
+            return true;
+    }
     Result<QByteArray> zip =
         entries ? memoryzip::build(entries.value()) : Result<QByteArray>::failure(entries.error());
     if (!zip) {

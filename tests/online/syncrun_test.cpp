@@ -308,6 +308,25 @@ TEST_F(SyncRunTest, CapsEndTheDownloadsKeepingWhatCameWhole)
     }
 }
 
+// The upload obeys the caps too: what does not fit goes with the next run.
+TEST_F(SyncRunTest, UploadObeysTheCaps)
+{
+    server.write("uids.txt", "");
+    server.write("icons/icons.txt", "");
+    givePictures({"a.png", "b.png", "c.png"});
+    ASSERT_TRUE(server.start());
+    SyncOptions o = options({});
+    o.online.syncPictureCap = 2;
+    QStringList log;
+    const SyncOutcome out = runSync(o, &log);
+    EXPECT_TRUE(out.capReached);
+    EXPECT_EQ(out.sentPictures, QStringList({"a.png", "b.png"}));
+    EXPECT_EQ(upload("zip_entries").value("zip_entries").toArray(), QJsonArray({"a.png", "b.png"}));
+    EXPECT_TRUE(log.join('\n').contains("SyncPictureCap")) << log.join('\n').toStdString();
+    const SyncOutcome next = runSync(o);
+    EXPECT_EQ(next.sentPictures, QStringList({"c.png"}));
+}
+
 // 80 pictures of 2 MB (the byte cap raised to 200 MB): quillon-cli sync
 // streams them through the temporary folder into the archive, so its peak
 // memory stays far below what the pictures weigh together.
@@ -448,7 +467,8 @@ TEST_F(SyncRunTest, LeftoversOfAKilledRunRemovedNextTime)
     };
     QElapsedTimer clock;
     clock.start();
-    while (!leftovers().contains(QRegularExpression("^temp_sync_\\w+$")) && clock.elapsed() < 20000)
+    // Killed while the picture is on its way: the folder and its lock exist.
+    while (!server.requestLines().join('\n').contains("slow.png") && clock.elapsed() < 20000)
         QThread::msleep(20);
     killed.kill();
     killed.waitForFinished();
