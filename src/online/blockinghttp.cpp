@@ -46,7 +46,7 @@ QString refusedRedirect(const QUrl &from, const QUrl &to)
     if (sameOrigin(from, to))
         return {};
     return QStringLiteral("redirect to another origin refused (%1)")
-        .arg(to.toString(QUrl::RemoveUserInfo));
+        .arg(servertext::withoutControls(to.toString(QUrl::RemoveUserInfo)));
 }
 
 QString replyFailure(QNetworkReply *reply, int inactivityMs)

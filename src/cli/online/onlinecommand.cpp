@@ -130,6 +130,7 @@ extern "C" Q_DECL_EXPORT int quillonRunSync(const QStringList &rawArgs)
     if (a.json) {
         QJsonObject root{{QStringLiteral("dryRun"), a.dryRun},
                          {QStringLiteral("failed"), outcome.stepFailed},
+                         {QStringLiteral("capReached"), outcome.capReached},
                          {QStringLiteral("log"), toJson(log)},
                          {QStringLiteral("appendedLines"), toJson(outcome.appendedLines)},
                          {QStringLiteral("sentLines"), toJson(outcome.sentLines)},
