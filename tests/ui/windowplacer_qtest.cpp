@@ -45,10 +45,11 @@ private slots:
             font.setPointSizeF(font.pointSizeF() + extraPoints);
             QApplication::setFont(font);
             auto app = startApp(dir.filePath(QStringLiteral("data%1").arg(extraPoints)));
-            AssociationsWindow associations(
-                app->strings, associations::Places{dir.filePath(QStringLiteral("share")),
-                                                   dir.filePath(QStringLiteral("config")),
-                                                   dir.filePath(QStringLiteral("bin/quillon"))});
+            associations::Places places;
+            places.dataHome = dir.filePath(QStringLiteral("share"));
+            places.configHome = dir.filePath(QStringLiteral("config"));
+            places.executable = dir.filePath(QStringLiteral("bin/quillon"));
+            AssociationsWindow associations(app->strings, places);
             WindowPlacer placer;
             for (const QRect &area : {QRect(0, 0, 1024, 728), QRect(0, 0, 1280, 760)}) {
                 placer.setWorkArea(area);
