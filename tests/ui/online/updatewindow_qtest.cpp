@@ -201,6 +201,9 @@ private slots:
             run.start(run.copy.path());
             QTRY_VERIFY_WITH_TIMEOUT(run.bar()->maximum() > 1 && run.bar()->value() > 0, 20000);
             if (pastHalf) {
+                // The stall comes at 80 %: wait until the bar is past half
+                // (a loaded machine may show an earlier step first).
+                QTRY_VERIFY_WITH_TIMEOUT(run.bar()->value() * 2 > run.bar()->maximum(), 20000);
                 run.answer = false;
                 QTest::keyClick(&run.window, Qt::Key_Escape);
                 QCOMPARE(run.questions.size(), 1);
