@@ -277,6 +277,37 @@ private slots:
         }
     }
 
+    // A MIF whose table cannot be read whole is shown from its records and
+    // never saved over.
+    void damagedPackIsShownButNeverReplaced()
+    {
+        auto w = window();
+        w->asker = [](const QString &) { return true; };
+        w->show();
+        QByteArray damaged = readAll(kDesktop);
+        damaged[12] = char(100); // the header now promises 100 table entries
+        const QString mif = m_dir.filePath(QStringLiteral("damaged.mif"));
+        QFile f(mif);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(damaged);
+        f.close();
+        openPack(*w, mif);
+        QCOMPARE(w->tiles().size(), 1);
+        QCOMPARE(m_messages.size(), 1);
+        QVERIFY2(m_messages[0].contains(QStringLiteral("offset-table entry 0")),
+                 qPrintable(m_messages[0]));
+        w->setNextPath(mif);
+        click(w.get(), "Button2");
+        QVERIFY2(m_messages.last().contains(QStringLiteral("не прочитан целиком")),
+                 qPrintable(m_messages.last()));
+        QCOMPARE(readAll(mif), damaged);
+        const QString mended = m_dir.filePath(QStringLiteral("mended.mif"));
+        w->setNextPath(mended);
+        click(w.get(), "Button2");
+        QCOMPARE(m_messages.last(), QStringLiteral("Save complete"));
+        QVERIFY(mif::MifModel::read(mended).ok());
+    }
+
     // Compression runs off the window's thread and touches only the icons
     // the user brought in.
     void compressingSaveCompressesOnlyAddedIcons()
