@@ -388,6 +388,31 @@ private slots:
         }
     }
 
+    // An NVG icon of the theme pack chosen for a new item: its picture is
+    // what the item's window shows.
+    void chosenNvgIconShowsInTheNewItem()
+    {
+        auto w = window();
+        const OpenReport opened = m_app->session.open(windowtest::kExample);
+        QVERIFY2(opened.menuOpened, qPrintable(opened.messages.join('\n')));
+        CreationWindow creation(*m_app, CreationWindow::Mode::Application);
+        creation.messenger = [](QMessageBox::Icon, const QString &, QMessageBox::StandardButtons) {
+            return QMessageBox::Ok;
+        };
+        creation.setMifManager(w.get());
+        creation.show();
+        w->setNextPath(copyOf(kTheme));
+        click(&creation, "ButtonMifPick");
+        QTRY_VERIFY_WITH_TIMEOUT(!w->loading() && !w->tiles().isEmpty(), 60000);
+        QVERIFY(child<QFrame>(w.get(), "Tile120")->toolTip().endsWith(".nvg"));
+        QTest::mouseDClick(child<QFrame>(w.get(), "Tile120"), Qt::LeftButton); // Bluetooth
+        QVERIFY(!w->isVisible());
+        QCOMPARE(child<QLineEdit>(&creation, "Edit7")->text(), QString::number(16384 + 2 * 120));
+        const QImage shown = child<QLabel>(&creation, "Image1")->pixmap().toImage();
+        QVERIFY(!shown.isNull());
+        QCOMPARE(qAlpha(shown.pixel(shown.width() / 2, shown.height() / 2)), 255);
+    }
+
     void chooseModeFillsTheNewItemAndStagesThePack()
     {
         auto w = window();
