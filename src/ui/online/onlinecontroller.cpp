@@ -105,8 +105,7 @@ void OnlineController::onCheckFinished(const update::CheckResult &result)
     const bool silent = m_silentCheck;
     m_silentCheck = false;
     emit updateCheckRunning(false);
-    if (result.outcome == update::CheckOutcome::Failed &&
-        result.detail == QLatin1String("stopped")) {
+    if (result.stopped) {
         // The user stopped it: nothing to tell or ask.
         resetCheckButton();
         return;
