@@ -125,6 +125,7 @@ void OnlineController::onCheckFinished(const update::CheckResult &result)
             if (!m_updateWindow) {
                 m_updateWindow = new UpdateWindow(m_manager, m_window);
                 m_updateWindow->ask = [this](const QString &question) { return m_ask(question); };
+                m_updateWindow->pastHalfQuestion = extra("TForm12.StopPastHalf");
                 connect(m_updateWindow, &UpdateWindow::readyToInstall, this,
                         &OnlineController::onReadyToInstall);
                 connect(m_updateWindow, &UpdateWindow::failed, this,
