@@ -883,7 +883,7 @@ void MifManagerWindow::saveDone(const mifwork::PackReport &report, const QString
     for (int i = 0; i < m_tiles.size(); ++i)
         drawTile(i);
     setWindowTitle(kCaption + QStringLiteral(" -\"") + QFileInfo(target).fileName() + u'"');
-    message(QMessageBox::Information, QStringLiteral("Save complete"));
+    message(QMessageBox::Information, m_app.strings.extra(QStringLiteral("TSVGForm.SaveComplete")));
 }
 
 void MifManagerWindow::removeTiles()

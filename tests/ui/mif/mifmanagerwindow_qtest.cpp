@@ -171,7 +171,7 @@ private slots:
             w->setNextPath(mif);
             click(w.get(), "Button2");
             QCOMPARE(questions.size(), 2);
-            QCOMPARE(m_messages.last(), QStringLiteral("Save complete"));
+            QCOMPARE(m_messages.last(), QStringLiteral("Сохранение завершено"));
             QCOMPARE(readAll(mif), readAll(fixture));
         }
     }
@@ -235,7 +235,7 @@ private slots:
             QFile::remove(saved);
             w->setNextPath(saved);
             click(w.get(), "Button2");
-            QCOMPARE(m_messages.last(), QStringLiteral("Save complete"));
+            QCOMPARE(m_messages.last(), QStringLiteral("Сохранение завершено"));
 
             auto model = mif::MifModel::read(saved);
             QVERIFY2(model.ok(), qPrintable(model.error()));
@@ -304,7 +304,7 @@ private slots:
         const QString mended = m_dir.filePath(QStringLiteral("mended.mif"));
         w->setNextPath(mended);
         click(w.get(), "Button2");
-        QCOMPARE(m_messages.last(), QStringLiteral("Save complete"));
+        QCOMPARE(m_messages.last(), QStringLiteral("Сохранение завершено"));
         QVERIFY(mif::MifModel::read(mended).ok());
     }
 
@@ -322,7 +322,7 @@ private slots:
         w->setNextPath(saved);
         click(w.get(), "Button2");
         QTRY_VERIFY_WITH_TIMEOUT(!w->saving(), 30000);
-        QCOMPARE(m_messages.last(), QStringLiteral("Save complete"));
+        QCOMPARE(m_messages.last(), QStringLiteral("Сохранение завершено"));
         QVERIFY(!child<QPushButton>(w.get(), "Button6")->isVisible());
         QVERIFY(child<QPushButton>(w.get(), "Button1")->isEnabled());
         QCOMPARE(m_app->settings.compressSvg, true);
