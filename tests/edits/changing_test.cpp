@@ -660,6 +660,28 @@ TEST(CommentGuard, EditsThatWouldCutOrEnterACommentAreRefused)
         EXPECT_FALSE(c.edit(m).ok) << c.name;
         EXPECT_EQ(m.doc.text(), before) << c.name;
     }
+    // Moved by whole lines, an element takes the comment line above it; that
+    // line must not be the inside of a comment that starts above it.
+    {
+        const QString nested = QStringLiteral(
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+            "<menu:data xmlns:menu=\"http:://www.s60.com/xml/applicationshell/1\">\r\n"
+            "<menu:folder short_name=\"&qtn_fldr_root_level;\">\r\n"
+            "  <menu:folder short_name=\"A\">\r\n"
+            "    <menu:application uid=\"0x10000002\"/>\r\n"
+            "  </menu:folder>\r\n"
+            "  <!--Of>\r\n"
+            "  <!--Video suite-->\r\n"
+            "  <menu:application uid=\"0x10000003\"/>\r\n"
+            "</menu:folder>\r\n"
+            "</menu:data>\r\n");
+        Menu m(nested);
+        ASSERT_EQ(m.state.tiles.size(), 2);
+        const QString before = m.doc.text();
+        EXPECT_FALSE(moveElements(m.doc, m.state, 1, m.state.tiles[0].folderEnd).ok());
+        EXPECT_FALSE(dragReorder(m.doc, m.state, 1, 0).ok());
+        EXPECT_EQ(m.doc.text(), before);
+    }
     // The messages name the reason.
     {
         Menu m(kCommentedMenu);
