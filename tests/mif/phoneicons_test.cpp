@@ -261,10 +261,24 @@ TEST(PhoneIcons, TilesShowThePhonesIcons)
     pictures.find(tiles[2].phoneIcon, 24, &known);
     EXPECT_TRUE(known) << "a failed icon is not drawn again for every scan";
 
+    // A pack staged for the next save stands above the firmware's, and the
+    // session reads it afresh once it is staged.
+    phonetree::put(temp.path(), QStringLiteral("Resource/apps/matrixmenudata.mif"),
+                   mifOf({squareSvg("#0000ff")}));
+    const std::shared_ptr<const PhoneIconFiles> firmware = session.phoneIcons();
+    session.addMifListEntry(QStringLiteral("Resource\\apps\\matrixmenudata.mif"),
+                            QStringLiteral("matrixmenudata.mif"));
+    EXPECT_NE(session.phoneIcons(), firmware);
+    const Result<PhoneIconPayloads> staged = session.phoneIcons()->payloads(tiles[0].phoneIcon);
+    ASSERT_TRUE(staged.ok()) << staged.error().toStdString();
+    EXPECT_EQ(QColor(drawPhoneIcon(staged.value(), 8).pixel(4, 4)), QColor(Qt::blue));
+
     // Each document its own files: a closed one finds nothing.
     const std::shared_ptr<const PhoneIconFiles> before = session.phoneIcons();
     ASSERT_TRUE(session.close().ok);
     EXPECT_NE(session.phoneIcons(), before);
+    EXPECT_FALSE(session.phoneIcons()->payloads(tiles[2].phoneIcon).ok());
+    QDir(temp.path()).removeRecursively();
     EXPECT_FALSE(session.phoneIcons()->payloads(tiles[0].phoneIcon).ok());
     pictures.setFiles(session.phoneIcons());
     EXPECT_FALSE(pictures.find(tiles[0].phoneIcon, 24));

@@ -221,8 +221,6 @@ void MainWindow::searchSelection()
 
 void MainWindow::highlightElement(int position, const QString &element)
 {
-    if (m_app.settings.plainPane)
-        return; // the plain pane shows the text only
     const int start = m_paneMap.toPane(position);
     const int end = m_paneMap.toPane(position + int(element.size()));
     if (m_lastHighlight == qMakePair(start, end))
@@ -239,7 +237,10 @@ void MainWindow::highlightElement(int position, const QString &element)
         plain.setFontPointSize(textPane->font().pointSizeF());
         old.mergeCharFormat(plain);
     }
-    {
+    m_enlarged = {-1, -1};
+    // The plain pane changes no character's format: the element is marked by
+    // its background alone.
+    if (!m_app.settings.plainPane) {
         QTextCursor big(textPane->document());
         big.setPosition(start);
         big.setPosition(end, QTextCursor::KeepAnchor);

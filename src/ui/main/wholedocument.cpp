@@ -7,15 +7,20 @@
 #include "ui/persistence/cleaningwindow.h"
 #include "ui/persistence/newfilewindow.h"
 
+#include <QFileInfo>
 #include <QMessageBox>
 
 void MainWindow::newMenuFile()
 {
     // Cancel of the close's question keeps the document and its history, as
     // with every other command that replaces the document.
+    const QString folder = m_app.document.path().isEmpty()
+                               ? QString()
+                               : QFileInfo(m_app.document.path()).absolutePath();
     if (!closeDocument())
         return;
     NewFileWindow wizard(m_app.strings, this);
+    wizard.setStartFolder(folder);
     wizard.move(pos() + QPoint(20, 55));
     if (wizard.exec() != QDialog::Accepted)
         return;

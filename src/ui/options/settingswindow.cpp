@@ -231,11 +231,14 @@ void SettingsWindow::buildSwitches(QVBoxLayout *col)
     autoSyncBox->setText(extra("TForm2.CheckBox9"));
     phoneIconsBox = named<QCheckBox>(optionsPanel, "CheckBox10");
     phoneIconsBox->setText(extra("TForm2.CheckBox10"));
+    plainPaneBox = named<QCheckBox>(optionsPanel, "CheckBox11");
+    plainPaneBox->setText(extra("TForm2.CheckBox11"));
+    plainPaneBox->setToolTip(extra("TForm2.CheckBox11.Hint"));
     wineBox = named<QCheckBox>(optionsPanel, "CheckBox2");
     wineBox->setToolTip(extra("TForm2.CheckBox2.Hint"));
     wineBox->hide(); // no Wine to be compatible with on this system
     for (QCheckBox *box : {zipBox, folderStructureBox, dtdNamesBox, dtdPostfixBox, phoneIconsBox,
-                           autoSyncBox, wineBox})
+                           plainPaneBox, autoSyncBox, wineBox})
         col->addWidget(box);
     nameListToggle = named<QPushButton>(optionsPanel, "Panel3");
     nameListToggle->setText(extra("TForm2.Panel3"));
@@ -320,6 +323,7 @@ void SettingsWindow::loadFromSettings()
     defaultLanguageSpin->setValue(std::max(1, s.defLngId.toInt()));
     autoSyncBox->setChecked(s.autoSync);
     phoneIconsBox->setChecked(s.phoneIcons);
+    plainPaneBox->setChecked(s.plainPane);
     matrixDialectRadio->setEnabled(dialectByHandBox->isChecked());
     appshellDialectRadio->setEnabled(dialectByHandBox->isChecked());
     languageBox->setCurrentIndex(
@@ -390,6 +394,12 @@ void SettingsWindow::connectOptions()
             return;
         edit([on](Settings &s) { s.phoneIcons = on; });
         emit changed(Change::Pictures);
+    });
+    connect(plainPaneBox, &QCheckBox::toggled, this, [this](bool on) {
+        if (m_loading)
+            return;
+        edit([on](Settings &s) { s.plainPane = on; });
+        emit changed(Change::Selection);
     });
     connect(nameListToggle, &QPushButton::clicked, this, &SettingsWindow::toggleNamePanel);
     translatorLabel->installEventFilter(this);
@@ -669,7 +679,7 @@ bool SettingsWindow::reloadNameList()
     if (lock.isLocked())
         lock.unlock();
     if (lines)
-        m_app.names.setUidLines(lines.value());
+        (void)m_app.session.setUidLines(lines.value(), false);
     showList(m_app.names.uidLines());
     return lines.ok();
 }
@@ -682,10 +692,10 @@ Status SettingsWindow::saveNameList()
     // What the user changed, not the memo as the list: names learned since
     // it was filled stay.
     const QStringList lines = editedList();
-    m_app.names.setUidLines(lines);
+    // Shown first: the session's announcement then finds nothing typed.
     showList(lines);
     QMutexLocker lock(m_sync.nameListLock());
-    const Status saved = m_app.names.saveUidLines();
+    const Status saved = m_app.session.setUidLines(lines, true);
     if (lock.isLocked())
         lock.unlock();
     if (saved)
@@ -740,12 +750,13 @@ void SettingsWindow::startSync()
         syncButton->setText(m_app.strings.str(108));
         syncStatusLabel->setText(extra("TForm2.Syncing"));
         stopSyncButton->show();
-        const QStringList lines = editedList();
-        m_app.names.setUidLines(lines);
-        m_shownLines = lines;
         // The run writes the list it is given: edits up to here reach the file.
         m_editedBeforeSync = m_listEdited;
-        m_listEdited = false;
+        const QStringList lines = editedList();
+        showList(lines);
+        (void)m_app.session.setUidLines(lines, false);
+        // Until the run has written them, the file lacks the edits.
+        loadListButton->setEnabled(m_editedBeforeSync);
         m_syncSent = 1;
     }
     syncProgress->setValue(0);

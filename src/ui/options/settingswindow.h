@@ -100,6 +100,7 @@ public:
     QCheckBox *dtdNamesBox;        // CheckBox6, "искать названия в dtd"
     QCheckBox *dtdPostfixBox;      // CheckBox7, "добавлять постфикс <dtd>"
     QCheckBox *phoneIconsBox;      // CheckBox10, "Значки из MIF телефона"
+    QCheckBox *plainPaneBox;       // CheckBox11: the text pane without formatting (PlainPane)
     QLabel *defaultLanguageLabel; // Label14, "Номер языка по умолчанию в dtd:"
     QSpinBox *defaultLanguageSpin; // Edit4
     QCheckBox *autoSyncBox;        // CheckBox9, "Autosync"

@@ -6,6 +6,8 @@
 #include "session/appcontext.h"
 #include "ui/main/mainwindow.h"
 #include "ui/options/languageapplier.h"
+#include "ui/options/settingswindow.h"
+#include "ui/persistence/hiddenuidwindow.h"
 #include "ui/windowtestsupport.h"
 
 #include <QAction>
@@ -517,6 +519,36 @@ private slots:
                      .indexOf(QStringLiteral("<menu:application uid=\"0x101F4CCE\"")));
     }
 
+    // The plain pane marks the selected element by its background as the
+    // rich one does, but changes no character's size; switching from the
+    // rich pane takes its enlargement back.
+    void plainPaneMarksTheSelectedElementByItsBackground()
+    {
+        auto *re1 = m_w->findChild<QPlainTextEdit *>(QStringLiteral("Re1"));
+        auto sizeAt = [re1](int pos) {
+            QTextCursor c(re1->document());
+            c.setPosition(pos + 1);
+            return c.charFormat().fontPointSize();
+        };
+        m_w->selectTile(0, TileGrid::FrameStyle::Normal);
+        const int at =
+            int(re1->toPlainText().indexOf(QStringLiteral("<menu:application uid=\"0x101F4CCE\"")));
+        QVERIFY(at > 0);
+        QCOMPARE(sizeAt(at), qreal(m_app->settings.selectionSize));
+
+        Settings plain = m_app->settings;
+        plain.plainPane = true;
+        m_app->session.applySettings(plain);
+        m_w->onOptionChanged(SettingsWindow::Change::Selection);
+        QVERIFY(sizeAt(at) != qreal(m_app->settings.selectionSize));
+        QCOMPARE(re1->extraSelections().size(), 1);
+        QCOMPARE(re1->extraSelections()[0].cursor.selectionStart(), at);
+        m_w->selectTile(2, TileGrid::FrameStyle::Normal);
+        QCOMPARE(re1->extraSelections().size(), 3);
+        QCOMPARE(re1->textCursor().position(), re1->extraSelections()[0].cursor.selectionStart());
+        QVERIFY(sizeAt(re1->textCursor().position()) != qreal(m_app->settings.selectionSize));
+    }
+
     void handEditsBlinkAskAndApply()
     {
         auto *re1 = m_w->findChild<QPlainTextEdit *>(QStringLiteral("Re1"));
@@ -705,6 +737,14 @@ private slots:
         QVERIFY(!m_w->openPath(txt));
         QCOMPARE(m_app->hidden.text(), edited);
         QVERIFY(m_app->document.modified());
+
+        // The editor's own "Открыть" asks the same question.
+        auto *own = qobject_cast<HiddenUidWindow *>(editor);
+        own->chooseOpenFile = [&txt] { return txt; };
+        own->show();
+        answerNextBox(QMessageBox::Cancel, saving::kHiddenUidUnsavedQuestion.left(20));
+        QTest::mouseClick(windowtest::control<QPushButton>(own, "Button1"), Qt::LeftButton);
+        QCOMPARE(m_app->hidden.text(), edited);
     }
 
     // A file without a readable root still fills the pane, and the window

@@ -149,7 +149,8 @@ private slots:
         QCOMPARE(grid()->options().scrollSpeed, 77);
     }
 
-    void plainPaneShowsNoHighlight()
+    // The plain pane marks the element by its background, changing no size.
+    void plainPaneMarksWithoutFormatting()
     {
         Settings plain = m_app->settings;
         plain.plainPane = true; // [Settings] PlainPane=-1
@@ -161,8 +162,8 @@ private slots:
         QTextCursor c(pane->document());
         c.setPosition(at + 2);
         QVERIFY(c.charFormat().fontPointSize() != 14.0);
-        QVERIFY(pane->extraSelections().isEmpty() ||
-                pane->extraSelections().first().cursor.selectionStart() != at);
+        QVERIFY(!pane->extraSelections().isEmpty());
+        QCOMPARE(pane->extraSelections().first().cursor.selectionStart(), at);
     }
 
     void languageReachesTheMainWindowAndItsMenus()

@@ -134,6 +134,19 @@ private slots:
                  QStringLiteral("Phone's own icons"));
     }
 
+    void plainPaneBoxSetsPlainPane()
+    {
+        auto *box = child<QCheckBox>("CheckBox11");
+        QCOMPARE(box->text(), QStringLiteral("Простая текстовая панель"));
+        QVERIFY(!box->isChecked());
+        QSignalSpy spy(m_window.get(), &SettingsWindow::changed);
+        QTest::mouseClick(box, Qt::LeftButton);
+        QVERIFY(m_app->settings.plainPane);
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(spy.at(0).at(0).value<SettingsWindow::Change>(),
+                 SettingsWindow::Change::Selection);
+    }
+
     void gridOptionsChangeAtOnceWithinTheRangeTable()
     {
         // Showing the settings changes none of them.
