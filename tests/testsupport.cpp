@@ -95,6 +95,7 @@ CliRun runCliInProcess(const QStringList &args, const QString &dataDir)
         {QStringLiteral("hidden"), runHidden},
         {QStringLiteral("mif"), runMif},
         {QStringLiteral("svgb"), runSvgb},
+        {QStringLiteral("nvg"), runNvg},
         {QStringLiteral("settings"), runSettings},
         {QStringLiteral("sync"), quillonRunSync},
         {QStringLiteral("update"), quillonRunUpdate},

@@ -9,6 +9,7 @@
 #include "ui/options/associationswindow.h"
 #include "ui/options/languageapplier.h"
 #include "ui/options/settingswindow.h"
+#include "ui/windowplacer.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -32,6 +33,8 @@ int main(int argc, char **argv)
     app.load(platform::resolveDataFolder(), machine, platform::defaultsFolder());
     // Every window takes the chosen language's texts when it is shown.
     LanguageApplier language(app.strings);
+    // Every window opens where it was closed, inside the screen's work area.
+    WindowPlacer placer;
     MainWindow window(app);
     auto *nameSync = new OnlineNameSync(window.online->sync(), window.online->sharedFiles(),
                                         app.strings, &window);

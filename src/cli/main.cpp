@@ -15,11 +15,13 @@ const char *kUsage =
     "  hidden FILE list | add UID [--everywhere] [--dialect matrix|appshell] | remove UID\n"
     "  hidden FILE new --template matrix|appshell\n"
     "  save SOURCE --form folder|zip|xml --to PATH [--data DIR]\n"
-    "  mif unpack FILE.mif OUTDIR\n"
+    "  mif unpack FILE.mif OUTDIR              (the payloads and OUTDIR/mif.json)\n"
+    "  mif pack OUT.mif --from DIR             (the MIF that DIR/mif.json describes)\n"
     "  mif pack OUT.mif [--depth c32] [--compress-svg] FILE... | --list svgs.lst\n"
     "  mif list FILE.mif [--json]\n"
     "  mif render FILE.mif OUTDIR [--size N]\n"
     "  svgb decode FILE.svgb OUT.svg | encode FILE.svg OUT.svgb\n"
+    "  nvg decode FILE.nvg OUT.svg [--size N]\n"
     "  settings [--data DIR] [--json] [--screen W:H:WORKAREA_H]\n"
     "  settings --data DIR --write [--set SECTION/KEY=VALUE]... [--screen W:H:WORKAREA_H]\n"
     "  lang list [--data DIR] [--json] | check FILE.lng [--json]\n"
@@ -48,10 +50,11 @@ const char *kUsage =
     "  dtd FILE remove-lang CODE --delete-file | add-file CODE PATH\n"
     "  sync [--data DIR] [--server URL] [--dry-run] [--json]\n"
     "  update check [--server URL] [--data DIR] [--json]\n"
+    "  release keygen --out PREFIX | release sign FOLDER --version V --key SECRET --out DIR\n"
     "  (tiles as ls lists them; --show-hidden, --show-system, --data DIR and --json as for ls)\n"
     "every command takes --data DIR (else QUILLON_DATA_DIR, else the default data folder)\n";
 
-// hidden, mif and svgb read nothing of the data folder; --data is accepted there
+// hidden, mif, svgb and nvg read nothing of the data folder; --data is accepted there
 // all the same, so that one option works with every command.
 QStringList withoutDataOption(QStringList args)
 {
@@ -94,6 +97,8 @@ int main(int argc, char **argv)
         return runMif(withoutDataOption(args));
     if (command == QLatin1String("svgb"))
         return runSvgb(withoutDataOption(args));
+    if (command == QLatin1String("nvg"))
+        return runNvg(withoutDataOption(args));
     if (command == QLatin1String("settings"))
         return runSettings(args);
     if (command == QLatin1String("lang"))
@@ -136,10 +141,13 @@ int main(int argc, char **argv)
         return runInfo(args);
     if (command == QLatin1String("clean"))
         return runClean(args);
-    if (command == QLatin1String("sync") || command == QLatin1String("update")) {
-        const bool sync = command == QLatin1String("sync");
+    if (command == QLatin1String("sync") || command == QLatin1String("update") ||
+        command == QLatin1String("release")) {
+        const char *symbol = command == QLatin1String("sync")     ? kSyncSymbol
+                             : command == QLatin1String("update") ? kUpdateSymbol
+                                                                  : kReleaseSymbol;
         const auto run = reinterpret_cast<OnlineCommandFunction>(
-            cli::loadModuleFunction(kOnlineModule, sync ? kSyncSymbol : kUpdateSymbol, command));
+            cli::loadModuleFunction(kOnlineModule, symbol, command));
         return run ? run(args) : 1;
     }
     cli::err(QStringLiteral("unknown command: %1\n%2").arg(command, QString::fromLatin1(kUsage)));

@@ -19,9 +19,11 @@ inline const QString kOwnVersion = QStringLiteral(QUILLON_VERSION);
 inline const QString kVersionPath = QStringLiteral("/downloads/files/quillon/version.txt");
 inline const QString kReleasePath =
     QStringLiteral("/downloads/download.php?file=quillon/Quillon.zip");
-// The detached signature lies beside the release: the file name + ".sig".
+// The release's signed manifest and its detached signature lie beside it.
+inline const QString kManifestPath =
+    QStringLiteral("/downloads/download.php?file=quillon/Quillon.manifest");
 inline const QString kSignaturePath =
-    QStringLiteral("/downloads/download.php?file=quillon/Quillon.zip.sig");
+    QStringLiteral("/downloads/download.php?file=quillon/Quillon.manifest.sig");
 constexpr qint64 kMaxVersionBytes = 4 * 1024;
 constexpr qint64 kMaxSignatureBytes = 4 * 1024;
 constexpr qint64 kMaxReleaseBytes = 200LL * 1024 * 1024;

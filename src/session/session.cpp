@@ -1185,6 +1185,13 @@ Status Session::cancelEntityRename(const EntityRenameSnapshot &snapshot)
 
 // ---- For the editor's windows --------------------------------------------------------
 
+Status Session::setUidLines(const QStringList &lines, bool save)
+{
+    m_names.setUidLines(lines);
+    announce(SessionChange::NameLists);
+    return save ? m_names.saveUidLines() : Status::success();
+}
+
 Status Session::saveHiddenUidFile(const QString &path)
 {
     return saving::saveHiddenUidFile(m_hidden, path);

@@ -321,6 +321,10 @@ public:
     // (the hidden-UID editor's own): what is changed through it is not
     // undoable and leaves the history as it is.
     HiddenUidList &hiddenForEditing() { return m_hidden; }
+    // The application name list (uids.txt) as the settings window leaves
+    // it; written to the data folder's file when save is set. Not an edit
+    // of the document: the history stays as it is.
+    [[nodiscard]] Status setUidLines(const QStringList &lines, bool save);
     // The hidden-UID text written where the user chose after a save.
     [[nodiscard]] Status saveHiddenUidFile(const QString &path);
 

@@ -162,7 +162,7 @@ TEST(CliDocument, ConvertSaysWhatGoesAndADryRunWritesNothing)
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.isEmpty());
     EXPECT_TRUE(r.err.contains(
-        QStringLiteral("would be lost: %1 flags=\"hidden\"").arg(hiddenFlags).toUtf8()))
+        QStringLiteral("would remove: %1 flags=\"hidden\"").arg(hiddenFlags).toUtf8()))
         << r.err.toStdString();
     EXPECT_TRUE(r.err.contains("skin ids that lose their 0x")) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains("the hidden-UID list (")) << r.err.toStdString();
@@ -170,7 +170,7 @@ TEST(CliDocument, ConvertSaysWhatGoesAndADryRunWritesNothing)
 
     r = runCli({"convert", menu, "--to", "appshell", "--keep-hidden"}, data.path());
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_TRUE(r.err.contains("is lost: ")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("convert: removes: ")) << r.err.toStdString();
     EXPECT_EQ(readAll(dir.filePath(QStringLiteral("Private/10202be9/101F8847.old.txt"))),
               readAll(hidden));
     EXPECT_TRUE(QFile::exists(content + QStringLiteral("/appshelldata.xml")));

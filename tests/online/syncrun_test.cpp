@@ -308,6 +308,25 @@ TEST_F(SyncRunTest, CapsEndTheDownloadsKeepingWhatCameWhole)
     }
 }
 
+// The upload obeys the caps too: what does not fit goes with the next run.
+TEST_F(SyncRunTest, UploadObeysTheCaps)
+{
+    server.write("uids.txt", "");
+    server.write("icons/icons.txt", "");
+    givePictures({"a.png", "b.png", "c.png"});
+    ASSERT_TRUE(server.start());
+    SyncOptions o = options({});
+    o.online.syncPictureCap = 2;
+    QStringList log;
+    const SyncOutcome out = runSync(o, &log);
+    EXPECT_TRUE(out.capReached);
+    EXPECT_EQ(out.sentPictures, QStringList({"a.png", "b.png"}));
+    EXPECT_EQ(upload("zip_entries").value("zip_entries").toArray(), QJsonArray({"a.png", "b.png"}));
+    EXPECT_TRUE(log.join('\n').contains("SyncPictureCap")) << log.join('\n').toStdString();
+    const SyncOutcome next = runSync(o);
+    EXPECT_EQ(next.sentPictures, QStringList({"c.png"}));
+}
+
 // 80 pictures of 2 MB (the byte cap raised to 200 MB): quillon-cli sync
 // streams them through the temporary folder into the archive, so its peak
 // memory stays far below what the pictures weigh together.
@@ -448,7 +467,8 @@ TEST_F(SyncRunTest, LeftoversOfAKilledRunRemovedNextTime)
     };
     QElapsedTimer clock;
     clock.start();
-    while (!leftovers().contains(QRegularExpression("^temp_sync_\\w+$")) && clock.elapsed() < 20000)
+    // Killed while the picture is on its way: the folder and its lock exist.
+    while (!server.requestLines().join('\n').contains("slow.png") && clock.elapsed() < 20000)
         QThread::msleep(20);
     killed.kill();
     killed.waitForFinished();
@@ -552,16 +572,19 @@ TEST_F(SyncRunTest, ExitAbortsTheRequestInFlight)
     EXPECT_EQ(archiveNames(), QStringList{"mine.png"});
 }
 
-// A reply slower than the transfer timeout fails the request instead of
-// hanging the run.
+// A reply that stops coming fails the request at the inactivity limit,
+// and the log calls it stalled.
 TEST_F(SyncRunTest, SlowReplyTimesOut)
 {
     server.write("uids.txt", "0x1:a\r\n");
     ASSERT_TRUE(server.start({kBase + "uids.txt=slow"}));
     SyncOptions o = options({});
-    o.online.timeoutMs = 1000;
-    const SyncOutcome out = runSync(o);
+    o.online.timeoutMs = 400;
+    QStringList log;
+    const SyncOutcome out = runSync(o, &log);
     EXPECT_TRUE(out.nameListFailed);
+    EXPECT_TRUE(log.join('\n').contains("stalled: no data for 0.4 s"))
+        << log.join('\n').toStdString();
 }
 
 // The command line: no server is a refusal (2), a dry run prints the lines.

@@ -631,9 +631,7 @@ void MifManagerWindow::drawTile(int index)
     IconTile &tile = m_tiles[index];
     const mifwork::TileInfo info = m_pack.tile(index);
     tile.label->setText(QStringLiteral("icon_id:%1").arg(info.iconId));
-    const QString tip = QDir::toNativeSeparators(info.file);
-    tile.panel->setToolTip(tip);
-    tile.picture->setToolTip(tip);
+    QString tip = QDir::toNativeSeparators(info.file);
     QString status;
     QImage image;
     if (info.kind == mifwork::TileInfo::Kind::Mbm) {
@@ -645,7 +643,12 @@ void MifManagerWindow::drawTile(int index)
             iconpicture::drawPayload(info.type, info.payload, kPictureSize - 6);
         status = picture.status;
         image = picture.image;
+        // Why an icon is not drawn, beside the file's name.
+        if (!picture.reason.isEmpty())
+            tip += u'\n' + picture.reason;
     }
+    tile.panel->setToolTip(tip);
+    tile.picture->setToolTip(tip);
     if (image.isNull()) {
         tile.picture->setPixmap(QPixmap());
         tile.picture->setText(status);

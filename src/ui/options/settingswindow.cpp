@@ -679,7 +679,7 @@ bool SettingsWindow::reloadNameList()
     if (lock.isLocked())
         lock.unlock();
     if (lines)
-        m_app.names.setUidLines(lines.value());
+        (void)m_app.session.setUidLines(lines.value(), false);
     showList(m_app.names.uidLines());
     return lines.ok();
 }
@@ -692,10 +692,10 @@ Status SettingsWindow::saveNameList()
     // What the user changed, not the memo as the list: names learned since
     // it was filled stay.
     const QStringList lines = editedList();
-    m_app.names.setUidLines(lines);
+    // Shown first: the session's announcement then finds nothing typed.
     showList(lines);
     QMutexLocker lock(m_sync.nameListLock());
-    const Status saved = m_app.names.saveUidLines();
+    const Status saved = m_app.session.setUidLines(lines, true);
     if (lock.isLocked())
         lock.unlock();
     if (saved)
@@ -750,12 +750,13 @@ void SettingsWindow::startSync()
         syncButton->setText(m_app.strings.str(108));
         syncStatusLabel->setText(extra("TForm2.Syncing"));
         stopSyncButton->show();
-        const QStringList lines = editedList();
-        m_app.names.setUidLines(lines);
-        m_shownLines = lines;
         // The run writes the list it is given: edits up to here reach the file.
         m_editedBeforeSync = m_listEdited;
-        m_listEdited = false;
+        const QStringList lines = editedList();
+        showList(lines);
+        (void)m_app.session.setUidLines(lines, false);
+        // Until the run has written them, the file lacks the edits.
+        loadListButton->setEnabled(m_editedBeforeSync);
         m_syncSent = 1;
     }
     syncProgress->setValue(0);

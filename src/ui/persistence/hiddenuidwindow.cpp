@@ -339,7 +339,24 @@ void HiddenUidWindow::followSession(SessionChanges what)
         }
     }
     fillTables();
-    reloadNames();
+    if (what & SessionChange::NameLists) {
+        const int row = nameList->currentRow();
+        reloadNames();
+        if (row >= 0 && row < nameList->count())
+            nameList->setCurrentRow(row);
+    } else {
+        boldListedNames();
+    }
+}
+
+void HiddenUidWindow::boldListedNames()
+{
+    for (int i = 0; i < nameList->count(); ++i) {
+        QListWidgetItem *item = nameList->item(i);
+        QFont f = item->font();
+        f.setBold(hiddenedit::isListed(item->text(), m_app.hidden));
+        item->setFont(f);
+    }
 }
 
 void HiddenUidWindow::layoutLists()

@@ -114,6 +114,8 @@ private:
     void showDocument();
     void fillMemo(QPlainTextEdit *memo, QString &shown, const QString &list);
     void fillTables();
+    // The name list's lines in bold where the hidden-UID text lists them.
+    void boldListedNames();
     void showWholeText();
     // After a command changed the lists: tables, memos and names follow.
     void afterListChange();

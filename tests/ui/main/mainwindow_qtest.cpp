@@ -7,6 +7,7 @@
 #include "ui/main/mainwindow.h"
 #include "ui/options/languageapplier.h"
 #include "ui/options/settingswindow.h"
+#include "ui/persistence/hiddenuidwindow.h"
 #include "ui/windowtestsupport.h"
 
 #include <QAction>
@@ -736,6 +737,14 @@ private slots:
         QVERIFY(!m_w->openPath(txt));
         QCOMPARE(m_app->hidden.text(), edited);
         QVERIFY(m_app->document.modified());
+
+        // The editor's own "Открыть" asks the same question.
+        auto *own = qobject_cast<HiddenUidWindow *>(editor);
+        own->chooseOpenFile = [&txt] { return txt; };
+        own->show();
+        answerNextBox(QMessageBox::Cancel, saving::kHiddenUidUnsavedQuestion.left(20));
+        QTest::mouseClick(windowtest::control<QPushButton>(own, "Button1"), Qt::LeftButton);
+        QCOMPARE(m_app->hidden.text(), edited);
     }
 
     // A file without a readable root still fills the pane, and the window
