@@ -48,7 +48,10 @@ private slots:
             AssociationsWindow associations(
                 app->strings, associations::Places{dir.filePath(QStringLiteral("share")),
                                                    dir.filePath(QStringLiteral("config")),
-                                                   dir.filePath(QStringLiteral("bin/quillon"))});
+                                                   dir.filePath(QStringLiteral("bin/quillon")),
+                                                   {},
+                                                   {},
+                                                   {}});
             WindowPlacer placer;
             for (const QRect &area : {QRect(0, 0, 1024, 728), QRect(0, 0, 1280, 760)}) {
                 placer.setWorkArea(area);
