@@ -10,6 +10,7 @@
 #include "document/tilebuilder.h"
 #include "document/tilepictures.h"
 #include "grid/foldernavigation.h"
+#include "mif/mifmodel.h"
 #include "mif/phoneiconpictures.h"
 #include "session/appcontext.h"
 #include "ui/main/mainwindow.h"
@@ -55,8 +56,8 @@ void BM_EnterFolderOf300Tiles(benchmark::State &state)
 BENCHMARK(BM_EnterFolderOf300Tiles)->Unit(benchmark::kMillisecond);
 
 // The same 300 applications, each also naming its own icon of the firmware
-// folder's matrixmenudata.mif (300 icons cut from the real SVG and SVGB
-// fixtures), entered with the phone's own icons off (the archive pictures,
+// folder's matrixmenudata.mif (300 icons cut from the real SVG, SVGB and
+// NVG fixtures), entered with the phone's own icons off (the archive pictures,
 // as above), on while the document's icons are drawn (they come from the
 // worker later: only the tiles' requests are timed), and on once they are
 // drawn (each later entry). BM_Draw300PhoneIcons is the worker's whole job.
@@ -73,6 +74,15 @@ struct PhoneIconFolderFixture
                 QFile f(d.filePath(name));
                 if (f.open(QIODevice::ReadOnly))
                     payloads << f.readAll();
+            }
+        }
+        // NVG as most real phone icons are: the theme pack's non-empty ones.
+        const Result<mif::MifModel> theme = mif::MifModel::read(QStringLiteral(
+            QUILLON_TEST_DATA "/phone/mif/sf.mw.uiresources@8f4f71e__themepackage.mif"));
+        if (theme) {
+            for (const mif::Record &r : theme.value().records()) {
+                if (r.payload.startsWith("nvg") && r.payload.size() > 200 && payloads.size() < 60)
+                    payloads << r.payload;
             }
         }
         if (payloads.isEmpty())
