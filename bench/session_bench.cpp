@@ -1,6 +1,7 @@
 // What recording an edit for undo costs on a large menu: a delete in the
 // root through the session (snapshot, edit, range diff, rescan) against the
 // bare core delete with its rescan, and an undo with its redo.
+#include "benchsupport.h"
 #include "edits/changing.h"
 #include "grid/foldernavigation.h"
 #include "session/session.h"
@@ -81,6 +82,29 @@ void BM_SessionDelete(benchmark::State &state)
     }
 }
 BENCHMARK(BM_SessionDelete)->Unit(benchmark::kMillisecond);
+
+// Scan every category, choose every entry, delete: the cleaning window's
+// "[+]select all" and delete on the big menu.
+void BM_CleanEveryEntryOfTheBigMenu(benchmark::State &state)
+{
+    static const benchsupport::CleaningMenuFile menu;
+    const QString &path = menu.path;
+    const bool all[cleaning::kCategoryCount] = {true, true, true, true, true};
+    qsizetype entries = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Session s;
+        if (!s.open(path).menuOpened)
+            state.SkipWithError("menu not opened");
+        state.ResumeTiming();
+        const QList<cleaning::Entry> found = s.scanForCleaning(all);
+        entries = found.size();
+        auto done = s.clean(found);
+        benchmark::DoNotOptimize(done.ok());
+    }
+    state.counters["entries"] = double(entries);
+}
+BENCHMARK(BM_CleanEveryEntryOfTheBigMenu)->Unit(benchmark::kMillisecond);
 
 void BM_SessionUndoRedo(benchmark::State &state)
 {

@@ -11,6 +11,7 @@
 #include "localisation/dtdcatalog.h"
 #include "persistence/hiddenuidlist.h"
 
+#include <QRegularExpression>
 #include <cstdio>
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -45,6 +46,37 @@ QString nameFrom(FuzzedDataProvider &in)
     if (in.ConsumeBool())
         return names[in.ConsumeIntegralInRange<int>(0, int(names.size()) - 1)];
     return QString::fromUtf8(in.ConsumeRandomLengthString(20));
+}
+
+// The comments of a text, each whole ("<!--" through "-->", an unclosed one
+// to the end) but for the indentation of its lines, sorted.
+QStringList commentsOf(const QString &t)
+{
+    QStringList out;
+    for (qsizetype at = t.indexOf(QLatin1String("<!--")); at >= 0;
+         at = t.indexOf(QLatin1String("<!--"), at)) {
+        const qsizetype close = t.indexOf(QLatin1String("-->"), at + 4);
+        const qsizetype end = close < 0 ? t.size() : close + 3;
+        // Moved lines are indented as their new folder's children are; a
+        // comment that moves whole may change its lines' indentation only.
+        static const QRegularExpression indentation(QStringLiteral("\\n[ \\t]*"));
+        out << t.mid(at, end - at).replace(indentation, QStringLiteral("\n"));
+        at = end;
+    }
+    out.sort();
+    return out;
+}
+
+// Whether every comment of after was a comment of before: an edit that only
+// takes out and puts back whole elements never makes or changes one.
+bool commentsKept(const QString &before, const QString &after)
+{
+    QStringList old = commentsOf(before);
+    for (const QString &c : commentsOf(after)) {
+        if (!old.removeOne(c))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -229,6 +261,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             for (int i = 0; i < catalog.size(); ++i)
                 FUZZ_ASSERT(catalog.language(i).lines() == languagesBefore[i],
                             QStringLiteral("refused %1 changed DTD language %2").arg(what).arg(i));
+        } else if ((op == 1 || op == 2 || (op >= 4 && op <= 7)) &&
+                   !commentsKept(before, w.doc.text())) {
+            fuzzsupport::fail(what + QStringLiteral(": a comment was cut or entered"));
         } else if (balanced) {
             const QString problem = fuzzsupport::folderBalanceProblem(w.doc.text(), w.doc.tags());
             if (!problem.isEmpty()) {

@@ -1,12 +1,64 @@
-// A MIF of any bytes: the listing (offset table and records), the scan, and
+// A MIF of any bytes: the model (which gives back the bytes it read, and
+// after an edit bytes it reads again), its unpack manifest (which gives the
+// model back), the listing (offset table and records), the scan, and
 // unpacking into a scratch folder (all entries, then one), which never writes
 // more than the unpack caps allow.
 #include "fuzzsupport.h"
 #include "mif/miflisting.h"
+#include "mif/mifmanifest.h"
+#include "mif/mifmodel.h"
 #include "mif/mifunpacker.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
+
+namespace {
+
+void checkModel(const QByteArray &bytes)
+{
+    Result<mif::MifModel> read = mif::MifModel::fromBytes(bytes);
+    if (!read) {
+        FUZZ_ASSERT(!read.error().isEmpty(), QStringLiteral("a refused MIF says why"));
+        return;
+    }
+    mif::MifModel model = read.take();
+    FUZZ_ASSERT(model.toBytes() == bytes, QStringLiteral("an unchanged model writes other bytes"));
+
+    // The manifest describes the model: built back, it is the same file.
+    const QHash<QString, QByteArray> files = mif::manifestFiles(model);
+    const Result<mif::MifModel> back =
+        mif::modelFromDescription(mif::describe(model, true), [&files](const QString &name) {
+            return files.contains(name) ? Result<QByteArray>(files.value(name))
+                                        : Result<QByteArray>::failure(name);
+        });
+    FUZZ_ASSERT(back.ok(), QStringLiteral("the manifest of a read MIF is refused: ") +
+                               (back ? QString() : back.error()));
+    FUZZ_ASSERT(back.value().toBytes() == bytes,
+                QStringLiteral("the manifest does not give the file back"));
+
+    if (model.slotCount() == 0)
+        return;
+    // Edits keep a file that reads again, with the slot count they promise.
+    const int count = model.slotCount();
+    mif::MifModel replaced = model;
+    const Status s = replaced.replacePayload(0, 1, mif::placeholderPayload());
+    if (s)
+        FUZZ_ASSERT(mif::MifModel::fromBytes(replaced.toBytes()).ok(),
+                    QStringLiteral("a replaced icon leaves an unreadable file"));
+    mif::MifModel removed = model;
+    if (removed.removeSlot(count - 1)) {
+        const Result<mif::MifModel> again = mif::MifModel::fromBytes(removed.toBytes());
+        FUZZ_ASSERT(again.ok(), QStringLiteral("a closed gap leaves an unreadable file"));
+    }
+    mif::MifModel added = model;
+    added.addIcon(2, QByteArray("nvg"), mif::Color16MU, mif::DisplayNone);
+    const Result<mif::MifModel> again = mif::MifModel::fromBytes(added.toBytes());
+    FUZZ_ASSERT(again.ok() && again.value().slotCount() == added.slotCount(),
+                QStringLiteral("an added icon leaves an unreadable file"));
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -15,6 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString mif = fuzzsupport::writeScratch(
         QStringLiteral("icons.mif"),
         QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
+    checkModel(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
     const MifListing listed = listMif(mif);
     if (!listed.status)
         FUZZ_ASSERT(!listed.status.error.isEmpty(), QStringLiteral("a failed listing says why"));

@@ -1,7 +1,9 @@
-// Paints the four built-in tile pictures into resources/pictures/.
-// Build and run from the repository root:
-//   g++ -std=c++20 -fPIC scripts/draw-tile-pictures.cpp $(pkg-config --cflags --libs Qt6Gui) \
-//       -o /tmp/draw-tile-pictures && QT_QPA_PLATFORM=offscreen /tmp/draw-tile-pictures
+// Paints the four built-in tile pictures. The build makes this program
+// (build/bin/draw-tile-pictures) and a test checks that the pictures in
+// resources/pictures/ are what it paints; after changing a picture here, run
+// from the repository root:
+//   build/bin/draw-tile-pictures resources/pictures
+// With --check FOLDER it paints in memory and compares with the files there.
 #include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
@@ -9,11 +11,15 @@
 #include <QPainterPath>
 #include <QRadialGradient>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 
 namespace {
 
 constexpr int kSize = 72;
+
+QString g_folder;
+bool g_check = false;
 
 bool paint(const char *name, const std::function<void(QPainter &)> &draw)
 {
@@ -23,7 +29,15 @@ bool paint(const char *name, const std::function<void(QPainter &)> &draw)
     p.setRenderHint(QPainter::Antialiasing);
     draw(p);
     p.end();
-    const QString path = QStringLiteral("resources/pictures/%1.png").arg(QLatin1String(name));
+    const QString path = g_folder + QStringLiteral("/%1.png").arg(QLatin1String(name));
+    if (g_check) {
+        const QImage stored = QImage(path).convertToFormat(img.format());
+        if (stored != img) {
+            std::fprintf(stderr, "%s is not what this program paints\n", qPrintable(path));
+            return false;
+        }
+        return true;
+    }
     if (!img.save(path, "PNG")) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
         return false;
@@ -133,6 +147,12 @@ void javaMidlet(QPainter &p)
 int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
+    g_check = argc == 3 && std::strcmp(argv[1], "--check") == 0;
+    if (argc != (g_check ? 3 : 2)) {
+        std::fprintf(stderr, "usage: draw-tile-pictures [--check] FOLDER\n");
+        return 2;
+    }
+    g_folder = QString::fromLocal8Bit(argv[g_check ? 2 : 1]);
     bool ok = paint("folderimg", folder);
     ok = paint("appimg", application) && ok;
     ok = paint("urlico", url) && ok;

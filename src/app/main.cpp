@@ -1,4 +1,5 @@
 // quillon: the editor. Creates the program-wide objects and the main window.
+#include "base/version.h"
 #include "options/namesync.h"
 #include "platform/datafolder.h"
 #include "session/appcontext.h"
@@ -8,6 +9,7 @@
 #include "ui/options/associationswindow.h"
 #include "ui/options/languageapplier.h"
 #include "ui/options/settingswindow.h"
+#include "ui/windowplacer.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -31,6 +33,8 @@ int main(int argc, char **argv)
     app.load(platform::resolveDataFolder(), machine, platform::defaultsFolder());
     // Every window takes the chosen language's texts when it is shown.
     LanguageApplier language(app.strings);
+    // Every window opens where it was closed, inside the screen's work area.
+    WindowPlacer placer;
     MainWindow window(app);
     auto *nameSync = new OnlineNameSync(window.online->sync(), window.online->sharedFiles(),
                                         app.strings, &window);
@@ -39,8 +43,6 @@ int main(int argc, char **argv)
         new AssociationsWindow(
             app.strings, associations::Places::forUser(QCoreApplication::applicationFilePath()),
             &window));
-    if (app.loaded.firstStart)
-        window.pathBox->setEditText(QCoreApplication::applicationDirPath());
     window.show();
 
     const QStringList args = qapp.arguments().mid(1);
@@ -55,7 +57,7 @@ int main(int argc, char **argv)
         if (first == QLatin1String("/u")) {
             // The self-update finished.
             QMessageBox::information(&window, QStringLiteral("Quillon"),
-                                     app.strings.str(110) + QStringLiteral("1.23b"));
+                                     app.strings.str(110) + QStringLiteral(QUILLON_VERSION));
             return;
         }
         window.openPath(first);

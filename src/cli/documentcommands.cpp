@@ -23,8 +23,8 @@ namespace {
 
 const char *kNewUsage = "usage: quillon-cli new OUT_FOLDER --dialect matrix|appshell "
                         "[--lang CODE]... [--with-hidden-list] [--data DIR]";
-const char *kConvertUsage =
-    "usage: quillon-cli convert FILE --to matrix|appshell [--out PATH] [--data DIR]";
+const char *kConvertUsage = "usage: quillon-cli convert FILE --to matrix|appshell [--out PATH] "
+                            "[--dry-run] [--keep-hidden] [--data DIR]";
 const char *kInfoUsage = "usage: quillon-cli info FILE [--json] [--data DIR]";
 const char *kCleanUsage = "usage: quillon-cli clean FILE --list [--json] [--data DIR]\n"
                           "       quillon-cli clean FILE --apply [--category N]... [--entry K]... "
@@ -222,11 +222,53 @@ int runNewFile(const QStringList &args)
     return 0;
 }
 
+// What a conversion drops, one line each, in the command line's words.
+QStringList dropLines(const conversion::Drops &d)
+{
+    QStringList out;
+    for (const auto &[word, n] : d.flagWords)
+        out << QStringLiteral("%1 flags=\"%2\"").arg(n).arg(word);
+    const std::pair<int, const char *> counted[] = {
+        {d.ids, "id attributes"},
+        {d.iconFiles, "icon_file values that become Menu.mif"},
+        {d.skinIds, "skin ids that lose their 0x"},
+        {d.positioned, "positioned attributes"},
+        {d.romEntries, "romentry attributes"},
+        {d.outsideComments, "comments outside the menu root"},
+        {d.languages, "DTD languages closed"},
+    };
+    for (const auto &[n, what] : counted) {
+        if (n > 0)
+            out << QStringLiteral("%1 %2").arg(n).arg(QLatin1String(what));
+    }
+    if (d.hiddenEntries >= 0)
+        out << QStringLiteral("the hidden-UID list (%1 entries) replaced by the template")
+                   .arg(d.hiddenEntries);
+    return out;
+}
+
+// Where the hidden-UID file of a menu at menuPath lives: the 10202be9 folder
+// of the phone tree the menu lies in, else the menu's own folder.
+QString hiddenFolderFor(const QString &menuPath)
+{
+    QDir dir = QFileInfo(menuPath).absoluteDir();
+    for (QDir up = dir;;) {
+        if (up.dirName().compare(QLatin1String("Private"), Qt::CaseInsensitive) == 0) {
+            const QString existing = platform::resolveName(up.path(), QStringLiteral("10202be9"));
+            return existing.isEmpty() ? up.filePath(QStringLiteral("10202be9")) : existing;
+        }
+        if (!up.cdUp())
+            break;
+    }
+    return dir.path();
+}
+
 int runConvert(const QStringList &args)
 {
     const QString cmd = QStringLiteral("convert");
-    const Parsed p = parse(
-        args, {QStringLiteral("--to"), QStringLiteral("--out"), QStringLiteral("--data")}, {});
+    const Parsed p =
+        parse(args, {QStringLiteral("--to"), QStringLiteral("--out"), QStringLiteral("--data")},
+              {QStringLiteral("--dry-run"), QStringLiteral("--keep-hidden")});
     const auto to = dialectNamed(p.value(QStringLiteral("--to")));
     if (!p.error.isEmpty() || p.positional.size() != 1 || !to)
         return fail(cmd, {QString::fromLatin1(kConvertUsage)});
@@ -239,12 +281,25 @@ int runConvert(const QStringList &args)
         return fail(
             cmd,
             {QStringLiteral("\"%1\" is already %2").arg(source, p.value(QStringLiteral("--to")))});
-    const auto converted = session.convert();
+    // What goes is said before anything is written, and is all a dry run does.
+    const auto drops = session.conversionDrops();
+    if (!drops)
+        return fail(cmd, {drops.error(), 1});
+    const bool dryRun = p.flags.contains(QStringLiteral("--dry-run"));
+    const QStringList lost = dropLines(drops.value());
+    cli::err(lost.isEmpty()
+                 ? QStringLiteral("convert: nothing is removed")
+                 : QStringLiteral("convert: %1: %2")
+                       .arg(dryRun ? QStringLiteral("would remove") : QStringLiteral("removes"),
+                            lost.join(QStringLiteral(", "))));
+    const bool keepHidden = p.flags.contains(QStringLiteral("--keep-hidden"));
+    const auto converted = dryRun ? Result<QString>(QString()) : session.convert(keepHidden);
     if (!converted)
         return fail(cmd, {converted.error(), 1});
     const QString target = p.values.contains(QStringLiteral("--out"))
                                ? QFileInfo(p.value(QStringLiteral("--out"))).absoluteFilePath()
-                               : session.document().path();
+                           : dryRun ? conversion::convertedPath(source, *to)
+                                    : session.document().path();
     const QString sourceCanonical = QFileInfo(source).canonicalFilePath();
     if (QFileInfo(target).canonicalFilePath() == sourceCanonical || target == source)
         return fail(
@@ -252,10 +307,27 @@ int runConvert(const QStringList &args)
             {QStringLiteral("\"%1\" is the file converted; choose another --out").arg(target)});
     if (QFileInfo::exists(target))
         return fail(cmd, {QStringLiteral("\"%1\" already exists").arg(target)});
+    const QString keptPath =
+        keepHidden && drops.value().hiddenEntries > 0
+            ? QDir(hiddenFolderFor(target)).filePath(conversion::kOldHiddenFileName)
+            : QString();
+    if (!keptPath.isEmpty() && QFileInfo::exists(keptPath))
+        return fail(cmd, {QStringLiteral("\"%1\" already exists").arg(keptPath)});
+    if (dryRun)
+        return 0;
     if (Status written = textcodec::writeFileAtomically(
             target, saving::menuFileBytes(session.document().text()));
         !written)
         return fail(cmd, {written.error, 1});
+    if (!keptPath.isEmpty()) {
+        QDir().mkpath(QFileInfo(keptPath).absolutePath());
+        if (Status kept = textcodec::writeFileAtomically(
+                keptPath, HiddenUidList::toByteForm(session.keptHiddenList()));
+            !kept)
+            return fail(cmd, {kept.error, 1});
+        cli::err(QStringLiteral("convert: the replaced hidden-UID list is kept in %1")
+                     .arg(QDir::toNativeSeparators(keptPath)));
+    }
     cli::out(target + u'\n');
     return 0;
 }

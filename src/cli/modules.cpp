@@ -10,7 +10,9 @@ namespace cli {
 QFunctionPointer loadModuleFunction(const char *module, const char *symbol, const QString &command)
 {
     const QString here = QCoreApplication::applicationDirPath();
-    const QStringList places = {here, here + QStringLiteral("/../lib/quillon")};
+    // Beside the program in a build or portable copy, else where the install
+    // put them (the library folder as seen from the program's folder).
+    const QStringList places = {here, here + QStringLiteral("/" QUILLON_MODULE_DIR_FROM_BIN)};
     QString errors;
     for (const QString &place : places) {
         QLibrary library(place + QLatin1Char('/') + QLatin1String(module));

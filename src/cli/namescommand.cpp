@@ -234,7 +234,12 @@ int runLearn(const NamesArgs &args)
     const bool matrix = doc.dialect() == MenuDialect::Matrix;
     const AppNameDatabase &names = command.session().names();
     const QList<NameProposal> proposals = proposeNamesFromComments(doc.text(), doc.dialect());
-    QList<NameProposal> learned = newNameProposals(proposals, names, matrix);
+    // A comment that may describe rather than name its element is left for
+    // the editor's window, where the user sees it before it is learned.
+    QList<NameProposal> learned;
+    int unsure = 0;
+    for (const NameProposal &p : newNameProposals(proposals, names, matrix))
+        p.sure ? learned.append(p) : void(++unsure);
     if (!args.dryRun) {
         auto done = command.session().learnNames(learned, matrix);
         if (!done) {
@@ -252,7 +257,8 @@ int runLearn(const NamesArgs &args)
               QJsonObject{{QStringLiteral("file"), doc.path()},
                           {QStringLiteral("dataFolder"), dataFolder},
                           {QStringLiteral("dryRun"), args.dryRun},
-                          {QStringLiteral("commentNames"), int(proposals.size())}},
+                          {QStringLiteral("commentNames"), int(proposals.size())},
+                          {QStringLiteral("unsure"), unsure}},
               args.dryRun ? QStringLiteral("wouldLearn") : QStringLiteral("learned"));
     return 0;
 }

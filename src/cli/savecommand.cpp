@@ -109,6 +109,9 @@ int runSave(const QStringList &rawArgs)
         return 1;
     }
     cli::out(report.path + u'\n');
+    if (report.keptEntries > 0)
+        cli::err(QStringLiteral("save: kept %1 other entries of the archive as they were\n")
+                     .arg(report.keptEntries));
     for (const QString &failure : report.failures)
         cli::err(QStringLiteral("save: ") + cli::oneLine(failure));
     return report.failures.isEmpty() ? 0 : 1;

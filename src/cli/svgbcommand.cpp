@@ -34,7 +34,9 @@ int runSvgb(const QStringList &args)
     }
     const QByteArray bytes = in.readAll();
     const bool decode = args[0] == QLatin1String("decode");
-    const Result<QByteArray> converted = decode ? svgb::decodeToSvg(bytes) : svgb::encodeSvg(bytes);
+    QStringList losses;
+    const Result<QByteArray> converted =
+        decode ? svgb::decodeToSvg(bytes) : svgb::encodeSvg(bytes, &losses);
     if (!converted) {
         cli::err(QStringLiteral("svgb: %1: %2")
                      .arg(QDir::toNativeSeparators(args[1]), converted.error()));
@@ -47,5 +49,9 @@ int runSvgb(const QStringList &args)
                      .arg(QDir::toNativeSeparators(args[2]), out.errorString()));
         return 2;
     }
+    // The output is whole and usable: what it lost is a warning, never a failure.
+    for (const QString &loss : std::as_const(losses))
+        cli::err(
+            QStringLiteral("svgb: %1: warning: %2").arg(QDir::toNativeSeparators(args[1]), loss));
     return 0;
 }

@@ -5,10 +5,54 @@
 #include "document/tilebuilder.h"
 
 #include <QSet>
+#include <algorithm>
 
 namespace {
 
 const int kMaxCommentName = 64;
+const int kMaxNameWords = 5;
+const int kSureNameWords = 3;
+
+// First words of comments that tell about an element instead of naming it.
+bool describingWord(const QString &word)
+{
+    static const QSet<QString> words = {
+        QStringLiteral("kept"),       QStringLiteral("keep"),      QStringLiteral("not"),
+        QStringLiteral("no"),         QStringLiteral("hidden"),    QStringLiteral("hide"),
+        QStringLiteral("for"),        QStringLiteral("now"),       QStringLiteral("used"),
+        QStringLiteral("use"),        QStringLiteral("this"),      QStringLiteral("these"),
+        QStringLiteral("that"),       QStringLiteral("todo"),      QStringLiteral("fixme"),
+        QStringLiteral("removed"),    QStringLiteral("remove"),    QStringLiteral("disabled"),
+        QStringLiteral("deprecated"), QStringLiteral("commented"), QStringLiteral("added"),
+        QStringLiteral("moved"),      QStringLiteral("note"),      QStringLiteral("see"),
+        QStringLiteral("should"),     QStringLiteral("only"),      QStringLiteral("temporary"),
+        QStringLiteral("was"),        QStringLiteral("is"),        QStringLiteral("are"),
+    };
+    return words.contains(word.toCaseFolded());
+}
+
+// Words are the blank-separated parts that hold a letter or a digit, so
+// "Video & TV" has two.
+QStringList wordsOf(const QString &name)
+{
+    QStringList words;
+    for (const QString &part : name.split(u' ', Qt::SkipEmptyParts)) {
+        if (std::any_of(part.begin(), part.end(), [](QChar c) { return c.isLetterOrNumber(); }))
+            words.append(part);
+    }
+    return words;
+}
+
+bool readsAsSentence(const QString &name)
+{
+    if (name.contains(u';') || name.contains(u':'))
+        return true;
+    for (int i = text::find(name, u"."); i >= 0; i = text::find(name, u".", i + 1)) {
+        if (i + 1 == name.size() || name.at(i + 1) == u' ')
+            return true;
+    }
+    return false;
+}
 
 struct Token
 {
@@ -129,7 +173,8 @@ bool endsWithKindWord(QStringView comment, NamedElementKind kind)
 // directly before it, the one that calls itself a folder or application of
 // the element's kind, else the nearest one that is a name; failing that, a
 // comment that follows the element on its own line.
-QString nameForElement(const QString &t, const QList<Token> &tokens, int k, NamedElementKind kind)
+CommentName nameForElement(const QString &t, const QList<Token> &tokens, int k,
+                           NamedElementKind kind)
 {
     QList<QString> run; // nearest first
     for (int j = k - 1; j >= 0; --j) {
@@ -147,23 +192,23 @@ QString nameForElement(const QString &t, const QList<Token> &tokens, int k, Name
             break;
         run.append(body);
     }
-    QString nearest;
+    CommentName nearest;
     for (const QString &body : run) {
-        const QString name = nameFromComment(body);
-        if (name.isEmpty())
+        const CommentName name = judgeComment(body);
+        if (name.name.isEmpty())
             continue;
         if (endsWithKindWord(body, kind))
             return name;
-        if (nearest.isEmpty())
+        if (nearest.name.isEmpty())
             nearest = name;
     }
-    if (!nearest.isEmpty())
+    if (!nearest.name.isEmpty())
         return nearest;
     if (k + 1 < tokens.size()) {
         const Token &after = tokens.at(k + 1);
         if (after.kind == Token::Comment && blankBetween(t, tokens.at(k).end, after.start) &&
             !lineBreakBetween(t, tokens.at(k).end, after.start))
-            return nameFromComment(commentText(t, after));
+            return judgeComment(commentText(t, after));
     }
     return {};
 }
@@ -201,7 +246,7 @@ QString NameProposal::listLine() const
     return key + u':' + name;
 }
 
-QString nameFromComment(QStringView commentText)
+CommentName judgeComment(QStringView commentText)
 {
     QString name = text::trimmed(commentText);
     if (!fitsOneLine(name))
@@ -212,7 +257,19 @@ QString nameFromComment(QStringView commentText)
             break;
         }
     }
-    return text::trimmed(name);
+    name = text::trimmed(name);
+    const QStringList words = wordsOf(name);
+    if (words.isEmpty() || words.size() > kMaxNameWords || readsAsSentence(name) ||
+        describingWord(words.first()))
+        return {};
+    const bool unsure = words.size() > kSureNameWords || name.at(0).isLower() ||
+                        name.contains(u'?') || name.contains(u'(') || name.contains(u',');
+    return {name, !unsure};
+}
+
+QString nameFromComment(QStringView commentText)
+{
+    return judgeComment(commentText).name;
 }
 
 QList<NameProposal> proposeNamesFromComments(const QString &text, MenuDialect dialect)
@@ -241,9 +298,11 @@ QList<NameProposal> proposeNamesFromComments(const QString &text, MenuDialect di
         }
         if (p.key.isEmpty() || seen.contains(keyIdentity(p)))
             continue;
-        p.name = nameForElement(text, tokens, k, p.kind);
-        if (p.name.isEmpty())
+        const CommentName named = nameForElement(text, tokens, k, p.kind);
+        if (named.name.isEmpty())
             continue;
+        p.name = named.name;
+        p.sure = named.sure;
         seen.insert(keyIdentity(p));
         proposals.append(p);
     }

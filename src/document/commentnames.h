@@ -24,6 +24,10 @@ struct NameProposal
     // Folders: the entity as the element writes it ("&qtn_apps_music_grid;").
     QString entity;
     QString name;
+    // False when the comment may describe the element rather than name it
+    // (lower-case, a question mark, brackets, four or five words): offered,
+    // but not chosen by default and not learned unasked.
+    bool sure = true;
 
     bool forFolderList() const { return kind == NamedElementKind::Folder; }
     // The line its list gets: "0x10005901:Calendar" in uids.txt, or
@@ -31,10 +35,22 @@ struct NameProposal
     QString listLine() const;
 };
 
+// What a comment's text says of the element it stands by.
+struct CommentName
+{
+    QString name; // empty: the comment names nothing
+    bool sure = false;
+};
+
 // The name a comment's text gives: trimmed, with a trailing " application"
-// or " folder" dropped. Empty when the comment names nothing: it holds a tag
-// (a commented-out element), a line break or a double quote, or is longer
-// than 64 characters.
+// or " folder" dropped. None when the comment names nothing: it holds a tag
+// (a commented-out element), a line break or a double quote, is longer than
+// 64 characters or five words, reads as a sentence (";", ":", a full stop),
+// or starts with a word that describes the item ("kept", "not", "hidden",
+// "for", "now" ...). Unsure when it is lower-case, asks ("?"), holds brackets
+// or a comma, or runs to four or five words.
+CommentName judgeComment(QStringView commentText);
+// judgeComment's name alone.
 QString nameFromComment(QStringView commentText);
 
 // For every application, URL item and folder of text, the name a comment

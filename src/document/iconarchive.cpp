@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <functional>
 #include <zip.h>
 
 const QString IconArchive::kFileName = QStringLiteral("icons.zpk");
@@ -197,23 +198,24 @@ Status IconArchive::addEntry(const QString &zipPath, const QString &entryName,
     return addEntries(zipPath, {{entryName, bytes}});
 }
 
-Status IconArchive::addEntries(const QString &zipPath,
-                               const QList<std::pair<QString, QByteArray>> &entries)
+namespace {
+// Adds or replaces the named entries in one rewrite; sourceFor makes the
+// i-th entry's source (its bytes must live until the archive is closed).
+Status addSources(const QString &zipPath, const QStringList &names,
+                  const std::function<zip_source_t *(zip_t *, qsizetype)> &sourceFor)
 {
-    for (const auto &entry : entries) {
-        if (normalisedName(entry.first).isEmpty())
+    for (const QString &entry : names) {
+        if (normalisedName(entry).isEmpty())
             return Status::failure(QStringLiteral("An archive entry needs a name"));
     }
     zip_t *archive = nullptr;
     if (Status s = openForWriting(zipPath, ZIP_CREATE, &archive); !s)
         return s;
     NameIndex index(archive);
-    for (const auto &[rawName, data] : entries) {
-        const QString name = normalisedName(rawName);
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const QString name = normalisedName(names.at(i));
         const QByteArray utf8Name = name.toUtf8();
-        // The buffers belong to the caller and live until zip_close below.
-        zip_source_t *source =
-            zip_source_buffer(archive, data.constData(), zip_uint64_t(data.size()), 0);
+        zip_source_t *source = sourceFor(archive, i);
         if (!source) {
             const QString why = archiveErrorText(archive);
             zip_discard(archive);
@@ -253,6 +255,33 @@ Status IconArchive::addEntries(const QString &zipPath,
         zip_set_file_compression(archive, zip_uint64_t(added), ZIP_CM_DEFLATE, 1);
     }
     return commit(archive, zipPath);
+}
+} // namespace
+
+Status IconArchive::addEntries(const QString &zipPath,
+                               const QList<std::pair<QString, QByteArray>> &entries)
+{
+    QStringList names;
+    for (const auto &entry : entries)
+        names.append(entry.first);
+    return addSources(zipPath, names, [&](zip_t *archive, qsizetype i) {
+        // The buffers belong to the caller and live until zip_close.
+        const QByteArray &data = entries.at(i).second;
+        return zip_source_buffer(archive, data.constData(), zip_uint64_t(data.size()), 0);
+    });
+}
+
+Status IconArchive::addFiles(const QString &zipPath,
+                             const QList<std::pair<QString, QString>> &entryFiles)
+{
+    QStringList names;
+    for (const auto &entry : entryFiles)
+        names.append(entry.first);
+    return addSources(zipPath, names, [&](zip_t *archive, qsizetype i) {
+        // Read while the archive is written: only one file's buffer at a time.
+        return zip_source_file(archive, QFile::encodeName(entryFiles.at(i).second).constData(), 0,
+                               0);
+    });
 }
 
 namespace {

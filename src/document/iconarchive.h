@@ -66,6 +66,10 @@ public:
     // Adds (or replaces) several entries in one rewrite of the archive.
     static Status addEntries(const QString &zipPath,
                              const QList<std::pair<QString, QByteArray>> &entries);
+    // The same from files (entry name, file path), read while the archive is
+    // written, so that no entry is held in memory whole.
+    static Status addFiles(const QString &zipPath,
+                           const QList<std::pair<QString, QString>> &entryFiles);
 
 private:
     bool readEntry(quint64 index, QByteArray *bytes);

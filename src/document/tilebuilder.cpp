@@ -20,8 +20,43 @@ QString pictureName(TilePicture picture)
         return QStringLiteral("urlico");
     case TilePicture::JmidletImg:
         return QStringLiteral("jmidletimg");
+    case TilePicture::Phone:
+        return QStringLiteral("phone");
     }
     return {};
+}
+
+PhoneIconRef phoneIconRefOf(QStringView startTag)
+{
+    PhoneIconRef ref;
+    const QString file = text::attributeValue(startTag, u"icon_file").trimmed();
+    bool ok = false;
+    const int icon = text::attributeValue(startTag, u"icon_id").trimmed().toInt(&ok);
+    if (file.isEmpty() || !ok || icon < 0)
+        return ref;
+    ref.iconFile = file;
+    ref.iconId = icon;
+    const int mask = text::attributeValue(startTag, u"mask_id").trimmed().toInt(&ok);
+    ref.maskId = ok && mask >= 0 ? mask : -1;
+    return ref;
+}
+
+QList<PhoneIconRef> phoneIconRefsIn(const QString &menuText)
+{
+    QList<PhoneIconRef> refs;
+    const QLatin1StringView attribute("icon_file=\"");
+    for (qsizetype at = menuText.indexOf(attribute); at >= 0;
+         at = menuText.indexOf(attribute, at + attribute.size())) {
+        const qsizetype open = menuText.lastIndexOf(u'<', at);
+        const qsizetype close = menuText.indexOf(u'>', at);
+        if (open < 0)
+            continue;
+        const PhoneIconRef ref = phoneIconRefOf(
+            QStringView(menuText).sliced(open, (close < 0 ? menuText.size() : close) - open));
+        if (ref.valid() && !refs.contains(ref))
+            refs.append(ref);
+    }
+    return refs;
 }
 
 bool looksLikePicture(const IconArchive::Entry &entry)
@@ -172,9 +207,13 @@ TileView TileBuilder::buildTile(int index, const TileRecord &record) const
 
     bool png = false;
     IconArchive::Entry entry;
-    // An entry that is no picture is a failed lookup.
-    if (m_archive && m_archive->findIcon(tile.iconKey, &entry) &&
-        (m_pictures ? m_pictures->setArchivePicture(tile, entry) : looksLikePicture(entry))) {
+    tile.phoneIcon = phoneIconRefOf(tag);
+    // The phone's own icon first; an entry that is no picture is a failed lookup.
+    if (m_pictures && tile.phoneIcon.valid() && m_pictures->setPhonePicture(tile)) {
+        tile.picture = TilePicture::Phone;
+    } else if (m_archive && m_archive->findIcon(tile.iconKey, &entry) &&
+               (m_pictures ? m_pictures->setArchivePicture(tile, entry)
+                           : looksLikePicture(entry))) {
         tile.picture = TilePicture::Archive;
         png = entry.png;
     } else {
@@ -185,7 +224,8 @@ TileView TileBuilder::buildTile(int index, const TileRecord &record) const
         tile.hiddenMark || text::has(m_scanner.hiddenTextLower(), eightAfterPrefix(tile.iconKey));
     if (tile.greyed)
         greyTile(tile, png, m_pictures);
-    else if (m_pictures && tile.picture != TilePicture::Archive)
+    else if (m_pictures && tile.picture != TilePicture::Archive &&
+             tile.picture != TilePicture::Phone)
         m_pictures->setBuiltInPicture(tile, false);
     return tile;
 }
@@ -241,7 +281,7 @@ void TileBuilder::greyTile(TileView &tile, bool pngPicture, const TilePictureSou
     }
     if (!pictures)
         return;
-    if (tile.picture == TilePicture::Archive)
+    if (tile.picture == TilePicture::Archive || tile.picture == TilePicture::Phone)
         pictures->greyArchivePicture(tile);
     else
         pictures->setBuiltInPicture(tile, true);

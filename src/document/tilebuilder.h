@@ -6,6 +6,7 @@
 #include "document/iconarchive.h"
 #include "document/scanner.h"
 
+#include <QList>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -22,8 +23,27 @@ public:
     virtual std::optional<QString> resolveEntity(const QString &label) const = 0;
 };
 
-enum class TilePicture { Archive, FolderImg, AppImg, UrlIco, JmidletImg };
-QString pictureName(TilePicture picture); // "archive", "folderimg", ...
+// Phone: the icon the element names in a MIF of the opened firmware.
+enum class TilePicture { Archive, FolderImg, AppImg, UrlIco, JmidletImg, Phone };
+QString pictureName(TilePicture picture); // "archive", "folderimg", ..., "phone"
+
+// The phone's own icon an element names: the MIF (a phone path such as
+// z:\resource\apps\matrixmenudata.mif, or a bare file name) and the icon
+// and mask ids in it.
+struct PhoneIconRef
+{
+    QString iconFile;
+    int iconId = -1;
+    int maskId = -1; // -1: none named
+    bool valid() const { return !iconFile.isEmpty() && iconId >= 0; }
+    bool operator==(const PhoneIconRef &) const = default;
+};
+// icon_file, icon_id and mask_id of a start tag; invalid when the file or
+// the icon id is missing or the id is no number.
+PhoneIconRef phoneIconRefOf(QStringView startTag);
+// Every phone icon the start tags of a menu text name, each once, in text
+// order: what a document will draw.
+QList<PhoneIconRef> phoneIconRefsIn(const QString &menuText);
 
 // A tile's picture, decoded once and shared by the copies of the tile.
 using TileImage = std::shared_ptr<const QImage>;
@@ -40,8 +60,12 @@ public:
     virtual bool setArchivePicture(TileView &tile, const IconArchive::Entry &entry) const = 0;
     // Sets the tile's image to its built-in picture, plain or grey.
     virtual void setBuiltInPicture(TileView &tile, bool grey) const = 0;
-    // Greys the tile's archive picture.
+    // Greys the tile's archive picture (or phone icon).
     virtual void greyArchivePicture(TileView &tile) const = 0;
+    // Sets the tile's image to the phone icon its element names; false when
+    // there is none to show (yet): the tile then takes its picture as
+    // without phone icons.
+    virtual bool setPhonePicture(TileView &) const { return false; }
 };
 
 // A PNG signature with a header of non-zero size, or a JPEG start marker.
@@ -91,6 +115,7 @@ struct TileView
     QString caption;
     QString hint;
     TilePicture picture = TilePicture::AppImg;
+    PhoneIconRef phoneIcon; // what the element names; shown when picture is Phone
     TileImage image; // what the tile shows (greyed when greyed); null without a picture source
 };
 

@@ -19,8 +19,8 @@ struct BuiltInPictures
             grey[int(p)] = std::make_shared<const QImage>(greyImage(*plain[int(p)]));
         }
     }
-    TileImage plain[5];
-    TileImage grey[5];
+    TileImage plain[6];
+    TileImage grey[6];
 };
 
 const BuiltInPictures &builtInPictures()

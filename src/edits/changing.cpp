@@ -3,16 +3,18 @@
 #include "base/textops.h"
 #include "document/appnamedatabase.h"
 #include "document/tilebuilder.h"
+#include "edits/commentguard.h"
+#include "edits/textlayout.h"
 #include "localisation/dtdcatalog.h"
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <tuple>
 
 namespace changing {
 
 namespace {
 
-const QString kRefusedWhileOverflowed = MenuScanner::kOverflowMessage;
 const QString kAlreadyThereMessage = QStringLiteral("Элемент уже находится в этой папке");
 
 bool validIndex(const FolderState &state, int index)
@@ -50,7 +52,7 @@ std::pair<int, int> neighbourBlock(const MenuDocument &doc, const FolderState &s
 Status refuseWhenOverflowed(const FolderState &state)
 {
     if (state.overflowed)
-        return Status::failure(kRefusedWhileOverflowed);
+        return Status::failure(MenuScanner::kOverflowMessage);
     return Status::success();
 }
 
@@ -73,6 +75,12 @@ void removeUnreferencedEntities(const MenuDocument &doc, DtdCatalog *catalog,
             gone << id;
     }
     catalog->removeEntities(gone);
+}
+
+// Whether the text [from, from + len) may be moved to index to.
+Status checkSpanMove(const MenuDocument &doc, int from, int len, int to)
+{
+    return commentguard::checkEdit(doc.text(), {{from, len}}, {to});
 }
 
 // Moves the text [from, from + len) to index to of the old text (to < from,
@@ -142,6 +150,63 @@ ElementText elementExtent(const MenuDocument &doc, const FolderState &state, int
     return MenuScanner::elementExtentOf(doc, state.tiles, state.lastFolderEnd, index);
 }
 
+namespace {
+
+// The lines an element takes along (textlayout::elementLines; without the
+// comment above for a deletion), or its own line, or the element alone: the
+// first of them that leaves every comment whole (a "<!--x-->" line can be
+// the tail of a longer comment).
+textlayout::Span linesKeepingComments(const QString &t, int position, int length,
+                                      bool withNameComment = true)
+{
+    const commentguard::Comments comments(t);
+    const textlayout::Span line = textlayout::wholeLineOf(t, position, length);
+    for (const textlayout::Span &sp :
+         {withNameComment ? textlayout::elementLines(t, position, length) : line, line}) {
+        if (!comments.cuts(sp.position, sp.position + sp.length))
+            return sp;
+    }
+    return {position, length};
+}
+
+// The lines tile k stands on, with a comment line above that names it, when
+// nothing else shares them: what a reorder moves, so that the element keeps
+// its own comment and takes no other item's along.
+std::optional<textlayout::Span> tileLines(const MenuDocument &doc, const FolderState &state, int k)
+{
+    const ElementText e = elementExtent(doc, state, k);
+    const textlayout::Span lines = linesKeepingComments(doc.text(), e.position, int(e.text.size()));
+    if (lines.position == e.position)
+        return std::nullopt;
+    return lines;
+}
+
+// The line-wise twin of the blocks above: from the start of tile k's lines
+// to the start of the next tile's (the items and comments between that are
+// no tiles go along, the next tile's own comment does not), or to the end of
+// k's lines when followers is false or k is the last tile.
+std::optional<std::pair<int, int>> lineBlock(const MenuDocument &doc, const FolderState &state,
+                                             int k, bool followers)
+{
+    const auto lines = tileLines(doc, state, k);
+    if (!lines)
+        return std::nullopt;
+    const int end = lines->position + lines->length;
+    if (!followers || k + 1 >= state.tiles.size())
+        return std::pair{lines->position, end};
+    const auto next = tileLines(doc, state, k + 1);
+    if (!next || next->position < end)
+        return std::nullopt;
+    return std::pair{lines->position, next->position};
+}
+
+bool isFolderTile(const FolderState &state, int k)
+{
+    return state.tiles[k].kind == ElementKind::Folder;
+}
+
+} // namespace
+
 ScanOutcome rescanFolder(const MenuDocument &doc, MenuScanner &scanner, FolderState &state)
 {
     state.storeRanges(scanner);
@@ -198,11 +263,22 @@ Result<EditOutcome> deleteElements(MenuDocument &doc, FolderState &state, int in
         if (entries[i].position + entries[i].length > entries[i - 1].position)
             return Result<EditOutcome>::failure(kNoTileMessage); // overlapping entries
     }
+    // An element alone on its line takes the line with it: no blank line is
+    // left where it stood.
+    QVector<textlayout::Span> lines;
+    QList<commentguard::Range> taken;
+    for (const SelectionEntry &e : entries) {
+        lines.append(linesKeepingComments(doc.text(), e.position, e.length, false));
+        taken.append({lines.last().position, lines.last().length});
+    }
+    if (Status s = commentguard::checkEdit(doc.text(), taken); !s)
+        return Result<EditOutcome>::failure(s.error);
     QStringList ids;
     RangeTracker tracker(doc, state);
-    for (const SelectionEntry &e : entries) {
+    for (int i = 0; i < entries.size(); ++i) {
+        const SelectionEntry &e = entries[i];
         ids += entityIdentifiers(QStringView(doc.text()).mid(e.position, e.length));
-        tracker.replace(e.position, e.length, QString());
+        tracker.replace(lines[i].position, lines[i].length, QString());
     }
     removeUnreferencedEntities(doc, catalog, ids);
     EditOutcome out;
@@ -524,6 +600,7 @@ Result<EditOutcome> moveElements(MenuDocument &doc, FolderState &state, int inde
     for (const SelectionEntry &e : entries)
         moved += t.mid(e.position, e.length);
 
+    const QVector<SelectionEntry> givenOrder = entries;
     std::sort(entries.begin(), entries.end(), [](const SelectionEntry &a, const SelectionEntry &b) {
         return a.position > b.position;
     });
@@ -531,19 +608,61 @@ Result<EditOutcome> moveElements(MenuDocument &doc, FolderState &state, int inde
         if (entries[i].position + entries[i].length > entries[i - 1].position)
             return R::failure(kNoTileMessage);
     }
-    int insertEnd = target;
-    RangeTracker tracker(doc, state);
-    tracker.trackEnd(&insertEnd);
-    QVector<int> positions;
-    for (const SelectionEntry &e : entries)
-        positions.append(e.position);
-    for (int &p : positions)
-        tracker.trackPosition(&p);
-    if (selfClosing)
-        tracker.replace(insertEnd - 2, 2, u'>' + tags.folderClose);
-    for (int i = 0; i < entries.size(); ++i)
-        tracker.replace(positions[i], entries[i].length, QString());
-    tracker.replace(insertEnd - k, 0, moved);
+    // Elements that stand on lines of their own move with their lines (and a
+    // comment line above that names them), into a line of their own in front
+    // of a closing tag that stands alone on its line, indented as the
+    // target's children are.
+    const std::optional<textlayout::LineSlot> slot =
+        selfClosing ? std::nullopt
+                    : textlayout::lineSlotBeforeClosing(t, target - k, tags.folderOpen);
+    QVector<textlayout::Span> spans;
+    bool lineWise = slot.has_value();
+    for (const SelectionEntry &e : entries) {
+        const textlayout::Span lines = linesKeepingComments(t, e.position, e.length);
+        lineWise = lineWise && lines.position != e.position;
+        spans.append(lines);
+    }
+    // What is taken out and where it goes, as they will be cut: line-wise
+    // before a closing tag's line, else before the target's closing tag or
+    // in place of a self-closing target's "/>".
+    QList<commentguard::Range> taken;
+    for (int i = 0; i < entries.size(); ++i) {
+        taken.append(lineWise ? commentguard::Range{spans[i].position, spans[i].length}
+                              : commentguard::Range{entries[i].position, entries[i].length});
+    }
+    const int receiving = lineWise ? slot->lineStart : selfClosing ? target - 2 : target - k;
+    if (Status s = commentguard::checkEdit(t, taken, {receiving}); !s)
+        return R::failure(s.error);
+    if (lineWise) {
+        QVector<textlayout::Span> inTextOrder = spans;
+        std::sort(inTextOrder.begin(), inTextOrder.end(),
+                  [](const auto &a, const auto &b) { return a.position < b.position; });
+        QString movedLines;
+        for (const SelectionEntry &e : givenOrder) {
+            const textlayout::Span sp = linesKeepingComments(t, e.position, e.length);
+            movedLines += textlayout::reindented(t.mid(sp.position, sp.length), slot->indent);
+        }
+        int insertAt = slot->lineStart;
+        RangeTracker tracker(doc, state);
+        tracker.trackPosition(&insertAt);
+        for (auto it = inTextOrder.crbegin(); it != inTextOrder.crend(); ++it)
+            tracker.replace(it->position, it->length, QString());
+        tracker.replace(insertAt, 0, movedLines);
+    } else {
+        int insertEnd = target;
+        RangeTracker tracker(doc, state);
+        tracker.trackEnd(&insertEnd);
+        QVector<int> positions;
+        for (const SelectionEntry &e : entries)
+            positions.append(e.position);
+        for (int &p : positions)
+            tracker.trackPosition(&p);
+        if (selfClosing)
+            tracker.replace(insertEnd - 2, 2, u'>' + tags.folderClose);
+        for (int i = 0; i < entries.size(); ++i)
+            tracker.replace(positions[i], entries[i].length, QString());
+        tracker.replace(insertEnd - k, 0, moved);
+    }
 
     EditOutcome out;
     out.rescan = true;
@@ -570,25 +689,37 @@ Result<ReorderOutcome> reorderByKey(MenuDocument &doc, FolderState &state, int i
         return out;
     const int j = nav.index;
     const int b = index;
+    int from = 0, end = 0, to = 0, fromIndex = b, toIndex = j;
     switch (key) {
     case NavKey::Left:
-    case NavKey::Up: {
-        const auto [from, end] = neighbourBlock(doc, state, b);
-        moveSpan(doc, state, from, end - from, state.tiles[j].position, b, j);
+    case NavKey::Up:
+        std::tie(from, end) = neighbourBlock(doc, state, b);
+        to = state.tiles[j].position;
+        break;
+    case NavKey::Right:
+        std::tie(from, end) = neighbourBlock(doc, state, j);
+        to = state.tiles[b].position;
+        fromIndex = j;
+        toIndex = b;
+        break;
+    case NavKey::Down:
+        std::tie(from, end) = itemOrFolderBlock(doc, state, b);
+        to = itemOrFolderBlock(doc, state, j).second;
         break;
     }
-    case NavKey::Right: {
-        const auto [from, end] = neighbourBlock(doc, state, j);
-        moveSpan(doc, state, from, end - from, state.tiles[b].position, j, b);
-        break;
+    // Elements on lines of their own move by whole lines, each keeping the
+    // comment line that names it.
+    const bool down = key == NavKey::Down;
+    const auto moved = lineBlock(doc, state, fromIndex, !down || isFolderTile(state, b));
+    const int place = fromIndex == b ? j : b;
+    const auto placed = lineBlock(doc, state, place, down && isFolderTile(state, place));
+    if (moved && placed) {
+        std::tie(from, end) = *moved;
+        to = down ? placed->second : placed->first;
     }
-    case NavKey::Down: {
-        const auto [from, end] = itemOrFolderBlock(doc, state, b);
-        const int f = itemOrFolderBlock(doc, state, j).second;
-        moveSpan(doc, state, from, end - from, f, b, j);
-        break;
-    }
-    }
+    if (Status s = checkSpanMove(doc, from, end - from, to); !s)
+        return R::failure(s.error);
+    moveSpan(doc, state, from, end - from, to, fromIndex, toIndex);
     out.moved = true;
     out.first = std::min(b, j);
     out.last = std::max(b, j);
@@ -606,9 +737,16 @@ Result<ReorderOutcome> dragReorder(MenuDocument &doc, FolderState &state, int fr
     out.select = to;
     if (from == to)
         return out;
-    const auto [start, end] = itemOrFolderBlock(doc, state, from);
-    const int dest =
-        to < from ? state.tiles[to].position : itemOrFolderBlock(doc, state, to).second;
+    auto [start, end] = itemOrFolderBlock(doc, state, from);
+    int dest = to < from ? state.tiles[to].position : itemOrFolderBlock(doc, state, to).second;
+    const auto moved = lineBlock(doc, state, from, isFolderTile(state, from));
+    const auto placed = lineBlock(doc, state, to, to > from && isFolderTile(state, to));
+    if (moved && placed) {
+        std::tie(start, end) = *moved;
+        dest = to < from ? placed->first : placed->second;
+    }
+    if (Status s = checkSpanMove(doc, start, end - start, dest); !s)
+        return R::failure(s.error);
     moveSpan(doc, state, start, end - start, dest, from, to);
     out.moved = true;
     out.first = std::min(from, to);

@@ -1,6 +1,7 @@
 #include "edits/creation.h"
 
 #include "base/textops.h"
+#include "edits/textlayout.h"
 #include "localisation/dtdcatalog.h"
 #include "persistence/hiddenuidlist.h"
 
@@ -95,25 +96,34 @@ bool dtdStepRuns(const NewItemFields &f, const DtdCatalog *catalog)
     return true;
 }
 
-// The declarations one group adds: (identifier, text) in order.
+// The declarations one group adds: (identifier, text) in order. A grid or
+// list text typed alone names both, as its double click would copy it: the
+// element refers to both identifiers.
 QList<std::pair<QString, QString>> groupDeclarations(const NewItemFields &f, const NameGroup &g)
 {
     QList<std::pair<QString, QString>> lines;
     const QString shortId = text::trimmed(f.shortId);
     const QString listId = text::trimmed(f.listId);
     const QString titleId = text::trimmed(f.titleId);
-    lines.append({shortId, g.shortText});
+    lines.append({shortId, g.shortText.isEmpty() ? g.listText : g.shortText});
     if (listId != shortId)
-        lines.append({listId, g.listText});
+        lines.append({listId, g.listText.isEmpty() ? g.shortText : g.listText});
     if (f.mode == CreationMode::Folder && !g.titleText.isEmpty() && !titleId.isEmpty() &&
         titleId != shortId)
         lines.append({titleId, g.titleText});
     return lines;
 }
 
-bool groupComplete(const NameGroup &g)
+// The group names the item: a grid or a list text was typed in it.
+bool groupTyped(const NameGroup &g)
 {
-    return !g.shortText.isEmpty() && !g.listText.isEmpty();
+    return !g.shortText.isEmpty() || !g.listText.isEmpty();
+}
+
+bool anyGroupTyped(const NewItemFields &f)
+{
+    return std::any_of(f.groups.begin(), f.groups.end(),
+                       [](const NameGroup &g) { return groupTyped(g) || !g.titleText.isEmpty(); });
 }
 
 // Every real default="1" attribute of the text (outside comments, after
@@ -191,12 +201,16 @@ Result<Checked> check(const NewItemFields &input, bool matrix, const DtdCatalog 
                 return Result<Checked>::failure(s.error);
         }
     }
+    // Names typed for languages that no identifier could carry would be
+    // lost without a word.
+    if (f.dtdFace && catalog && !catalog->isEmpty() && !dtdStepRuns(f, catalog) && anyGroupTyped(f))
+        return Result<Checked>::failure(kNamesWithoutIdentifiersMessage);
     if (dtdStepRuns(f, catalog)) {
         for (const NameGroup &g : f.groups) {
             if (!validLanguage(catalog, g.language))
                 return Result<Checked>::failure(
                     QStringLiteral("Нет языка dtd с номером %1").arg(g.language));
-            if (!groupComplete(g)) {
+            if (!groupTyped(g)) {
                 if (!f.confirmedMissingNames)
                     return Result<Checked>::failure(kMissingNamesQuestion.arg(
                         DtdCatalog::languageDisplayName(catalog->language(g.language).number)));
@@ -270,16 +284,18 @@ Result<CreatedItem> create(CreationContext &ctx, const NewItemFields &input, Cre
     // Nothing has changed so far; from here on every step succeeds.
     if (dtdStepRuns(f, ctx.catalog)) {
         for (const NameGroup &g : f.groups) {
-            if (!groupComplete(g))
+            if (!groupTyped(g))
                 continue;
             // An identifier already declared in the language gets the new
             // text instead of a second declaration that no reader would see.
             for (const auto &line : groupDeclarations(f, g)) {
                 // check() has refused every identifier, text and language
-                // that setEntity could refuse.
-                const Status set = ctx.catalog->setEntity(g.language, line.first, line.second);
-                Q_ASSERT(set.ok);
-                Q_UNUSED(set);
+                // that setEntity is known to refuse; anything else still
+                // stops the creation before the element goes in (the
+                // session takes back the languages changed so far).
+                if (const Status set = ctx.catalog->setEntity(g.language, line.first, line.second);
+                    !set)
+                    return Result<CreatedItem>::failure(set.error);
             }
             if (!item.changedLanguages.contains(g.language))
                 item.changedLanguages.append(g.language);
@@ -328,24 +344,38 @@ Result<CreatedItem> create(CreationContext &ctx, const NewItemFields &input, Cre
         tracker.replace(gt - 1, 2, QStringLiteral(">") + element + tags.folderClose);
         range = FolderRange::of(gt, gt + len);
         at = gt;
+        item.insertedAt = gt - 1;
         item.openedSelfClosing = true;
         item.growth = len + int(tags.folderClose.size()) - 1;
     } else {
         // A folder child that ends exactly where the element goes (no white
         // space before the closing tag) ends before the element: its end
         // must not move with the insertion.
-        const int lastEnd = state.lastFolderEnd;
-        QVector<int> endsHere;
-        for (int i = 0; i < state.tiles.size(); ++i) {
-            if (state.tiles[i].folderEnd == at)
-                endsHere.append(i);
+        const std::optional<textlayout::LineSlot> slot =
+            textlayout::lineSlotBefore(doc.text(), at, range.start);
+        if (slot) {
+            // A line of its own in front of the closing tag's line, indented
+            // as the folder's children are.
+            const QString line = slot->indent + element + textlayout::lineBreakOf(doc.text());
+            tracker.replace(slot->lineStart, 0, line);
+            at = slot->lineStart + int(slot->indent.size());
+            item.growth = int(line.size());
+            item.insertedAt = slot->lineStart;
+        } else {
+            const int lastEnd = state.lastFolderEnd;
+            QVector<int> endsHere;
+            for (int i = 0; i < state.tiles.size(); ++i) {
+                if (state.tiles[i].folderEnd == at)
+                    endsHere.append(i);
+            }
+            tracker.replace(at, 0, element);
+            item.insertedAt = at;
+            if (lastEnd == at)
+                state.lastFolderEnd = at;
+            for (int i : endsHere)
+                state.tiles[i].folderEnd = at;
+            item.growth = len;
         }
-        tracker.replace(at, 0, element);
-        if (lastEnd == at)
-            state.lastFolderEnd = at;
-        for (int i : endsHere)
-            state.tiles[i].folderEnd = at;
-        item.growth = len;
     }
     doc.setModified(true);
 
@@ -491,7 +521,7 @@ QStringList missingNameQuestions(const NewItemFields &input, const DtdCatalog &c
     if (!dtdStepRuns(f, &catalog))
         return questions;
     for (const NameGroup &g : f.groups) {
-        if (validLanguage(&catalog, g.language) && !groupComplete(g))
+        if (validLanguage(&catalog, g.language) && !groupTyped(g))
             questions << kMissingNamesQuestion.arg(
                 DtdCatalog::languageDisplayName(catalog.language(g.language).number));
     }

@@ -43,6 +43,9 @@ inline const QString kMissingNamesQuestion = QStringLiteral("Имя для %1 н
 inline const QString kMissingIdentifiersMessage =
     QStringLiteral("Ошибка!\r\nОпределители имени и списка не заполнены");
 inline const QString kNoRootMessage = QStringLiteral("Корневая папка не найдена");
+inline const QString kNamesWithoutIdentifiersMessage =
+    QStringLiteral("Ошибка!\r\nИмена по языкам набраны, но определители имени и списка не "
+                   "заполнены: имена некуда записать");
 
 using ::NameTemplates;
 
@@ -111,8 +114,8 @@ Result<QString> normaliseTypedUid(const QString &typed, bool matrix);
 QString mendUrl(const QString &typed);
 bool isUrl(const QString &typed);
 
-// The questions OK asks before going on (DTD face, groups missing a grid
-// or list text), in order. Each Cancel keeps the window open.
+// The questions OK asks before going on (DTD face, groups in which neither
+// a grid nor a list text was typed), in order. Each Cancel keeps the window open.
 QStringList missingNameQuestions(const NewItemFields &fields, const DtdCatalog &catalog);
 
 // Everything OK checks, without changing anything. notices receives the
@@ -153,7 +156,10 @@ struct CreatedItem
     // Index of the new tile in state.tiles (the last one); -1 when the
     // folder's scan does not admit it (a system UID while those are hidden).
     int tileIndex = -1;
-    int growth = 0;                 // characters the text grew by at the insertion
+    int growth = 0; // characters the text grew by at the insertion
+    // Where the inserted text starts: the element's line (its indentation
+    // before the element) when it got a line of its own, else the element.
+    int insertedAt = 0;
     bool openedSelfClosing = false; // the shown folder was "<folder .../>"
     bool removedDefault = false;    // an old default="1" went
     bool hiddenUidRemoved = false;  // the UID left the hidden-UID lists

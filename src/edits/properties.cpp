@@ -174,11 +174,18 @@ Status checkIconFields(const IconFields &f)
 
 Result<QString> applyIconFields(const QString &tag, const IconFields &f, bool matrix)
 {
+    // A blank tag deletes the element when written back: an attribute put
+    // into it would make it a tag of its own.
+    if (text::trimmed(tag).isEmpty())
+        return tag;
     if (Status checked = checkIconFields(f); !checked)
         return Result<QString>::failure(checked.error);
     QString s = tag;
+    // Typed with "0x" or "0X", written with "0x" (matrix files always have it).
     auto skin = [matrix](QString v) {
-        if (matrix && !v.isEmpty() && !v.contains(QLatin1String("0x")))
+        if (v.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
+            v.replace(0, 2, QLatin1String("0x"));
+        else if (matrix && !v.isEmpty())
             v.prepend(QLatin1String("0x"));
         return v;
     };
@@ -302,11 +309,19 @@ Result<Hiding> clickHidden(const Facts &facts, const QString &tag, bool checked,
         h.everywhere = false;
         if (facts.matrix)
             h.tag = setFlag(h.tag, kHidden, true);
+        // Hidden from the menu only now: out of the everywhere list first.
+        if (facts.matrix && !facts.isFolder && !digits.isEmpty() &&
+            hidden.listOf(digits) == HiddenUidList::ListKey::Key8) {
+            auto removed = hidden.removeFrom(HiddenUidList::ListKey::Key8, digits);
+            if (!removed)
+                return Result<Hiding>::failure(removed.error());
+            h.listsChanged = removed.value();
+        }
         if (!facts.isFolder && !digits.isEmpty() && !hidden.containsUid(digits)) {
             auto inserted = hidden.hideUid(digits, false, kindOf(facts));
             if (!inserted)
                 return Result<Hiding>::failure(inserted.error());
-            h.listsChanged = inserted.value();
+            h.listsChanged = h.listsChanged || inserted.value();
         }
     } else if (!everywhereChecked) {
         if (facts.matrix)

@@ -97,7 +97,7 @@ IconFields clearedIconFields();
 Status checkIconFields(const IconFields &fields);
 // "Ok": the attributes of the modified fields replaced in the order minor,
 // major, mask, icon id, icon file. Refused (tag unchanged) when a field fails
-// the check.
+// the check. A blank tag (the element is to go) stays as it is.
 Result<QString> applyIconFields(const QString &tag, const IconFields &fields, bool matrix);
 
 // The linked fields: a 5-character icon id brings its mask id (+1), a

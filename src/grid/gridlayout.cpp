@@ -110,6 +110,17 @@ QPoint slotPoint(int slot, const GridGeometry &g, int rowStep)
     return QPoint(10 + (slot % perRow) * (g.gap + g.iconSize + 5), 30 + (slot / perRow) * rowStep);
 }
 
+WheelScroll wheelScroll(qint64 carry, int angleDelta, int rowStep, int scrollSpeed, int boost)
+{
+    constexpr qint64 kNotch = 120;
+    constexpr qint64 kDefaultSpeed = 5;
+    constexpr qint64 kPerPixel = kNotch * kDefaultSpeed;
+    const qint64 total = carry + qint64(angleDelta) * std::clamp(rowStep, 1, 1 << 16) *
+                                     std::clamp(scrollSpeed, 1, 1000) * std::clamp(boost, 1, 100);
+    const qint64 pixels = std::clamp<qint64>(total / kPerPixel, -(1 << 24), 1 << 24);
+    return {int(pixels), total - pixels * kPerPixel};
+}
+
 int dropIndex(QPoint centre, int from, int count, const GridGeometry &g, int rowStep)
 {
     if (count <= 1)

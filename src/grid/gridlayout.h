@@ -61,6 +61,17 @@ QPoint slotPoint(int slot, const GridGeometry &g, int rowStep);
 // dragged tile's new index (from: its index now).
 int dropIndex(QPoint centre, int from, int count, const GridGeometry &g, int rowStep);
 
+// Pixels the grid scrolls for a wheel turn of angleDelta (120 per notch; a
+// fine wheel sends parts of it): one row of tiles per notch at the default
+// speed of 5, scaled by the speed setting and by boost. What is left below a
+// pixel is carried into the next turn, so part-notches add up to whole ones.
+struct WheelScroll
+{
+    int pixels = 0;
+    qint64 carry = 0;
+};
+WheelScroll wheelScroll(qint64 carry, int angleDelta, int rowStep, int scrollSpeed, int boost = 1);
+
 // The selection after a re-scan: the same index while it exists, the last
 // tile when the index equals the new count, else the first (-1 without
 // tiles).

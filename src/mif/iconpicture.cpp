@@ -1,5 +1,7 @@
 #include "mif/iconpicture.h"
 
+#include "mif/nvgdecoder.h"
+#include "mif/nvgpainter.h"
 #include "mif/svgbdecoder.h"
 #include "mif/svgbformat.h"
 
@@ -76,6 +78,22 @@ Picture fromImage(QByteArrayView bytes, int size, Picture picture)
     return picture;
 }
 
+Picture fromNvg(QByteArrayView bytes, int size, Picture picture)
+{
+    const Result<nvg::Drawing> drawing = nvg::decode(bytes);
+    if (!drawing) {
+        picture.status = kNvgNotSupported;
+        picture.reason = drawing.error();
+        return picture;
+    }
+    if (drawing.value().viewWidth > kMaxWidth) {
+        picture.status = kTooBig;
+        return picture;
+    }
+    picture.image = nvg::render(drawing.value(), size, size);
+    return picture;
+}
+
 } // namespace
 
 QString kindOf(QByteArrayView bytes, const QString &fileName)
@@ -88,6 +106,11 @@ QString kindOf(QByteArrayView bytes, const QString &fileName)
         return QStringLiteral("png");
     if (bytes.startsWith("BM"))
         return QStringLiteral("bmp");
+    // Text SVG is known by its start whatever the name says (a MIF's
+    // payloads have no names).
+    if (bytes.startsWith("<?xml") || bytes.startsWith("\xEF\xBB\xBF<?xml") ||
+        bytes.startsWith("<svg"))
+        return QStringLiteral("svg");
     const QString lower = fileName.toLower();
     if (lower.endsWith(QLatin1StringView(".svg")) &&
         bytes.first(std::min<qsizetype>(bytes.size(), 512)).contains(QByteArrayView("<")))
@@ -113,8 +136,19 @@ Picture draw(QByteArrayView bytes, const QString &fileName, int size)
     }
     if (picture.kind == QLatin1StringView("png") || picture.kind == QLatin1StringView("bmp"))
         return fromImage(bytes, size, picture);
-    picture.status = picture.kind == QLatin1StringView("nvg") ? kNvgNotSupported : kNotSvg;
+    if (picture.kind == QLatin1StringView("nvg"))
+        return fromNvg(bytes, size, picture);
+    picture.status = kNotSvg;
     return picture;
+}
+
+Picture drawPayload(quint32 recordType, QByteArrayView bytes, int size)
+{
+    // The record type names what the content alone may not: a bitmap or NVG.
+    const char *name = recordType == 0   ? "payload.bmp"
+                       : recordType == 2 ? "payload.nvg"
+                                         : "payload.svg";
+    return draw(bytes, QString::fromLatin1(name), size);
 }
 
 Picture drawFile(const QString &path, int size)

@@ -255,7 +255,11 @@ Compression compressSources(MifWriter &writer, const QString &folder,
             }
             // An ".svg" that already holds SVGB is packed as it is.
             if (!svgb::isSvgb(text.value())) {
-                const Result<QByteArray> binary = svgb::encodeSvg(text.value());
+                QStringList losses;
+                const Result<QByteArray> binary = svgb::encodeSvg(text.value(), &losses);
+                for (const QString &loss : std::as_const(losses))
+                    result.losses << QFileInfo(source.path).fileName() + QStringLiteral(": ") +
+                                         loss;
                 if (binary) {
                     // Numbered: sources from different folders may share a name.
                     const QString out = QDir(folder).filePath(
@@ -310,6 +314,7 @@ PackReport packFolder(const PackRequest &request)
         const Compression compression =
             compressSources(writer, compressed.path(), request.stopRequested, request.progress);
         report.uncompressed = compression.uncompressed;
+        report.losses = compression.losses;
         report.stopped = compression.stopped;
         if (!compression.status) {
             report.status = compression.status;

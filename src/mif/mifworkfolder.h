@@ -19,12 +19,6 @@ namespace mifwork {
 const QStringList &iconExtensions();
 bool isIconFile(const QString &fileName);
 
-// The id a tile at position i of a fresh listing shows; the mask is id + 1.
-constexpr int iconIdOfPosition(int i)
-{
-    return 16384 + 2 * i;
-}
-
 // Cyrillic letters become Latin letters, blanks "_", every other character
 // outside ASCII "_" as well: the name becomes a folder name anywhere.
 QString transliterate(const QString &name);
@@ -37,7 +31,7 @@ QString defaultWorkRoot();
 Result<QString> createUniqueWorkFolder(const QString &root, const QString &baseName);
 
 // The icon files of a folder (names only), sorted by name with letter case
-// ignored: the positions in this list are the icons' ids.
+// ignored: the order in which a folder's icons are packed.
 QStringList listIcons(const QString &folder);
 
 // Turns every ".svgb" of names (file names in folder) into ".svg" with the
@@ -66,13 +60,15 @@ QString withMifExtension(const QString &target);
 
 // Replaces every SVG text source of the writer by its SVGB written into
 // folder, in the writer's order; an SVG the encoder refuses stays as text and
-// is named in uncompressed. stopRequested is asked after each SVG: true ends
+// is named in uncompressed; what an encoded SVG lost is in losses, each line
+// led by the file's name. stopRequested is asked after each SVG: true ends
 // the run as a failure with stopped set.
 struct Compression
 {
     Status status;
     bool stopped = false;
     QStringList uncompressed;
+    QStringList losses;
 };
 Compression compressSources(MifWriter &writer, const QString &folder,
                             const std::function<bool()> &stopRequested = {},
@@ -95,6 +91,7 @@ struct PackReport
     bool stopped = false;
     int icons = 0;
     QStringList uncompressed; // SVG files the encoder refused, packed as text
+    QStringList losses;       // what compressed icons lost, "FILE: element: what"
 };
 
 // Packs the icons of the folder in listing order into the target through a

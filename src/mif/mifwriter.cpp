@@ -104,6 +104,9 @@ QString MifWriter::listLine(const QString &depth, const QString &path)
 
 Status MifWriter::write(const QString &targetPath) const
 {
+    // A MIF without a table entry is no icon pack: readers call it damaged.
+    if (m_sources.isEmpty())
+        return Status::failure(QStringLiteral("no icons to pack"));
     // Sizes first: the offset table precedes every payload.
     QList<qint64> sizes;
     sizes.reserve(m_sources.size());

@@ -91,23 +91,31 @@ public:
         if (root != ElSvg)
             throw Broken{QStringLiteral("the root element is not svg")};
         openElement(root);
-        while (!m_open.isEmpty()) {
+        // The phone reads tokens until the end-of-file token: an FE at root
+        // level is passed over (what follows joins the root), and elements
+        // still open at the end are closed by it.
+        bool rootEnded = false;
+        for (;;) {
+            if (m_pos == m_bytes.size() && rootEnded && m_open.size() == 1)
+                break; // cut right after the root's own FE: still a whole picture
             const int token = u8();
             if (token == kEndElement) {
-                closeElement();
+                if (m_open.size() > 1)
+                    closeElement();
+                else
+                    rootEnded = true;
             } else if (token == kCdata) {
                 const QString text = str();
                 if (m_open.last() == ElText)
-                    m_out += escaped(text);
+                    setText(text);
             } else if (token == kEndOfFile) {
-                throw Broken{QStringLiteral("the file ends inside an element")};
+                break;
             } else {
                 openElement(token);
             }
         }
-        // The end-of-file token; files cut right after the root still draw.
-        if (m_pos < m_bytes.size() && u8() != kEndOfFile)
-            throw Broken{QStringLiteral("bytes after the root element")};
+        while (!m_open.isEmpty())
+            closeElement();
         return m_out.toUtf8();
     }
 
@@ -322,10 +330,12 @@ private:
         case AtFy:
         case AtOffset:
         case AtStopOpacity:
-        case 112: // repeatCount
         case 133:
         case 134:
             value = numberText(num());
+            break;
+        case 112: // repeatCount: the phone takes the raw word as the count in fixed point
+            value = m_float ? numberText(f32()) : QString::number(i32());
             break;
         case AtFillOpacity:
             value = numberText(num());
@@ -406,7 +416,7 @@ private:
             }
             break;
         case 65: // text content
-            m_pendingText += str();
+            m_pendingText = str();
             return;
         case AtTransform:
             value = matrix();
@@ -653,9 +663,29 @@ private:
         m_attributeValues << value;
     }
 
+    // The phone builds every id from altGlyph to view as a group, under its
+    // own id; the ones a renderer knows by name keep it.
+    static QLatin1StringView shownName(int id)
+    {
+        const bool named = id == ElDefs || id == ElG || id == ElSwitch || id == 4 || id == 6 ||
+                           id == 7; // desc, metadata, title
+        if (id >= 1 && id <= 16 && !named)
+            return elementName(ElG);
+        return elementName(id);
+    }
+
+    // A later FD replaces the text, as the phone's text element does.
+    void setText(const QString &text)
+    {
+        OpenText &t = m_texts.last();
+        const QString shown = escaped(text);
+        m_out.replace(t.start, t.length, shown);
+        t.length = shown.size();
+    }
+
     void openElement(int id)
     {
-        const QLatin1StringView name = elementName(id);
+        const QLatin1StringView name = shownName(id);
         if (name.isEmpty())
             throw Broken{QStringLiteral("unknown element id %1").arg(id)};
         if (m_open.size() >= kMaxDepth)
@@ -671,7 +701,7 @@ private:
         }
         m_out += u'<';
         m_out += name;
-        if (id == ElSvg) {
+        if (id == ElSvg && m_open.isEmpty()) {
             m_out += QLatin1StringView(" xmlns=\"http://www.w3.org/2000/svg\""
                                        " xmlns:xlink=\"http://www.w3.org/1999/xlink\"");
         }
@@ -683,15 +713,21 @@ private:
             m_out += u'"';
         }
         m_out += u'>';
-        if (id == ElText)
-            m_out += escaped(m_pendingText);
+        if (id == ElText) {
+            const QString shown = escaped(m_pendingText);
+            m_texts.append({m_out.size(), shown.size()});
+            m_out += shown;
+        }
         m_open.append(id);
     }
 
     void closeElement()
     {
+        const int id = m_open.takeLast();
+        if (id == ElText)
+            m_texts.removeLast();
         m_out += QLatin1StringView("</");
-        m_out += elementName(m_open.takeLast());
+        m_out += shownName(id);
         m_out += u'>';
         if (!m_open.isEmpty() && m_open.last() != ElText)
             m_out += u'\n';
@@ -705,6 +741,13 @@ private:
     QList<QLatin1StringView> m_attributeNames;
     QStringList m_attributeValues;
     QString m_pendingText;
+    // The text of each open text element: where it stands in the output.
+    struct OpenText
+    {
+        qsizetype start = 0;
+        qsizetype length = 0;
+    };
+    QList<OpenText> m_texts;
     QString m_out;
 };
 

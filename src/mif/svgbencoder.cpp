@@ -5,11 +5,15 @@
 
 #include <QHash>
 #include <QList>
+#include <QMap>
+#include <QRegularExpression>
 #include <QString>
 #include <QXmlStreamReader>
 #include <QtEndian>
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 namespace svgb {
 
@@ -343,6 +347,118 @@ std::optional<Matrix> parseTransform(QStringView text)
     return result;
 }
 
+// One rule of a style sheet with a simple selector: an element name, classes
+// and an id, each optional ("path", ".st0", "rect.a.b", "#logo", "*").
+struct StyleRule
+{
+    QString element;
+    QStringList classes;
+    QString id;
+    int specificity = 0; // ids, classes, elements as 100, 10, 1
+    int order = 0;
+    QList<QPair<QString, QString>> declarations;
+
+    bool matches(QStringView name, const QStringList &elementClasses, QStringView elementId) const
+    {
+        if (!element.isEmpty() && element != u"*" && element != name)
+            return false;
+        if (!id.isEmpty() && id != elementId)
+            return false;
+        for (const QString &c : classes) {
+            if (!elementClasses.contains(c))
+                return false;
+        }
+        return true;
+    }
+};
+
+QList<QPair<QString, QString>> parseDeclarations(QStringView text)
+{
+    QList<QPair<QString, QString>> out;
+    for (QStringView declaration : text.split(u';')) {
+        const qsizetype colon = declaration.indexOf(u':');
+        if (colon < 0)
+            continue;
+        const QString name = declaration.first(colon).trimmed().toString();
+        QString value = declaration.sliced(colon + 1).trimmed().toString();
+        if (value.endsWith(QLatin1StringView("!important")))
+            value = value.chopped(10).trimmed();
+        if (!name.isEmpty())
+            out.append({name, value});
+    }
+    return out;
+}
+
+// The rules of a style sheet in source order. Selectors this reader cannot
+// match (descendants, pseudo-classes, attributes) and at-rules are named in
+// unsupported.
+void parseStyleSheet(QString css, QList<StyleRule> &rules, QStringList &unsupported)
+{
+    for (qsizetype open = css.indexOf(QLatin1StringView("/*")); open >= 0;
+         open = css.indexOf(QLatin1StringView("/*"), open)) {
+        const qsizetype close = css.indexOf(QLatin1StringView("*/"), open + 2);
+        css.remove(open, close < 0 ? css.size() - open : close + 2 - open);
+    }
+    qsizetype at = 0;
+    while (at < css.size()) {
+        const qsizetype brace = css.indexOf(u'{', at);
+        if (brace < 0)
+            break;
+        const QString selectors = css.sliced(at, brace - at).trimmed();
+        // The block ends at its matching brace (an at-rule may nest blocks).
+        int level = 1;
+        qsizetype end = brace + 1;
+        for (; end < css.size() && level > 0; ++end) {
+            if (css[end] == u'{')
+                ++level;
+            else if (css[end] == u'}')
+                --level;
+        }
+        const QStringView body =
+            QStringView(css).sliced(brace + 1, std::max<qsizetype>(0, end - brace - 2));
+        at = end;
+        if (selectors.startsWith(u'@')) {
+            unsupported << selectors;
+            continue;
+        }
+        const QList<QPair<QString, QString>> declarations = parseDeclarations(body);
+        for (QStringView selector : QStringView(selectors).split(u',')) {
+            selector = selector.trimmed();
+            static const QRegularExpression simple(
+                QStringLiteral("^([A-Za-z][\\w-]*|\\*)?((?:[.#][\\w-]+)*)$"));
+            const QRegularExpressionMatch m = simple.match(selector.toString());
+            if (selector.isEmpty() || !m.hasMatch()) {
+                unsupported << selector.toString();
+                continue;
+            }
+            StyleRule rule;
+            rule.element = m.captured(1);
+            const QString rest = m.captured(2);
+            static const QRegularExpression part(QStringLiteral("([.#])([\\w-]+)"));
+            for (const QRegularExpressionMatch &p : part.globalMatch(rest)) {
+                if (p.captured(1) == u".")
+                    rule.classes << p.captured(2);
+                else
+                    rule.id = p.captured(2);
+            }
+            rule.specificity = (rule.id.isEmpty() ? 0 : 100) + 10 * int(rule.classes.size()) +
+                               (rule.element.isEmpty() || rule.element == u"*" ? 0 : 1);
+            rule.order = int(rules.size());
+            rule.declarations = declarations;
+            rules.append(rule);
+        }
+    }
+    std::stable_sort(rules.begin(), rules.end(), [](const StyleRule &a, const StyleRule &b) {
+        return a.specificity < b.specificity;
+    });
+}
+
+bool isAnimation(QStringView name)
+{
+    return name == u"animate" || name == u"animateColor" || name == u"animateMotion" ||
+           name == u"animateTransform" || name == u"set" || name == u"discard" || name == u"mpath";
+}
+
 class Writer
 {
 public:
@@ -361,15 +477,30 @@ public:
         qToLittleEndian(v, b);
         bytes.append(b, 4);
     }
+    // What the values written since the last reset() could not hold.
+    qsizetype cutFrom = -1;        // a string of more than 127 units: its length
+    std::optional<double> clamped; // a number beyond the fixed-point range
+    void reset()
+    {
+        cutFrom = -1;
+        clamped.reset();
+    }
+
     void num(double v)
     {
-        // 16.16 fixed point holds about ±32767; icons never come near.
-        const double scaled = std::clamp(std::round(v * 65536.0), -2147483648.0, 2147483647.0);
-        u32(quint32(qint32(scaled)));
+        // 16.16 fixed point holds ±32767.99998.
+        const double scaled = std::round(v * 65536.0);
+        if (scaled > 2147483647.0 || scaled < -2147483648.0) {
+            if (!clamped)
+                clamped = v;
+        }
+        u32(quint32(qint32(std::clamp(scaled, -2147483648.0, 2147483647.0))));
     }
     void str(QStringView text)
     {
         // A length byte: longer texts are cut at 127 characters.
+        if (text.size() > 127)
+            cutFrom = std::max(cutFrom, text.size());
         const qsizetype units = std::min<qsizetype>(text.size(), 127);
         u8(int(units * 2));
         for (qsizetype i = 0; i < units; ++i)
@@ -405,40 +536,74 @@ class Encoder
 public:
     QByteArray run(QByteArrayView text)
     {
-        QXmlStreamReader xml(QByteArray::fromRawData(text.data(), text.size()));
+        const QByteArray bytes = QByteArray::fromRawData(text.data(), text.size());
+        readStyles(bytes);
+        readGradients(bytes);
+        QXmlStreamReader xml(bytes);
         m_out.u32(kMagicFixedRgb);
         bool rootSeen = false;
         int depth = 0;
         while (!xml.atEnd()) {
             const QXmlStreamReader::TokenType token = xml.readNext();
             if (token == QXmlStreamReader::StartElement) {
-                const int id = xml.namespaceUri() == kSvgNamespace || xml.namespaceUri().isEmpty()
-                                   ? elementId(xml.name())
-                                   : -1;
+                const bool svgName =
+                    xml.namespaceUri() == kSvgNamespace || xml.namespaceUri().isEmpty();
+                const int id = svgName ? elementId(xml.name()) : -1;
                 if (!rootSeen) {
                     if (id != ElSvg)
                         throw Refused{QStringLiteral("the root element is not svg")};
                     rootSeen = true;
                 }
-                if (!keptElement(id) || (id == ElSvg && depth > 0)) {
+                if (svgName && xml.name() == u"tspan" && !m_texts.isEmpty() &&
+                    m_open.last() == ElText) {
+                    // Its text joins the text element's; what it says of its own is lost.
+                    // A tspan placed on its own (a line of Inkscape's) is a word apart.
+                    QString &joined = m_texts.last().text;
+                    const bool placed = xml.attributes().hasAttribute(QStringLiteral("x")) ||
+                                        xml.attributes().hasAttribute(QStringLiteral("y"));
+                    if (placed && !joined.isEmpty() && !joined.back().isSpace())
+                        joined += u' ';
+                    for (const QXmlStreamAttribute &a : xml.attributes()) {
+                        const QString name = a.qualifiedName().toString();
+                        if (!m_texts.last().lostTspan.contains(name))
+                            m_texts.last().lostTspan << name;
+                    }
+                    ++m_tspans;
+                    continue;
+                }
+                if (svgName && isAnimation(xml.name())) {
+                    m_animations[xml.name().toString()] << xml.lineNumber();
+                    xml.skipCurrentElement();
+                    continue;
+                }
+                if (!keptElement(id)) {
                     xml.skipCurrentElement();
                     continue;
                 }
                 if (++depth > 256)
                     throw Refused{QStringLiteral("elements nested too deep")};
-                element(id, xml.attributes());
+                m_context = contextOf(xml);
+                element(id, xml.name(), xml.attributes());
                 m_open.append(id);
+                if (id == ElText) {
+                    OpenText t;
+                    t.context = m_context;
+                    t.preserve = xml.attributes().value(kXmlNamespace, QStringLiteral("space")) ==
+                                 u"preserve";
+                    m_texts.append(t);
+                }
+            } else if (token == QXmlStreamReader::EndElement && m_tspans > 0) {
+                --m_tspans;
             } else if (token == QXmlStreamReader::EndElement && !m_open.isEmpty()) {
-                m_open.removeLast();
+                if (m_open.takeLast() == ElText)
+                    endText();
                 --depth;
                 m_out.u8(kEndElement);
-            } else if (token == QXmlStreamReader::Characters && !m_open.isEmpty() &&
+            } else if (token == QXmlStreamReader::Characters && !m_texts.isEmpty() &&
                        m_open.last() == ElText) {
-                const QString characters = xml.text().toString().simplified();
-                if (!characters.isEmpty()) {
-                    m_out.u8(kCdata);
-                    m_out.str(characters);
-                }
+                // Comments and CDATA sections split the characters: the
+                // phone keeps only the last text token, so all go into one.
+                m_texts.last().text += xml.text();
             }
         }
         if (xml.hasError()) {
@@ -449,17 +614,52 @@ public:
         if (!rootSeen)
             throw Refused{QStringLiteral("no svg element")};
         m_out.u8(kEndOfFile);
+        for (auto it = m_animations.cbegin(); it != m_animations.cend(); ++it) {
+            QStringList lines;
+            for (qint64 line : it.value())
+                lines << QString::number(line);
+            m_losses << QStringLiteral("<%1> (line %2): left out, animation is not kept")
+                            .arg(it.key(), lines.join(QLatin1StringView(", ")));
+        }
+        for (const QString &selector : std::as_const(m_unsupportedRules))
+            m_losses << QStringLiteral("style rule \"%1\": not applied (only element, class and "
+                                       "id selectors are)")
+                            .arg(selector);
         return m_out.bytes;
     }
 
+    QStringList losses() const { return m_losses; }
+
 private:
-    void element(int id, const QXmlStreamAttributes &xmlAttributes)
+    struct OpenText
     {
-        m_out.u8(id);
-        // Attributes in document order; a style declaration wins over the
-        // attribute of the same name.
+        QString text;
+        QString context;
+        bool preserve = false;
+        QStringList lostTspan;
+    };
+
+    static QString contextOf(const QXmlStreamReader &xml)
+    {
+        const QStringView id = xml.attributes().value(QStringLiteral("id"));
+        return QStringLiteral("<%1%2> (line %3)")
+            .arg(xml.name().toString(),
+                 id.isEmpty() ? QString() : QStringLiteral(" id=\"%1\"").arg(id.toString()))
+            .arg(xml.lineNumber());
+    }
+
+    void lose(const QString &what) { m_losses << m_context + QStringLiteral(": ") + what; }
+
+    // The attributes an element ends up with: its own presentation
+    // attributes, then the style sheet's rules by specificity, then its
+    // style attribute, each later one winning.
+    QList<QPair<QString, QString>> resolvedAttributes(QStringView element,
+                                                      const QXmlStreamAttributes &xmlAttributes)
+    {
         QList<QPair<QString, QString>> attributes;
         QString style;
+        QStringList classes;
+        QString id;
         for (const QXmlStreamAttribute &a : xmlAttributes) {
             QString name;
             if (a.namespaceUri().isEmpty())
@@ -470,29 +670,130 @@ private:
                 name = QStringLiteral("xml:") + a.name().toString();
             else
                 continue; // editor-private attributes
-            if (name == u"style")
+            if (name == u"style") {
                 style = a.value().toString();
-            else
+            } else if (name == u"class") {
+                classes = a.value().toString().split(u' ', Qt::SkipEmptyParts);
+            } else {
+                if (name == u"id")
+                    id = a.value().toString();
                 attributes.append({name, a.value().toString()});
-        }
-        for (QStringView declaration : QStringView(style).split(u';')) {
-            const qsizetype colon = declaration.indexOf(u':');
-            if (colon < 0)
-                continue;
-            const QString name = declaration.first(colon).trimmed().toString();
-            const QString value = declaration.sliced(colon + 1).trimmed().toString();
-            bool replaced = false;
-            for (auto &attribute : attributes) {
-                if (attribute.first == name) {
-                    attribute.second = value;
-                    replaced = true;
-                }
             }
-            if (!replaced)
-                attributes.append({name, value});
         }
-        for (const auto &[name, value] : attributes)
-            attribute(id, name, value.trimmed());
+        const auto put = [&attributes](const QList<QPair<QString, QString>> &declarations) {
+            for (const auto &[name, value] : declarations) {
+                bool replaced = false;
+                for (auto &attribute : attributes) {
+                    if (attribute.first == name) {
+                        attribute.second = value;
+                        replaced = true;
+                    }
+                }
+                if (!replaced)
+                    attributes.append({name, value});
+            }
+        };
+        for (const StyleRule &rule : std::as_const(m_rules)) {
+            if (rule.matches(element, classes, id))
+                put(rule.declarations);
+        }
+        put(parseDeclarations(style));
+        return attributes;
+    }
+
+    // The style sheets of every style element, wherever they stand.
+    void readStyles(const QByteArray &bytes)
+    {
+        QXmlStreamReader xml(bytes);
+        QString css;
+        while (!xml.atEnd()) {
+            if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"style")
+                css += xml.readElementText(QXmlStreamReader::IncludeChildElements) + u'\n';
+        }
+        parseStyleSheet(css, m_rules, m_unsupportedRules);
+    }
+
+    // Each gradient's first stop colour (a stroke cannot name a gradient).
+    void readGradients(const QByteArray &bytes)
+    {
+        QXmlStreamReader xml(bytes);
+        QString gradient;
+        QHash<QString, QString> references;
+        while (!xml.atEnd()) {
+            const auto token = xml.readNext();
+            if (token == QXmlStreamReader::StartElement &&
+                (xml.name() == u"linearGradient" || xml.name() == u"radialGradient")) {
+                gradient = xml.attributes().value(QStringLiteral("id")).toString();
+                const QStringView href =
+                    xml.attributes().value(kXlinkNamespace, QStringLiteral("href"));
+                if (!gradient.isEmpty() && href.startsWith(u'#'))
+                    references.insert(gradient, href.sliced(1).toString());
+            } else if (token == QXmlStreamReader::StartElement && xml.name() == u"stop" &&
+                       !gradient.isEmpty() && !m_firstStops.contains(gradient)) {
+                quint32 colour = 0; // black unless said otherwise
+                for (const auto &[name, value] : resolvedAttributes(xml.name(), xml.attributes())) {
+                    if (name == u"stop-color") {
+                        if (const auto c = parseColour(value);
+                            c && *c != kColourNone && *c != kColourCurrent)
+                            colour = *c;
+                    }
+                }
+                m_firstStops.insert(gradient, colour);
+            } else if (token == QXmlStreamReader::EndElement &&
+                       (xml.name() == u"linearGradient" || xml.name() == u"radialGradient")) {
+                gradient.clear();
+            }
+        }
+        // A gradient without stops of its own takes those it refers to.
+        for (int round = 0; round < 8; ++round) {
+            for (auto it = references.cbegin(); it != references.cend(); ++it) {
+                if (!m_firstStops.contains(it.key()) && m_firstStops.contains(it.value()))
+                    m_firstStops.insert(it.key(), m_firstStops.value(it.value()));
+            }
+        }
+    }
+
+    void endText()
+    {
+        OpenText t = m_texts.takeLast();
+        QString text = t.text;
+        if (t.preserve) {
+            for (QChar &c : text) {
+                if (c == u'\n' || c == u'\r' || c == u'\t')
+                    c = u' ';
+            }
+        } else {
+            text = text.simplified();
+        }
+        if (!text.isEmpty()) {
+            m_out.u8(kCdata);
+            m_out.reset();
+            m_out.str(text);
+            if (m_out.cutFrom > 0)
+                m_losses << t.context + QStringLiteral(": text of %1 characters cut to 127")
+                                            .arg(m_out.cutFrom);
+        }
+        if (!t.lostTspan.isEmpty())
+            m_losses << t.context + QStringLiteral(": the text of its tspan elements is kept, "
+                                                   "their attributes are not (%1)")
+                                        .arg(t.lostTspan.join(QLatin1StringView(", ")));
+    }
+
+    void element(int id, QStringView name, const QXmlStreamAttributes &xmlAttributes)
+    {
+        m_out.u8(id);
+        for (const auto &[attribute, value] : resolvedAttributes(name, xmlAttributes)) {
+            m_out.reset();
+            this->attribute(id, attribute, value.trimmed());
+            if (m_out.cutFrom > 0)
+                lose(QStringLiteral("%1 of %2 characters cut to 127")
+                         .arg(attribute)
+                         .arg(m_out.cutFrom));
+            if (m_out.clamped)
+                lose(QStringLiteral("%1 %2 is beyond ±32767.99 and stored as the nearest limit")
+                         .arg(attribute)
+                         .arg(*m_out.clamped));
+        }
         m_out.u16(kEndOfAttributes);
     }
 
@@ -586,8 +887,30 @@ private:
                 m_out.u8(0);
                 m_out.u32(*colour);
             }
+        } else if (name == u"stroke" && value.startsWith(u"url(")) {
+            // A gradient stroke has no stored form: its first stop's colour
+            // comes closest.
+            QString id = value.sliced(4);
+            const QString fallback = id.mid(id.indexOf(u')') + 1).trimmed();
+            id = id.left(id.indexOf(u')')).trimmed();
+            if (id.startsWith(u'#'))
+                id.remove(0, 1);
+            std::optional<quint32> colour;
+            if (m_firstStops.contains(id))
+                colour = m_firstStops.value(id);
+            else if (!fallback.isEmpty())
+                colour = parseColour(fallback);
+            if (colour) {
+                m_out.u16(AtStroke);
+                m_out.u32(*colour);
+                lose(QStringLiteral("stroke %1: a gradient stroke cannot be stored; written as "
+                                    "the colour #%2")
+                         .arg(value)
+                         .arg(*colour & 0xFFFFFF, 6, 16, QLatin1Char('0')));
+            } else {
+                lose(QStringLiteral("stroke %1: left out, no such gradient").arg(value));
+            }
         } else if (name == u"stroke" || name == u"color" || name == u"stop-color") {
-            // A gradient stroke has no stored form: the stroke is left out.
             if (const auto colour = parseColour(value)) {
                 m_out.u16(name == u"stroke" ? AtStroke : name == u"color" ? AtColor : AtStopColor);
                 m_out.u32(*colour);
@@ -697,6 +1020,26 @@ private:
             }
             m_out.u8(align);
             m_out.u8(words.size() > 1 && words[1] == u"slice" ? 1 : 0);
+        } else if (name == u"requiredExtensions" || name == u"requiredFeatures" ||
+                   name == u"systemLanguage") {
+            // The phone picks a switch's child by them.
+            const QList<QStringView> items =
+                name == u"systemLanguage" ? QStringView(value).split(u',', Qt::SkipEmptyParts)
+                                          : QStringView(value).split(u' ', Qt::SkipEmptyParts);
+            const int attributeId = name == u"requiredExtensions" ? 96
+                                    : name == u"requiredFeatures" ? 97
+                                                                  : 98;
+            m_out.u16(attributeId);
+            const qsizetype count = std::min<qsizetype>(items.size(), 127);
+            m_out.u8(int(count));
+            for (qsizetype i = 0; i < count; ++i)
+                m_out.str(items[i].trimmed());
+            if (items.size() > count)
+                lose(QStringLiteral("%1: only the first 127 of %2 values kept")
+                         .arg(name)
+                         .arg(items.size()));
+        } else if (name == u"rotate" && element == ElText) {
+            lose(QStringLiteral("rotate left out: text rotation is not kept"));
         } else if (name == u"xlink:href") {
             if (element == ElImage && value.startsWith(u"data:")) {
                 const QByteArray data = value.toLatin1();
@@ -714,15 +1057,26 @@ private:
 
     Writer m_out;
     QList<int> m_open;
+    QList<OpenText> m_texts;
+    int m_tspans = 0;
+    QList<StyleRule> m_rules;
+    QStringList m_unsupportedRules;
+    QHash<QString, quint32> m_firstStops;
+    QMap<QString, QList<qint64>> m_animations;
+    QString m_context;
+    QStringList m_losses;
 };
 
 } // namespace
 
-Result<QByteArray> encodeSvg(QByteArrayView svgText)
+Result<QByteArray> encodeSvg(QByteArrayView svgText, QStringList *losses)
 {
     try {
         Encoder encoder;
-        return encoder.run(svgText);
+        QByteArray bytes = encoder.run(svgText);
+        if (losses)
+            *losses = encoder.losses();
+        return bytes;
     } catch (const Refused &refused) {
         return Result<QByteArray>::failure(refused.reason);
     }

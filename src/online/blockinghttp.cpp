@@ -1,42 +1,104 @@
 #include "online/blockinghttp.h"
 
+#include "base/servertext.h"
+#include "online/updatecheck.h"
+
 #include <QEventLoop>
 #include <QHttpMultiPart>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTimer>
 
-BlockingHttp::BlockingHttp(int timeoutMs, const std::atomic_bool *stop)
+namespace netrules {
+
+QString userAgent()
+{
+    return QStringLiteral("Quillon/") + update::kOwnVersion;
+}
+
+bool sameOrigin(const QUrl &a, const QUrl &b)
+{
+    const QString scheme = a.scheme().toLower();
+    const int defaultPort = scheme == QLatin1String("https") ? 443 : 80;
+    return scheme == b.scheme().toLower() && a.host().compare(b.host(), Qt::CaseInsensitive) == 0 &&
+           a.port(defaultPort) == b.port(defaultPort);
+}
+
+QString seconds(int ms)
+{
+    return QString::number(ms / 1000.0, 'g', 3) + QStringLiteral(" s");
+}
+
+QNetworkRequest request(const QUrl &url, int inactivityMs)
+{
+    QNetworkRequest r(url);
+    // Every redirect is checked by the caller: only the server's own origin.
+    r.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                   QNetworkRequest::UserVerifiedRedirectPolicy);
+    r.setMaximumRedirectsAllowed(5);
+    r.setTransferTimeout(inactivityMs);
+    r.setHeader(QNetworkRequest::UserAgentHeader, userAgent());
+    return r;
+}
+
+QString refusedRedirect(const QUrl &from, const QUrl &to)
+{
+    if (sameOrigin(from, to))
+        return {};
+    return QStringLiteral("redirect to another origin refused (%1)")
+        .arg(servertext::withoutControls(to.toString(QUrl::RemoveUserInfo)));
+}
+
+QString replyFailure(QNetworkReply *reply, int inactivityMs)
+{
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    switch (reply->error()) {
+    case QNetworkReply::NoError:
+        break;
+    case QNetworkReply::OperationCanceledError:
+    case QNetworkReply::TimeoutError:
+        // Without a reason of ours, the inactivity limit has ended it.
+        return QStringLiteral("stalled: no data for %1").arg(seconds(inactivityMs));
+    default:
+        if (status >= 300 && status < 400)
+            return QStringLiteral("redirect not followed (HTTP %1)").arg(status);
+        // The error text may quote the server's reason phrase.
+        return status ? QStringLiteral("HTTP %1").arg(status)
+                      : servertext::withoutControls(reply->errorString());
+    }
+    if (status >= 300 && status < 400)
+        return QStringLiteral("redirect not followed (HTTP %1)").arg(status);
+    if (status < 200 || status >= 300)
+        return QStringLiteral("HTTP %1").arg(status);
+    return {};
+}
+
+} // namespace netrules
+
+BlockingHttp::BlockingHttp(int timeoutMs, int deadlineMs, const std::atomic_bool *stop)
     : m_timeoutMs(timeoutMs)
+    , m_deadlineMs(deadlineMs > 0 ? deadlineMs : timeoutMs * 4)
     , m_stop(stop)
 {
 }
 
-QNetworkRequest BlockingHttp::request(const QUrl &url) const
-{
-    QNetworkRequest r(url);
-    r.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                   m_followRedirects ? QNetworkRequest::NoLessSafeRedirectPolicy
-                                     : QNetworkRequest::ManualRedirectPolicy);
-    r.setMaximumRedirectsAllowed(5);
-    r.setTransferTimeout(m_timeoutMs);
-    r.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Quillon"));
-    return r;
-}
-
 Result<QByteArray> BlockingHttp::get(const QUrl &url, qint64 maxBytes)
 {
-    if (stopped())
+    if (stopped()) {
+        m_lastFailure = netrules::Failure::Stopped;
         return Result<QByteArray>::failure(QStringLiteral("stopped"));
-    return finish(m_manager.get(request(url)), maxBytes);
+    }
+    return finish(m_manager.get(netrules::request(url, m_timeoutMs)), maxBytes);
 }
 
 Result<QByteArray> BlockingHttp::postForm(const QUrl &url, const QByteArray &body,
                                           qint64 maxReplyBytes)
 {
-    if (stopped())
+    if (stopped()) {
+        m_lastFailure = netrules::Failure::Stopped;
         return Result<QByteArray>::failure(QStringLiteral("stopped"));
-    QNetworkRequest r = request(url);
+    }
+    QNetworkRequest r = netrules::request(url, m_timeoutMs);
     r.setHeader(QNetworkRequest::ContentTypeHeader,
                 QStringLiteral("application/x-www-form-urlencoded"));
     return finish(m_manager.post(r, body), maxReplyBytes);
@@ -47,9 +109,10 @@ Result<QByteArray> BlockingHttp::postMultipart(const QUrl &url, QHttpMultiPart *
 {
     if (stopped()) {
         delete parts;
+        m_lastFailure = netrules::Failure::Stopped;
         return Result<QByteArray>::failure(QStringLiteral("stopped"));
     }
-    QNetworkReply *reply = m_manager.post(request(url), parts);
+    QNetworkReply *reply = m_manager.post(netrules::request(url, m_timeoutMs), parts);
     parts->setParent(reply);
     return finish(reply, maxReplyBytes);
 }
@@ -58,23 +121,36 @@ Result<QByteArray> BlockingHttp::finish(QNetworkReply *reply, qint64 maxBytes)
 {
     QByteArray body;
     QString refusal;
+    netrules::Failure kind = netrules::Failure::None;
     QEventLoop loop;
-    auto refuse = [&](const QString &why) {
-        if (refusal.isEmpty())
-            refusal = why;
+    auto refuse = [&](netrules::Failure why, const QString &text) {
+        if (refusal.isEmpty()) {
+            refusal = text;
+            kind = why;
+        }
         reply->abort();
     };
+    const QUrl first = reply->url();
+    QObject::connect(reply, &QNetworkReply::redirected, &loop, [&](const QUrl &to) {
+        const QString refused = netrules::refusedRedirect(first, to);
+        if (refused.isEmpty())
+            emit reply->redirectAllowed();
+        else
+            refuse(netrules::Failure::Redirect, refused);
+    });
     QObject::connect(reply, &QNetworkReply::metaDataChanged, &loop, [&] {
         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
         if (length.isValid() && length.toLongLong() > maxBytes)
-            refuse(QStringLiteral("reply too large (%1 bytes announced, at most %2)")
+            refuse(netrules::Failure::TooLarge,
+                   QStringLiteral("reply too large (%1 bytes announced, at most %2)")
                        .arg(length.toLongLong())
                        .arg(maxBytes));
     });
     QObject::connect(reply, &QNetworkReply::readyRead, &loop, [&] {
         body += reply->read(maxBytes + 1 - body.size());
         if (body.size() > maxBytes)
-            refuse(QStringLiteral("reply too large (more than %1 bytes)").arg(maxBytes));
+            refuse(netrules::Failure::TooLarge,
+                   QStringLiteral("reply too large (more than %1 bytes)").arg(maxBytes));
     });
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     // The stop flag is set from another thread; the reply belongs to this one.
@@ -82,38 +158,42 @@ Result<QByteArray> BlockingHttp::finish(QNetworkReply *reply, qint64 maxBytes)
     if (m_stop) {
         QObject::connect(&stopPoll, &QTimer::timeout, &loop, [&] {
             if (m_stop->load())
-                refuse(QStringLiteral("stopped"));
+                refuse(netrules::Failure::Stopped, QStringLiteral("stopped"));
         });
         stopPoll.start(50);
     }
-    // The transfer timeout restarts with every byte; a peer that drips its
+    // The inactivity limit restarts with every byte; a peer that drips its
     // reply would hold the run for ever without a limit on the whole request.
     QTimer deadline;
     deadline.setSingleShot(true);
-    QObject::connect(&deadline, &QTimer::timeout, &loop,
-                     [&] { refuse(QStringLiteral("timed out")); });
-    deadline.start(m_timeoutMs * kWholeRequestFactor);
+    QObject::connect(&deadline, &QTimer::timeout, &loop, [&] {
+        refuse(netrules::Failure::TimedOut,
+               QStringLiteral("timed out after %1").arg(netrules::seconds(m_deadlineMs)));
+    });
+    deadline.start(m_deadlineMs);
     if (!reply->isFinished())
         loop.exec();
     deadline.stop();
     stopPoll.stop();
     if (refusal.isEmpty() && reply->bytesAvailable() > 0) {
         body += reply->read(maxBytes + 1 - body.size());
-        if (body.size() > maxBytes)
+        if (body.size() > maxBytes) {
             refusal = QStringLiteral("reply too large (more than %1 bytes)").arg(maxBytes);
+            kind = netrules::Failure::TooLarge;
+        }
     }
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const QNetworkReply::NetworkError error = reply->error();
-    const QString errorText = reply->errorString();
+    if (refusal.isEmpty()) {
+        refusal = netrules::replyFailure(reply, m_timeoutMs);
+        if (!refusal.isEmpty())
+            kind = refusal.startsWith(QLatin1String("stalled")) ? netrules::Failure::Stalled
+                   : reply->error() == QNetworkReply::NoError ||
+                           reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt()
+                       ? netrules::Failure::Http
+                       : netrules::Failure::Network;
+    }
     delete reply;
+    m_lastFailure = kind;
     if (!refusal.isEmpty())
         return Result<QByteArray>::failure(refusal);
-    if (error == QNetworkReply::OperationCanceledError)
-        return Result<QByteArray>::failure(QStringLiteral("timed out"));
-    if (error != QNetworkReply::NoError)
-        return Result<QByteArray>::failure(status ? QStringLiteral("HTTP %1").arg(status)
-                                                  : errorText);
-    if (status < 200 || status >= 300)
-        return Result<QByteArray>::failure(QStringLiteral("HTTP %1").arg(status));
     return body;
 }

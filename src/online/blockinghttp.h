@@ -1,6 +1,8 @@
 // Requests made one after the other by a worker (or the command line),
 // each waiting for its reply in a local event loop. Every reply is capped in
-// size and time, and a stop request aborts the request in flight.
+// size and time (an inactivity limit and a deadline for the whole request),
+// redirects are followed only within the server's own origin, and a stop
+// request aborts the request in flight.
 #pragma once
 
 #include "base/result.h"
@@ -14,19 +16,33 @@
 class QHttpMultiPart;
 class QNetworkReply;
 
+namespace netrules {
+
+// What ended a failed request, for callers whose handling depends on it.
+enum class Failure { None, Stopped, TooLarge, TimedOut, Stalled, Redirect, Http, Network };
+
+// "Quillon/<version>", sent with every request.
+QString userAgent();
+// Same scheme, host and port.
+bool sameOrigin(const QUrl &a, const QUrl &b);
+// A number of milliseconds as the seconds a message shows ("2 s", "0.5 s").
+QString seconds(int ms);
+// A request as every part of the program makes it: user agent, inactivity
+// limit, redirects left to the caller's check (see refusedRedirect).
+QNetworkRequest request(const QUrl &url, int inactivityMs);
+// Empty when a redirect from `from` to `to` may be followed, else the reason.
+QString refusedRedirect(const QUrl &from, const QUrl &to);
+// The reason of a failed reply: status or network error in words.
+QString replyFailure(QNetworkReply *reply, int inactivityMs);
+
+} // namespace netrules
+
 class BlockingHttp
 {
 public:
-    // A whole request may take this many transfer timeouts.
-    static constexpr int kWholeRequestFactor = 4;
-
-    // The manager belongs to the thread that calls the requests.
-    explicit BlockingHttp(int timeoutMs, const std::atomic_bool *stop = nullptr);
-
-    // Redirects are refused until this is switched on; then they are followed
-    // within the same scheme or to a safer one (never https to http).
-    void setFollowRedirects(bool follow) { m_followRedirects = follow; }
-    bool followsRedirects() const { return m_followRedirects; }
+    // The manager belongs to the thread that calls the requests. deadlineMs:
+    // the whole request's limit (0: four inactivity limits).
+    BlockingHttp(int timeoutMs, int deadlineMs, const std::atomic_bool *stop = nullptr);
 
     // A failure carries a one-line reason (status, timeout, too large, stop).
     Result<QByteArray> get(const QUrl &url, qint64 maxBytes);
@@ -36,13 +52,15 @@ public:
     Result<QByteArray> postMultipart(const QUrl &url, QHttpMultiPart *parts, qint64 maxReplyBytes);
 
     bool stopped() const { return m_stop && m_stop->load(); }
+    // What ended the last failed request.
+    netrules::Failure lastFailure() const { return m_lastFailure; }
 
 private:
-    QNetworkRequest request(const QUrl &url) const;
     Result<QByteArray> finish(QNetworkReply *reply, qint64 maxBytes);
 
     QNetworkAccessManager m_manager;
     int m_timeoutMs;
+    int m_deadlineMs;
     const std::atomic_bool *m_stop;
-    bool m_followRedirects = false;
+    netrules::Failure m_lastFailure = netrules::Failure::None;
 };

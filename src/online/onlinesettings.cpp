@@ -4,6 +4,8 @@
 
 #include <QDir>
 #include <QProcessEnvironment>
+#include <algorithm>
+#include <limits>
 
 const QString OnlineSettings::kSection = QStringLiteral("Online");
 const char *const OnlineSettings::kBuiltInReleaseKey = "";
@@ -52,6 +54,17 @@ OnlineSettings OnlineSettings::load(const QString &dataFolder)
             if (ok && ms > 0)
                 s.timeoutMs = ms;
         }
+        auto number = [&](const char *key, int low, int high, int *target) {
+            if (auto v = f.value(kSection, QString::fromLatin1(key))) {
+                bool isNumber = false;
+                const qint64 n = v->trimmed().toLongLong(&isNumber);
+                if (isNumber)
+                    *target = int(std::clamp<qint64>(n, low, high));
+            }
+        };
+        number("DeadlineMs", 0, 24 * 3600 * 1000, &s.deadlineMs);
+        number("SyncByteCapMB", 1, 4096, &s.syncByteCapMb);
+        number("SyncPictureCap", 1, 20000, &s.syncPictureCap);
         if (auto v = f.value(kSection, QStringLiteral("IconPage"))) {
             // Only a web page is opened from here, never a local file or program.
             const QUrl page(v->trimmed(), QUrl::StrictMode);
@@ -95,6 +108,13 @@ Status OnlineSettings::saveAutosyncAsked(const QString &dataFolder, bool asked)
     ini.setValue(kSection, QStringLiteral("AutosyncAsked"),
                  asked ? QStringLiteral("-1") : QStringLiteral("0"));
     return ini.save(path);
+}
+
+int OnlineSettings::effectiveDeadlineMs() const
+{
+    if (deadlineMs > 0)
+        return deadlineMs;
+    return int(std::min<qint64>(qint64(timeoutMs) * 4, std::numeric_limits<int>::max()));
 }
 
 QUrl OnlineSettings::url(const QString &path) const

@@ -18,8 +18,16 @@ struct OnlineSettings
     // Ed25519 public key of the releases (32 bytes); empty: no update can
     // be verified, so none is installed.
     QByteArray releaseKey;
-    // Transfer timeout of every request, in milliseconds.
+    // Transfer timeout of every request, in milliseconds: the longest wait
+    // for the next byte.
     int timeoutMs = 30000;
+    // [Online] DeadlineMs: the longest a whole request may take (connect,
+    // headers and body); 0 in set.ini or unset: four times timeoutMs.
+    int deadlineMs = 0;
+    // [Online] SyncByteCapMB and SyncPictureCap: what one synchronisation run
+    // may download in pictures, in megabytes and in pictures.
+    int syncByteCapMb = 64;
+    int syncPictureCap = 2000;
     // [Online] IconPage: the web page of icon packs ("Скачать иконки");
     // empty when unset or not an http(s) address.
     QUrl iconPage;
@@ -27,7 +35,9 @@ struct OnlineSettings
     bool autosyncAsked = false;
 
     // set.ini's [Online] keys ServerBase, ReleaseKey (base64), TimeoutMs,
-    // AutosyncAsked; QUILLON_SERVER_BASE and QUILLON_NET_TIMEOUT_MS override.
+    // DeadlineMs, SyncByteCapMB, SyncPictureCap, AutosyncAsked;
+    // QUILLON_SERVER_BASE and QUILLON_NET_TIMEOUT_MS override. Numbers out of
+    // range are clamped.
     // A missing set.ini gives the defaults.
     static OnlineSettings load(const QString &dataFolder);
     // Writes AutosyncAsked into set.ini, keeping every other line.
@@ -38,6 +48,9 @@ struct OnlineSettings
     static const char *const kBuiltInReleaseKey;
 
     bool hasServer() const { return !serverBase.isEmpty(); }
+    // The whole-request limit in force.
+    int effectiveDeadlineMs() const;
+    qint64 syncByteCap() const { return qint64(syncByteCapMb) * 1024 * 1024; }
     // serverBase + path ("/downloads/..."); path may carry a query.
     QUrl url(const QString &path) const;
     // A ServerBase that was set but refused (why), else empty.

@@ -3,9 +3,75 @@
 #include "document/iconarchive.h"
 #include "document/zipsupport.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QLockFile>
+#include <QRegularExpression>
 #include <QSet>
+#include <memory>
 #include <zip.h>
+
+const QString SharedFiles::kSyncFolderPrefix = QStringLiteral("temp_sync_");
+
+namespace {
+// Held by whoever rewrites icons.zpk, across programs: libzip's temporary
+// icons.zpk.XXXXXX beside it is a leftover only while nobody holds it.
+std::unique_ptr<QLockFile> writerLock(const QString &zipPath)
+{
+    auto lock = std::make_unique<QLockFile>(zipPath + QStringLiteral(".lock"));
+    lock->setStaleLockTime(0);
+    return lock;
+}
+
+bool isArchiveLeftover(const QString &name)
+{
+    static const QRegularExpression pattern(QStringLiteral("^icons\\.zpk\\.[A-Za-z0-9]{6}$"));
+    return pattern.match(name).hasMatch();
+}
+} // namespace
+
+QStringList SharedFiles::removeLeftovers(const QString &dataFolder)
+{
+    QStringList removed;
+    const QDir dir(dataFolder);
+    const QFileInfoList entries =
+        dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo &entry : entries) {
+        const QString name = entry.fileName();
+        if (name.startsWith(kSyncFolderPrefix) && entry.isDir() && !entry.isSymLink()) {
+            QLockFile lock(entry.absoluteFilePath() + QStringLiteral(".lock"));
+            lock.setStaleLockTime(0);
+            if (!lock.tryLock(0))
+                continue; // a run in another program still works there
+            if (QDir(entry.absoluteFilePath()).removeRecursively())
+                removed << entry.absoluteFilePath();
+            lock.unlock();
+        }
+    }
+    const QString zipPath = dir.filePath(IconArchive::kFileName);
+    auto lock = writerLock(zipPath);
+    if (!lock->tryLock(0))
+        return removed;
+    for (const QFileInfo &entry : entries) {
+        if (entry.isFile() && !entry.isSymLink() && isArchiveLeftover(entry.fileName()) &&
+            QFile::remove(entry.absoluteFilePath()))
+            removed << entry.absoluteFilePath();
+    }
+    return removed;
+}
+
+Status SharedFiles::addPictureFiles(const QString &zipPath,
+                                    const QList<std::pair<QString, QString>> &entryFiles)
+{
+    if (entryFiles.isEmpty())
+        return Status::success();
+    QMutexLocker lock(&m_iconLock);
+    auto writer = writerLock(zipPath);
+    if (!writer->tryLock(30000))
+        return Status::failure(
+            QStringLiteral("Another program is writing \"%1\"; try again later").arg(zipPath));
+    return IconArchive::addFiles(zipPath, entryFiles);
+}
 
 Status SharedFiles::addPictures(const QString &zipPath,
                                 const QList<std::pair<QString, QByteArray>> &entries)
@@ -13,6 +79,10 @@ Status SharedFiles::addPictures(const QString &zipPath,
     if (entries.isEmpty())
         return Status::success();
     QMutexLocker lock(&m_iconLock);
+    auto writer = writerLock(zipPath);
+    if (!writer->tryLock(30000))
+        return Status::failure(
+            QStringLiteral("Another program is writing \"%1\"; try again later").arg(zipPath));
     return IconArchive::addEntries(zipPath, entries);
 }
 
@@ -30,7 +100,8 @@ Result<QStringList> SharedFiles::pictureNames(const QString &zipPath)
 }
 
 Result<QList<std::pair<QString, QByteArray>>>
-SharedFiles::readPictures(const QString &zipPath, const QStringList &lowerNames)
+SharedFiles::readPictures(const QString &zipPath, const QStringList &lowerNames,
+                          qint64 maxTotalBytes)
 {
     using Entries = QList<std::pair<QString, QByteArray>>;
     QMutexLocker lock(&m_iconLock);
@@ -41,13 +112,17 @@ SharedFiles::readPictures(const QString &zipPath, const QStringList &lowerNames)
         return Result<Entries>::failure(
             QStringLiteral("Cannot read \"%1\": %2").arg(zipPath, zipsupport::zipErrorText(error)));
     Entries result;
+    QSet<QString> taken;
+    qint64 total = 0;
     const zip_int64_t count = zip_get_num_entries(archive, 0);
     for (zip_int64_t i = 0; i < count; ++i) {
         zip_stat_t st;
         if (zip_stat_index(archive, zip_uint64_t(i), 0, &st) != 0 || !st.name)
             continue;
         const QString name = QString::fromUtf8(st.name);
-        if (!wanted.contains(name.toLower()))
+        if (!wanted.contains(name.toLower()) || taken.contains(name.toLower()))
+            continue;
+        if (maxTotalBytes >= 0 && total + qint64(st.size) > maxTotalBytes)
             continue;
         zip_file_t *file = zip_fopen_index(archive, zip_uint64_t(i), 0);
         QByteArray bytes(qsizetype(st.size), Qt::Uninitialized);
@@ -61,6 +136,8 @@ SharedFiles::readPictures(const QString &zipPath, const QStringList &lowerNames)
                 QStringLiteral("Cannot read \"%1\" from \"%2\"").arg(name, zipPath));
         }
         result.append({name, bytes});
+        taken.insert(name.toLower());
+        total += qint64(st.size);
     }
     zip_discard(archive);
     return result;

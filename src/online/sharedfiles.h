@@ -23,13 +23,25 @@ public:
     // reader never sees half an archive.
     Status addPictures(const QString &zipPath,
                        const QList<std::pair<QString, QByteArray>> &entries);
+    // The same from files (entry name, file path): the pictures of a run
+    // wait on disk, not in memory.
+    Status addPictureFiles(const QString &zipPath,
+                           const QList<std::pair<QString, QString>> &entryFiles);
     // Entry names of icons.zpk as stored (empty when there is none).
     Result<QStringList> pictureNames(const QString &zipPath);
-    // The bytes of the entries whose lower-cased names are in lowerNames.
-    Result<QList<std::pair<QString, QByteArray>>> readPictures(const QString &zipPath,
-                                                               const QStringList &lowerNames);
+    // The bytes of the entries whose lower-cased names are in lowerNames, in
+    // archive order, each name once, and no more than maxTotalBytes of them
+    // together (negative: no limit).
+    Result<QList<std::pair<QString, QByteArray>>>
+    readPictures(const QString &zipPath, const QStringList &lowerNames, qint64 maxTotalBytes = -1);
 
     QMutex &iconArchiveLock() { return m_iconLock; }
+
+    // What a killed run leaves in the data folder: temp_sync_XXXXXX folders
+    // whose lock is free or gone, and libzip's icons.zpk.XXXXXX files while
+    // no program is writing icons.zpk. Returns the paths removed.
+    static QStringList removeLeftovers(const QString &dataFolder);
+    static const QString kSyncFolderPrefix; // "temp_sync_"
 
 private:
     QMutex m_iconLock;

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHttpMultiPart>
+#include <QLockFile>
 #include <QTemporaryDir>
 
 const QString SyncRun::kBasePath = QStringLiteral("/downloads/files/quillon/");
@@ -50,7 +51,9 @@ SyncOutcome SyncRun::run()
     const QStringList user = m_options.nameLines;
     out.nameLinesAfter = user;
     bool hadSomethingToSend = false;
-    BlockingHttp http(net.timeoutMs, &m_stop);
+    BlockingHttp http(net.timeoutMs, net.effectiveDeadlineMs(), &m_stop);
+    // What a run killed before this one left behind.
+    (void)SharedFiles::removeLeftovers(m_options.dataFolder);
 
     // 1. The server's name list and the lines it will not take.
     const QUrl uidsUrl = net.url(kBasePath + QStringLiteral("uids.txt"));
@@ -71,6 +74,8 @@ SyncOutcome SyncRun::run()
     } else {
         log(text(131) + QStringLiteral(".."));
         out.appendedLines = syncsets::newLinesForUser(user, serverLines);
+        if (const qsizetype refused = syncsets::refusedServerLines(serverLines))
+            log(QStringLiteral("Отклонено строк сервера с управляющими знаками: %1").arg(refused));
         QStringList after = user;
         if (out.appendedLines.isEmpty()) {
             log(text(133));
@@ -116,188 +121,275 @@ SyncOutcome SyncRun::run()
     }
 
     // 3. The user's lines the server lacks.
-    if (!out.nameListFailed && !m_stop) {
-        QStringList toSend = syncsets::linesToSend(user, ignoreText, serverLines);
-        if (!toSend.isEmpty()) {
-            const Result<QByteArray> considered = http.get(
-                net.url(kBasePath + QStringLiteral("consider_uids.txt")), kMaxNameListBytes);
-            if (considered)
-                toSend = syncsets::withoutConsidered(toSend, decodedLines(considered.value()));
-        }
-        if (!toSend.isEmpty()) {
-            log(QStringLiteral("На сервер будет отправлено %1 ваших юидов").arg(toSend.size()));
-            out.sentLines = toSend;
-            hadSomethingToSend = true;
-            http.setFollowRedirects(true);
-            if (!m_options.dryRun) {
-                const QByteArray value =
-                    (toSend.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
-                const Result<QByteArray> posted =
-                    http.postForm(net.url(kUploadPath), "uids=" + value.toPercentEncoding(),
-                                  kMaxUploadReplyBytes);
-                // A lost upload is worth a line: the user would otherwise
-                // believe the lines had gone.
-                if (!posted) {
-                    out.stepFailed = true;
-                    out.sentLines.clear();
-                    log(QStringLiteral("При отправке юидов на сервер произошла ошибка =( (%1)")
-                            .arg(posted.error()));
-                }
-            }
-        }
-    }
+    if (!out.nameListFailed && !m_stop && sendLines(http, user, ignoreText, serverLines, out))
+        hadSomethingToSend = true;
 
-    // 4. Pictures the user lacks.
-    const QString zipPath = QDir(m_options.dataFolder).filePath(QStringLiteral("icons.zpk"));
-    bool pictureListFailed = true;
-    QStringList serverPictures;
-    QStringList archiveNames;
-    if (!m_stop) {
-        log(QStringLiteral("Скачивается список иконок..."));
-        const Result<QByteArray> listBytes =
-            http.get(net.url(kIconPath + QStringLiteral("icons.txt")), kMaxPictureListBytes);
-        if (listBytes) {
-            for (const QString &line : decodedLines(listBytes.value())) {
-                const QString name = line.trimmed().toLower();
-                if (!name.isEmpty())
-                    serverPictures.append(name);
-            }
-        }
-        Result<QStringList> names = m_files.pictureNames(zipPath);
-        if (!listBytes || serverPictures.size() > kMaxPictureNames || !names) {
-            out.stepFailed = true;
-            log(QStringLiteral("При загрузке произошла ошибка!Операция отменена"));
-            serverPictures.clear();
-        } else {
-            pictureListFailed = false;
-            archiveNames = names.take();
-        }
-    }
-    if (!pictureListFailed && !m_stop) {
-        log(QStringLiteral("Загружено\r\nСравнение ваших иконок со списком на сервере..."));
-        QStringList fetch = syncsets::picturesToFetch(serverPictures, archiveNames);
-        const qsizetype before = fetch.size();
-        fetch.removeIf([](const QString &n) { return !syncsets::isSafePictureName(n); });
-        if (fetch.size() != before)
-            log(QStringLiteral("Пропущено имён иконок с недопустимыми знаками: %1")
-                    .arg(before - fetch.size()));
-        log(QStringLiteral("На сервере %1 новых иконок").arg(fetch.size()));
-        if (fetch.isEmpty()) {
-            log(QStringLiteral("Операция завершена"));
-        } else if (m_options.dryRun) {
-            std::reverse(fetch.begin(), fetch.end());
-            out.fetchedPictures = fetch;
-        } else {
-            // Each run its own folder: two editors never share one.
-            QTemporaryDir temp(
-                QDir(m_options.dataFolder).filePath(QStringLiteral("temp_sync_XXXXXX")));
-            log(text(132) + QLatin1Char(' ') + QDir::toNativeSeparators(temp.path()));
-            const int total = int(fetch.size());
-            const QString stage = QStringLiteral("Загрузка иконок");
-            emit progress(0, total, stage);
-            memoryzip::Entries fetched;
-            int done = 0;
-            for (qsizetype i = fetch.size() - 1; i >= 0 && temp.isValid(); --i) {
-                if (m_stop)
-                    break;
-                const QString &name = fetch.at(i);
-                const QUrl url =
-                    net.url(kIconPath + QString::fromLatin1(QUrl::toPercentEncoding(name)));
-                Result<QByteArray> picture = http.get(url, kMaxPictureBytes);
-                if (picture) {
-                    if (const Result<QSize> size = pictureheader::checkedSize(picture.value());
-                        !size)
-                        picture = Result<QByteArray>::failure(size.error());
-                    else if (m_options.pictureDecodes && !m_options.pictureDecodes(picture.value()))
-                        picture = Result<QByteArray>::failure(QStringLiteral("not a picture"));
-                }
-                QFile file(QDir(temp.path()).filePath(name));
-                if (picture && file.open(QIODevice::WriteOnly) &&
-                    file.write(picture.value()) == picture.value().size()) {
-                    file.close();
-                    fetched.append({name, picture.value()});
-                    out.fetchedPictures.append(name);
-                } else if (!m_stop) {
-                    file.close();
-                    file.remove();
-                    out.stepFailed = true;
-                    log(QStringLiteral("Error! Иконка № %1 (%2) не была загружена.")
-                            .arg(i + 1)
-                            .arg(name) +
-                        (picture ? QString() : QStringLiteral(" (%1)").arg(picture.error())));
-                } else {
-                    file.close();
-                    file.remove();
-                }
-                emit progress(++done, total, stage);
-            }
-            if (!m_stop)
-                log(QStringLiteral("Загрузка завершена. Добавление иконок в архив программы"));
-            if (const Status added = m_files.addPictures(zipPath, fetched); added) {
-                if (!fetched.isEmpty())
-                    log(QStringLiteral("Новые иконки успешно добавлены."));
-            } else {
-                out.stepFailed = true;
-                out.fetchedPictures.clear();
-                log(QStringLiteral("Ощибка при добавлении (%1)").arg(added.error));
-            }
-        }
-    }
+    // 4. Pictures the user lacks; 5. the user's pictures the server lacks.
+    const PictureLists pictures = m_stop ? PictureLists() : fetchPictureLists(http, out);
+    if (!pictures.failed && !m_stop)
+        fetchPictures(http, pictures, out);
     if (m_stop) {
         out.stopped = true;
+        (void)SharedFiles::removeLeftovers(m_options.dataFolder);
         return out;
     }
-
-    // 5. The user's pictures the server lacks.
-    if (!pictureListFailed) {
-        QStringList send =
-            syncsets::picturesToSend(archiveNames, serverPictures, m_options.uploadIconName);
-        if (!send.isEmpty()) {
-            log(QStringLiteral("Отправка ваших иконок на сервер.\r\nБудет отправлено %1 иконок")
-                    .arg(send.size()));
-            out.sentPictures = send;
-            hadSomethingToSend = true;
-            if (!m_options.dryRun) {
-                Result<memoryzip::Entries> entries = m_files.readPictures(zipPath, send);
-                Result<QByteArray> zip = entries ? memoryzip::build(entries.value())
-                                                 : Result<QByteArray>::failure(entries.error());
-                if (!zip) {
-                    out.stepFailed = true;
-                    out.sentPictures.clear();
-                    log(QStringLiteral("При отправке произошла ошибка.Операция отменена"));
-                } else {
-                    auto *parts = new QHttpMultiPart(QHttpMultiPart::FormDataType);
-                    QHttpPart flag;
-                    flag.setHeader(QNetworkRequest::ContentDispositionHeader,
-                                   QStringLiteral("form-data; name=\"newicons\""));
-                    flag.setBody("1");
-                    QHttpPart file;
-                    file.setHeader(
-                        QNetworkRequest::ContentDispositionHeader,
-                        QStringLiteral("form-data; name=\"icons\"; filename=\"newico.zip\""));
-                    file.setHeader(QNetworkRequest::ContentTypeHeader,
-                                   QStringLiteral("application/octet-stream"));
-                    file.setBody(zip.value());
-                    parts->append(flag);
-                    parts->append(file);
-                    http.setFollowRedirects(true);
-                    const Result<QByteArray> posted =
-                        http.postMultipart(net.url(kUploadPath), parts, kMaxUploadReplyBytes);
-                    if (posted) {
-                        log(QStringLiteral("Отправка иконок завершена"));
-                    } else {
-                        out.stepFailed = true;
-                        out.sentPictures.clear();
-                        log(QStringLiteral("При отправке произошла ошибка (%1)")
-                                .arg(posted.error()));
-                    }
-                }
-            }
-        }
-    }
+    if (!pictures.failed && sendPictures(http, pictures, out))
+        hadSomethingToSend = true;
 
     // 6.
     if (!hadSomethingToSend)
         log(QStringLiteral("Нет файлов для отправки"));
+    (void)SharedFiles::removeLeftovers(m_options.dataFolder);
     return out;
+}
+
+bool SyncRun::sendLines(BlockingHttp &http, const QStringList &user, const QString &ignoreText,
+                        const QStringList &serverLines, SyncOutcome &out)
+{
+    const OnlineSettings &net = m_options.online;
+    QStringList toSend = syncsets::linesToSend(user, ignoreText, serverLines);
+    if (!toSend.isEmpty()) {
+        const Result<QByteArray> considered =
+            http.get(net.url(kBasePath + QStringLiteral("consider_uids.txt")), kMaxNameListBytes);
+        if (considered)
+            toSend = syncsets::withoutConsidered(toSend, decodedLines(considered.value()));
+    }
+    if (toSend.isEmpty())
+        return false;
+    log(QStringLiteral("На сервер будет отправлено %1 ваших юидов").arg(toSend.size()));
+    out.sentLines = toSend;
+    if (m_options.dryRun)
+        return true;
+    const QByteArray value =
+        (toSend.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
+    const Result<QByteArray> posted = http.postForm(
+        net.url(kUploadPath), "uids=" + value.toPercentEncoding(), kMaxUploadReplyBytes);
+    // A lost upload is worth a line: the user would otherwise believe the
+    // lines had gone.
+    if (!posted) {
+        out.stepFailed = true;
+        out.sentLines.clear();
+        log(QStringLiteral("При отправке юидов на сервер произошла ошибка =( (%1)")
+                .arg(posted.error()));
+    }
+    return true;
+}
+
+QString SyncRun::zipPath() const
+{
+    return QDir(m_options.dataFolder).filePath(QStringLiteral("icons.zpk"));
+}
+
+SyncRun::PictureLists SyncRun::fetchPictureLists(BlockingHttp &http, SyncOutcome &out)
+{
+    PictureLists lists;
+    log(QStringLiteral("Скачивается список иконок..."));
+    const Result<QByteArray> listBytes = http.get(
+        m_options.online.url(kIconPath + QStringLiteral("icons.txt")), kMaxPictureListBytes);
+    QStringList server;
+    if (listBytes) {
+        for (const QString &line : decodedLines(listBytes.value())) {
+            const QString name = line.trimmed().toLower();
+            if (!name.isEmpty())
+                server.append(name);
+        }
+    }
+    Result<QStringList> names = m_files.pictureNames(zipPath());
+    if (!listBytes || server.size() > kMaxPictureNames || !names) {
+        out.stepFailed = true;
+        log(QStringLiteral("При загрузке произошла ошибка!Операция отменена") +
+            (listBytes ? QString() : QStringLiteral(" (%1)").arg(listBytes.error())));
+        return lists;
+    }
+    lists.failed = false;
+    lists.server = server;
+    lists.archive = names.take();
+    return lists;
+}
+
+void SyncRun::fetchPictures(BlockingHttp &http, const PictureLists &lists, SyncOutcome &out)
+{
+    log(QStringLiteral("Загружено\r\nСравнение ваших иконок со списком на сервере..."));
+    QStringList fetch = syncsets::picturesToFetch(lists.server, lists.archive);
+    const qsizetype before = fetch.size();
+    fetch.removeIf([](const QString &n) { return !syncsets::isSafePictureName(n); });
+    if (fetch.size() != before)
+        log(QStringLiteral("Пропущено имён иконок с недопустимыми знаками: %1")
+                .arg(before - fetch.size()));
+    log(QStringLiteral("На сервере %1 новых иконок").arg(fetch.size()));
+    if (fetch.isEmpty()) {
+        log(QStringLiteral("Операция завершена"));
+        return;
+    }
+    // The names are fetched from the last to the first; the count cap keeps
+    // the ones fetched first.
+    const int cap = m_options.online.syncPictureCap;
+    const bool countCapped = fetch.size() > cap;
+    if (countCapped)
+        fetch = fetch.mid(fetch.size() - cap);
+    if (m_options.dryRun) {
+        std::reverse(fetch.begin(), fetch.end());
+        out.fetchedPictures = fetch;
+        out.capReached = countCapped;
+        return;
+    }
+    // Each run its own folder: two editors never share one. The lock beside
+    // it tells the start-up's clean-up that a live run works there.
+    QTemporaryDir temp(QDir(m_options.dataFolder)
+                           .filePath(SharedFiles::kSyncFolderPrefix + QStringLiteral("XXXXXX")));
+    QLockFile folderLock(temp.path() + QStringLiteral(".lock"));
+    if (!temp.isValid() || !folderLock.tryLock(0)) {
+        out.stepFailed = true;
+        log(QStringLiteral("При загрузке произошла ошибка!Операция отменена (%1)")
+                .arg(QStringLiteral("cannot create a temporary folder in \"%1\"")
+                         .arg(m_options.dataFolder)));
+        return;
+    }
+    log(text(132) + QLatin1Char(' ') + QDir::toNativeSeparators(temp.path()));
+    const int total = int(fetch.size());
+    const QString stage = QStringLiteral("Загрузка иконок");
+    emit progress(0, total, stage);
+    // Only the picture in flight is held in memory; the others wait in the
+    // folder until they go into the archive together.
+    QList<std::pair<QString, QString>> fetched;
+    qint64 bytes = 0;
+    int done = 0;
+    for (qsizetype i = fetch.size() - 1; i >= 0; --i) {
+        if (m_stop)
+            break;
+        const QString &name = fetch.at(i);
+        if (fetchPicture(http, name, i + 1, temp.path(), bytes, out)) {
+            fetched.append({name, QDir(temp.path()).filePath(name)});
+            out.fetchedPictures.append(name);
+        }
+        if (out.capReached)
+            break;
+        emit progress(++done, total, stage);
+    }
+    if (countCapped && !m_stop && !out.capReached) {
+        out.capReached = true;
+        log(QStringLiteral("Достигнут предел одного сеанса: %1 иконок ([Online] SyncPictureCap). "
+                           "Остальные будут загружены при следующей синхронизации.")
+                .arg(cap));
+    }
+    if (m_stop)
+        log(QStringLiteral("Синхронизация прервана: загруженные иконки (%1) сохраняются")
+                .arg(fetched.size()));
+    else
+        log(QStringLiteral("Загрузка завершена. Добавление иконок в архив программы"));
+    if (const Status added = m_files.addPictureFiles(zipPath(), fetched); added) {
+        if (!fetched.isEmpty())
+            log(QStringLiteral("Новые иконки успешно добавлены."));
+    } else {
+        out.stepFailed = true;
+        out.fetchedPictures.clear();
+        log(QStringLiteral("Ощибка при добавлении (%1)").arg(added.error));
+    }
+}
+
+bool SyncRun::fetchPicture(BlockingHttp &http, const QString &name, qsizetype number,
+                           const QString &folder, qint64 &bytesSoFar, SyncOutcome &out)
+{
+    const qint64 capBytes = m_options.online.syncByteCap();
+    const qint64 left = capBytes - bytesSoFar;
+    auto capped = [&] {
+        out.capReached = true;
+        log(QStringLiteral("Достигнут предел одного сеанса: %1 МБ ([Online] SyncByteCapMB). "
+                           "Остальные иконки будут загружены при следующей синхронизации.")
+                .arg(m_options.online.syncByteCapMb));
+        return false;
+    };
+    if (left <= 0)
+        return capped();
+    const QUrl url =
+        m_options.online.url(kIconPath + QString::fromLatin1(QUrl::toPercentEncoding(name)));
+    Result<QByteArray> picture = http.get(url, std::min(kMaxPictureBytes, left));
+    if (!picture && http.lastFailure() == netrules::Failure::TooLarge && left < kMaxPictureBytes)
+        return capped();
+    if (picture) {
+        bytesSoFar += picture.value().size();
+        if (const Result<QSize> size = pictureheader::checkedSize(picture.value()); !size)
+            picture = Result<QByteArray>::failure(size.error());
+        else if (m_options.pictureDecodes && !m_options.pictureDecodes(picture.value()))
+            picture = Result<QByteArray>::failure(QStringLiteral("not a picture"));
+    }
+    QFile file(QDir(folder).filePath(name));
+    if (picture && file.open(QIODevice::WriteOnly) &&
+        file.write(picture.value()) == picture.value().size() && file.flush()) {
+        file.close();
+        return true;
+    }
+    file.close();
+    file.remove();
+    if (!m_stop) {
+        out.stepFailed = true;
+        log(QStringLiteral("Error! Иконка № %1 (%2) не была загружена.").arg(number).arg(name) +
+            QStringLiteral(" (%1)").arg(
+                picture ? QStringLiteral("cannot write \"%1\"").arg(file.fileName())
+                        : picture.error()));
+    }
+    return false;
+}
+
+bool SyncRun::sendPictures(BlockingHttp &http, const PictureLists &lists, SyncOutcome &out)
+{
+    QStringList send =
+        syncsets::picturesToSend(lists.archive, lists.server, m_options.uploadIconName);
+    if (send.isEmpty())
+        return false;
+    log(QStringLiteral("Отправка ваших иконок на сервер.\r\nБудет отправлено %1 иконок")
+            .arg(send.size()));
+    out.sentPictures = send;
+    if (m_options.dryRun)
+        return true;
+    // The upload is built in memory: the caps of the run bound it too, and
+    // what does not fit goes with the next run.
+    if (send.size() > m_options.online.syncPictureCap)
+        send = send.mid(0, m_options.online.syncPictureCap);
+    Result<memoryzip::Entries> entries =
+        m_files.readPictures(zipPath(), send, m_options.online.syncByteCap());
+    const qsizetype wanted = out.sentPictures.size();
+    if (entries && entries.value().size() < wanted) {
+        out.capReached = true;
+        out.sentPictures.clear();
+        for (const auto &entry : entries.value())
+            out.sentPictures.append(entry.first.toLower());
+        log(QStringLiteral("Достигнут предел одного сеанса ([Online] SyncPictureCap, "
+                           "SyncByteCapMB): отправляется %1 иконок из %2, остальные — при "
+                           "следующей синхронизации")
+                .arg(entries.value().size())
+                .arg(wanted));
+        if (entries.value().isEmpty())
+            return true;
+    }
+    Result<QByteArray> zip =
+        entries ? memoryzip::build(entries.value()) : Result<QByteArray>::failure(entries.error());
+    if (!zip) {
+        out.stepFailed = true;
+        out.sentPictures.clear();
+        log(QStringLiteral("При отправке произошла ошибка.Операция отменена"));
+        return true;
+    }
+    auto *parts = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+    QHttpPart flag;
+    flag.setHeader(QNetworkRequest::ContentDispositionHeader,
+                   QStringLiteral("form-data; name=\"newicons\""));
+    flag.setBody("1");
+    QHttpPart file;
+    file.setHeader(QNetworkRequest::ContentDispositionHeader,
+                   QStringLiteral("form-data; name=\"icons\"; filename=\"newico.zip\""));
+    file.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/octet-stream"));
+    file.setBody(zip.value());
+    parts->append(flag);
+    parts->append(file);
+    const Result<QByteArray> posted =
+        http.postMultipart(m_options.online.url(kUploadPath), parts, kMaxUploadReplyBytes);
+    if (posted) {
+        log(QStringLiteral("Отправка иконок завершена"));
+    } else {
+        out.stepFailed = true;
+        out.sentPictures.clear();
+        log(QStringLiteral("При отправке произошла ошибка (%1)").arg(posted.error()));
+    }
+    return true;
 }

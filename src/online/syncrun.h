@@ -11,6 +11,7 @@
 #include <atomic>
 #include <functional>
 
+class BlockingHttp;
 class SharedFiles;
 
 struct SyncOptions
@@ -35,6 +36,7 @@ struct SyncOptions
 struct SyncOutcome
 {
     bool stopped = false;    // ended by a stop request
+    bool capReached = false; // the picture downloads ended at a cap of the run
     bool stepFailed = false; // some step logged a failure
     bool nameListFailed = false;
     QStringList nameLinesAfter; // the list as saved (the same list when nothing came)
@@ -73,6 +75,25 @@ signals:
     void nameListSaved(const QStringList &lines);
 
 private:
+    // The user's lines the server lacks, sent; whether there were any.
+    bool sendLines(BlockingHttp &http, const QStringList &user, const QString &ignoreText,
+                   const QStringList &serverLines, SyncOutcome &out);
+    // The picture steps, after the names.
+    struct PictureLists
+    {
+        bool failed = true;
+        QStringList server;  // names the server lists, lower-cased
+        QStringList archive; // names of icons.zpk as stored
+    };
+    PictureLists fetchPictureLists(BlockingHttp &http, SyncOutcome &out);
+    void fetchPictures(BlockingHttp &http, const PictureLists &lists, SyncOutcome &out);
+    // One picture into folder; false when it failed (logged). Adds its size
+    // to bytesSoFar; sets out.capReached when the byte cap ended it.
+    bool fetchPicture(BlockingHttp &http, const QString &name, qsizetype number,
+                      const QString &folder, qint64 &bytesSoFar, SyncOutcome &out);
+    // Returns whether something was to be sent.
+    bool sendPictures(BlockingHttp &http, const PictureLists &lists, SyncOutcome &out);
+    QString zipPath() const;
     QString text(int n) const;
     void log(const QString &line);
 

@@ -1,8 +1,10 @@
 #include "online/syncsets.h"
 
+#include "base/servertext.h"
 #include "base/textops.h"
 
 #include <QSet>
+#include <algorithm>
 
 namespace syncsets {
 
@@ -29,13 +31,24 @@ QSet<QString> comparableSet(const QStringList &lines)
 
 QStringList newLinesForUser(const QStringList &userLines, const QStringList &serverLines)
 {
-    const QSet<QString> user = comparableSet(userLines);
+    QSet<QString> known = comparableSet(userLines);
     QStringList result;
     for (const QString &line : serverLines) {
-        if (!isCommentOrBlank(line) && !user.contains(comparable(line)))
+        if (isCommentOrBlank(line) || servertext::hasControls(line))
+            continue;
+        const QString key = comparable(line);
+        if (!known.contains(key)) {
+            known.insert(key);
             result.append(line);
+        }
     }
     return result;
+}
+
+qsizetype refusedServerLines(const QStringList &serverLines)
+{
+    return std::count_if(serverLines.cbegin(), serverLines.cend(),
+                         [](const QString &line) { return servertext::hasControls(line); });
 }
 
 QStringList linesToSend(const QStringList &userLines, const QString &ignoreText,
@@ -67,14 +80,17 @@ QStringList withoutConsidered(const QStringList &lines, const QStringList &consi
 
 QStringList picturesToFetch(const QStringList &serverNames, const QStringList &archiveNames)
 {
+    QSet<QString> seen;
+    seen.reserve(archiveNames.size() + serverNames.size());
+    for (const QString &name : archiveNames)
+        seen.insert(name.toLower());
     QStringList remaining;
-    remaining.reserve(serverNames.size());
-    for (const QString &name : serverNames)
-        remaining.append(name.toLower());
-    for (const QString &name : archiveNames) {
-        const qsizetype at = remaining.lastIndexOf(name.toLower());
-        if (at >= 0)
-            remaining.removeAt(at);
+    for (const QString &name : serverNames) {
+        const QString lower = name.toLower();
+        if (!seen.contains(lower)) {
+            seen.insert(lower);
+            remaining.append(lower);
+        }
     }
     return remaining;
 }
@@ -87,10 +103,14 @@ QStringList picturesToSend(const QStringList &archiveNames, const QStringList &s
         server.insert(name.toLower());
     const QString keep = justSet.toLower();
     QStringList result;
+    QSet<QString> taken;
     for (const QString &name : archiveNames) {
         const QString lower = name.toLower();
-        if (!server.contains(lower) || (!keep.isEmpty() && lower == keep))
+        if ((!server.contains(lower) || (!keep.isEmpty() && lower == keep)) &&
+            !taken.contains(lower)) {
+            taken.insert(lower);
             result.append(lower);
+        }
     }
     return result;
 }

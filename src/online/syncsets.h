@@ -15,8 +15,11 @@ bool isCommentOrBlank(QStringView line);
 QString comparable(QStringView line);
 
 // Server lines the user lacks, in server order: lines whose comparable form
-// matches no user line, comments and blanks dropped.
+// matches no user line (nor an earlier server line), comments and blanks
+// dropped, and every line holding a control character refused.
 QStringList newLinesForUser(const QStringList &userLines, const QStringList &serverLines);
+// How many server lines are refused for their control characters.
+qsizetype refusedServerLines(const QStringList &serverLines);
 
 // The user's lines worth sending: not comments or blanks, not found anywhere
 // inside the ignore list's text (case folded: a line the server refuses is
@@ -28,11 +31,11 @@ QStringList linesToSend(const QStringList &userLines, const QString &ignoreText,
 // comparable forms).
 QStringList withoutConsidered(const QStringList &lines, const QStringList &consideredLines);
 
-// Picture names of the server the archive lacks: for each archive name the
-// last equal server name is removed (names compared lower-cased), so a name
-// the server lists twice is still fetched once.
+// Picture names of the server the archive lacks, each once, lower-cased, in
+// server order: a name the server lists twice, or in two spellings, is
+// fetched once, and one the archive holds in any spelling not at all.
 QStringList picturesToFetch(const QStringList &serverNames, const QStringList &archiveNames);
-// Archive names the server does not list; justSet (the picture the user
+// Archive names the server does not list, each once; justSet (the picture the user
 // has just given a tile) is sent even when the server lists it.
 QStringList picturesToSend(const QStringList &archiveNames, const QStringList &serverNames,
                            const QString &justSet);

@@ -164,9 +164,16 @@ Result<Deleted> deleteEntries(const QString &text, const QList<Entry> &chosen)
         }
         merged.append(r);
     }
-    Deleted out{text, int(merged.size())};
-    for (auto it = merged.crbegin(); it != merged.crend(); ++it)
-        out.text.remove(it->start, it->end - it->start);
+    // One pass that keeps what lies between the ranges: removing them one by
+    // one would move the rest of the text each time.
+    Deleted out{QString(), int(merged.size())};
+    out.text.reserve(text.size());
+    int kept = 0;
+    for (const Range &r : merged) {
+        out.text.append(QStringView(text).mid(kept, r.start - kept));
+        kept = r.end;
+    }
+    out.text.append(QStringView(text).mid(kept));
     return out;
 }
 

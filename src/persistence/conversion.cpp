@@ -10,76 +10,271 @@ namespace conversion {
 
 namespace {
 
-// Every occurrence of from becomes to; the search goes on after the inserted
-// text, so a replacement that contains its own needle cannot loop.
-void replaceAll(QString &t, QStringView from, const QString &to)
+const QString kMenuMif = QStringLiteral("Menu.mif");
+
+bool hasHexPrefix(QStringView text, qsizetype at)
 {
-    for (int at = text::find(t, from); at >= 0; at = text::find(t, from, at + to.size()))
-        t.replace(at, from.size(), to);
+    return at + 2 <= text.size() && text[at] == u'0' &&
+           (text[at + 1] == u'x' || text[at + 1] == u'X');
 }
 
-// After every attribute opening name=" the "0x" (either case) is dropped.
-void stripHexPrefix(QString &t, QStringView attribute)
+// The other dialect's text, written once from start to end. At each place
+// the source text matches one of the rules' openings the rule writes its
+// output and the pass goes on after what it read, so nothing written is
+// searched again and nothing is shifted: the time is linear in the text,
+// where replacing hit by hit in place moved the rest of a 20 MB text once
+// per hit.
+class OnePass
 {
-    for (int at = text::find(t, attribute); at >= 0; at = text::find(t, attribute, at + 1)) {
-        const int value = at + int(attribute.size());
-        if (text::copy(t, value, 2).compare(QLatin1String("0x"), Qt::CaseInsensitive) == 0)
-            t.remove(value, 2);
+public:
+    OnePass(QStringView source, bool toAppshell, Drops &drops)
+        : m_s(source)
+        , m_toAppshell(toAppshell)
+        , m_drops(drops)
+    {
+        m_out.reserve(source.size() + source.size() / 8);
     }
-}
 
-// After every attribute opening name=" a missing "0x" is put.
-void addHexPrefix(QString &t, QStringView attribute)
-{
-    for (int at = text::find(t, attribute); at >= 0; at = text::find(t, attribute, at + 1)) {
-        const int value = at + int(attribute.size());
-        if (text::copy(t, value, 2).compare(QLatin1String("0x"), Qt::CaseInsensitive) != 0)
-            t.insert(value, QLatin1String("0x"));
+    QString run()
+    {
+        const qsizetype n = m_s.size();
+        for (qsizetype i = 0; i < n;) {
+            // A rule writes the source up to where it matched, then its own
+            // output; the source after what it read is written later.
+            const qsizetype next = ruleAt(i);
+            if (next < 0) {
+                ++i;
+                continue;
+            }
+            i = next;
+            m_flushFrom = next;
+        }
+        m_out += m_s.sliced(m_flushFrom);
+        return std::move(m_out);
     }
-}
 
-// Deletes every attribute whose opening (with its leading blank) is given,
-// up to and including its closing quote; the blank stays.
-void removeAttribute(QString &t, QStringView opening)
-{
-    for (int at = text::find(t, opening); at >= 0; at = text::find(t, opening, at)) {
-        const int start = at + 1;
-        const int close = text::find(t, u"\"", at + opening.size());
+private:
+    bool at(qsizetype i, QLatin1StringView opening) const
+    {
+        return m_s.sliced(i).startsWith(opening);
+    }
+    void flush(qsizetype upTo) { m_out += m_s.sliced(m_flushFrom, upTo - m_flushFrom); }
+
+    // The end of the quoted value that starts at valueStart, or -1.
+    qsizetype closingQuote(qsizetype valueStart) const { return m_s.indexOf(u'"', valueStart); }
+
+    // Applies the rule that matches at i; the source position after what it
+    // read, or -1 when no rule matches there.
+    qsizetype ruleAt(qsizetype i)
+    {
+        const QChar c = m_s[i];
+        if (m_toAppshell) {
+            switch (c.unicode()) {
+            case 'm':
+                return prefix(i, QLatin1StringView("menu:"), QLatin1StringView("appshell:"));
+            case 'u':
+                return hexPrefix(i, QLatin1StringView("uid=\""), false, nullptr);
+            case 'i':
+                if (at(i, QLatin1StringView("icon_file=\"")))
+                    return iconFile(i);
+                for (const char *skin : {"icon_skin_minor_id=\"", "icon_skin_major_id=\""}) {
+                    const qsizetype r =
+                        hexPrefix(i, QLatin1StringView(skin), false, &m_drops.skinIds);
+                    if (r >= 0)
+                        return r;
+                }
+                return -1;
+            case ' ': {
+                const qsizetype r = dropAttribute(i, QLatin1StringView(" id=\""), &m_drops.ids);
+                return r >= 0 ? r : flags(i);
+            }
+            default:
+                return -1;
+            }
+        }
+        switch (c.unicode()) {
+        case 'a':
+            return prefix(i, QLatin1StringView("appshell:"), QLatin1StringView("menu:"));
+        case 'u':
+            return hexPrefix(i, QLatin1StringView("uid=\""), true, nullptr);
+        case 'i':
+            for (const char *skin : {"icon_skin_major_id=\"", "icon_skin_minor_id=\""}) {
+                const qsizetype r = hexPrefix(i, QLatin1StringView(skin), true, nullptr);
+                if (r >= 0)
+                    return r;
+            }
+            return -1;
+        case ' ': {
+            const qsizetype r =
+                dropAttribute(i, QLatin1StringView(" positioned=\""), &m_drops.positioned);
+            return r >= 0
+                       ? r
+                       : dropAttribute(i, QLatin1StringView(" romentry=\""), &m_drops.romEntries);
+        }
+        default:
+            return -1;
+        }
+    }
+
+    qsizetype prefix(qsizetype i, QLatin1StringView from, QLatin1StringView to)
+    {
+        if (!at(i, from))
+            return -1;
+        flush(i);
+        m_out += to;
+        return i + from.size();
+    }
+
+    // After the opening name=" the value's "0x" goes (or is added).
+    qsizetype hexPrefix(qsizetype i, QLatin1StringView opening, bool add, int *count)
+    {
+        if (!at(i, opening))
+            return -1;
+        const qsizetype value = i + opening.size();
+        flush(value);
+        const bool has = hasHexPrefix(m_s, value);
+        if (add) {
+            if (!has)
+                m_out += QLatin1StringView("0x");
+            return value;
+        }
+        if (has && count)
+            ++*count;
+        return has ? value + 2 : value;
+    }
+
+    // An icon file named without a folder becomes the appshell pack's own name.
+    qsizetype iconFile(qsizetype i)
+    {
+        const qsizetype value = i + qsizetype(qstrlen("icon_file=\""));
+        const qsizetype close = closingQuote(value);
         if (close < 0)
-            break;
-        t.remove(start, close - start + 1);
+            return -1;
+        if (m_s.sliced(value, close - value).contains(u'\\'))
+            return -1;
+        flush(value);
+        m_out += kMenuMif;
+        if (m_s.sliced(value, close - value) != kMenuMif)
+            ++m_drops.iconFiles;
+        return close;
     }
-}
 
-// An icon file named without a folder becomes the appshell pack's own name.
-void pointIconFilesAtMenuMif(QString &t)
-{
-    const QStringView opening = u"icon_file=\"";
-    const QString menuMif = QStringLiteral("Menu.mif");
-    for (int at = text::find(t, opening); at >= 0; at = text::find(t, opening, at + 1)) {
-        const int value = at + int(opening.size());
-        const int close = text::find(t, u"\"", value);
+    // The attribute from its name through its closing quote goes; the blank
+    // before it stays.
+    qsizetype dropAttribute(qsizetype i, QLatin1StringView opening, int *count)
+    {
+        if (!at(i, opening))
+            return -1;
+        const qsizetype close = closingQuote(i + opening.size());
         if (close < 0)
-            break;
-        if (!QStringView(t).mid(value, close - value).contains(u'\\'))
-            t.replace(value, close - value, menuMif);
+            return -1;
+        flush(i + 1);
+        if (count)
+            ++*count;
+        return close + 1;
     }
+
+    qsizetype flags(qsizetype i)
+    {
+        static const QLatin1StringView opening(" flags=\"");
+        if (!at(i, opening))
+            return -1;
+        const qsizetype value = i + opening.size();
+        const qsizetype close = closingQuote(value);
+        if (close < 0)
+            return -1;
+        for (const QStringView word :
+             m_s.sliced(value, close - value).split(u' ', Qt::SkipEmptyParts)) {
+            auto it = std::find_if(m_drops.flagWords.begin(), m_drops.flagWords.end(),
+                                   [&](const auto &p) { return p.first == word; });
+            if (it == m_drops.flagWords.end())
+                m_drops.flagWords.append({word.toString(), 1});
+            else
+                ++it->second;
+        }
+        ++m_drops.flagAttributes;
+        flush(i + 1);
+        return close + 1;
+    }
+
+    QStringView m_s;
+    bool m_toAppshell;
+    Drops &m_drops;
+    QString m_out;
+    qsizetype m_flushFrom = 0; // the source before it is in m_out
+};
+
+int commentsIn(QStringView text)
+{
+    int n = 0;
+    for (qsizetype at = text.indexOf(QLatin1StringView("<!--")); at >= 0;
+         at = text.indexOf(QLatin1StringView("<!--"), at + 4))
+        ++n;
+    return n;
 }
 
 struct Markers
 {
-    QStringView rootOpen, rootClose, prefix, otherPrefix, otherRootClose, otherFolderOpen;
+    QStringView rootOpen, rootClose, otherRootClose, otherFolderOpen;
 };
 
 } // namespace
 
+int Drops::flagCount(const QString &word) const
+{
+    for (const auto &[w, n] : flagWords) {
+        if (w == word)
+            return n;
+    }
+    return 0;
+}
+
+bool Drops::any() const
+{
+    return flagAttributes > 0 || ids > 0 || iconFiles > 0 || skinIds > 0 || positioned > 0 ||
+           romEntries > 0 || outsideComments > 0 || hiddenEntries >= 0 || languages > 0;
+}
+
+QStringList Drops::lines() const
+{
+    QStringList out;
+    for (const auto &[word, n] : flagWords)
+        out << QStringLiteral("флаги flags=\"%1\": %2").arg(word).arg(n);
+    if (ids > 0)
+        out << QStringLiteral("атрибуты id: %1").arg(ids);
+    if (iconFiles > 0)
+        out << QStringLiteral("icon_file без папки, которые станут Menu.mif: %1").arg(iconFiles);
+    if (skinIds > 0)
+        out << QStringLiteral("id скинов, которые потеряют 0x: %1").arg(skinIds);
+    if (positioned > 0)
+        out << QStringLiteral("атрибуты positioned: %1").arg(positioned);
+    if (romEntries > 0)
+        out << QStringLiteral("атрибуты romentry: %1").arg(romEntries);
+    if (outsideComments > 0)
+        out << QStringLiteral("комментарии вне корня меню: %1").arg(outsideComments);
+    if (hiddenEntries >= 0)
+        out << QStringLiteral("список скрытых UID (записей: %1) заменится шаблоном")
+                   .arg(hiddenEntries);
+    if (languages > 0)
+        out << QStringLiteral("языки DTD будут закрыты: %1").arg(languages);
+    return out;
+}
+
+QString question(const Drops &drops)
+{
+    QStringList parts{kConvertQuestion};
+    if (drops.any())
+        parts << kConvertLosesHeading << drops.lines();
+    return parts.join(QStringLiteral("\r\n"));
+}
+
 Result<Converted> convert(const QString &text, MenuDialect from)
 {
     const bool toAppshell = from == MenuDialect::Matrix;
-    const Markers m = toAppshell ? Markers{u"<menu:data", u"</menu:data>",     u"menu:",
-                                           u"appshell:",  u"</appshell:data>", u"<appshell:folder"}
-                                 : Markers{u"<appshell:data", u"</appshell:data>", u"appshell:",
-                                           u"menu:",          u"</menu:data>",     u"<menu:folder"};
+    const Markers m =
+        toAppshell
+            ? Markers{u"<menu:data", u"</menu:data>", u"</appshell:data>", u"<appshell:folder"}
+            : Markers{u"<appshell:data", u"</appshell:data>", u"</menu:data>", u"<menu:folder"};
     const MenuDialect to = toAppshell ? MenuDialect::Appshell : MenuDialect::Matrix;
     const int root = text::find(text, m.rootOpen);
     const int rootEnd = root < 0 ? -1 : text::find(text, u">", root);
@@ -87,25 +282,25 @@ Result<Converted> convert(const QString &text, MenuDialect from)
     if (text::trimmed(text).isEmpty() || close < 0)
         return Result<Converted>::failure(kNothingToConvertMessage);
 
+    Converted c;
+    c.dialect = to;
+    c.message = toAppshell ? kToAppshellMessage : kToMatrixMessage;
+    const QStringView whole(text);
+    // The root's own id goes with its start tag (the template's has none).
+    if (toAppshell && text::has(whole.sliced(root, rootEnd - root), u" id=\""))
+        ++c.drops.ids;
+    c.drops.outsideComments =
+        commentsIn(whole.first(root)) + commentsIn(whole.sliced(close + m.rootClose.size()));
+
     const QString &templ = newfile::menuTemplate(to);
-    QString t = templ.left(text::find(templ, m.otherFolderOpen)) +
-                text.mid(rootEnd + 1, close - rootEnd - 1) + m.otherRootClose.toString();
-    replaceAll(t, m.prefix, m.otherPrefix.toString());
-    if (toAppshell) {
-        stripHexPrefix(t, u"uid=\"");
-        pointIconFilesAtMenuMif(t);
-        removeAttribute(t, u" id=\"");
-        removeAttribute(t, u" flags=\"");
-        stripHexPrefix(t, u"icon_skin_minor_id=\"");
-        stripHexPrefix(t, u"icon_skin_major_id=\"");
-    } else {
-        addHexPrefix(t, u"uid=\"");
-        addHexPrefix(t, u"icon_skin_major_id=\"");
-        addHexPrefix(t, u"icon_skin_minor_id=\"");
-        removeAttribute(t, u" positioned=\"");
-        removeAttribute(t, u" romentry=\"");
-    }
-    return Converted{t, to, toAppshell ? kToAppshellMessage : kToMatrixMessage};
+    const QString body =
+        OnePass(whole.sliced(rootEnd + 1, close - rootEnd - 1), toAppshell, c.drops).run();
+    const QStringView head = QStringView(templ).first(text::find(templ, m.otherFolderOpen));
+    c.text.reserve(head.size() + body.size() + m.otherRootClose.size());
+    c.text += head;
+    c.text += body;
+    c.text += m.otherRootClose;
+    return c;
 }
 
 QString convertedPath(const QString &path, MenuDialect to)

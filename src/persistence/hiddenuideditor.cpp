@@ -115,4 +115,46 @@ int findLine(const QStringList &lines, const QString &needle, int current)
     return -1;
 }
 
+namespace {
+
+QStringList entriesOf(const QString &list)
+{
+    QStringList out;
+    for (const QString &e : HiddenUidList::tidyList(list).split(u',', Qt::SkipEmptyParts)) {
+        const QString t = text::trimmed(e);
+        if (!t.isEmpty())
+            out << t;
+    }
+    return out;
+}
+
+bool holds(const QStringList &entries, const QString &entry)
+{
+    return std::any_of(entries.begin(), entries.end(), [&](const QString &e) {
+        return e.compare(entry, Qt::CaseInsensitive) == 0;
+    });
+}
+
+} // namespace
+
+QString rebasedList(const QString &shown, const QString &typed, const QString &current)
+{
+    const QString tidyShown = HiddenUidList::tidyList(shown);
+    if (HiddenUidList::tidyList(typed) == tidyShown)
+        return current;
+    if (HiddenUidList::tidyList(current) == tidyShown)
+        return typed;
+    const QStringList before = entriesOf(shown), after = entriesOf(typed);
+    QStringList out;
+    for (const QString &e : entriesOf(current)) {
+        if (!holds(before, e) || holds(after, e))
+            out << e;
+    }
+    for (const QString &e : after) {
+        if (!holds(before, e) && !holds(out, e))
+            out << e;
+    }
+    return out.join(u',');
+}
+
 } // namespace hiddenedit

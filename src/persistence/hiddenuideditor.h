@@ -66,4 +66,12 @@ QString lineUid(const QString &line);
 // wrapping to the top once; -1 when none.
 int findLine(const QStringList &lines, const QString &needle, int current);
 
+// A raw list memo against the list it was filled from (shown) and the list
+// as the text holds it now (current), which another window, an undo or a
+// hiding click may have changed meanwhile. Nothing typed: current. The list
+// unchanged: the memo as typed. Else what the user changed (entries taken
+// out, entries added; letter case ignored) is applied to current, so that a
+// memo never puts back an older list.
+QString rebasedList(const QString &shown, const QString &typed, const QString &current);
+
 } // namespace hiddenedit

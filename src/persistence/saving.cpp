@@ -1,10 +1,13 @@
 #include "persistence/saving.h"
 
+#include "base/cappedfile.h"
 #include "base/textcodec.h"
 #include "base/textops.h"
 #include "document/zipsupport.h"
 #include "localisation/dtdcatalog.h"
+#include "persistence/conversion.h"
 #include "persistence/hiddenuidlist.h"
+#include "persistence/opening.h"
 #include "persistence/settingsfile.h"
 #include "persistence/tempfolders.h"
 #include "platform/pathresolver.h"
@@ -12,8 +15,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QSet>
 #include <QStringEncoder>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <zip.h>
 
@@ -181,6 +187,19 @@ void copyMifs(const SaveCompanions &companions, const QString &root, QStringList
     }
 }
 
+// The list a conversion replaced, into folder (the hidden-UID file's).
+void writeKeptHiddenList(const SaveCompanions &companions, const QString &folder,
+                         QStringList &failures)
+{
+    if (companions.keptHiddenList.isEmpty())
+        return;
+    const QString path = childPath(folder, conversion::kOldHiddenFileName);
+    if (const Status s =
+            writeFileMakingFolder(path, HiddenUidList::toByteForm(companions.keptHiddenList));
+        !s)
+        failures << s.error;
+}
+
 SaveReport nothingToSave()
 {
     SaveReport report;
@@ -207,12 +226,18 @@ void markSaved(MenuDocument &document, const QString &path, SaveReport &report)
 
 using zipsupport::zipErrorText;
 
-// One archive entry: its name and its bytes in pieces, which libzip reads
-// in turn, so a menu file is never copied to put its comment in.
+// One archive entry to write: what it is (which decides where it goes in an
+// archive that already exists), the name it takes in a new archive, and its
+// bytes in pieces, which libzip reads in turn, so a menu file is never
+// copied to put its comment in.
 struct ArchiveEntry
 {
+    enum class Kind { Menu, Dtd, Hidden, OldHidden, Pack };
+    Kind kind = Kind::Menu;
     QString name;
     QList<BytePiece> pieces;
+    QString code = {};     // Dtd: the language
+    QString relative = {}; // Pack: the phone path below the phone's root, with "/"
 };
 
 // Frees what libzip was given when an archive is not built to the end.
@@ -234,23 +259,220 @@ QString archiveError(const QString &shownPath, const QString &why)
     return QStringLiteral("Не удалось создать архив \"%1\": %2").arg(shownPath, why);
 }
 
+// A name of an archive entry compared without regard to letter case or to
+// which separator it uses.
+QString entryKey(const QString &name)
+{
+    QString key = name.toCaseFolded();
+    key.replace(u'\\', u'/');
+    return key;
+}
+
+QString bareNameOf(const QString &name)
+{
+    const QStringList parts = platform::pathSegments(name);
+    return parts.isEmpty() ? QString() : parts.last();
+}
+
+// The part of a name up to and including its last separator, with "/".
+QString folderPartOf(const QString &name)
+{
+    QString n = name;
+    n.replace(u'\\', u'/');
+    return n.left(n.lastIndexOf(u'/') + 1);
+}
+
+// Where the entries of this save go in an archive that already holds
+// others: over the entries of the same role at the paths they have there
+// (the archive may keep its phone tree below a folder of its own, or its
+// DTDs in content/dtd/NN/), else where a new archive would put them.
+class ArchivePlaces
+{
+public:
+    explicit ArchivePlaces(const QStringList &names, const QString &menuBareName,
+                           const QString &dtdBareName)
+        : m_names(names)
+    {
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            const QString &name = names.at(i);
+            if (name.endsWith(u'/') || name.endsWith(u'\\') || relativeParts(name).isEmpty())
+                continue;
+            m_byKey.insert(entryKey(name), i);
+            const QString bare = bareNameOf(name);
+            // The last of several wins, as opening the archive reads it.
+            if (bare.compare(menuBareName, Qt::CaseInsensitive) == 0)
+                m_menu = i;
+            else if (bare.compare(HiddenUidList::kFileName, Qt::CaseInsensitive) == 0)
+                m_hidden.append(i);
+            else if (bare.compare(dtdBareName, Qt::CaseInsensitive) == 0) {
+                const QString code = opening::dtdLanguageCode(name);
+                if (code.isEmpty())
+                    continue;
+                m_dtdByCode.insert(code, i);
+                const QString folder = folderPartOf(name);
+                m_dtdPrefix = folder.left(folder.size() - code.size() - 1);
+            }
+        }
+        if (m_menu >= 0) {
+            m_content = folderPartOf(names.at(m_menu));
+            const QStringList parts = platform::pathSegments(m_content);
+            for (qsizetype i = 0; i < parts.size(); ++i) {
+                if (parts.at(i).compare(kPrivate, Qt::CaseInsensitive) == 0) {
+                    m_root = QStringList(parts.mid(0, i)).join(u'/');
+                    if (!m_root.isEmpty())
+                        m_root += u'/';
+                    break;
+                }
+            }
+        }
+    }
+
+    // The name entry e takes in this archive.
+    QString nameFor(const ArchiveEntry &e) const
+    {
+        switch (e.kind) {
+        case ArchiveEntry::Kind::Menu:
+            return m_menu >= 0 ? m_names.at(m_menu) : e.name;
+        case ArchiveEntry::Kind::Dtd: {
+            if (const auto it = m_dtdByCode.constFind(e.code); it != m_dtdByCode.cend())
+                return m_names.at(*it);
+            const QString tail = e.code + u'/' + bareNameOf(e.name);
+            if (!m_dtdPrefix.isNull())
+                return m_dtdPrefix + tail;
+            return m_menu >= 0 ? m_content + tail : e.name;
+        }
+        case ArchiveEntry::Kind::Hidden: {
+            const QString wanted = entryKey(m_root + e.name);
+            for (const qsizetype i : m_hidden) {
+                if (entryKey(m_names.at(i)) == wanted)
+                    return m_names.at(i);
+            }
+            if (!m_hidden.isEmpty())
+                return m_names.at(m_hidden.last());
+            return m_root + e.name;
+        }
+        case ArchiveEntry::Kind::OldHidden: {
+            // Beside the hidden-UID file, wherever the archive keeps it.
+            ArchiveEntry hiddenFile{
+                ArchiveEntry::Kind::Hidden, folderPartOf(e.name) + HiddenUidList::kFileName, {}};
+            const QString wanted = folderPartOf(nameFor(hiddenFile)) + bareNameOf(e.name);
+            const auto it = m_byKey.constFind(entryKey(wanted));
+            return it != m_byKey.cend() ? m_names.at(*it) : wanted;
+        }
+        case ArchiveEntry::Kind::Pack: {
+            const QString wanted = m_root + e.relative;
+            const auto it = m_byKey.constFind(entryKey(wanted));
+            return it != m_byKey.cend() ? m_names.at(*it) : wanted;
+        }
+        }
+        return e.name;
+    }
+
+    // The index of an entry of exactly this name (as nameFor gives it), or -1.
+    qsizetype indexOf(const QString &name) const
+    {
+        const auto it = m_byKey.constFind(entryKey(name));
+        return it != m_byKey.cend() && m_names.at(*it) == name ? *it : -1;
+    }
+
+private:
+    QStringList m_names;
+    QHash<QString, qsizetype> m_byKey;
+    qsizetype m_menu = -1;
+    QList<qsizetype> m_hidden;
+    QHash<QString, qsizetype> m_dtdByCode;
+    QString m_dtdPrefix; // null: the archive has no DTD of this dialect
+    QString m_content;   // the menu entry's folder
+    QString m_root;      // what comes before Private/ in the menu entry's name
+};
+
+// The archive being saved over, when it is one: its bytes, which libzip
+// reads while it builds the new archive. Nothing (a null array) when there
+// is no file, or the file is empty or no zip archive at all, so nothing of
+// it can be kept.
+Result<QByteArray> readOldArchive(const QString &zipPath, const QString &shownPath)
+{
+    const QFileInfo info(zipPath);
+    if (!info.exists() || info.isDir() || info.size() == 0)
+        return QByteArray();
+    constexpr qint64 kMaxArchiveBytes = qint64(2) * 1024 * 1024 * 1024;
+    cappedfile::CappedRead read = cappedfile::readFile(zipPath, kMaxArchiveBytes);
+    if (!read)
+        return Result<QByteArray>::failure(
+            QStringLiteral("Архив \"%1\" не прочитан, его файлы не были бы сохранены: %2")
+                .arg(shownPath, read.message));
+    return std::move(read.bytes);
+}
+
+// Whether bytes that libzip could not open still look like a zip archive (a
+// local header at the start, or an end record among the last bytes): then
+// they are a damaged archive whose entries would be lost, not some other file.
+bool looksLikeZip(const QByteArray &bytes)
+{
+    constexpr qsizetype kEndRecordReach = 22 + 65535;
+    return bytes.startsWith("PK\x03\x04") ||
+           bytes.right(kEndRecordReach).contains(QByteArrayView("PK\x05\x06"));
+}
+
 // Builds the archive in memory and writes it with QSaveFile, which renames
 // its temporary file over zipPath only when everything was written, so a
 // failure leaves an old archive whole. (libzip's own temporary file would
-// seed a random name from OpenSSL on every save.)
-Status writeArchive(const QString &zipPath, const QList<ArchiveEntry> &entries)
+// seed a random name from OpenSSL on every save.) An archive that is there
+// already is the start: libzip copies the entries this save does not write
+// as they are stored (order, compression, times, attributes), and the
+// written ones replace theirs in place. kept: how many were kept.
+Status writeArchive(const QString &zipPath, const QList<ArchiveEntry> &entries,
+                    const QString &menuBareName, const QString &dtdBareName, int &kept)
 {
+    kept = 0;
     const QString shownPath = shown(zipPath);
     if (QFileInfo(zipPath).isDir())
         return Status::failure(QStringLiteral("\"%1\" — это папка").arg(shownPath));
+    Result<QByteArray> old = readOldArchive(zipPath, shownPath);
+    if (!old)
+        return Status::failure(old.error());
+    const QByteArray oldBytes = old.take();
+
     ArchiveParts parts;
     zip_error_t error;
     zip_error_init(&error);
-    parts.memory = zip_source_buffer_create(nullptr, 0, 0, &error);
-    if (parts.memory) {
-        // The archive's close would free it; its bytes are read afterwards.
-        zip_source_keep(parts.memory);
-        parts.archive = zip_open_from_source(parts.memory, ZIP_TRUNCATE, &error);
+    auto openOn = [&](const QByteArray &bytes, int flags) {
+        if (parts.memory)
+            zip_source_free(parts.memory);
+        // libzip is given a copy of its own to free: when the archive starts
+        // with entries that stay, it shares their bytes with the new archive
+        // and frees them with it, whoever passed them in.
+        void *own = nullptr;
+        if (!bytes.isEmpty()) {
+            own = std::malloc(size_t(bytes.size()));
+            if (!own) {
+                zip_error_fini(&error);
+                zip_error_init_with_code(&error, ZIP_ER_MEMORY);
+                return;
+            }
+            std::memcpy(own, bytes.constData(), size_t(bytes.size()));
+        }
+        parts.memory = zip_source_buffer_create(own, zip_uint64_t(bytes.size()), 1, &error);
+        if (!parts.memory)
+            std::free(own);
+        if (parts.memory) {
+            // The archive's close would free it; its bytes are read afterwards.
+            zip_source_keep(parts.memory);
+            parts.archive = zip_open_from_source(parts.memory, flags, &error);
+        }
+    };
+    openOn(oldBytes, oldBytes.isEmpty() ? ZIP_TRUNCATE : 0);
+    if (!parts.archive && !oldBytes.isEmpty() && !looksLikeZip(oldBytes)) {
+        // No archive at all: there is nothing in it to keep.
+        zip_error_fini(&error);
+        zip_error_init(&error);
+        openOn(QByteArray(), ZIP_TRUNCATE);
+    } else if (!parts.archive && !oldBytes.isEmpty()) {
+        const QString why = QString::fromUtf8(zip_error_strerror(&error));
+        zip_error_fini(&error);
+        return Status::failure(
+            QStringLiteral("Архив \"%1\" повреждён, его файлы не были бы сохранены: %2")
+                .arg(shownPath, why));
     }
     if (!parts.archive) {
         const QString why = QString::fromUtf8(zip_error_strerror(&error));
@@ -258,6 +480,15 @@ Status writeArchive(const QString &zipPath, const QList<ArchiveEntry> &entries)
         return Status::failure(archiveError(shownPath, why));
     }
     zip_error_fini(&error);
+
+    QStringList names;
+    const zip_int64_t count = zip_get_num_entries(parts.archive, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const char *name = zip_get_name(parts.archive, zip_uint64_t(i), ZIP_FL_ENC_GUESS);
+        names << (name ? QString::fromUtf8(name) : QString());
+    }
+    const ArchivePlaces places(names, menuBareName, dtdBareName);
+    QSet<qsizetype> replaced;
     for (const ArchiveEntry &entry : entries) {
         // The buffers belong to the caller and outlive zip_close below.
         QList<zip_buffer_fragment_t> fragments;
@@ -269,10 +500,17 @@ Status writeArchive(const QString &zipPath, const QList<ArchiveEntry> &entries)
         }
         zip_source_t *source = zip_source_buffer_fragment(parts.archive, fragments.constData(),
                                                           zip_uint64_t(fragments.size()), 0);
-        const zip_int64_t index = source
-                                      ? zip_file_add(parts.archive, entry.name.toUtf8().constData(),
-                                                     source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE)
-                                      : -1;
+        const QString name = places.nameFor(entry);
+        const qsizetype existing = places.indexOf(name);
+        zip_int64_t index = -1;
+        if (source && existing >= 0 &&
+            zip_file_replace(parts.archive, zip_uint64_t(existing), source, 0) == 0) {
+            index = existing;
+            replaced.insert(existing);
+        } else if (source && existing < 0) {
+            index = zip_file_add(parts.archive, name.toUtf8().constData(), source,
+                                 ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+        }
         if (index < 0) {
             if (source)
                 zip_source_free(source);
@@ -305,6 +543,7 @@ Status writeArchive(const QString &zipPath, const QList<ArchiveEntry> &entries)
     if (const Status s = textcodec::writeFileAtomically(zipPath, bytes); !s)
         return Status::failure(
             QStringLiteral("Не удалось записать архив \"%1\": %2").arg(shownPath, s.error));
+    kept = int(count - replaced.size());
     return Status::success();
 }
 
@@ -332,6 +571,11 @@ DtdFile DtdFile::of(const DtdLanguage &language)
 QByteArray DtdFile::fileBytes() const
 {
     return bytes.isEmpty() ? dtdFileBytes(lines) : bytes;
+}
+
+QString keptEntriesNotice(int kept)
+{
+    return QStringLiteral("Файлов архива сохранено без изменений: %1").arg(kept);
 }
 
 QString SaveReport::userMessage() const
@@ -536,6 +780,7 @@ SaveReport saveFolderStructure(MenuDocument &document, HiddenUidList &hidden,
         if (const Status s = hidden.saveFile(path); !s)
             report.failures << s.error;
     }
+    writeKeptHiddenList(companions, childPath(privateFolder, kHiddenFolder), report.failures);
     writeDtds(companions.dtds, content, dtdFileName(document), report.failures);
     copyMifs(companions, root, report.failures);
     return report;
@@ -551,12 +796,15 @@ SaveReport saveZipArchive(MenuDocument &document, HiddenUidList &hidden,
                             (document.isMatrix() ? kMatrixFolder : kAppshellFolderUpper) +
                             QLatin1Char('/') + kContent + QLatin1Char('/');
     SaveReport report;
+    using Kind = ArchiveEntry::Kind;
     QList<ArchiveEntry> entries;
-    entries.append({content + menuFileName(document), menuFilePieces(document)});
+    entries.append({Kind::Menu, content + menuFileName(document), menuFilePieces(document)});
     for (const DtdFile &dtd : companions.dtds) {
         if (validLanguageCode(dtd.code))
-            entries.append({content + dtd.code + QLatin1Char('/') + dtdFileName(document),
-                            {{dtd.fileBytes()}}});
+            entries.append({Kind::Dtd,
+                            content + dtd.code + QLatin1Char('/') + dtdFileName(document),
+                            {{dtd.fileBytes()}},
+                            dtd.code});
         else
             report.failures << dtdFailure(dtd, badLanguageCode());
     }
@@ -566,8 +814,14 @@ SaveReport saveZipArchive(MenuDocument &document, HiddenUidList &hidden,
         (hidden.isChanged() || !hidden.matchesTemplate()) && !hidden.text().isEmpty();
     if (writeHidden)
         entries.append(
-            {kPrivate + QLatin1Char('/') + kHiddenFolder + QLatin1Char('/') + kHiddenFile,
+            {Kind::Hidden,
+             kPrivate + QLatin1Char('/') + kHiddenFolder + QLatin1Char('/') + kHiddenFile,
              {{HiddenUidList::toByteForm(hidden.text())}}});
+    if (!companions.keptHiddenList.isEmpty())
+        entries.append({Kind::OldHidden,
+                        kPrivate + QLatin1Char('/') + kHiddenFolder + QLatin1Char('/') +
+                            conversion::kOldHiddenFileName,
+                        {{HiddenUidList::toByteForm(companions.keptHiddenList)}}});
     for (const QString &entry : companions.mifList) {
         const QStringList parts = relativeParts(entry);
         if (parts.isEmpty()) {
@@ -576,14 +830,20 @@ SaveReport saveZipArchive(MenuDocument &document, HiddenUidList &hidden,
         }
         Result<QByteArray> bytes = readStaged(companions, parts);
         if (bytes)
-            entries.append({parts.join(u'/'), {{bytes.take()}}});
+            entries.append({Kind::Pack, parts.join(u'/'), {{bytes.take()}}, {}, parts.join(u'/')});
         else
             report.failures << mifFailure(entry, bytes.error());
     }
 
-    if (const Status s = writeArchive(target, entries); !s)
+    int kept = 0;
+    if (const Status s =
+            writeArchive(target, entries, menuFileName(document), dtdFileName(document), kept);
+        !s)
         return notSaved(s.error);
     markSaved(document, target, report);
+    report.keptEntries = kept;
+    if (kept > 0)
+        report.notice = keptEntriesNotice(kept);
     if (writeHidden)
         hidden.markSaved();
     return report;
@@ -642,6 +902,9 @@ SaveReport savePlainXml(MenuDocument &document, HiddenUidList &hidden,
                 report.failures << s.error;
         }
     }
+    writeKeptHiddenList(companions,
+                        hiddenUidPath.isEmpty() ? folder : QFileInfo(hiddenUidPath).absolutePath(),
+                        report.failures);
     return report;
 }
 

@@ -61,6 +61,9 @@ struct DtdFile
     QByteArray fileBytes() const;
 };
 
+// The zip form's notice when it kept entries of the archive it saved over.
+QString keptEntriesNotice(int kept);
+
 // What is written besides the menu text.
 struct SaveCompanions
 {
@@ -69,6 +72,9 @@ struct SaveCompanions
     // each is staged under stagingFolder with the same relative path.
     QStringList mifList;
     QString stagingFolder;
+    // The hidden-UID list a conversion replaced, kept on request: written as
+    // 101F8847.old.txt beside the hidden-UID file (in its UTF-16 form).
+    QString keptHiddenList = {};
 };
 
 struct [[nodiscard]] SaveReport
@@ -87,6 +93,9 @@ struct [[nodiscard]] SaveReport
     // Plain XML form: the hidden-UID file changed and nobody named a place for
     // it, so the window asks kHiddenUidQuestion and on OK runs the editor's save.
     bool askToSaveHiddenUids = false;
+    // Zip form: the entries of the archive saved over that this save did not
+    // write and kept as they were (0 for a new archive).
+    int keptEntries = 0;
 
     // The one message the window shows after the save; empty when none is due.
     QString userMessage() const;

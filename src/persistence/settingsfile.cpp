@@ -176,6 +176,7 @@ void readInTableOrder(Reader &r, Settings &s)
     r.boolean(kSvgForm, QStringLiteral("compressvg"), false, s.compressSvg);
     r.boolean(kSvgForm, QStringLiteral("uncompressvg"), true, s.uncompressSvg);
     r.boolean(kSettings, QStringLiteral("PlainPane"), false, s.plainPane);
+    r.boolean(kSettings, QStringLiteral("PhoneIcons"), true, s.phoneIcons);
 }
 
 void applyFallbacks(Settings &s)
@@ -210,11 +211,27 @@ QString firstStartLanguageFile(const QString &dataFolder, QLocale::Language syst
     return {};
 }
 
+std::optional<QString> namedLanguageFile(const QString &dataFolder)
+{
+    const QString path = locate(dataFolder, kFileName);
+    if (!QFileInfo(path).isFile())
+        return std::nullopt;
+    const Result<IniFile> ini = IniFile::load(path);
+    if (!ini || !ini.value().contains(kSettings, QStringLiteral("Langfile")))
+        return std::nullopt;
+    return ini.value().value(kSettings, QStringLiteral("Langfile"), QString());
+}
+
 namespace {
+
+// An English interface shows the English names of the DTD files first.
+constexpr const char16_t *kEnglishDtdLanguage = u"01";
 
 void applyFirstStart(Settings &s, const QString &dataFolder, const Machine &m)
 {
     s.langFile = firstStartLanguageFile(dataFolder, m.systemLanguage);
+    if (!s.langFile.isEmpty())
+        s.defLngId = QString::fromUtf16(kEnglishDtdLanguage);
     s.iconSize = 72;
     s.autoCheckUpd = true;
     s.mainLeft =
@@ -350,6 +367,11 @@ LoadOutcome loadSettings(const QString &dataFolder, const Machine &machine)
         if (ini) {
             Reader reader(ini.value());
             readInTableOrder(reader, out.settings);
+            // A set.ini written by hand before the first start may name the
+            // pack alone: the DTD language follows it as on a first start.
+            if (!out.settings.langFile.isEmpty() &&
+                !ini.value().contains(kSettings, QStringLiteral("deflngid")))
+                out.settings.defLngId = QString::fromUtf16(kEnglishDtdLanguage);
             out.fellBack = reader.failed();
             out.errorKey = reader.errorKey();
         } else {
@@ -415,6 +437,8 @@ Status saveSettings(const QString &dataFolder, const Settings &s)
     setOrRemove(ini, QStringLiteral("autosync"), s.autoSync, boolText(true));
     setOrRemove(ini, QStringLiteral("PlainPane"), s.plainPane, boolText(true));
     setOrRemove(ini, QStringLiteral("Langfile"), !s.langFile.isEmpty(), s.langFile);
+    ini.setValue(kSettings, QStringLiteral("PhoneIcons"),
+                 s.phoneIcons ? QStringLiteral("1") : QStringLiteral("0"));
 
     if (!ini.save(path))
         return Status::failure(kSaveErrorMessage);
@@ -449,6 +473,7 @@ QList<NamedValue> namedValues(const Settings &s)
         {kSettings, QStringLiteral("autosync"), s.autoSync},
         {kSettings, QStringLiteral("Langfile"), s.langFile},
         {kSettings, QStringLiteral("PlainPane"), s.plainPane},
+        {kSettings, QStringLiteral("PhoneIcons"), s.phoneIcons},
         {kMainForm, QStringLiteral("Width"), s.mainWidth},
         {kMainForm, QStringLiteral("Height"), s.mainHeight},
         {kMainForm, QStringLiteral("Top"), s.mainTop},
@@ -499,7 +524,7 @@ Status setNamedValue(Settings &s, const QString &section, const QString &key, co
             {"dtdlabel", &Settings::dtdLabel},         {"border", &Settings::border},
             {"ignoredtdask", &Settings::ignoreDtdAsk}, {"autosync", &Settings::autoSync},
             {"compressvg", &Settings::compressSvg},    {"uncompressvg", &Settings::uncompressSvg},
-            {"PlainPane", &Settings::plainPane},
+            {"PlainPane", &Settings::plainPane},       {"PhoneIcons", &Settings::phoneIcons},
         };
         if (it->key == QLatin1String("IconAutoSize")) {
             s.iconSizeChoice = *on ? IconSizeChoice::Automatic : IconSizeChoice::Custom;

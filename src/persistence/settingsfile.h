@@ -47,6 +47,9 @@ struct Settings
     // PlainPane: the text pane without highlighting, the fallback where the
     // rich pane misbehaves (kept from the Wine mode, which Linux does not need).
     bool plainPane = false;
+    // PhoneIcons: a tile whose element names an icon of a MIF the opened
+    // firmware holds shows that icon, as the phone does.
+    bool phoneIcons = true;
     // [MainForm]
     int mainWidth = 345;
     int mainHeight = 562;
@@ -127,6 +130,10 @@ struct LoadOutcome
 // folder holds it and the system language is neither Russian nor Ukrainian;
 // else empty (the built-in Russian).
 QString firstStartLanguageFile(const QString &dataFolder, QLocale::Language systemLanguage);
+
+// The Langfile an existing set.ini of dataFolder names (empty: the built-in
+// Russian); nothing when there is no readable set.ini or it names none.
+std::optional<QString> namedLanguageFile(const QString &dataFolder);
 
 // Reads set.ini from dataFolder; never fails (a missing, unreadable or
 // garbled file gives the first-start or fallback values).

@@ -9,17 +9,6 @@
 
 namespace {
 
-bool firstStart(const QString &dataFolder)
-{
-    const QString settings = QStringLiteral("set.ini");
-    const QStringList entries = QDir(dataFolder).entryList(QDir::Files | QDir::Hidden);
-    for (const QString &entry : entries) {
-        if (entry.compare(settings, Qt::CaseInsensitive) == 0)
-            return false;
-    }
-    return true;
-}
-
 bool hasFileCaseInsensitive(const QStringList &entries, const QString &name)
 {
     for (const QString &entry : entries) {
@@ -43,14 +32,32 @@ void copyMissingDefaults(const QString &dataFolder, const QString &root, QString
     }
 }
 
+// A data folder has started before when it holds set.ini and the name list:
+// a set.ini written by hand before the first start (to choose the interface
+// language, say) does not count as a start.
+bool seeded(const QString &dataFolder)
+{
+    const QStringList files = QDir(dataFolder).entryList(QDir::Files | QDir::Hidden);
+    return hasFileCaseInsensitive(files, QStringLiteral("set.ini")) &&
+           hasFileCaseInsensitive(files, AppNameDatabase::kUidsFile);
+}
+
+// The starter lists follow the interface language: the pack a set.ini
+// already names, else the one the system language chooses.
+bool englishStarter(const QString &dataFolder, QLocale::Language systemLanguage)
+{
+    if (const std::optional<QString> named = settingsfile::namedLanguageFile(dataFolder))
+        return !named->isEmpty();
+    return !settingsfile::firstStartLanguageFile(dataFolder, systemLanguage).isEmpty();
+}
+
 } // namespace
 
 QString starterListsFolder(const QString &dataFolder, const StarterDefaults &defaults)
 {
-    if (defaults.root.isEmpty() || !firstStart(dataFolder))
+    if (defaults.root.isEmpty() || seeded(dataFolder))
         return {};
-    const bool english =
-        !settingsfile::firstStartLanguageFile(dataFolder, defaults.systemLanguage).isEmpty();
+    const bool english = englishStarter(dataFolder, defaults.systemLanguage);
     const QString folder =
         QDir(defaults.root).filePath(english ? QStringLiteral("eng") : QStringLiteral("rus"));
     return QFileInfo(folder).isDir() ? folder : QString();
@@ -69,7 +76,7 @@ StartupReport prepareDataFolder(const QString &dataFolder, InstanceTempFolder &t
         report.writeProblems << created.error;
 
     QString starter;
-    if (!defaults.root.isEmpty() && firstStart(dataFolder) && QFileInfo(dataFolder).isDir()) {
+    if (!defaults.root.isEmpty() && !seeded(dataFolder) && QFileInfo(dataFolder).isDir()) {
         copyMissingDefaults(dataFolder, defaults.root, report.writeProblems);
         starter = starterListsFolder(dataFolder, defaults);
     }

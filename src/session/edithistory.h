@@ -97,6 +97,11 @@ public:
     // effect was taken back by other means (a window's Cancel restoring its
     // snapshot). Refused (false) above the current position.
     [[nodiscard]] bool discardFrom(int position);
+    // Makes the commands from position up to the current one a single
+    // command named name (the steps of one dialog, which the user undoes as
+    // one edit). Refused (false) above the current position; nothing
+    // happens when fewer than two commands are there.
+    [[nodiscard]] bool combineFrom(int position, const QString &name);
 
 private:
     std::vector<std::unique_ptr<EditCommand>> m_commands;

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <algorithm>
 #include <cstring>
 #include <optional>
@@ -25,6 +26,7 @@ struct Session::Snapshot
     FolderState folder;
     QString path;
     QStringList filesToDelete;
+    QString keptHidden;
 };
 
 namespace {
@@ -90,6 +92,7 @@ struct Session::EditRecord
 
     QString pathBefore, pathAfter;
     QStringList deletionsBefore, deletionsAfter;
+    QString keptHiddenBefore, keptHiddenAfter;
 
     FolderState folderBefore, folderAfter;
 
@@ -300,9 +303,19 @@ OpenReport Session::open(const opening::OpenTarget &target, View view)
         m_mifList.clear();
         m_packsUnsaved = false;
         m_filesToDelete.clear();
+        PhoneIconFiles::Sources icons;
+        if (report.opened.target.route == opening::OpenRoute::ZipArchive) {
+            icons.zipPath = report.opened.target.file;
+        } else {
+            if (report.opened.target.isFolder())
+                icons.paths << report.opened.target.path;
+            icons.paths << m_document.path();
+        }
+        resetPhoneIcons(icons);
         m_dtd.selectDefaultLanguage();
         if (view == View::Root)
             report.scan = showRoot();
+        m_keptHidden.clear();
         m_history.clear();
     } else if (m_hidden.text() != hiddenBefore || report.opened.replacesDtdList) {
         // The menu stays with its unsaved edits, but the commands no longer
@@ -325,6 +338,8 @@ void Session::addMifListEntry(const QString &entry, const QString &mifFileName)
         return path.mid(cut + 1);
     };
     const QString wanted = fileNameOf(mifFileName);
+    // The staged copy may be new even when the entry is not.
+    const auto restage = qScopeGuard([this] { resetPhoneIcons(m_phoneIcons->sources()); });
     for (const QString &listed : std::as_const(m_mifList)) {
         if (fileNameOf(listed).compare(wanted, Qt::CaseInsensitive) == 0)
             return;
@@ -332,6 +347,17 @@ void Session::addMifListEntry(const QString &entry, const QString &mifFileName)
     m_mifList << entry;
     m_packsUnsaved = true;
     announce(SessionChange::StagedPacks);
+}
+
+void Session::resetPhoneIcons(PhoneIconFiles::Sources sources)
+{
+    sources.staged.clear();
+    if (m_temp) {
+        for (const QString &entry : std::as_const(m_mifList))
+            sources.staged.append(
+                {entry, QDir(m_temp->path()).filePath(QString(entry).replace(u'\\', u'/'))});
+    }
+    m_phoneIcons = std::make_shared<const PhoneIconFiles>(std::move(sources));
 }
 
 saving::SaveReport Session::save(saving::SaveForm form, const QString &target,
@@ -343,6 +369,7 @@ saving::SaveReport Session::save(saving::SaveForm form, const QString &target,
     companions.stagingFolder = m_temp ? m_temp->path() : QString();
     companions.mifList = m_mifList;
     const bool hiddenWasChanged = m_hidden.isChanged();
+    companions.keptHiddenList = m_keptHidden;
     saving::SaveReport report =
         saving::saveDocument(form, m_document, m_hidden, companions, target, hiddenUidPath);
     if (hiddenWasChanged && !m_hidden.isChanged())
@@ -443,7 +470,9 @@ Status Session::close()
     m_packsUnsaved = false;
     m_filesToDelete.clear();
     m_hiddenSaved.reset();
+    m_keptHidden.clear();
     m_history.clear();
+    resetPhoneIcons({});
     return status;
 }
 
@@ -557,8 +586,9 @@ int Session::iconsPerRow() const
 
 Session::Snapshot Session::takeSnapshot() const
 {
-    return {m_document.text(), m_document.dialect(), m_hidden.text(),   m_hidden.isChanged(),
-            m_dtd.languages(), shownFolder(),        m_document.path(), m_filesToDelete};
+    return {m_document.text(),    m_document.dialect(), m_hidden.text(),
+            m_hidden.isChanged(), m_dtd.languages(),    shownFolder(),
+            m_document.path(),    m_filesToDelete,      m_keptHidden};
 }
 
 Session::EditRecord Session::recordSince(const Snapshot &before, const QString &name) const
@@ -590,6 +620,8 @@ Session::EditRecord Session::recordSince(const Snapshot &before, const QString &
     r.pathAfter = m_document.path();
     r.deletionsBefore = before.filesToDelete;
     r.deletionsAfter = m_filesToDelete;
+    r.keptHiddenBefore = before.keptHidden;
+    r.keptHiddenAfter = m_keptHidden;
     auto numbers = [](const QList<DtdLanguage> &languages) {
         QStringList out;
         for (const DtdLanguage &l : languages)
@@ -639,6 +671,7 @@ Status Session::applyRecord(const EditRecord &record, bool toBefore)
     if (record.catalogueChanged)
         m_dtd.replaceLanguages(toBefore ? record.catalogueBefore : record.catalogueAfter);
     m_document.setPath(toBefore ? record.pathBefore : record.pathAfter);
+    m_keptHidden = toBefore ? record.keptHiddenBefore : record.keptHiddenAfter;
     if (record.hiddenTextChanged)
         m_hidden.setText(toBefore ? record.hiddenBefore : record.hiddenAfter);
     // The recorded flag is as it was then; a save since may have written
@@ -938,6 +971,14 @@ Status Session::undoBackTo(int historyPosition)
     return Status::success();
 }
 
+Status Session::combineSince(int historyPosition, const QString &name)
+{
+    if (!m_history.combineFrom(historyPosition, name))
+        return Status::failure(QStringLiteral("История правок изменилась"));
+    syncModified();
+    return Status::success();
+}
+
 // ---- The hidden-UID editor ----------------------------------------------------------
 
 template<typename T, typename Change>
@@ -1057,6 +1098,7 @@ Result<QStringList> Session::newFile(const newfile::Request &request)
     m_scanner.setHiddenText(m_hidden.text());
     showRoot();
     // Nothing of it is on disk yet: no state of the new history is saved.
+    m_keptHidden.clear();
     m_history.clear(false);
     syncModified();
     QStringList messages = composed.messages;
@@ -1065,14 +1107,42 @@ Result<QStringList> Session::newFile(const newfile::Request &request)
     return messages;
 }
 
-Result<QString> Session::convert()
+namespace {
+
+// The entries of a hidden-UID list of the user's that a conversion replaces
+// by a template; -1 when the list is a template (nothing of the user's goes).
+int replacedHiddenEntries(const HiddenUidList &hidden)
+{
+    if (hidden.text().isEmpty() || hidden.matchesTemplate())
+        return -1;
+    return int(hidden.listEntries(HiddenUidList::ListKey::Key8).size() +
+               hidden.listEntries(HiddenUidList::ListKey::KeyA).size());
+}
+
+} // namespace
+
+Result<conversion::Drops> Session::conversionDrops() const
+{
+    auto converted = conversion::convert(m_document.text(), m_document.dialect());
+    if (!converted)
+        return Result<conversion::Drops>::failure(converted.error());
+    conversion::Drops drops = converted.value().drops;
+    drops.hiddenEntries = replacedHiddenEntries(m_hidden);
+    drops.languages = m_dtd.size();
+    return drops;
+}
+
+Result<QString> Session::convert(bool keepHiddenList)
 {
     auto converted = conversion::convert(m_document.text(), m_document.dialect());
     if (!converted)
         return Result<QString>::failure(converted.error());
+    const bool keep = keepHiddenList && replacedHiddenEntries(m_hidden) > 0;
     return runEdit<QString>(editnames::kConvert, [&](FolderState &state) -> Result<QString> {
         const conversion::Converted &c = converted.value();
         const bool matrix = c.dialect == MenuDialect::Matrix;
+        if (keep)
+            m_keptHidden = m_hidden.text();
         m_document.setText(c.text);
         m_document.setMatrixDialect(matrix);
         m_document.setPath(conversion::convertedPath(m_document.path(), c.dialect));
@@ -1357,6 +1427,19 @@ Status Session::takeSynchronisedNames()
 }
 
 // ---- For the editor's windows --------------------------------------------------------
+
+Status Session::setUidLines(const QStringList &lines, bool save)
+{
+    if (!save) {
+        m_names.setUidLines(lines);
+        announce(SessionChange::NameLists);
+        return Status::success();
+    }
+    // What differs from the list as the session holds it is the user's
+    // edit: applied to the file as it is now, under the list's lock, so a
+    // line another process wrote meanwhile stays.
+    return applyNameListEdit(m_names.uidLines(), lines);
+}
 
 Status Session::saveHiddenUidFile(const QString &path)
 {

@@ -21,6 +21,7 @@
 #include "localisation/dtdcatalog.h"
 #include "localisation/languagelist.h"
 #include "localisation/renaming.h"
+#include "mif/phoneicons.h"
 #include "persistence/cleaning.h"
 #include "persistence/conversion.h"
 #include "persistence/fileinfo.h"
@@ -127,6 +128,10 @@ public:
     // Adds entry unless an entry already names the file mifFileName (the
     // last part of the entry, letter case ignored).
     void addMifListEntry(const QString &entry, const QString &mifFileName);
+    // The MIFs the open document's phone icons come from (its firmware
+    // folder or zip, the staged packs), each read once: a new object for
+    // every document, so nothing read for one shows in another.
+    std::shared_ptr<const PhoneIconFiles> phoneIcons() const { return m_phoneIcons; }
 
     // ---- Set-up ---------------------------------------------------------
     // The settings (DTD lookup options follow them).
@@ -195,8 +200,15 @@ public:
     // ---- Whole-document commands (each one undoable command) -------------
     // The menu rewritten in the other dialect, under the other dialect's
     // file name, with the other dialect's hidden-UID template and no DTD
-    // languages. The message to show comes back.
-    [[nodiscard]] Result<QString> convert();
+    // languages. The message to show comes back. keepHiddenList: a list
+    // that held entries is kept, and every later save writes it as
+    // 101F8847.old.txt beside the hidden-UID file.
+    [[nodiscard]] Result<QString> convert(bool keepHiddenList = false);
+    // What convert() would drop, counted without changing anything; the
+    // refusal convert() would give when the menu cannot be converted.
+    Result<conversion::Drops> conversionDrops() const;
+    // The list a conversion replaced and keeps for the next save; empty: none.
+    const QString &keptHiddenList() const { return m_keptHidden; }
     // The cleaning scan of the menu text with the session's name lists,
     // system UIDs and hidden-UID text; categories: which to scan.
     QList<cleaning::Entry>
@@ -295,6 +307,9 @@ public:
     // Where the history stood when a dialog opened; its Cancel undoes the
     // commands done since and forgets them.
     [[nodiscard]] Status undoBackTo(int historyPosition);
+    // The commands done since historyPosition (a dialog's hiding clicks and
+    // its write-back) become one undo step named name.
+    [[nodiscard]] Status combineSince(int historyPosition, const QString &name);
 
     // ---- The hidden-UID editor --------------------------------------------
     // Each change of the lists is one undoable command and sets the changed
@@ -319,6 +334,11 @@ public:
     // overflow is what the grid reports).
     const ScanOutcome &lastScan() const { return m_lastScan; }
     bool canGoUp() const { return !m_scanner.folderStack().isEmpty(); }
+    // The application name list (uids.txt) as the settings window leaves
+    // it (a list it merged itself); with save, what differs from the
+    // session's list is merged into the file under its lock. Not an edit
+    // of the document: the history stays as it is.
+    [[nodiscard]] Status setUidLines(const QStringList &lines, bool save);
     // The hidden-UID text written where the user chose after a save.
     [[nodiscard]] Status saveHiddenUidFile(const QString &path);
 
@@ -397,6 +417,7 @@ private:
     QString newLanguagePath(const QString &number) const;
     void showFolder(FolderState state);
     void syncModified();
+    void resetPhoneIcons(PhoneIconFiles::Sources sources);
 
     template<typename T, typename Edit>
     [[nodiscard]] Result<T> runEdit(const QString &name, Edit &&edit);
@@ -418,6 +439,7 @@ private:
     bool m_packsUnsaved = false;
     // Files of removed languages, deleted by the next save.
     QStringList m_filesToDelete;
+    std::shared_ptr<const PhoneIconFiles> m_phoneIcons = std::make_shared<const PhoneIconFiles>();
     EditHistory m_history;
     opening::HiddenCompanion m_hiddenCompanion;
     InstanceTempFolder *m_temp = nullptr;
@@ -432,6 +454,7 @@ private:
     {
         return m_hiddenSaved && m_hidden.text() != *m_hiddenSaved;
     }
+    QString m_keptHidden;
     SessionAnnouncer m_announcer;
     int m_announceDepth = 0;
     SessionChanges m_pendingChanges;

@@ -141,6 +141,47 @@ TEST(CliDocument, ConvertWritesBesideAndNeverOverTheSource)
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("x.xml"))));
 }
 
+TEST(CliDocument, ConvertSaysWhatGoesAndADryRunWritesNothing)
+{
+    QTemporaryDir data, dir;
+    // A phone tree: the menu in its content folder, a hidden-UID file of the user's.
+    const QString content = dir.filePath(QStringLiteral("Private/200113dd/content"));
+    QDir().mkpath(content);
+    const QString menu = content + QStringLiteral("/matrixmenudata.xml");
+    testsupport::writeAll(menu, readAll(testsupport::phonePath(kFixture)));
+    HiddenUidList own;
+    own.loadTemplate(HiddenUidList::Kind::Matrix);
+    ASSERT_TRUE(own.hideUid(u"0x10005901", false, HiddenUidList::Kind::Matrix).ok());
+    const QString hidden = dir.filePath(QStringLiteral("Private/10202be9/101F8847.txt"));
+    testsupport::writeAll(hidden, HiddenUidList::toByteForm(own.text()));
+    const int hiddenFlags = int(readAll(menu).count("flags=\"hidden\""));
+    ASSERT_GT(hiddenFlags, 0);
+    const QStringList before = filesUnder(dir.path());
+
+    auto r = runCli({"convert", menu, "--to", "appshell", "--dry-run"}, data.path());
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.isEmpty());
+    EXPECT_TRUE(r.err.contains(
+        QStringLiteral("would remove: %1 flags=\"hidden\"").arg(hiddenFlags).toUtf8()))
+        << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("skin ids that lose their 0x")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("the hidden-UID list (")) << r.err.toStdString();
+    EXPECT_EQ(filesUnder(dir.path()), before);
+
+    r = runCli({"convert", menu, "--to", "appshell", "--keep-hidden"}, data.path());
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("convert: removes: ")) << r.err.toStdString();
+    EXPECT_EQ(readAll(dir.filePath(QStringLiteral("Private/10202be9/101F8847.old.txt"))),
+              readAll(hidden));
+    EXPECT_TRUE(QFile::exists(content + QStringLiteral("/appshelldata.xml")));
+    // A second kept list would replace the first: refused.
+    r = runCli({"convert", menu, "--to", "appshell", "--keep-hidden", "--out",
+                dir.filePath(QStringLiteral("Private/200113dd/content/b.xml"))},
+               data.path());
+    EXPECT_EQ(r.exitCode, 2) << r.err.toStdString();
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("Private/200113dd/content/b.xml"))));
+}
+
 TEST(CliDocument, CleanListsNumberedEntriesAndDeletesTheChosenOnes)
 {
     QTemporaryDir data, dir;

@@ -66,7 +66,13 @@ TEST(CliNew, FolderInRealMenuIsWrittenInPlaceAndListed)
         << "UTF-8 on disk";
     EXPECT_TRUE(s.text().contains(QStringLiteral(
         "<menu:folder short_name=\"游戏\" long_name=\"Ελληνικά\" applicationgroup_name=\"Games\""
-        " mask_id=\"16385\" icon_id=\"16384\" icon_file=\"menu.mif\"/></menu:folder>")));
+        " mask_id=\"16385\" icon_id=\"16384\" icon_file=\"menu.mif\"/>\r\n")));
+    // On a line of its own, indented as the root's other children.
+    const QString text = s.text();
+    const qsizetype at = text.indexOf(QStringLiteral("<menu:folder short_name=\"游戏\""));
+    const qsizetype lineStart = text.lastIndexOf(u'\n', at) + 1;
+    EXPECT_TRUE(text.mid(lineStart, at - lineStart).trimmed().isEmpty());
+    EXPECT_GT(at, lineStart);
     EXPECT_TRUE(s.text().contains(QStringLiteral("<!--This file modified by Quillon-->\r\n")));
     EXPECT_FALSE(bytes.contains("\n") && bytes.count("\r\n") != bytes.count("\n")) << "CR LF only";
 

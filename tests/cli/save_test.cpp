@@ -226,6 +226,34 @@ TEST(CliSave, ZipLanguagesCarryOverToEveryForm)
     EXPECT_EQ(readAll(work.filePath("x/dtd/01/matrixmenudata.dtd")), dtd01);
 }
 
+TEST(CliSave, ZipOverTheOpenedArchiveKeepsWhatItDoesNotWrite)
+{
+    QTemporaryDir work, data;
+    const QList<std::pair<const char *, QByteArray>> given = {
+        {"Private/200113dd/content/matrixmenudata.xml", readAll(phonePath(kRealMenu))},
+        {"Private/200113dd/content/dtd/01/matrixmenudata.dtd", "<!ENTITY qtn_a \"A\">\r\n"},
+        {"Private/200113dd/content/dtd/16/matrixmenudata.dtd", "<!ENTITY qtn_a \"Б\">\r\n"},
+        {"Private/10202be9/101F8847.txt", readAll(phonePath(kRealCenrep))},
+        {"Resource/apps/menu_icons.mif", QByteArray(900, 'm')},
+        {"Private/10003a3f/settings.dat", QByteArray(40, 's')},
+    };
+    const QString zip = makeZip(work.filePath("backup.zip"), given);
+    const auto run = save(zip, "zip", zip, data.path());
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("kept 2 other entries")) << run.err.toStdString();
+    const auto entries = readZip(zip);
+    ASSERT_EQ(entries.size(), int(given.size()));
+    for (const auto &[name, bytes] : given) {
+        const QString key = QString::fromUtf8(name);
+        ASSERT_TRUE(entries.contains(key)) << name;
+        // The menu gains its modified-by line; every other entry is as it was.
+        if (!key.endsWith(QLatin1String(".xml"))) {
+            EXPECT_EQ(entries.value(key), bytes) << name;
+        }
+    }
+    EXPECT_EQ(entries.value("Private/200113dd/content/matrixmenudata.xml"), expectedMenuBytes());
+}
+
 struct CliErrorCase
 {
     const char *name;

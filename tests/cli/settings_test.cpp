@@ -33,13 +33,27 @@ TEST(CliSettings, JsonNamesEveryKeyOfTheTable)
     EXPECT_TRUE(err.isEmpty()) << err.toStdString();
     EXPECT_EQ(root.keys(), QStringList({"MainForm", "SVGForm", "Settings"}));
     const QJsonObject s = root["Settings"].toObject();
-    EXPECT_EQ(
-        s.keys(),
-        QStringList({"AutoCheckUpd",  "IconAutoSize", "IconLabelFont",  "IconLabelFontSize",
-                     "IconSize",      "Langfile",     "NumRow",         "PlainPane",
-                     "SaveInZip",     "ScrollSpeed",  "SelectionColor", "SelectionHeaderColor",
-                     "SelectionSize", "autosync",     "border",         "deflngid",
-                     "dtdlabel",      "dtdtake",      "ignoredtdask",   "structuredir"}));
+    EXPECT_EQ(s.keys(), QStringList({"AutoCheckUpd",
+                                     "IconAutoSize",
+                                     "IconLabelFont",
+                                     "IconLabelFontSize",
+                                     "IconSize",
+                                     "Langfile",
+                                     "NumRow",
+                                     "PhoneIcons",
+                                     "PlainPane",
+                                     "SaveInZip",
+                                     "ScrollSpeed",
+                                     "SelectionColor",
+                                     "SelectionHeaderColor",
+                                     "SelectionSize",
+                                     "autosync",
+                                     "border",
+                                     "deflngid",
+                                     "dtdlabel",
+                                     "dtdtake",
+                                     "ignoredtdask",
+                                     "structuredir"}));
     EXPECT_EQ(root["MainForm"].toObject().keys(), QStringList({"Height", "Left", "Top", "Width"}));
     EXPECT_EQ(root["SVGForm"].toObject().keys(),
               QStringList({"Height", "Width", "compressvg", "uncompressvg"}));
@@ -77,7 +91,7 @@ TEST(CliSettings, WriteProducesTheEditorsFile)
                    "[Settings]\r\nSelectionSize=14\r\nSelectionColor=65535\r\n"
                    "SelectionHeaderColor=32896\r\nScrollSpeed=5\r\nIconLabelFontSize=8\r\n"
                    "SaveInZip=0\r\nAutoCheckUpd=-1\r\nstructureDir=-1\r\ndtdtake=-1\r\n"
-                   "dtdlabel=0\r\ndeflngid=16\r\nIconSize=72\r\nautosync=-1\r\n"));
+                   "dtdlabel=0\r\ndeflngid=16\r\nIconSize=72\r\nautosync=-1\r\nPhoneIcons=1\r\n"));
 
     // A user's file: keys at their default go, the user's own key stays.
     writeAll(data.filePath("set.ini"), "[Settings]\r\nNumRow=3\r\nIconLabelFont=Times New Roman\r\n"

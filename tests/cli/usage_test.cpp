@@ -1,5 +1,6 @@
 // quillon-cli's usage: asked for, it is the answer (standard output, exit 0);
 // after a mistake it is the complaint (standard error, exit 2).
+#include "base/version.h"
 #include "testsupport.h"
 
 #include <QTemporaryDir>
@@ -27,4 +28,13 @@ TEST(CliUsage, HelpGoesToStandardOutputAndMistakesToStandardError)
         EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
         EXPECT_TRUE(r.err.contains("usage: quillon-cli")) << r.err.toStdString();
     }
+}
+
+TEST(CliUsage, VersionNamesTheProgramAndTheBuildsVersion)
+{
+    QTemporaryDir data;
+    const auto r = runCli({"--version"}, data.path());
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out.trimmed(), QStringLiteral("quillon-cli " QUILLON_VERSION));
+    EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
 }

@@ -1,5 +1,6 @@
 // Tests of learning names from a menu's comments: the rule over the comment
 // shapes of the real menus, and adding the names to the lists once.
+#include "base/textops.h"
 #include "document/appnamedatabase.h"
 #include "document/commentnames.h"
 #include "document/menudocument.h"
@@ -7,6 +8,7 @@
 #include "testsupport.h"
 
 #include <QDir>
+#include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -47,8 +49,7 @@ TEST(CommentNames, NameOfOneComment)
         {"Office folder", "Office"},
         {"Games/N-Gage APPLICATION", "Games/N-Gage"},
         {"Video & TV suite", "Video & TV suite"},
-        {"  now using qgnmenugroupweb available in skin ",
-         "now using qgnmenugroupweb available in skin"},
+        {"  now using qgnmenugroupweb available in skin ", ""},
         {" <menu:application uid=\"0x20007B39\" /> ", ""},
         {" </menu:folder> ", ""},
         {"Calendar\r\n   second line", ""},
@@ -60,6 +61,98 @@ TEST(CommentNames, NameOfOneComment)
     };
     for (const auto &c : cases)
         EXPECT_EQ(nameFromComment(c.comment), c.name) << c.comment.toStdString();
+}
+
+// Every distinct comment of the real menus, and what it proposes: a name the
+// user is offered ticked, a name offered unticked, or nothing.
+TEST(CommentNames, EveryRealCommentJudged)
+{
+    enum Verdict { None, Sure, Unsure };
+    const struct
+    {
+        const char *comment;
+        const char *name;
+        Verdict verdict;
+    } cases[] = {
+        {"Voice recorder", "Voice recorder", Sure},
+        {"Settings/Control Panel", "Settings/Control Panel", Sure},
+        {"Search application", "Search", Sure},
+        {"Podcasting", "Podcasting", Sure},
+        {" Podcasting ", "Podcasting", Sure},
+        {"Online Search", "Online Search", Sure},
+        {"Office folder", "Office", Sure},
+        {"Notepad", "Notepad", Sure},
+        {"Messaging application", "Messaging", Sure},
+        {"Maps application", "Maps", Sure},
+        {"Internet folder", "Internet", Sure},
+        {"Home media ?? Home Connect ??", "Home media ?? Home Connect ??", Unsure},
+        {"Games/N-Gage application", "Games/N-Gage", Sure},
+        {"Games folder", "Games", Sure},
+        {"Download! application", "Download!", Sure},
+        {"Converter", "Converter", Sure},
+        {"Contacts application", "Contacts", Sure},
+        {"Clock", "Clock", Sure},
+        {"Calendar", "Calendar", Sure},
+        {"Calculator", "Calculator", Sure},
+        {"Browser", "Browser", Sure},
+        {"Application folder", "Application", Sure},
+        {"Adobe PDF", "Adobe PDF", Sure},
+        {" Service configurator ", "Service configurator", Sure},
+        {"  now using qgnmenugroupweb available in skin ", "", None},
+        {" Music Player (MusicPlayer)", "Music Player (MusicPlayer)", Unsure},
+        {"Video & TV suite", "Video & TV suite", Sure},
+        {"Share Online", "Share Online", Sure},
+        {"Photos suite", "Photos suite", Sure},
+        {" Video Suite launcher ", "Video Suite launcher", Sure},
+        {" Photos Suite launcher ", "Photos Suite launcher", Sure},
+        {"VideoCenter", "VideoCenter", Sure},
+        {"Photos", "Photos", Sure},
+        {" application used in video suite should be hidden from menu ", "", None},
+        {" application used in photos suite should be hidden from menu ", "", None},
+        {" application used in music suite should be hidden from menu ", "", None},
+        {" Radio ", "Radio", Sure},
+        {" Music Store ", "Music Store", Sure},
+        {" Menu Application Launcher ", "Menu Application Launcher", Sure},
+        {"music suite", "music suite", Unsure},
+        {"music folder", "music", Unsure},
+        {"Video & TV", "Video & TV", Sure},
+        {"Photos application", "Photos", Sure},
+        {" Themes Application Launcher ", "Themes Application Launcher", Sure},
+        {" Conversation application ", "Conversation", Sure},
+        {" Test suites ", "Test suites", Sure},
+        // Shapes users write that describe an item instead of naming it.
+        {"kept for the phone, not shown in the menu", "", None},
+        {"not shown", "", None},
+        {"Hidden by operator", "", None},
+        {"for the camera key", "", None},
+        {"Opens the gallery. Do not move", "", None},
+        {"Note: moved here", "", None},
+        {"Nokia Maps, Navigation", "Nokia Maps, Navigation", Unsure},
+        {"Nokia Ovi Store Client App", "Nokia Ovi Store Client App", Unsure},
+    };
+    for (const auto &c : cases) {
+        const CommentName judged = judgeComment(QString::fromUtf8(c.comment));
+        EXPECT_EQ(judged.name, QString::fromUtf8(c.name)) << c.comment;
+        if (c.verdict != None) {
+            EXPECT_EQ(judged.sure, c.verdict == Sure) << c.comment;
+        }
+    }
+    // The table holds every distinct comment the real menus have.
+    QSet<QString> tabled;
+    for (const auto &c : cases)
+        tabled.insert(text::trimmed(QString::fromUtf8(c.comment)));
+    for (const char *revision :
+         {"02961eb", "0b5c4bc", "0fa3d51", "5454607", "843ec0b", "c764ae4"}) {
+        const QString menu = realMenu(revision);
+        for (int i = menu.indexOf(u"<!--"); i >= 0; i = menu.indexOf(u"<!--", i + 4)) {
+            const int end = menu.indexOf(u"-->", i);
+            ASSERT_GT(end, i);
+            const QString body = text::trimmed(menu.mid(i + 4, end - i - 4));
+            if (!body.contains(u'<')) {
+                EXPECT_TRUE(tabled.contains(body)) << body.toStdString();
+            }
+        }
+    }
 }
 
 // Shapes cut from the real menus; each line of the table is one shape.

@@ -88,6 +88,11 @@ struct Walk
     }
 };
 
+int lineStartOf(const QString &text, int position)
+{
+    return position > 0 ? int(text.lastIndexOf(u'\n', position - 1)) + 1 : 0;
+}
+
 bool sameOutside(const QString &before, const QString &after, int lo, int hi)
 {
     const int tail = int(before.size()) - hi;
@@ -120,7 +125,9 @@ TEST(ChangingProperty, RandomEditsKeepRealMenusWellFormedAndPositionsTrue)
             const QString before = w.doc.text();
             const int n = int(w.state.tiles.size());
             const int op = pick(100);
-            int lo = w.state.currentRange.start;
+            // An edit of an element on a line of its own takes the line along:
+            // the line of the folder's first child may change from its start.
+            int lo = lineStartOf(before, w.state.currentRange.start);
             int hi = w.state.currentRange.end;
             QString what;
             bool changed = false;
@@ -194,7 +201,7 @@ TEST(ChangingProperty, RandomEditsKeepRealMenusWellFormedAndPositionsTrue)
                 const int target = allowed[pick(int(allowed.size()))];
                 what =
                     QStringLiteral("move %1 (of %2) to %3").arg(a).arg(moving.size()).arg(target);
-                lo = std::min(lo, target - 14);
+                lo = std::min(lo, lineStartOf(before, target - 14));
                 hi = std::max(hi, target);
                 auto r = moveElements(w.doc, w.state, a, target,
                                       moving.size() > 1 ? moving : QVector<SelectionEntry>{});

@@ -3,6 +3,7 @@
 #include "document/scanner.h"
 #include "document/tilebuilder.h"
 #include "edits/changing.h"
+#include "edits/commentguard.h"
 #include "grid/foldernavigation.h"
 #include "localisation/dtdcatalog.h"
 #include "testsupport.h"
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace changing;
@@ -166,8 +168,9 @@ TEST(Deleting, FolderGoesWithoutTheHiddenItemAfterIt)
     EXPECT_TRUE(m.doc.modified());
     EXPECT_FALSE(m.doc.text().contains(QLatin1String("A1")));
     EXPECT_TRUE(m.doc.text().contains(QLatin1String("uid=\"0x10000004\" flags=\"hidden\"")));
-    EXPECT_TRUE(
-        m.doc.text().contains(QLatin1String("  \r\n  <menu:application uid=\"0x10000004\"")));
+    // The folder's lines go whole: no blank line is left where it stood.
+    EXPECT_TRUE(m.doc.text().contains(
+        QLatin1String("short_name=\"&qtn_one;\"/>\r\n  <menu:application uid=\"0x10000004\"")));
     m.rescan();
     EXPECT_EQ(m.state.tiles.size(), 4);
     m.expectFresh();
@@ -529,7 +532,10 @@ TEST(Moving, MultiSelectionInTheOrderChosen)
     const QString site = m.tag(3), one = m.tag(0);
     const int target = moveTargets(m.doc, m.state, {})[0].children[1].position; // A1
     ASSERT_TRUE(moveElements(m.doc, m.state, 0, target, {entryOf(m, 3), entryOf(m, 0)}).ok());
-    EXPECT_TRUE(m.doc.text().contains(site + one + QLatin1String("</menu:folder>")));
+    // In the order chosen, each on a line of its own indented as A1's child.
+    EXPECT_TRUE(m.doc.text().contains(QStringLiteral("      ") + site +
+                                      QStringLiteral("\r\n      ") + one +
+                                      QStringLiteral("\r\n    </menu:folder>")));
     m.rescan();
     m.expectFresh();
     m.enter(0); // A
@@ -549,8 +555,12 @@ TEST(Moving, OutOfANestedFolderIntoTheRoot)
     m.rescan();
     EXPECT_TRUE(m.state.tiles.isEmpty());
     m.expectFresh();
+    // Its line goes along, indented as the root's children; A1 keeps no
+    // blank line.
     EXPECT_TRUE(m.doc.text().contains(QLatin1String(
-        "short_name=\"Five\"/>\r\n<menu:application uid=\"0x10000003\"/></menu:folder>")));
+        "short_name=\"Five\"/>\r\n  <menu:application uid=\"0x10000003\"/>\r\n</menu:folder>")));
+    EXPECT_TRUE(m.doc.text().contains(
+        QLatin1String("<menu:folder short_name=\"A1\">\r\n    </menu:folder>")));
 }
 
 TEST(Moving, RefusesUnsafeTargets)
@@ -579,6 +589,126 @@ TEST(Moving, RefusesUnsafeTargets)
     }
     EXPECT_EQ(m.doc.text(), before);
     EXPECT_FALSE(m.doc.modified());
+}
+
+// A menu whose comments hold markup: a closing tag kept for reference, a
+// commented-out folder, and a folder with a comment of its own.
+const QString kCommentedMenu = QStringLiteral(
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+    "<menu:data xmlns:menu=\"http:://www.s60.com/xml/applicationshell/1\" version=\"5.0\">\r\n"
+    "<menu:folder short_name=\"&qtn_fldr_root_level;\">\r\n"
+    "  <menu:application uid=\"0x10000001\"/>\r\n"
+    "  <menu:folder short_name=\"A\">\r\n"
+    "    <!-- inner -->\r\n"
+    "    <menu:application uid=\"0x10000002\"/>\r\n"
+    "  </menu:folder>\r\n"
+    "  <!-- kept for reference: </menu:folder> -->\r\n"
+    "  <!-- <menu:folder short_name=\"Old\"/> -->\r\n"
+    "  <menu:application uid=\"0x10000003\"/>\r\n"
+    "  <!-- note -->\r\n"
+    "  <menu:application uid=\"0x10000004\"/>\r\n"
+    "</menu:folder>\r\n"
+    "</menu:data>\r\n");
+
+TEST(CommentGuard, EditsThatWouldCutOrEnterACommentAreRefused)
+{
+    Menu probe(kCommentedMenu);
+    ASSERT_EQ(probe.state.tiles.size(), 4);
+    const QString &t = probe.doc.text();
+    const auto after = [&t](const char *s) {
+        return int(t.indexOf(QLatin1String(s)) + qstrlen(s));
+    };
+    const int inReference = after("kept for reference: </menu:folder>");
+    const int inOld = after("<!-- <menu:folder short_name=\"Old\"/>");
+    const int oldTag = int(t.indexOf(QLatin1String("<menu:folder short_name=\"Old\"")));
+    const int third = probe.state.tiles[2].position;
+    const int intoNote = after("<!-- no");
+    struct Case
+    {
+        const char *name;
+        std::function<Status(Menu &)> edit;
+    };
+    const Case cases[] = {
+        {"move an item before a commented closing tag",
+         [&](Menu &m) { return Status(moveElements(m.doc, m.state, 0, inReference).ok(), {}); }},
+        {"move a folder holding a comment there",
+         [&](Menu &m) { return Status(moveElements(m.doc, m.state, 1, inReference).ok(), {}); }},
+        {"move into a commented-out self-closing folder",
+         [&](Menu &m) { return Status(moveElements(m.doc, m.state, 0, inOld).ok(), {}); }},
+        {"move a selection into a commented closing tag",
+         [&](Menu &m) {
+             const ElementText a = elementExtent(m.doc, m.state, 0);
+             const ElementText b = elementExtent(m.doc, m.state, 3);
+             return Status(
+                 moveElements(m.doc, m.state, 0, inReference,
+                              {{a.position, int(a.text.size())}, {b.position, int(b.text.size())}})
+                     .ok(),
+                 {});
+         }},
+        {"delete a range ending inside a comment",
+         [&](Menu &m) {
+             return Status(deleteElements(m.doc, m.state, 2, {{third, intoNote - third}}).ok(), {});
+         }},
+        {"delete a tag inside a comment",
+         [&](Menu &m) {
+             return Status(deleteElements(m.doc, m.state, 2, {{oldTag, inOld - oldTag}}).ok(), {});
+         }},
+    };
+    for (const Case &c : cases) {
+        Menu m(kCommentedMenu);
+        const QString before = m.doc.text();
+        EXPECT_FALSE(c.edit(m).ok) << c.name;
+        EXPECT_EQ(m.doc.text(), before) << c.name;
+    }
+    // Moved by whole lines, an element takes the comment line above it, but
+    // not when that line is the end of a comment that starts above it: then
+    // the element moves with its own line alone and the comment stays whole.
+    {
+        const QString nested = QStringLiteral(
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+            "<menu:data xmlns:menu=\"http:://www.s60.com/xml/applicationshell/1\">\r\n"
+            "<menu:folder short_name=\"&qtn_fldr_root_level;\">\r\n"
+            "  <menu:folder short_name=\"A\">\r\n"
+            "    <menu:application uid=\"0x10000002\"/>\r\n"
+            "  </menu:folder>\r\n"
+            "  <!--Of>\r\n"
+            "  <!--Video suite-->\r\n"
+            "  <menu:application uid=\"0x10000003\"/>\r\n"
+            "</menu:folder>\r\n"
+            "</menu:data>\r\n");
+        const QString comment = QStringLiteral("  <!--Of>\r\n  <!--Video suite-->\r\n");
+        for (int kind = 0; kind < 2; ++kind) {
+            Menu m(nested);
+            ASSERT_EQ(m.state.tiles.size(), 2);
+            ASSERT_TRUE(kind == 0 ? moveElements(m.doc, m.state, 1, m.state.tiles[0].folderEnd).ok()
+                                  : dragReorder(m.doc, m.state, 1, 0).ok());
+            EXPECT_TRUE(m.doc.text().contains(comment)) << kind;
+            EXPECT_EQ(m.doc.text().size(), nested.size() + (kind == 0 ? 2 : 0)) << kind;
+            EXPECT_FALSE(m.doc.text().contains(comment + QStringLiteral("  <menu:application")))
+                << kind;
+        }
+    }
+    // The messages name the reason.
+    {
+        Menu m(kCommentedMenu);
+        const auto r = moveElements(m.doc, m.state, 0, inReference);
+        ASSERT_FALSE(r.ok());
+        EXPECT_EQ(r.error(), commentguard::kCommentCutMessage);
+        const auto d = deleteElements(m.doc, m.state, 2, {{third, intoNote - third}});
+        ASSERT_FALSE(d.ok());
+        EXPECT_EQ(d.error(), commentguard::kCommentCutMessage);
+    }
+    // Whole comments travel with what is taken; a folder's real end receives.
+    {
+        Menu m(kCommentedMenu);
+        const int noteEnd = after("<!-- note -->");
+        ASSERT_TRUE(deleteElements(m.doc, m.state, 2, {{third, noteEnd - third}}).ok());
+        EXPECT_FALSE(m.doc.text().contains(QLatin1String("note")));
+        Menu n(kCommentedMenu);
+        const int aEnd = n.state.tiles[1].folderEnd;
+        ASSERT_TRUE(moveElements(n.doc, n.state, 0, aEnd).ok());
+        EXPECT_TRUE(n.doc.text().contains(QLatin1String("kept for reference: </menu:folder> -->")));
+    }
 }
 
 // ---- Reordering ----------------------------------------------------------------
@@ -679,4 +809,161 @@ TEST(Reordering, FirstChildAtTheRangeStartMovedAway)
     ASSERT_TRUE(deleteElements(m.doc, m.state, 0).ok());
     m.rescan();
     m.expectFresh();
+}
+
+// ---- Layout of the text after edits ----------------------------------------------
+
+namespace {
+
+int blankLines(const QString &text)
+{
+    int n = 0;
+    for (const QString &line : text.split(u'\n')) {
+        if (line.trimmed().isEmpty())
+            ++n;
+    }
+    return n;
+}
+
+const QString kCommented = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+                                          "<menu:folder short_name=\"&qtn_fldr_root_level;\">\r\n"
+                                          "  <!--Calendar-->\r\n"
+                                          "  <menu:application uid=\"0x10005901\"/>\r\n"
+                                          "  <!--Clock-->\r\n"
+                                          "  <menu:application uid=\"0x10005903\"/>\r\n"
+                                          "  <menu:folder short_name=\"Tools\">\r\n"
+                                          "    <menu:application uid=\"0x10005904\"/>\r\n"
+                                          "  </menu:folder>\r\n"
+                                          "</menu:folder>\r\n");
+
+} // namespace
+
+// Each edit and the lines it leaves: an element moves with its line and the
+// comment that names it, lands on a line of its own indented as its new
+// neighbours, and leaves no empty line behind.
+TEST(EditLayout, LinesBeforeAndAfterEachEdit)
+{
+    const struct
+    {
+        const char *what;
+        std::function<bool(Menu &)> edit;
+        QStringList lines; // the root's children afterwards
+    } cases[] = {
+        {"delete Clock",
+         [](Menu &m) { return deleteElements(m.doc, m.state, 1).ok(); },
+         {"  <!--Calendar-->", "  <menu:application uid=\"0x10005901\"/>", "  <!--Clock-->",
+          "  <menu:folder short_name=\"Tools\">", "    <menu:application uid=\"0x10005904\"/>",
+          "  </menu:folder>"}},
+        {"drag Clock before Calendar",
+         [](Menu &m) { return dragReorder(m.doc, m.state, 1, 0).ok(); },
+         {"  <!--Clock-->", "  <menu:application uid=\"0x10005903\"/>", "  <!--Calendar-->",
+          "  <menu:application uid=\"0x10005901\"/>", "  <menu:folder short_name=\"Tools\">",
+          "    <menu:application uid=\"0x10005904\"/>", "  </menu:folder>"}},
+        {"key right on Calendar",
+         [](Menu &m) { return reorderByKey(m.doc, m.state, 0, NavKey::Right, 3).ok(); },
+         {"  <!--Clock-->", "  <menu:application uid=\"0x10005903\"/>", "  <!--Calendar-->",
+          "  <menu:application uid=\"0x10005901\"/>", "  <menu:folder short_name=\"Tools\">",
+          "    <menu:application uid=\"0x10005904\"/>", "  </menu:folder>"}},
+        {"key down on Calendar past the folder",
+         [](Menu &m) { return reorderByKey(m.doc, m.state, 0, NavKey::Down, 2).ok(); },
+         {"  <!--Clock-->", "  <menu:application uid=\"0x10005903\"/>",
+          "  <menu:folder short_name=\"Tools\">", "    <menu:application uid=\"0x10005904\"/>",
+          "  </menu:folder>", "  <!--Calendar-->", "  <menu:application uid=\"0x10005901\"/>"}},
+        {"move Calendar into Tools",
+         [](Menu &m) { return moveElements(m.doc, m.state, 0, m.state.tiles[2].folderEnd).ok(); },
+         {"  <!--Clock-->", "  <menu:application uid=\"0x10005903\"/>",
+          "  <menu:folder short_name=\"Tools\">", "    <menu:application uid=\"0x10005904\"/>",
+          "    <!--Calendar-->", "    <menu:application uid=\"0x10005901\"/>", "  </menu:folder>"}},
+    };
+    for (const auto &c : cases) {
+        Menu m(kCommented);
+        ASSERT_EQ(m.state.tiles.size(), 3);
+        ASSERT_TRUE(c.edit(m)) << c.what;
+        QStringList lines = m.doc.text().split(QStringLiteral("\r\n"));
+        // Between the root's start tag and its closing tag.
+        lines = lines.mid(2, lines.size() - 4);
+        EXPECT_EQ(lines, c.lines) << c.what;
+        m.rescan();
+        m.expectFresh();
+    }
+}
+
+// A moved folder is indented anew line by line, except when it holds a
+// comment written over several lines: that comment's text stays as it was.
+TEST(EditLayout, MovedFolderKeepsItsCommentsText)
+{
+    for (bool multiLine : {false, true}) {
+        const QString comment = multiLine ? QStringLiteral("    <!-- two\r\n         lines -->\r\n")
+                                          : QStringLiteral("    <!-- one line -->\r\n");
+        const QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+                                            "<menu:folder short_name=\"&qtn_fldr_root_level;\">\r\n"
+                                            "  <menu:folder short_name=\"Inner\">\r\n") +
+                             comment +
+                             QStringLiteral("    <menu:application uid=\"0x10005901\"/>\r\n"
+                                            "  </menu:folder>\r\n"
+                                            "  <menu:folder short_name=\"Tools\">\r\n"
+                                            "    <menu:application uid=\"0x10005904\"/>\r\n"
+                                            "  </menu:folder>\r\n"
+                                            "</menu:folder>\r\n");
+        Menu m(text);
+        ASSERT_EQ(m.state.tiles.size(), 2);
+        ASSERT_TRUE(moveElements(m.doc, m.state, 0, m.state.tiles[1].folderEnd).ok());
+        const QString moved = m.doc.text();
+        EXPECT_TRUE(moved.contains(QStringLiteral("\r\n    <menu:folder short_name=\"Inner\">")))
+            << multiLine;
+        EXPECT_EQ(moved.contains(u'\n' + comment), multiLine) << "the comment's own indentation";
+        EXPECT_TRUE(moved.contains(comment.trimmed())) << "the comment's own text";
+        EXPECT_EQ(moved.contains(QStringLiteral("      <!-- one line -->\r\n")), !multiLine);
+        m.rescan();
+        m.expectFresh();
+    }
+}
+
+// On the real menus: deleting, dragging and moving any root tile leaves no
+// new empty line, and what stood on a line of its own still does.
+TEST(EditLayout, RealMenusGetNoEmptyLines)
+{
+    const QStringList files = QDir(testsupport::phonePath(QStringLiteral("menu")))
+                                  .entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name);
+    ASSERT_FALSE(files.isEmpty());
+    for (const QString &file : files) {
+        const QString text =
+            QString::fromUtf8(testsupport::readAll(testsupport::phonePath("menu/" + file)));
+        const Menu root(text);
+        const int n = int(root.state.tiles.size());
+        ASSERT_GT(n, 2) << file.toStdString();
+        const int blanks = blankLines(text);
+        for (int k = 0; k < n; ++k) {
+            for (int kind = 0; kind < 3; ++kind) {
+                Menu m(text);
+                bool done = false;
+                if (kind == 0) {
+                    done = deleteElements(m.doc, m.state, k).ok();
+                } else if (kind == 1) {
+                    done = dragReorder(m.doc, m.state, k, (k + n / 2) % n).ok();
+                } else {
+                    const QVector<MoveTarget> targets = moveTargets(m.doc, m.state, {});
+                    for (const MoveTarget &t : targets) {
+                        for (const MoveTarget &child : t.children) {
+                            if (!done && child.enabled &&
+                                child.position != m.state.tiles[k].folderEnd)
+                                done = moveElements(m.doc, m.state, k, child.position).ok();
+                        }
+                    }
+                }
+                const std::string what = file.toStdString() + " tile " + std::to_string(k) +
+                                         " edit " + std::to_string(kind);
+                if (!done)
+                    continue;
+                EXPECT_LE(blankLines(m.doc.text()), blanks) << what;
+                m.rescan();
+                for (int i = 0; i < m.state.tiles.size(); ++i) {
+                    const int p = m.state.tiles[i].position;
+                    const int lineStart = int(m.doc.text().lastIndexOf(u'\n', p - 1)) + 1;
+                    EXPECT_TRUE(m.doc.text().mid(lineStart, p - lineStart).trimmed().isEmpty())
+                        << what << " tile " << i;
+                }
+            }
+        }
+    }
 }

@@ -387,10 +387,11 @@ TEST(CreationInsert, FolderInEmptyRootLandsBeforeTheClosingTag)
     const int closeAt = m.state.currentRange.end;
     const auto r = m.folder(folderNamed(QStringLiteral("N")));
     ASSERT_TRUE(r.ok()) << r.error().toStdString();
-    EXPECT_EQ(r.value().tile,
-              (TileRecord{closeAt, ElementKind::Folder, closeAt + int(r.value().element.size())}));
+    // Its own line, one step in from the root's closing tag.
+    EXPECT_EQ(r.value().tile, (TileRecord{closeAt + 2, ElementKind::Folder,
+                                          closeAt + 2 + int(r.value().element.size())}));
     EXPECT_EQ(m.doc.text(),
-              kMatrixHead + QStringLiteral("<menu:folder short_name=\"N\" />") + kMatrixTail);
+              kMatrixHead + QStringLiteral("  <menu:folder short_name=\"N\" />\r\n") + kMatrixTail);
     EXPECT_TRUE(m.doc.modified());
     EXPECT_EQ(r.value().tileIndex, 0);
     m.expectFreshScanAgrees();
@@ -450,7 +451,7 @@ TEST(CreationInsert, FolderInOpenFolderThenIntoTheNewFolder)
     Menu m(kSmallMenu, {1});
     const auto r = m.folder(folderNamed(QStringLiteral("新")));
     ASSERT_TRUE(r.ok());
-    EXPECT_EQ(m.state.lastFolderEnd, m.state.currentRange.end);
+    EXPECT_EQ(m.state.lastFolderEnd, r.value().tile.folderEnd);
     EXPECT_EQ(r.value().tileIndex, 1);
     m.expectFreshScanAgrees();
     m.enter({1, 1});
@@ -485,13 +486,54 @@ TEST(CreationInsert, RealMenusEveryFolder)
             m.expectFreshScanAgrees();
             // Outside the two insertions the user's text is untouched.
             QString rebuilt = m.doc.text();
-            rebuilt.remove(a.value().tile.position, a.value().growth);
-            rebuilt.remove(f.value().tile.position, f.value().growth);
+            rebuilt.remove(a.value().insertedAt, a.value().growth);
+            rebuilt.remove(f.value().insertedAt, f.value().growth);
             if (!f.value().openedSelfClosing) {
                 EXPECT_EQ(rebuilt, before) << file.toStdString();
             }
             EXPECT_EQ(elementAt(m.doc, a.value()), a.value().element);
         }
+    }
+}
+
+// A new element gets a line of its own, indented as the folder's children
+// (or one step in from the closing tag in an empty folder); a closing tag
+// that shares its line with other text keeps the element in front of it.
+TEST(CreationInsert, NewElementsGetTheirOwnIndentedLine)
+{
+    const QString app = QStringLiteral("<menu:application  uid=\"0x2000ABCD\"/>");
+    const struct
+    {
+        const char *what;
+        QString body; // the root's children, between its start and closing tags
+        QString closing;
+        QString expectedBody;
+    } cases[] = {
+        {"blanks", "    <menu:application uid=\"0x1\"/>\r\n", "  ",
+         "    <menu:application uid=\"0x1\"/>\r\n    " + app + "\r\n"},
+        {"tabs", "\t\t<menu:application uid=\"0x1\"/>\r\n", "\t",
+         "\t\t<menu:application uid=\"0x1\"/>\r\n\t\t" + app + "\r\n"},
+        {"children deeper than one step",
+         "      <menu:application uid=\"0x1\"\r\n"
+         "          short_name=\"Two lines\"/>\r\n",
+         "",
+         "      <menu:application uid=\"0x1\"\r\n          short_name=\"Two lines\"/>\r\n      " +
+             app + "\r\n"},
+        {"after a comment", "  <menu:application uid=\"0x1\"/>\r\n  <!-- the end -->\r\n", "",
+         "  <menu:application uid=\"0x1\"/>\r\n  <!-- the end -->\r\n  " + app + "\r\n"},
+        {"empty folder, tabs", "", "\t", "\t\t" + app + "\r\n"},
+        {"closing tag behind a child", "  <menu:application uid=\"0x1\"/>", "",
+         "  <menu:application uid=\"0x1\"/>" + app},
+    };
+    for (const auto &c : cases) {
+        const QString &head = kMatrixHead;
+        const QString &tail = kMatrixTail;
+        Menu m(head + c.body + c.closing + tail);
+        const auto r = m.app(appWithUid(QStringLiteral("0x2000abcd")));
+        ASSERT_TRUE(r.ok()) << c.what << r.error().toStdString();
+        EXPECT_EQ(m.doc.text(), head + c.expectedBody + c.closing + tail) << c.what;
+        EXPECT_EQ(elementAt(m.doc, r.value()), app) << c.what;
+        m.expectFreshScanAgrees();
     }
 }
 
@@ -681,6 +723,8 @@ TEST(CreationEntities, FolderWithNamesInFourLanguages)
     m.expectFreshScanAgrees();
 }
 
+// A group with only one of the two names typed names the item in both;
+// only a group with neither typed is asked about, and is left out.
 TEST(CreationEntities, MissingNamesAskThenGoOn)
 {
     Menu m(kSmallMenu);
@@ -691,11 +735,11 @@ TEST(CreationEntities, MissingNamesAskThenGoOn)
     f.dtdFace = true;
     f.shortId = QStringLiteral("qtn_apps_5_short");
     f.listId = QStringLiteral("qtn_apps_5_list");
-    f.groups = {{0, QStringLiteral("应用"), {}, {}},
-                {3, QStringLiteral("تطبيق"), QStringLiteral("قائمة"), {}}};
+    f.groups = {
+        {0, QStringLiteral("应用"), {}, {}}, {1, {}, {}, {}}, {3, {}, QStringLiteral("قائمة"), {}}};
     const QStringList questions = missingNameQuestions(f, m.catalog);
     ASSERT_EQ(questions,
-              QStringList{QStringLiteral("Имя для (01)English не заполнено! Продолжить?")});
+              QStringList{QStringLiteral("Имя для (16)Русский не заполнено! Продолжить?")});
     const QString before = m.doc.text();
     const auto refused = m.app(f);
     ASSERT_FALSE(refused.ok());
@@ -711,10 +755,23 @@ TEST(CreationEntities, MissingNamesAskThenGoOn)
         QStringLiteral(
             "<menu:application  long_name=\"&qtn_apps_5_list;\" short_name=\"&qtn_apps_5_short;\""
             " uid=\"0x1234ABCD\"/>"));
-    EXPECT_EQ(r.value().changedLanguages, QList<int>{3});
-    EXPECT_FALSE(m.catalog.findEntity(0, QStringLiteral("qtn_apps_5_short")).has_value());
-    EXPECT_EQ(m.catalog.findEntityValue(QStringLiteral("qtn_apps_5_list"), 3),
-              QStringLiteral("قائمة"));
+    EXPECT_EQ(r.value().changedLanguages, (QList<int>{0, 3}));
+    const struct
+    {
+        const char *id;
+        int language;
+        const char *text;
+    } declared[] = {
+        {"qtn_apps_5_short", 0, "应用"},
+        {"qtn_apps_5_list", 0, "应用"},
+        {"qtn_apps_5_short", 3, "قائمة"},
+        {"qtn_apps_5_list", 3, "قائمة"},
+    };
+    for (const auto &d : declared)
+        EXPECT_EQ(m.catalog.findEntityValue(QString::fromLatin1(d.id), d.language),
+                  QString::fromUtf8(d.text))
+            << d.id << " " << d.language;
+    EXPECT_FALSE(m.catalog.findEntity(1, QStringLiteral("qtn_apps_5_short")).has_value());
     m.expectFreshScanAgrees();
 }
 
@@ -770,6 +827,15 @@ TEST(CreationEntities, ApplicationNamesWithoutIdentifiers)
         r.value().element,
         QStringLiteral("<menu:url  short_name=\"example.com\"  url=\"http://example.com/\"/>"));
     EXPECT_TRUE(r.value().changedLanguages.isEmpty());
+
+    // Names typed for the languages without identifiers to carry them are
+    // refused with a message, not dropped.
+    NewItemFields named = url;
+    named.groups = {{0, QStringLiteral("Nokia"), QStringLiteral("Nokia site"), {}}};
+    const QString unnamed = m.doc.text();
+    EXPECT_EQ(m.app(named).error(), kNamesWithoutIdentifiersMessage);
+    EXPECT_EQ(m.doc.text(), unnamed);
+    EXPECT_FALSE(m.catalog.language(0).modified);
 
     NewItemFields app = appWithUid(QStringLiteral("1234abcd"));
     app.dtdFace = true;

@@ -277,6 +277,31 @@ TEST(PropertiesEdit, IconAttributesInTheirOrderAndChecked)
               QStringLiteral("<menu:application uid=\"0x10005901\" icon_skin_minor_id=\"1327\" "
                              "icon_skin_major_id=\"101F86E3\"/>"));
 
+    // However the "0x" is typed, it is written "0x" and only once.
+    const struct
+    {
+        const char *typed;
+        bool matrix;
+        const char *written;
+    } spellings[] = {
+        {"0X1327", true, "0x1327"},  {"0x1327", true, "0x1327"}, {"1327", true, "0x1327"},
+        {"0X1327", false, "0x1327"}, {"1327", false, "1327"},
+    };
+    for (const auto &c : spellings) {
+        IconFields f;
+        f.minorId = {QString::fromLatin1(c.typed), true};
+        EXPECT_EQ(applyIconFields(app, f, c.matrix).value(),
+                  QStringLiteral("<menu:application uid=\"0x10005901\" icon_skin_minor_id=\"%1\"/>")
+                      .arg(QLatin1String(c.written)))
+            << c.typed << " matrix " << c.matrix;
+    }
+
+    // A blank tag stays blank (its write-back deletes the element), even
+    // with an icon file in its box.
+    IconFields withFile = readIconFields(u"<menu:folder icon_file=\"a.mif\">");
+    for (const QString &blank : {QString(), QStringLiteral("  \n ")})
+        EXPECT_EQ(applyIconFields(blank, withFile, true).value(), blank);
+
     // Clear all on a real multi-line suite leaves none of the five.
     const QString suite = realTag(kC764, QStringLiteral("suite_name=\"musicsuite\""));
     const QString cleared = applyIconFields(suite, clearedIconFields(), true).value();
@@ -332,6 +357,17 @@ TEST(PropertiesHiding, BoxesChangeTheRightListAndTheTag)
     EXPECT_EQ(everywhere.value().tag, hide.value().tag);
     EXPECT_EQ(hidden.listOf(QStringLiteral("10005901")), HiddenUidList::ListKey::Key8);
     EXPECT_EQ(hidden.text().count(QLatin1String("10005901")), 1);
+
+    // "hidden" on an item hidden everywhere: from 0x8 to 0xa, the flag stays.
+    HiddenUidList moved = hidden;
+    auto menuOnly = clickHidden(matrix, everywhere.value().tag, true, true, moved);
+    ASSERT_TRUE(menuOnly);
+    EXPECT_TRUE(menuOnly.value().hidden);
+    EXPECT_FALSE(menuOnly.value().everywhere);
+    EXPECT_TRUE(menuOnly.value().listsChanged);
+    EXPECT_EQ(menuOnly.value().tag, hide.value().tag);
+    EXPECT_EQ(moved.listOf(QStringLiteral("10005901")), HiddenUidList::ListKey::KeyA);
+    EXPECT_EQ(moved.text().count(QLatin1String("10005901")), 1);
 
     auto shown = clickEverywhere(matrix, everywhere.value().tag, false, hidden);
     ASSERT_TRUE(shown);

@@ -137,6 +137,19 @@ TEST_F(MifWorkFolderTest, StoppedOrFailedPackLeavesTheTargetAlone)
     EXPECT_EQ(partly.uncompressed, QStringList{"Entry9999.svg"});
     EXPECT_EQ(mifkinds::of(target).last(), ".svg");
 
+    // What a compressed icon loses is reported with its file and element; it is packed all the
+    // same.
+    QFile::remove(broken);
+    testsupport::writeAll(
+        QDir(work).filePath("Entry9998.svg"),
+        "<svg xmlns='http://www.w3.org/2000/svg'><text id='t' rotate='9'>A</text></svg>");
+    const auto lossy = mifwork::packFolder({work, target, "0", true, {}, {}});
+    ASSERT_TRUE(lossy.status.ok);
+    EXPECT_TRUE(lossy.uncompressed.isEmpty());
+    EXPECT_EQ(lossy.losses, QStringList{"Entry9998.svg: <text id=\"t\"> (line 1): rotate left out: "
+                                        "text rotation is not kept"});
+    EXPECT_EQ(mifkinds::of(target).last(), ".svgb");
+
     const auto badDepth = mifwork::packFolder({work, target, "c7", false, {}, {}});
     EXPECT_FALSE(badDepth.status.ok);
 }

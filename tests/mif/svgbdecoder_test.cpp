@@ -152,9 +152,9 @@ TEST(SvgbDecoder, BrokenFilesAreRefused)
         QByteArray("\x01\x02\x03\x04"),
         head,
         head + QByteArray(1, char(svgb::ElG)) + kEndAttributes + "\xFE\xFF", // root not svg
-        svgOpen + QByteArray(1, char(5)) + kEndAttributes + "\xFE\xFE\xFF",  // unused element id
-        svgOpen,                                                             // never closed
-        svgOpen + "\xFF",                                                    // end inside svg
+        svgOpen,                                                             // never ended
+        svgOpen + QByteArray(1, char(50)) + kEndAttributes + "\xFE\xFE\xFF", // no such element
+        svgOpen + "\xFE" + QByteArray(1, char(svgb::ElG)) + kEndAttributes,  // no FF after the FE
         // A path claiming more numbers than the file holds.
         svgOpen + QByteArray(1, char(svgb::ElPath)) + le16(svgb::AtD) + le16(1) + QByteArray(1, 0) +
             le16(60000) + fixed(1),
@@ -192,4 +192,137 @@ TEST(SvgbDecoder, CharactersXmlCannotCarryBecomeBlanks)
     while (!xml.atEnd())
         xml.readNext();
     EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+}
+
+namespace {
+
+// The elements of an SVG text, as "name" in document order, and the text
+// of each text element.
+struct Shape
+{
+    QStringList elements;
+    QStringList texts;
+};
+
+Shape shapeOf(const QByteArray &svg)
+{
+    Shape shape;
+    QXmlStreamReader xml(svg);
+    int inText = 0;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement()) {
+            QString e = xml.name().toString();
+            if (xml.name() == u"rect" || xml.name() == u"g")
+                e += u'@' + xml.attributes().value(QStringLiteral("id")).toString();
+            shape.elements << e;
+            if (xml.name() == u"text" && inText++ == 0)
+                shape.texts << QString();
+        } else if (xml.isEndElement() && xml.name() == u"text") {
+            --inText;
+        } else if (xml.isCharacters() && inText > 0) {
+            shape.texts.last() += xml.text();
+        }
+    }
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString() << svg.constData();
+    return shape;
+}
+
+QByteArray element(int id, const QByteArray &attributes = {})
+{
+    return QByteArray(1, char(id)) + attributes + kEndAttributes;
+}
+
+QByteArray idAttribute(const QString &id)
+{
+    QByteArray units;
+    for (QChar c : id)
+        units += le16(c.unicode());
+    return le16(svgb::AtId) + QByteArray(1, char(units.size())) + units;
+}
+
+QByteArray cdata(const QString &text)
+{
+    QByteArray units;
+    for (QChar c : text)
+        units += le16(c.unicode());
+    return QByteArray(1, char(svgb::kCdata)) + QByteArray(1, char(units.size())) + units;
+}
+
+} // namespace
+
+// What the phone's reader accepts beyond the strict grammar decodes as the
+// phone draws it.
+TEST(SvgbDecoder, ReadsWhatThePhoneReads)
+{
+    const QByteArray head = le32(svgb::kMagicFixedRgb) + element(svgb::ElSvg);
+    const QByteArray rect = element(svgb::ElRect, idAttribute(QStringLiteral("r")));
+    const struct
+    {
+        const char *what;
+        QByteArray bytes;
+        QStringList elements;
+        QStringList texts;
+    } cases[] = {
+        {"strict form", head + rect + "\xFE\xFE\xFF", {"svg", "rect@r"}, {}},
+        {"an FE at root level is passed over; what follows joins the root",
+         head + "\xFE" + rect + "\xFE\xFE\xFF",
+         {"svg", "rect@r"},
+         {}},
+        {"several root-level FEs",
+         head + "\xFE\xFE" + rect + "\xFE\xFE\xFE\xFF",
+         {"svg", "rect@r"},
+         {}},
+        {"missing FEs before the end of the file",
+         head + element(svgb::ElG, idAttribute(QStringLiteral("a"))) + rect + "\xFF",
+         {"svg", "g@a", "rect@r"},
+         {}},
+        {"no FE at all, the root ended by FF", head + "\xFF", {"svg"}, {}},
+        {"cut right after the root's FE", head + rect + "\xFE\xFE", {"svg", "rect@r"}, {}},
+        {"id 5 is a group",
+         head + element(5, idAttribute(QStringLiteral("five"))) + rect + "\xFE\xFE\xFE\xFF",
+         {"svg", "g@five", "rect@r"},
+         {}},
+        {"id 14 is a group",
+         head + element(14, idAttribute(QStringLiteral("f"))) + "\xFE\xFE\xFF",
+         {"svg", "g@f"},
+         {}},
+        {"altGlyph and view are groups too",
+         head + element(1) + rect + "\xFE\xFE" + element(16) + "\xFE\xFE\xFF",
+         {"svg", "g@", "rect@r", "g@"},
+         {}},
+        {"defs, switch and title keep their names",
+         head + element(svgb::ElDefs) + "\xFE" + element(svgb::ElSwitch) + "\xFE" + element(7) +
+             "\xFE\xFE\xFF",
+         {"svg", "defs", "switch", "title"},
+         {}},
+        {"a later FD replaces the earlier text",
+         head + element(svgb::ElText) + cdata(QStringLiteral("first")) +
+             cdata(QStringLiteral("second")) + "\xFE\xFE\xFF",
+         {"svg", "text"},
+         {"second"}},
+        {"an FD after a child still replaces the text",
+         head + element(svgb::ElText) + cdata(QStringLiteral("a<b")) + element(svgb::ElSet) +
+             "\xFE" + cdata(QStringLiteral("c&d")) + "\xFE\xFE\xFF",
+         {"svg", "text", "set"},
+         {"c&d"}},
+        {"FD on another element is dropped",
+         head + element(svgb::ElG) + cdata(QStringLiteral("x")) + "\xFE\xFE\xFF",
+         {"svg", "g@"},
+         {}},
+    };
+    for (const auto &c : cases) {
+        const Result<QByteArray> svg = svgb::decodeToSvg(c.bytes);
+        ASSERT_TRUE(svg.ok()) << c.what << ": " << svg.error().toStdString();
+        const Shape shape = shapeOf(svg.value());
+        EXPECT_EQ(shape.elements, c.elements) << c.what << "\n" << svg.value().constData();
+        EXPECT_EQ(shape.texts, c.texts) << c.what << "\n" << svg.value().constData();
+    }
+
+    // repeatCount: in fixed point the phone takes the stored word as the count.
+    const Result<QByteArray> repeat =
+        svgb::decodeToSvg(head + element(svgb::ElRect) + element(svgb::ElSet, le16(112) + le32(3)) +
+                          "\xFE\xFE\xFE\xFF");
+    ASSERT_TRUE(repeat.ok()) << repeat.error().toStdString();
+    EXPECT_TRUE(repeat.value().contains("<set repeatCount=\"3\">")) << repeat.value().constData();
 }

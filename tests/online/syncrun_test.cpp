@@ -8,9 +8,13 @@
 #include "testsupport.h"
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QImage>
 #include <QJsonArray>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QThread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -35,6 +39,26 @@ protected:
     QByteArray png(int shade) const
     {
         return testsupport::encodedPicture(QColor(shade, 0, 0), "PNG");
+    }
+    // A picture of about `bytes` bytes: a small PNG with noise after it,
+    // which the header check takes and no compression shrinks.
+    QByteArray bigPicture(qsizetype bytes, quint32 seed) const
+    {
+        QByteArray p = png(20);
+        QByteArray noise((bytes - p.size()) & ~qsizetype(3), Qt::Uninitialized);
+        QRandomGenerator(seed).fillRange(reinterpret_cast<quint32 *>(noise.data()),
+                                         noise.size() / 4);
+        return p + noise;
+    }
+    QStringList pictureRequests() const
+    {
+        QStringList out;
+        const QString prefix = "GET " + kBase + "icons/";
+        for (const QString &r : server.requestLines()) {
+            if (r.startsWith(prefix) && !r.endsWith("icons.txt"))
+                out.append(r.mid(prefix.size()));
+        }
+        return out;
     }
     void givePictures(const QStringList &names)
     {
@@ -133,6 +157,8 @@ TEST_F(SyncRunTest, ExchangesNamesAndPicturesInOrder)
     // The server's folder holds what was sent.
     EXPECT_TRUE(server.read("consider_uids.txt").contains("0xdddd0004:Send me"));
     EXPECT_FALSE(server.read("icons/0x00000003.png").isEmpty());
+    for (const QJsonObject &r : server.requests())
+        EXPECT_EQ(r.value("user_agent").toString(), "Quillon/1.23b");
 }
 
 // A name list the server cannot give (missing, failing, cut short, too
@@ -211,6 +237,255 @@ TEST_F(SyncRunTest, JustSetPictureIsSentEvenWhenListed)
     const SyncOutcome out = runSync(o);
     EXPECT_EQ(out.sentPictures, QStringList{"0x00000001.png"});
     EXPECT_EQ(upload("zip_entries").value("zip_entries").toArray(), QJsonArray({"0x00000001.png"}));
+    // The server keeps its own picture and holds the would-be replacement
+    // for review; the name stays listed once.
+    EXPECT_EQ(upload("zip_entries").value("held_for_review").toArray(),
+              QJsonArray({"0x00000001.png"}));
+    EXPECT_EQ(server.read("icons/0x00000001.png"), png(200));
+    EXPECT_EQ(server.read("consider_icons/0x00000001.png"), png(10));
+    EXPECT_EQ(server.read("icons/icons.txt"), "0x00000001.png\r\n");
+}
+
+// A name listed several times (in any spelling) is fetched once, and one
+// the archive already holds is not fetched at all; what the user uploads
+// the server lists once.
+TEST_F(SyncRunTest, EachPictureFetchedAndListedOnce)
+{
+    server.write("uids.txt", "");
+    serverPictures({"dup.png", "held.png", "DUP.png", "dup.png", "other.png"},
+                   {"dup.png", "held.png", "other.png"});
+    givePictures({"HELD.PNG", "mine.png"});
+    ASSERT_TRUE(server.start());
+    const SyncOutcome out = runSync(options({}));
+    EXPECT_FALSE(out.stepFailed);
+    EXPECT_EQ(pictureRequests(), QStringList({"other.png", "dup.png"}));
+    QStringList names = archiveNames();
+    names.sort();
+    EXPECT_EQ(names, QStringList({"HELD.PNG", "dup.png", "mine.png", "other.png"}));
+    // A second run finds nothing to fetch or send.
+    const SyncOutcome again = runSync(options({}));
+    EXPECT_TRUE(again.fetchedPictures.isEmpty());
+    EXPECT_TRUE(again.sentPictures.isEmpty());
+    EXPECT_EQ(server.read("icons/icons.txt").count("mine.png"), 1);
+}
+
+// The caps of one run: the picture count and the downloaded bytes. The run
+// ends its downloads with a message naming the cap and keeps every picture
+// that came whole.
+TEST_F(SyncRunTest, CapsEndTheDownloadsKeepingWhatCameWhole)
+{
+    const struct
+    {
+        const char *what;
+        int pictureCap;
+        int byteCapMb;
+        const char *message;
+    } cases[] = {
+        {"count", 2, 64, "SyncPictureCap"},
+        {"bytes", 100, 1, "SyncByteCapMB"},
+    };
+    for (const auto &c : cases) {
+        LocalServer s;
+        s.write("uids.txt", "");
+        s.write("icons/icons.txt", "a.png\r\nb.png\r\nc.png\r\nd.png\r\ne.png\r\n");
+        for (const char *n : {"a.png", "b.png", "c.png", "d.png", "e.png"})
+            s.write(QStringLiteral("icons/") + n, bigPicture(400 * 1024, 3));
+        ASSERT_TRUE(s.start());
+        QFile::remove(dataPath("icons.zpk"));
+        SyncOptions o = options({});
+        o.online.serverBase = s.base();
+        o.online.syncPictureCap = c.pictureCap;
+        o.online.syncByteCapMb = c.byteCapMb;
+        QStringList log;
+        const SyncOutcome out = runSync(o, &log);
+        EXPECT_TRUE(out.capReached) << c.what;
+        EXPECT_FALSE(out.stepFailed) << c.what;
+        EXPECT_EQ(out.fetchedPictures, QStringList({"e.png", "d.png"})) << c.what;
+        QStringList names = archiveNames();
+        names.sort();
+        EXPECT_EQ(names, QStringList({"d.png", "e.png"})) << c.what;
+        EXPECT_TRUE(log.join('\n').contains(QLatin1String(c.message))) << c.what;
+    }
+}
+
+// The upload obeys the caps too: what does not fit goes with the next run.
+TEST_F(SyncRunTest, UploadObeysTheCaps)
+{
+    server.write("uids.txt", "");
+    server.write("icons/icons.txt", "");
+    givePictures({"a.png", "b.png", "c.png"});
+    ASSERT_TRUE(server.start());
+    SyncOptions o = options({});
+    o.online.syncPictureCap = 2;
+    QStringList log;
+    const SyncOutcome out = runSync(o, &log);
+    EXPECT_TRUE(out.capReached);
+    EXPECT_EQ(out.sentPictures, QStringList({"a.png", "b.png"}));
+    EXPECT_EQ(upload("zip_entries").value("zip_entries").toArray(), QJsonArray({"a.png", "b.png"}));
+    EXPECT_TRUE(log.join('\n').contains("SyncPictureCap")) << log.join('\n').toStdString();
+    const SyncOutcome next = runSync(o);
+    EXPECT_EQ(next.sentPictures, QStringList({"c.png"}));
+}
+
+// 80 pictures of 2 MB (the byte cap raised to 200 MB): quillon-cli sync
+// streams them through the temporary folder into the archive, so its peak
+// memory stays far below what the pictures weigh together.
+TEST_F(SyncRunTest, PeakMemoryOfALargeRunStaysBounded)
+{
+    if (!QFileInfo::exists("/usr/bin/time"))
+        GTEST_SKIP() << "/usr/bin/time is missing (scripts/install-deps installs it)";
+    server.write("uids.txt", "");
+    QByteArray list;
+    for (int i = 0; i < 80; ++i) {
+        const QString name = QStringLiteral("0x%1.png").arg(i, 8, 16, QLatin1Char('0'));
+        list += name.toUtf8() + "\r\n";
+        server.write("icons/" + name, bigPicture(2000 * 1000, quint32(i)));
+    }
+    server.write("icons/icons.txt", list);
+    ASSERT_TRUE(server.start());
+    testsupport::writeAll(dataPath("set.ini"), "[Online]\r\nSyncByteCapMB=200\r\n");
+    const QString rss = data.filePath("rss.txt");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("QUILLON_SERVER_BASE");
+    const testsupport::CliRun run =
+        testsupport::runProgram("/usr/bin/time",
+                                {"-f", "%M", "-o", rss, QUILLON_CLI_PATH, "sync", "--data",
+                                 data.path(), "--server", server.base()},
+                                env);
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString() << run.out.toStdString();
+    EXPECT_EQ(archiveNames().size(), 80);
+    const qint64 peakKb = testsupport::readAll(rss).trimmed().toLongLong();
+    ASSERT_GT(peakKb, 0);
+    RecordProperty("peak_rss_kb", QString::number(peakKb).toStdString());
+    EXPECT_LT(peakKb, 64 * 1024) << "peak memory " << peakKb << " KB";
+}
+
+// Redirects stay on the server's own origin: one there is followed, one to
+// another host or port is refused and named, for downloads and uploads.
+TEST_F(SyncRunTest, RedirectsOnlyWithinTheOrigin)
+{
+    LocalServer elsewhere;
+    elsewhere.write("icons/icons.txt", "x.png\r\n");
+    ASSERT_TRUE(elsewhere.start());
+    server.write("uids.txt", "");
+    server.write("icons/moved.txt", "ok.png\r\n");
+    server.write("icons/ok.png", png(3));
+    givePictures({"mine.png"});
+    ASSERT_TRUE(server.start(
+        {kBase + "icons/icons.txt=redirect-here:" + kBase + "icons/moved.txt",
+         kBase + "adduids.php=redirect307:" + elsewhere.base() + kBase + "adduids.php"}));
+    QStringList log;
+    const SyncOutcome out = runSync(options({"0x1:mine"}), &log);
+    EXPECT_EQ(out.fetchedPictures, QStringList{"ok.png"});
+    EXPECT_TRUE(out.stepFailed);
+    EXPECT_TRUE(out.sentPictures.isEmpty());
+    const QString text = log.join('\n');
+    EXPECT_TRUE(text.contains("redirect to another origin refused (" + elsewhere.base()))
+        << text.toStdString();
+    EXPECT_TRUE(elsewhere.requests().isEmpty()) << "nothing reached the other port";
+
+    // The picture list sent to another host: refused, no picture fetched.
+    LocalServer other;
+    other.write("uids.txt", "");
+    ASSERT_TRUE(other.start(
+        {kBase + "icons/icons.txt=redirect:" + elsewhere.base() + kBase + "icons/icons.txt"}));
+    SyncOptions o = options({});
+    o.online.serverBase = other.base();
+    const SyncOutcome refused = runSync(o, &log);
+    EXPECT_TRUE(refused.stepFailed);
+    EXPECT_TRUE(log.join('\n').contains("redirect to another origin refused"));
+    EXPECT_TRUE(elsewhere.requests().isEmpty());
+}
+
+// A server dripping a byte now and then (each inside the inactivity limit)
+// is ended by the whole request's deadline, and the log says so.
+TEST_F(SyncRunTest, DripEndedByTheDeadline)
+{
+    server.write("uids.txt", "0x1:a\r\n");
+    server.write("icons/icons.txt", "");
+    ASSERT_TRUE(server.start({kBase + "uids.txt=drip:0.2"}));
+    SyncOptions o = options({});
+    o.online.timeoutMs = 1000;
+    o.online.deadlineMs = 1500;
+    QStringList log;
+    QElapsedTimer clock;
+    clock.start();
+    const SyncOutcome out = runSync(o, &log);
+    EXPECT_TRUE(out.nameListFailed);
+    EXPECT_LT(clock.elapsed(), 20000);
+    EXPECT_TRUE(log.join('\n').contains("timed out after 1.5 s")) << log.join('\n').toStdString();
+}
+
+// A server's escape sequences never reach the terminal or uids.txt: name
+// lines holding control characters are refused, hostile picture names
+// skipped, the version text cleaned.
+TEST_F(SyncRunTest, EscapeSequencesNeverPrintedOrStored)
+{
+    server.write("uids.txt", "0x5:\x1b]0;owned\x07title\r\n0x6:\x1b[2Jclear\r\n0x7:fine\r\n");
+    server.write("icons/icons.txt", "\x1b[2Jevil.png\r\n");
+    server.write("version.txt", "1.24\x1b]0;owned\x07 \x1b[2J2027-01-01");
+    ASSERT_TRUE(server.start());
+    for (const bool dry : {true, false}) {
+        QStringList args{"sync", "--data", data.path(), "--server", server.base()};
+        if (dry)
+            args << "--dry-run";
+        const testsupport::CliRun run = testsupport::runCli(args);
+        EXPECT_FALSE(run.out.contains('\x1b')) << run.out.toStdString();
+        EXPECT_FALSE(run.err.contains('\x1b'));
+        if (dry) {
+            EXPECT_TRUE(run.out.contains("would append: 1\n  0x7:fine")) << run.out.toStdString();
+        }
+    }
+    const QByteArray stored = testsupport::readAll(dataPath("uids.txt"));
+    EXPECT_TRUE(stored.contains("0x7:fine"));
+    EXPECT_FALSE(stored.contains("0x5:")) << stored.toStdString();
+    EXPECT_FALSE(stored.contains('\x1b'));
+    const testsupport::CliRun check =
+        testsupport::runCli({"update", "check", "--data", data.path(), "--server", server.base()});
+    EXPECT_FALSE(check.out.contains('\x1b') || check.err.contains('\x1b'));
+    EXPECT_TRUE(check.err.contains("\"1.24]0;owned\" is not a version number"))
+        << check.err.toStdString();
+}
+
+// A run killed while it fetches leaves its temporary folder (and a kill in
+// the archive rewrite libzip's icons.zpk.XXXXXX); the next run removes both,
+// and a normal run leaves nothing behind.
+TEST_F(SyncRunTest, LeftoversOfAKilledRunRemovedNextTime)
+{
+    server.write("uids.txt", "");
+    serverPictures({"slow.png"}, {"slow.png"});
+    ASSERT_TRUE(server.start({kBase + "icons/slow.png=slow"}));
+    QProcess killed;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("QUILLON_SERVER_BASE");
+    killed.setProcessEnvironment(env);
+    killed.start(QUILLON_CLI_PATH, {"sync", "--data", data.path(), "--server", server.base()});
+    ASSERT_TRUE(killed.waitForStarted());
+    auto leftovers = [&] {
+        return QDir(data.path())
+            .entryList({"temp_sync_*", "icons.zpk.*"}, QDir::AllEntries | QDir::NoDotAndDotDot);
+    };
+    QElapsedTimer clock;
+    clock.start();
+    // Killed while the picture is on its way: the folder and its lock exist.
+    while (!server.requestLines().join('\n').contains("slow.png") && clock.elapsed() < 20000)
+        QThread::msleep(20);
+    killed.kill();
+    killed.waitForFinished();
+    testsupport::writeAll(dataPath("icons.zpk.Ab12Cd"), QByteArray(1000, 'z'));
+    ASSERT_TRUE(leftovers().filter(QRegularExpression("^temp_sync_\\w+$")).size() == 1)
+        << leftovers().join(' ').toStdString();
+
+    LocalServer plain;
+    plain.write("uids.txt", "");
+    plain.write("icons/icons.txt", "");
+    ASSERT_TRUE(plain.start());
+    SyncOptions o = options({});
+    o.online.serverBase = plain.base();
+    (void)runSync(o);
+    EXPECT_TRUE(
+        leftovers().filter(QRegularExpression("^(temp_sync_\\w+|icons\\.zpk\\.\\w{6})$")).isEmpty())
+        << leftovers().join(' ').toStdString();
 }
 
 // A dry run asks and reports but changes and sends nothing.
@@ -297,16 +572,19 @@ TEST_F(SyncRunTest, ExitAbortsTheRequestInFlight)
     EXPECT_EQ(archiveNames(), QStringList{"mine.png"});
 }
 
-// A reply slower than the transfer timeout fails the request instead of
-// hanging the run.
+// A reply that stops coming fails the request at the inactivity limit,
+// and the log calls it stalled.
 TEST_F(SyncRunTest, SlowReplyTimesOut)
 {
     server.write("uids.txt", "0x1:a\r\n");
     ASSERT_TRUE(server.start({kBase + "uids.txt=slow"}));
     SyncOptions o = options({});
-    o.online.timeoutMs = 1000;
-    const SyncOutcome out = runSync(o);
+    o.online.timeoutMs = 400;
+    QStringList log;
+    const SyncOutcome out = runSync(o, &log);
     EXPECT_TRUE(out.nameListFailed);
+    EXPECT_TRUE(log.join('\n').contains("stalled: no data for 0.4 s"))
+        << log.join('\n').toStdString();
 }
 
 // The command line: no server is a refusal (2), a dry run prints the lines.

@@ -6,14 +6,18 @@ Serves FOLDER under the paths the editor asks for:
   /downloads/files/quillon/icons/NAME       -> FOLDER/icons/NAME
   /downloads/download.php?file=quillon/NAME -> FOLDER/releases/NAME
   POST /downloads/files/quillon/adduids.php -> uploads: name lines are
-      appended to FOLDER/consider_uids.txt (awaiting review), pictures of
-      an uploaded zip go into FOLDER/icons/ and their names into icons.txt.
+      appended to FOLDER/consider_uids.txt (awaiting review); a picture of
+      an uploaded zip that the server lacks goes into FOLDER/icons/ and its
+      name, once, into icons.txt; one that would replace a picture already
+      there is kept in FOLDER/consider_icons/ for review instead.
 
 Tests switch a path's behaviour with --scenario PATH=KIND, KIND one of
-200, 404, 500, drop, truncate, slow, oversize, redirect. Every request is
-logged as one JSON line (--log FILE). The server binds 127.0.0.1 on a free
-port (printed as "PORT n" on the first line) and ends after --lifetime
-seconds (0: runs until stopped).
+200, 404, 500, drop, truncate, slow, oversize, drip[:SECONDS], stall-at[:FRACTION],
+redirect[:URL], redirect307[:URL] and redirect-here:PATH (the same server).
+Every request is logged as one JSON line (--log FILE). The server binds
+127.0.0.1 unless --bind says otherwise, on a free port unless --port says
+otherwise (printed as "PORT n" on the first line), and ends after
+--lifetime seconds (0: runs until stopped).
 """
 import argparse
 import email.parser
@@ -39,6 +43,15 @@ def safe_name(name):
             and not any(c in name for c in "/\\:?#%") and all(ord(c) >= 32 for c in name))
 
 
+def listed_names(path):
+    """The names icons.txt lists, lower-cased."""
+    try:
+        with open(path, encoding="utf-8", errors="replace") as f:
+            return {line.strip().lower() for line in f if line.strip()}
+    except FileNotFoundError:
+        return set()
+
+
 class Handler(BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
 
@@ -46,7 +59,8 @@ class Handler(BaseHTTPRequestHandler):
         pass
 
     def record(self, status, **extra):
-        entry = {"method": self.command, "path": self.path, "status": status}
+        entry = {"method": self.command, "path": self.path, "status": status,
+                 "user_agent": self.headers.get("User-Agent", "")}
         entry.update(extra)
         with self.server.log_lock:
             if self.server.log_path:
@@ -121,9 +135,40 @@ class Handler(BaseHTTPRequestHandler):
                     self.wfile.write(chunk)
             except OSError:
                 pass
+        elif kind.startswith("stall-at"):
+            # A part of the body at once, then nothing for a long while.
+            fraction = float(kind.partition(":")[2] or "0.5")
+            cut = int(len(body) * fraction)
+            self.send_response(200)
+            self.send_header("Content-Length", str(len(body)))
+            self.end_headers()
+            try:
+                self.wfile.write(body[:cut])
+                self.wfile.flush()
+                time.sleep(60)
+                self.wfile.write(body[cut:])
+            except OSError:
+                pass
+        elif kind.startswith("drip"):
+            # One byte at a time, each just inside the inactivity limit.
+            pause = float(kind.partition(":")[2] or "0.5")
+            self.send_response(200)
+            self.send_header("Content-Length", str(len(body) + 4096))
+            self.end_headers()
+            try:
+                for _ in range(4096):
+                    self.wfile.write(b" ")
+                    self.wfile.flush()
+                    time.sleep(pause)
+                self.wfile.write(body)
+            except OSError:
+                pass
         elif kind.startswith("redirect"):
-            target = kind.partition(":")[2] or "http://127.0.0.2:9/elsewhere"
-            self.send_response(302)
+            name, _, target = kind.partition(":")
+            if name == "redirect-here":
+                target = "http://%s%s" % (self.headers.get("Host", ""), target)
+            target = target or "http://127.0.0.2:9/elsewhere"
+            self.send_response(307 if name == "redirect307" else 302)
             self.send_header("Location", target)
             self.send_header("Content-Length", "0")
             self.end_headers()
@@ -186,19 +231,31 @@ class Handler(BaseHTTPRequestHandler):
                 filename, content_type, blob = fields.get("icons", (None, None, b""))
                 extra["filename"] = filename
                 extra["content_type"] = content_type
-                names = []
+                names, review = [], []
                 with zipfile.ZipFile(io.BytesIO(blob)) as z:
                     icons = os.path.join(self.server.root, "icons")
                     os.makedirs(icons, exist_ok=True)
+                    listed = listed_names(os.path.join(icons, "icons.txt"))
                     for info in z.infolist():
                         names.append(info.filename)
-                        if safe_name(info.filename) and info.file_size <= 2 * 1024 * 1024:
-                            with open(os.path.join(icons, info.filename), "wb") as f:
+                        if not safe_name(info.filename) or info.file_size > 2 * 1024 * 1024:
+                            continue
+                        if info.filename.lower() in listed:
+                            # Nobody replaces a picture by name: it waits for review.
+                            held = os.path.join(self.server.root, "consider_icons")
+                            os.makedirs(held, exist_ok=True)
+                            with open(os.path.join(held, info.filename), "wb") as f:
                                 f.write(z.read(info))
-                            with open(os.path.join(icons, "icons.txt"), "a",
-                                      encoding="utf-8", newline="") as f:
-                                f.write(info.filename + "\r\n")
+                            review.append(info.filename)
+                            continue
+                        with open(os.path.join(icons, info.filename), "wb") as f:
+                            f.write(z.read(info))
+                        with open(os.path.join(icons, "icons.txt"), "a",
+                                  encoding="utf-8", newline="") as f:
+                            f.write(info.filename + "\r\n")
+                        listed.add(info.filename.lower())
                 extra["zip_entries"] = names
+                extra["held_for_review"] = review
         self.record(200, **extra)
         self.send_body(200, b"ok\n", "text/plain")
 
@@ -221,7 +278,7 @@ def main():
     server.folder_lock = threading.Lock()
     server.scenarios = {}
     for s in args.scenario:
-        path, _, kind = s.partition("=")
+        path, _, kind = s.rpartition("=")
         server.scenarios[path] = kind
     print("PORT %d" % server.server_address[1], flush=True)
     if args.lifetime > 0:

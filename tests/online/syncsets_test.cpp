@@ -23,6 +23,11 @@ TEST(SyncSets, NewLinesForUser)
          {"0x2:b"}},
         {"server order kept, user lacks both", {}, {"0x3:c", "0x2:b"}, {"0x3:c", "0x2:b"}},
         {"same key other name is a new line", {"0x1:a"}, {"0x1:A2"}, {"0x1:A2"}},
+        {"a line the server lists twice is added once", {}, {"0x4:d", " 0X4:D"}, {"0x4:d"}},
+        {"lines holding escape sequences are refused",
+         {},
+         {"0x5:\x1b]0;title\x07e", "0x6:\x1b[2Jf", "0x7:g\x7f", "0x8:tab\tok"},
+         {"0x8:tab\tok"}},
     };
     for (const LinesCase &c : cases)
         EXPECT_EQ(syncsets::newLinesForUser(c.user, c.server), c.expected) << c.what;
@@ -64,11 +69,14 @@ TEST(SyncSets, Pictures)
 {
     // A name the server lists twice is still fetched once when the user has
     // it once; names compare lower-cased.
-    EXPECT_EQ(syncsets::picturesToFetch({"a.png", "B.png", "a.png", "c.png"}, {"A.PNG"}),
-              QStringList({"a.png", "b.png", "c.png"}));
+    // Listed twice (in two spellings) and held by the archive: not fetched;
+    // listed twice and not held: fetched once.
+    EXPECT_EQ(syncsets::picturesToFetch({"a.png", "B.png", "a.png", "c.png", "b.PNG"}, {"A.PNG"}),
+              QStringList({"b.png", "c.png"}));
     EXPECT_EQ(syncsets::picturesToSend({"X.png", "y.png", "z.png"}, {"y.png", "z.png"}, "Z.PNG"),
               QStringList({"x.png", "z.png"}));
     EXPECT_EQ(syncsets::picturesToSend({"y.png"}, {"y.png"}, ""), QStringList());
+    EXPECT_EQ(syncsets::picturesToSend({"q.png", "Q.png"}, {}, ""), QStringList({"q.png"}));
 }
 
 TEST(SyncSets, PictureNames)

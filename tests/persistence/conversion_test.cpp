@@ -118,3 +118,78 @@ TEST(Conversion, TheOtherDialectsFileNameInTheSameFolder)
 }
 
 } // namespace
+
+TEST(ConversionDrops, WhatTheOtherDialectCannotHoldIsCounted)
+{
+    const struct
+    {
+        const char *label;
+        MenuDialect from;
+        const char *text;
+        conversion::Drops expected;
+    } cases[] = {
+        {"flags by word, ids (the root's too), icon files, skin ids",
+         MenuDialect::Matrix,
+         "<!-- head --><menu:data id=\"0\" x=\"n\"><menu:folder id=\"1\" icon_file=\"a.mif\" "
+         "icon_skin_major_id=\"0x1\" icon_skin_minor_id=\"2\"><menu:application uid=\"0x5\" "
+         "flags=\"hidden missing\"/><menu:application flags=\"hidden\" "
+         "icon_file=\"Menu.mif\"/><menu:url icon_file=\"z:\\r\\m.mif\"/><!-- <menu:application "
+         "id=\"9\" flags=\"hidden\"/> --></menu:folder></menu:data><!-- tail -->",
+         {{{QStringLiteral("hidden"), 3}, {QStringLiteral("missing"), 1}}, 3, 3, 1, 1, 0, 0, 2}},
+        {"positioned and romentry",
+         MenuDialect::Appshell,
+         "<appshell:data><appshell:folder positioned=\"1\" romentry=\"yes\"><appshell:application "
+         "romentry=\"no\" uid=\"5\"/></appshell:folder></appshell:data>",
+         {{}, 0, 0, 0, 0, 1, 2, 0}},
+        {"nothing",
+         MenuDialect::Matrix,
+         "<menu:data><menu:folder short_name=\"a\"><menu:application "
+         "uid=\"0x5\"/></menu:folder></menu:data>",
+         {}},
+    };
+    for (const auto &c : cases) {
+        const auto r = conversion::convert(QString::fromUtf8(c.text), c.from);
+        ASSERT_TRUE(r) << c.label;
+        const conversion::Drops &d = r.value().drops;
+        EXPECT_EQ(d.flagWords, c.expected.flagWords) << c.label;
+        EXPECT_EQ(d.flagAttributes, c.expected.flagAttributes) << c.label;
+        EXPECT_EQ(d.ids, c.expected.ids) << c.label;
+        EXPECT_EQ(d.iconFiles, c.expected.iconFiles) << c.label;
+        EXPECT_EQ(d.skinIds, c.expected.skinIds) << c.label;
+        EXPECT_EQ(d.positioned, c.expected.positioned) << c.label;
+        EXPECT_EQ(d.romEntries, c.expected.romEntries) << c.label;
+        EXPECT_EQ(d.outsideComments, c.expected.outsideComments) << c.label;
+        EXPECT_EQ(d.any(), c.expected.any()) << c.label;
+    }
+}
+
+TEST(ConversionDrops, ARealMenusCountsAreWhatTheTextHolds)
+{
+    const QString text = QString::fromUtf8(testsupport::readAll(testsupport::phonePath(
+        QStringLiteral("menu/sf.app.homescreen@c764ae4__matrixmenudata.xml"))));
+    const auto r = conversion::convert(text, MenuDialect::Matrix);
+    ASSERT_TRUE(r);
+    const conversion::Drops &d = r.value().drops;
+    // Counted apart from the conversion, on the text before it.
+    EXPECT_EQ(d.flagAttributes, int(text.count(QLatin1String(" flags=\""))));
+    EXPECT_EQ(d.flagCount(QStringLiteral("hidden")),
+              int(text.count(QLatin1String("flags=\"hidden\""))));
+    EXPECT_GT(d.flagCount(QStringLiteral("hidden")), 0);
+    EXPECT_EQ(d.ids, int(text.count(QLatin1String(" id=\""))));
+    EXPECT_EQ(d.skinIds, int(text.count(QLatin1String("_id=\"0x"))));
+    const QString out = r.value().text;
+    EXPECT_FALSE(out.contains(QLatin1String(" flags=\"")));
+    EXPECT_FALSE(out.contains(QLatin1String(" id=\"")));
+    EXPECT_FALSE(out.contains(QLatin1String("_id=\"0x")));
+
+    // The question names each loss with its count.
+    const QString q = conversion::question(d);
+    EXPECT_TRUE(q.startsWith(conversion::kConvertQuestion + QStringLiteral("\r\n") +
+                             conversion::kConvertLosesHeading));
+    EXPECT_TRUE(q.contains(
+        QStringLiteral("флаги flags=\"hidden\": %1").arg(d.flagCount(QStringLiteral("hidden")))));
+    ASSERT_GT(d.skinIds, 0);
+    EXPECT_TRUE(q.contains(QStringLiteral("id скинов, которые потеряют 0x: %1").arg(d.skinIds)));
+    EXPECT_EQ(q.contains(QLatin1String("атрибуты id")), d.ids > 0);
+    EXPECT_EQ(conversion::question({}), conversion::kConvertQuestion);
+}

@@ -10,6 +10,7 @@
 //                          end mark is missing, followed by a sound 0xa list.
 // The other central-repository files are real ones (tests/data/phone/cenrep/).
 
+#include "persistence/hiddenuideditor.h"
 #include "persistence/hiddenuidlist.h"
 #include "testsupport.h"
 
@@ -640,4 +641,35 @@ TEST(HiddenUidQuery, UidsAreAcceptedWithOrWithoutPrefix)
     EXPECT_EQ(HiddenUidList::normaliseUid(u"0X2001A94C"), QStringLiteral("2001A94C"));
     EXPECT_EQ(HiddenUidList::normaliseUid(u"2001a94c"), QStringLiteral("2001a94c"));
     EXPECT_FALSE(HiddenUidList::normaliseUid(u"0x2001a94").has_value());
+}
+
+// The editor's memo applied over a list that changed since it was filled:
+// the user's own changes land on the list as it is now.
+TEST(HiddenUidEditorMemo, TypedChangesLandOnTheCurrentList)
+{
+    const struct
+    {
+        const char *shown, *typed, *current, *applied;
+    } cases[] = {
+        // Nothing typed: the list as it is now, whatever the memo shows.
+        {"1000590B,10008D5E", "1000590B,10008D5E", "1000590B", "1000590B"},
+        {"1000590B", ",1000590B,", "1000590B,20007256", "1000590B,20007256"},
+        // The list as shown: the memo as typed (its order included).
+        {"1000590B,10008D5E", "10008D5E,1000590B", "1000590B,10008D5E", "10008D5E,1000590B"},
+        // Changed meanwhile (a hiding click added 20007256): the typed
+        // addition and removal, and the other change stays.
+        {"1000590B,10008D5E", "1000590B,2001A94C", "1000590B,10008D5E,20007256",
+         "1000590B,20007256,2001A94C"},
+        // An entry taken out meanwhile is not put back by the memo.
+        {"1000590B,10008D5E", "1000590B,10008D5E,2001A94C", "1000590B", "1000590B,2001A94C"},
+        // Letter case does not make an entry new.
+        {"1000590b", "1000590B,10008D5E", "", "10008D5E"},
+        {"1000590B", "1000590B,10008d5e", "1000590B,10008D5E", "1000590B,10008D5E"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(hiddenedit::rebasedList(QString::fromLatin1(c.shown),
+                                          QString::fromLatin1(c.typed),
+                                          QString::fromLatin1(c.current)),
+                  QString::fromLatin1(c.applied))
+            << c.shown << " | " << c.typed << " | " << c.current;
 }

@@ -13,6 +13,7 @@
 #include "persistence/saving.h"
 #include "persistence/settingsfile.h"
 #include "persistence/tempfolders.h"
+#include "phonetree.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -640,7 +641,7 @@ TEST(SavingZip, WhenTheHiddenUidFileGoesIn)
     }
 }
 
-TEST(SavingZip, ReplacesAnExistingFileWhollyEvenWhenItIsNoArchive)
+TEST(SavingZip, ReplacesAnExistingFileWhollyWhenItIsNoArchive)
 {
     QTemporaryDir out;
     const QString zip = out.filePath("m.zip");
@@ -648,19 +649,29 @@ TEST(SavingZip, ReplacesAnExistingFileWhollyEvenWhenItIsNoArchive)
         writeAll(zip, old);
         MenuDocument doc = editedMenu(QStringLiteral("<a/>"));
         HiddenUidList hidden = templateHidden();
-        ASSERT_TRUE(saveZipArchive(doc, hidden, {}, zip).status.ok);
+        const SaveReport r = saveZipArchive(doc, hidden, {}, zip);
+        ASSERT_TRUE(r.status.ok);
+        EXPECT_EQ(r.keptEntries, 0);
+        EXPECT_TRUE(r.userMessage().isEmpty());
         EXPECT_EQ(readZip(zip).keys(), QStringList{"Private/200113dd/content/matrixmenudata.xml"});
     }
-    // A second save with fewer entries leaves none of the old ones behind.
+    // A later save that does not write the hidden-UID file keeps the one
+    // the archive holds.
     MenuDocument doc = editedMenu(QStringLiteral("<b/>"));
     HiddenUidList hidden = templateHidden(true);
     ASSERT_TRUE(saveZipArchive(doc, hidden, {}, zip).status.ok);
-    EXPECT_EQ(readZip(zip).size(), 2);
+    const QByteArray hiddenBytes = readZip(zip).value("Private/10202be9/101F8847.txt");
+    EXPECT_FALSE(hiddenBytes.isEmpty());
     hidden.setChanged(false);
     hidden.loadTemplate(HiddenUidList::Kind::Matrix);
+    doc.setText(QStringLiteral("<c/>"));
     doc.setModified(true);
-    ASSERT_TRUE(saveZipArchive(doc, hidden, {}, zip).status.ok);
-    EXPECT_EQ(readZip(zip).keys(), QStringList{"Private/200113dd/content/matrixmenudata.xml"});
+    const SaveReport r = saveZipArchive(doc, hidden, {}, zip);
+    ASSERT_TRUE(r.status.ok);
+    EXPECT_EQ(r.keptEntries, 1);
+    const QMap<QString, QByteArray> entries = readZip(zip);
+    EXPECT_EQ(entries.value("Private/10202be9/101F8847.txt"), hiddenBytes);
+    EXPECT_TRUE(entries.value("Private/200113dd/content/matrixmenudata.xml").contains("<c/>"));
     EXPECT_TRUE(filesUnder(out.path()) == QStringList{"m.zip"}) << "no temporary file stays";
 }
 
@@ -894,4 +905,188 @@ TEST(SavingClose, EmptiesTheDocumentAndTheTemporaryFolder)
     EXPECT_FALSE(doc.modified());
     EXPECT_TRUE(QFileInfo(temp.path()).isDir());
     EXPECT_TRUE(QDir(temp.path()).isEmpty());
+}
+
+// ------------------------------------------------- zip saved over an archive
+
+namespace {
+
+// One stored entry as the archive holds it: name, method, CRC and the bytes
+// as stored (still compressed), so "kept as it was" is checked on the file's
+// own bytes, not on what they inflate to.
+struct StoredEntry
+{
+    QString name;
+    int method = 0;
+    quint32 crc = 0;
+    QByteArray stored;
+    QByteArray content;
+};
+
+QList<StoredEntry> storedEntries(const QString &path)
+{
+    QList<StoredEntry> out;
+    int code = 0;
+    zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
+    EXPECT_NE(archive, nullptr) << code;
+    if (!archive)
+        return out;
+    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        zip_stat_t st;
+        zip_stat_index(archive, zip_uint64_t(i), 0, &st);
+        StoredEntry e{QString::fromUtf8(st.name), st.comp_method, st.crc, {}, {}};
+        for (const zip_flags_t flags : {zip_flags_t(ZIP_FL_COMPRESSED), zip_flags_t(0)}) {
+            QByteArray &bytes = flags ? e.stored : e.content;
+            bytes.resize(qsizetype(flags ? st.comp_size : st.size));
+            zip_file_t *f = zip_fopen_index(archive, zip_uint64_t(i), flags);
+            if (!bytes.isEmpty()) {
+                EXPECT_EQ(zip_fread(f, bytes.data(), zip_uint64_t(bytes.size())),
+                          zip_int64_t(bytes.size()));
+            }
+            zip_fclose(f);
+        }
+        out << e;
+    }
+    zip_discard(archive);
+    return out;
+}
+
+// The entries of a phone backup with what the editor does not know beside
+// the menu: packs, settings, a second dialect's menu, stored and deflated.
+QList<phonetree::ZipEntry> backupEntries(const QString &root, const QString &dtdFolder)
+{
+    const QString content = root + QStringLiteral("Private/200113dd/content/");
+    return {
+        {content + QStringLiteral("matrixmenudata.xml"), readAll(phonePath(kRealMenu))},
+        {content + dtdFolder + QStringLiteral("01/matrixmenudata.dtd"),
+         readAll(phonePath(kRealDtd))},
+        {content + dtdFolder + QStringLiteral("16/matrixmenudata.dtd"),
+         "<!ENTITY qtn_apps \"Приложения\">\r\n"},
+        {root + QStringLiteral("Private/10202be9/101F8847.txt"), readAll(phonePath(kRealCenrep))},
+        {root + QStringLiteral("Resource/apps/menu_icons.mif"), readAll(phonePath(kSmallMif)),
+         true},
+        {root + QStringLiteral("Private/10003a3f/settings.dat"), QByteArray(300, 's'), true},
+        {root + QStringLiteral("Private/10003a3f/"), {}},
+        {root + QStringLiteral("Private/101f4cd2/content/appshelldata.xml"),
+         kAppshellText.toUtf8()},
+        {root + QStringLiteral("Resource/Apps/a.mif"), "old pack"},
+        {root + QStringLiteral("Private/20022fc5/data.bin"), QByteArray(5000, '\x01')},
+        {root + QStringLiteral("System/Data/backup.ini"), "[Backup]\r\nDate=2009\r\n"},
+        {content + QStringLiteral("readme.txt"), "not a menu"},
+        {content + dtdFolder + QStringLiteral("01/readme.txt"), "beside a language"},
+        {root + QStringLiteral("Resource/skins/theme.mif"), QByteArray(2000, 't'), true},
+        {root + QStringLiteral("Private/102828c1/config.cre"), QByteArray(64, '\0')},
+        {root + QStringLiteral("notes.txt"), "16 entries"},
+    };
+}
+
+} // namespace
+
+TEST(SavingZip, SavingOverAnArchiveKeepsItsOtherEntriesWhereAndAsTheyWere)
+{
+    // The archive keeps its languages in content/dtd/NN/ (as the phone's
+    // backup does), or its phone tree below a folder of its own with the
+    // languages in content/NN/.
+    const struct
+    {
+        const char *name;
+        QString root, dtdFolder;
+    } cases[] = {{"phone backup", {}, QStringLiteral("dtd/")},
+                 {"tree below a folder", QStringLiteral("E/"), {}}};
+    for (const auto &c : cases) {
+        QTemporaryDir out, staging;
+        const QString zip = out.filePath("backup.zip");
+        const QList<phonetree::ZipEntry> given = backupEntries(c.root, c.dtdFolder);
+        ASSERT_EQ(given.size(), 16);
+        ASSERT_TRUE(phonetree::writeZip(zip, given));
+        const QList<StoredEntry> before = storedEntries(zip);
+
+        MenuDocument doc = editedRealMenu();
+        doc.setText(doc.text() + QStringLiteral("<!-- edited -->\r\n"));
+        HiddenUidList hidden = templateHidden(true);
+        const QStringList dtd = realDtdLines();
+        // 01 and 16 are the archive's, 93 is new to it.
+        SaveCompanions companions = companionsWithMif(
+            staging.path(), {{QStringLiteral("01"), dtd},
+                             {QStringLiteral("16"), {QStringLiteral("<!-- 16 -->")}},
+                             {QStringLiteral("93"), {QStringLiteral("<!-- 93 -->")}}});
+        const SaveReport r = saveZipArchive(doc, hidden, companions, zip);
+        ASSERT_TRUE(r.status.ok) << c.name << r.status.error.toStdString();
+        EXPECT_TRUE(r.failures.isEmpty()) << c.name;
+        // Menu, two languages, the hidden-UID file and the pack replaced theirs.
+        EXPECT_EQ(r.keptEntries, 11) << c.name;
+        EXPECT_EQ(r.userMessage(), keptEntriesNotice(11)) << c.name;
+
+        const QList<StoredEntry> after = storedEntries(zip);
+        ASSERT_EQ(after.size(), 17) << c.name;
+        const QString content = c.root + QStringLiteral("Private/200113dd/content/");
+        const QMap<int, QByteArray> written = {{0, menuFileBytes(doc)},
+                                               {1, dtdFileBytes(dtd)},
+                                               {2, "<!-- 16 -->\r\n"},
+                                               {3, HiddenUidList::toByteForm(hidden.text())},
+                                               {8, readAll(phonePath(kSmallMif))}};
+        for (int i = 0; i < 16; ++i) {
+            EXPECT_EQ(after[i].name, before[i].name) << c.name << " entry " << i;
+            if (written.contains(i)) {
+                EXPECT_EQ(after[i].content, written.value(i)) << c.name << " entry " << i;
+                continue;
+            }
+            EXPECT_EQ(after[i].method, before[i].method) << c.name << " entry " << i;
+            EXPECT_EQ(after[i].crc, before[i].crc) << c.name << " entry " << i;
+            EXPECT_EQ(after[i].stored, before[i].stored) << c.name << " entry " << i;
+        }
+        EXPECT_EQ(after[16].name, content + c.dtdFolder + QStringLiteral("93/matrixmenudata.dtd"))
+            << c.name;
+        EXPECT_EQ(after[16].content, QByteArray("<!-- 93 -->\r\n")) << c.name;
+    }
+}
+
+TEST(SavingZip, ADamagedArchiveIsNotReplacedWithoutItsEntries)
+{
+    QTemporaryDir out;
+    const QString zip = out.filePath("backup.zip");
+    ASSERT_TRUE(phonetree::writeZip(zip, backupEntries({}, QStringLiteral("dtd/"))));
+    // The central directory's first record loses its signature: libzip
+    // knows it for an archive, but cannot read its entries.
+    QByteArray bytes = readAll(zip);
+    const qsizetype central = bytes.indexOf("PK\x01\x02");
+    ASSERT_GT(central, 0);
+    bytes[central + 3] = '\x09';
+    writeAll(zip, bytes);
+
+    MenuDocument doc = editedMenu(QStringLiteral("<a/>"));
+    HiddenUidList hidden = templateHidden();
+    const SaveReport r = saveZipArchive(doc, hidden, {}, zip);
+    EXPECT_FALSE(r.status.ok);
+    EXPECT_TRUE(r.status.error.contains(QStringLiteral("повреждён")))
+        << r.status.error.toStdString();
+    EXPECT_TRUE(doc.modified());
+    EXPECT_EQ(readAll(zip), bytes);
+}
+
+TEST(SavingZip, AnArchiveThatStartsWithEntriesThatStayIsSavedOver)
+{
+    // libzip shares the unchanged start of the archive with the new one.
+    QTemporaryDir out;
+    const QString zip = out.filePath("backup.zip");
+    ASSERT_TRUE(phonetree::writeZip(
+        zip, {{QStringLiteral("Private/10003a3f/settings.dat"), QByteArray(3000, 's')},
+              {QStringLiteral("Resource/apps/menu_icons.mif"), QByteArray(700, 'm'), true},
+              {QStringLiteral("Private/200113dd/content/matrixmenudata.xml"), "<old/>"}}));
+    const QList<StoredEntry> before = storedEntries(zip);
+    for (int round = 0; round < 2; ++round) {
+        MenuDocument doc = editedMenu(QStringLiteral("<new/>\r\n"));
+        HiddenUidList hidden = templateHidden();
+        const SaveReport r = saveZipArchive(doc, hidden, {}, zip);
+        ASSERT_TRUE(r.status.ok) << r.status.error.toStdString();
+        EXPECT_EQ(r.keptEntries, 2);
+        const QList<StoredEntry> after = storedEntries(zip);
+        ASSERT_EQ(after.size(), 3);
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(after[i].name, before[i].name);
+            EXPECT_EQ(after[i].stored, before[i].stored);
+        }
+        EXPECT_TRUE(after[2].content.contains("<new/>"));
+    }
 }

@@ -73,6 +73,7 @@ Settings unusual()
     s.svgHeight = 500;
     s.compressSvg = true;
     s.uncompressSvg = false;
+    s.phoneIcons = false;
     return s;
 }
 
@@ -128,7 +129,8 @@ TEST(SettingsWrite, ExactBytesOfAKnownValue)
                          "IconSize=48\r\n"
                          "NumRow=7\r\n"
                          "border=-1\r\n"
-                         "Langfile=eng.lng\r\n"));
+                         "Langfile=eng.lng\r\n"
+                         "PhoneIcons=0\r\n"));
 }
 
 TEST(SettingsWrite, KeysAtTheirDefaultOrOffAreDeleted)
@@ -448,8 +450,24 @@ TEST(SettingsFirstStart, EnglishPackForOtherLanguages)
             writeAll(dir.filePath("eng.lng"), "[Menu]\r\n");
         Machine m = bigScreen();
         m.systemLanguage = c.language;
-        EXPECT_EQ(loadSettings(dir.path(), m).settings.langFile, QString::fromLatin1(c.expected))
+        const Settings first = loadSettings(dir.path(), m).settings;
+        EXPECT_EQ(first.langFile, QString::fromLatin1(c.expected))
             << c.packPresent << " " << int(c.language);
+        // The names of the DTD files show in the interface's language.
+        EXPECT_EQ(first.defLngId,
+                  first.langFile.isEmpty() ? QStringLiteral("16") : QStringLiteral("01"));
+    }
+    // A set.ini naming the pack alone takes the English DTD language too; one
+    // that names its language keeps it.
+    for (const auto &[ini, expected] :
+         {std::pair{"[Settings]\r\nLangfile=eng.lng\r\n", "01"},
+          std::pair{"[Settings]\r\nLangfile=eng.lng\r\ndeflngid=16\r\n", "16"},
+          std::pair{"[Settings]\r\nNumRow=4\r\n", "16"}}) {
+        QTemporaryDir dir;
+        writeAll(dir.filePath("set.ini"), ini);
+        EXPECT_EQ(loadSettings(dir.path(), bigScreen()).settings.defLngId,
+                  QString::fromLatin1(expected))
+            << ini;
     }
 }
 

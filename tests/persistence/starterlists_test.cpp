@@ -128,14 +128,49 @@ TEST(StarterLists, NothingIsReplacedAndALaterStartCopiesNothing)
     EXPECT_FALSE(QFileInfo::exists(data.filePath("uids.txt")));
     EXPECT_TRUE(QFileInfo::exists(data.filePath("matrix_folders.txt")));
 
-    // set.ini marks a data folder that has started before.
+    // The name list marks a data folder that has started before.
     QTemporaryDir used;
     writeAll(used.filePath("set.ini"), "[Settings]\r\n");
+    writeAll(used.filePath("uids.txt"), "0x10005901:Mine\r\n");
     InstanceTempFolder temp2;
     AppNameDatabase names2;
     prepareDataFolder(used.path(), temp2, names2, installed(QLocale::Russian));
-    EXPECT_EQ(names2.uidLines(), AppNameDatabase::defaultUidLines());
+    EXPECT_EQ(names2.uidLines(), QStringList{QStringLiteral("0x10005901:Mine")});
     EXPECT_FALSE(QFileInfo::exists(used.filePath("matrix_folders.txt")));
+}
+
+// A set.ini written before the first start chooses the interface language:
+// the folder is seeded around it in that language, and set.ini stays.
+TEST(StarterLists, ASetIniWrittenBeforeTheFirstStartIsHonoured)
+{
+    QTemporaryDir base;
+    const QString defaults = copyDefaults(base.filePath("defaults"));
+    writeAll(defaults + QStringLiteral("/eng.lng"), "[Language]\r\n");
+    const struct
+    {
+        const char *setIni;
+        QLocale::Language system;
+        const char *language;
+    } cases[] = {
+        {"[Settings]\r\nLangfile=eng.lng\r\n", QLocale::Russian, "eng"},
+        {"[Settings]\r\nLangfile=\r\n", QLocale::English, "rus"},
+        {"[Settings]\r\nNumRow=4\r\n", QLocale::English, "eng"},
+    };
+    for (const auto &c : cases) {
+        QTemporaryDir data;
+        writeAll(data.filePath("set.ini"), c.setIni);
+        InstanceTempFolder temp;
+        AppNameDatabase names;
+        const StartupReport report =
+            prepareDataFolder(data.path(), temp, names, StarterDefaults{defaults, c.system});
+        EXPECT_TRUE(report.writeProblems.isEmpty()) << c.setIni;
+        EXPECT_EQ(readAll(data.filePath("set.ini")), QByteArray(c.setIni));
+        EXPECT_TRUE(QFileInfo::exists(data.filePath("eng.lng"))) << c.setIni;
+        const QString starter = defaults + u'/' + QLatin1String(c.language);
+        EXPECT_EQ(readAll(data.filePath("uids.txt")),
+                  readAll(starter + QStringLiteral("/uids.txt")))
+            << c.setIni;
+    }
 }
 
 TEST(StarterLists, ReadOnlyLoadTakesTheStarterListsWithoutWriting)

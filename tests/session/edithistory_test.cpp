@@ -108,3 +108,38 @@ TEST(EditHistory, UndoRedoNamesAndTheCleanState)
     ASSERT_TRUE(h.undo().ok);
     EXPECT_FALSE(h.isClean());
 }
+
+TEST(EditHistory, CombinedCommandsAreOneStepAndAllOrNothing)
+{
+    QString text;
+    bool free = false, lockedA = false;
+    EditHistory h;
+    h.push(std::make_unique<AppendLetter>(text, free, u'x'));
+    h.push(std::make_unique<AppendLetter>(text, lockedA, u'a'));
+    h.setClean(); // saved after "xa"
+    h.push(std::make_unique<AppendLetter>(text, free, u'b'));
+    EXPECT_FALSE(h.combineFrom(4, QStringLiteral("ab")));
+    ASSERT_TRUE(h.combineFrom(1, QStringLiteral("ab")));
+    EXPECT_EQ(h.count(), 2);
+    EXPECT_EQ(h.index(), 2);
+    EXPECT_EQ(h.undoName(), QStringLiteral("ab"));
+    // The save inside the group can no longer be reached.
+    EXPECT_FALSE(h.isClean());
+
+    ASSERT_TRUE(h.undo().ok);
+    EXPECT_EQ(text, QStringLiteral("x"));
+    ASSERT_TRUE(h.redo().ok);
+    EXPECT_EQ(text, QStringLiteral("xab"));
+
+    // A part that fails takes back what the step did before it.
+    lockedA = true;
+    EXPECT_FALSE(h.undo().ok);
+    EXPECT_EQ(text, QStringLiteral("xab"));
+    EXPECT_EQ(h.index(), 2);
+
+    // A single command stays as it is; a save at the top stays reachable.
+    h.setClean();
+    ASSERT_TRUE(h.combineFrom(1, QStringLiteral("one")));
+    EXPECT_EQ(h.undoName(), QStringLiteral("ab"));
+    EXPECT_TRUE(h.isClean());
+}

@@ -6,9 +6,11 @@
 #include "base/textops.h"
 #include "session/phonecopy.h"
 
+#include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <functional>
 #include <gtest/gtest.h>
+#include <zip.h>
 
 using namespace sessiontest;
 
@@ -204,3 +206,65 @@ TEST(WholeDocument, ANewFileReplacesTheDocumentAndStartsAFreshHistory)
 }
 
 } // namespace
+
+TEST(WholeDocument, ConversionCountsFirstAndKeepsTheReplacedHiddenListOnRequest)
+{
+    PhoneCopy phone;
+    ASSERT_EQ(phone.make(), QString());
+    // A hidden-UID file of the user's beside the menu, hiding two programs.
+    HiddenUidList own;
+    own.loadTemplate(HiddenUidList::Kind::Matrix);
+    ASSERT_TRUE(own.hideUid(u"0x10005901", false, HiddenUidList::Kind::Matrix).ok());
+    ASSERT_TRUE(own.hideUid(u"0x101F4CCE", true, HiddenUidList::Kind::Matrix).ok());
+    const QString hiddenPath = phone.dir.filePath(HiddenUidList::kFileName);
+    testsupport::writeAll(hiddenPath, HiddenUidList::toByteForm(own.text()));
+    Session s;
+    ASSERT_EQ(phone.open(s), QString());
+    ASSERT_EQ(s.hidden().text(), own.text());
+
+    const QString menuBefore = s.document().text();
+    const auto drops = s.conversionDrops();
+    ASSERT_TRUE(drops);
+    EXPECT_EQ(drops.value().hiddenEntries,
+              own.listEntries(HiddenUidList::ListKey::Key8).size() +
+                  own.listEntries(HiddenUidList::ListKey::KeyA).size());
+    EXPECT_EQ(drops.value().languages, 2);
+    EXPECT_GT(drops.value().flagCount(QStringLiteral("hidden")), 0);
+    // Counting changes nothing.
+    EXPECT_EQ(s.document().text(), menuBefore);
+    EXPECT_EQ(s.history().count(), 0);
+
+    ASSERT_TRUE(s.convert(true));
+    EXPECT_EQ(s.keptHiddenList(), own.text());
+    EXPECT_EQ(s.hidden().text(), HiddenUidList::appshellTemplate());
+
+    // Every form puts the kept list beside the hidden-UID file.
+    QTemporaryDir out;
+    const saving::SaveReport folder =
+        s.save(saving::SaveForm::FolderStructure, out.filePath(QStringLiteral("f")));
+    ASSERT_TRUE(folder.status.ok) << folder.status.error.toStdString();
+    EXPECT_TRUE(folder.failures.isEmpty());
+    EXPECT_EQ(
+        testsupport::readAll(out.filePath(QStringLiteral("f/Private/10202be9/101F8847.old.txt"))),
+        HiddenUidList::toByteForm(own.text()));
+    const saving::SaveReport zip =
+        s.save(saving::SaveForm::ZipArchive, out.filePath(QStringLiteral("z.zip")));
+    ASSERT_TRUE(zip.status.ok) << zip.status.error.toStdString();
+    int code = 0;
+    zip_t *archive = zip_open(QFile::encodeName(out.filePath(QStringLiteral("z.zip"))).constData(),
+                              ZIP_RDONLY, &code);
+    ASSERT_NE(archive, nullptr);
+    EXPECT_GE(zip_name_locate(archive, "Private/10202be9/101F8847.old.txt", 0), 0);
+    zip_discard(archive);
+    // The hidden-UID file itself stays on disk as the user had it.
+    EXPECT_EQ(testsupport::readAll(hiddenPath), HiddenUidList::toByteForm(own.text()));
+
+    // Undo takes the kept list back with the conversion; without asking, none is kept.
+    ASSERT_TRUE(s.undo());
+    EXPECT_TRUE(s.keptHiddenList().isEmpty());
+    ASSERT_TRUE(s.redo());
+    EXPECT_EQ(s.keptHiddenList(), own.text());
+    ASSERT_TRUE(s.undo());
+    ASSERT_TRUE(s.convert(false));
+    EXPECT_TRUE(s.keptHiddenList().isEmpty());
+}

@@ -151,6 +151,11 @@ zip_source_t *zip_source_buffer(zip_t *a0, const void *a1, zip_uint64_t a2, int 
     return QUILLON_LIBZIP(zip_source_buffer)(a0, a1, a2, a3);
 }
 
+zip_source_t *zip_source_file(zip_t *a0, const char *a1, zip_uint64_t a2, zip_int64_t a3)
+{
+    return QUILLON_LIBZIP(zip_source_file)(a0, a1, a2, a3);
+}
+
 zip_source_t *zip_source_buffer_create(const void *a0, zip_uint64_t a1, int a2, zip_error_t *a3)
 {
     return QUILLON_LIBZIP(zip_source_buffer_create)(a0, a1, a2, a3);

@@ -117,6 +117,9 @@ private:
     void chooseEntry(int row);
     void search();
     void fillQtnIdentifiers();
+    // Application and URL items: names typed in the language groups need
+    // identifiers to be stored under; the empty ones are proposed.
+    void proposeMissingIdentifiers();
     void updateThirdGroupCaption();
     void updateGroupCaptions();
     creation::NewItemFields readFields() const;

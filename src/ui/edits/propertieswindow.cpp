@@ -498,6 +498,12 @@ void PropertiesWindow::finish(bool apply)
             }
         }
     }
+    // The hiding clicks and the write-back are one step of the history.
+    if (apply) {
+        if (Status one = m_app.session.combineSince(m_historyAtOpening, editnames::kProperties);
+            !one)
+            say(QMessageBox::Warning, one.error);
+    }
     QDialog::done(apply ? QDialog::Accepted : QDialog::Rejected);
 }
 

@@ -23,7 +23,7 @@ CommentNamesWindow::CommentNamesWindow(const QList<NameProposal> &proposals, QWi
     for (const NameProposal &p : m_proposals) {
         auto *item = new QListWidgetItem(p.key + QStringLiteral("  —  ") + p.name, proposalList);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
-        item->setCheckState(Qt::Checked);
+        item->setCheckState(p.sure ? Qt::Checked : Qt::Unchecked);
     }
     addButton = new QPushButton(QStringLiteral("Добавить"), this);
     addButton->setObjectName(QStringLiteral("addButton"));

@@ -10,6 +10,7 @@
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QMimeData>
 
@@ -169,7 +170,40 @@ bool MainWindow::saveAsChosen()
                                  m_app.strings.extra(QStringLiteral("TForm1.NothingToSave")));
         return false;
     }
-    const saving::SaveForm form = saving::chooseSaveForm(m_app.settings);
+    return saveInForm(saving::chooseSaveForm(m_app.settings));
+}
+
+bool MainWindow::saveAsAsked()
+{
+    if (!saving::hasContent(m_app.document)) {
+        QMessageBox::information(this, QStringLiteral("Quillon"),
+                                 m_app.strings.extra(QStringLiteral("TForm1.NothingToSave")));
+        return false;
+    }
+    const QList<std::pair<saving::SaveForm, QString>> forms = {
+        {saving::SaveForm::PlainXml, extra("TForm1.SaveAsPlain")},
+        {saving::SaveForm::FolderStructure, extra("TForm1.SaveAsFolder")},
+        {saving::SaveForm::ZipArchive, extra("TForm1.SaveAsZip")},
+    };
+    QStringList choices;
+    int current = 0;
+    for (int i = 0; i < forms.size(); ++i) {
+        choices << forms[i].second;
+        if (forms[i].first == saving::chooseSaveForm(m_app.settings))
+            current = i;
+    }
+    bool chosen = false;
+    const QString choice =
+        QInputDialog::getItem(this, extra("TForm1.mSaveAs").remove(u'&'),
+                              extra("TForm1.SaveAsForm"), choices, current, false, &chosen);
+    if (!chosen)
+        return false;
+    return saveInForm(forms.at(std::max<qsizetype>(choices.indexOf(choice), 0)).first);
+}
+
+bool MainWindow::saveInForm(saving::SaveForm form)
+{
+    const MenuDocument &doc = m_app.document;
     QString target;
     if (form == saving::SaveForm::FolderStructure) {
         target =
@@ -225,10 +259,10 @@ bool MainWindow::saveTo(saving::SaveForm form, const QString &target)
     return report.status.ok;
 }
 
-void MainWindow::closeDocument()
+bool MainWindow::closeDocument()
 {
     if (m_app.session.hasUnsavedWork() && !askToSaveChanges())
-        return;
+        return false;
     if (const Status closed = m_app.session.close(); !closed)
         QMessageBox::warning(this, QStringLiteral("Quillon"),
                              m_app.strings.translated(closed.error));
@@ -240,6 +274,9 @@ void MainWindow::closeDocument()
     positionLabel->clear();
     indexLabel->setText(QStringLiteral("0"));
     searchBox->clear();
+    // No document, no path: the box shows its hint, Recent has the path.
+    pathBox->setEditText(QString());
+    pathBox->setToolTip(QString());
     m_upScroll = 0;
     upButton->setEnabled(false);
     toRootButton->setEnabled(false);
@@ -247,6 +284,7 @@ void MainWindow::closeDocument()
     deleteButton->setEnabled(false);
     propertiesButton->setEnabled(false);
     refreshEditMenu();
+    return true;
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent *e)

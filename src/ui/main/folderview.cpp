@@ -12,11 +12,33 @@ QVector<TileView> MainWindow::buildTiles(int only, bool sameNames)
     // All tiles of one scan share one open archive.
     IconArchive archive;
     archive.openInDataFolder(m_app.dataFolder);
+    const int size = tileGrid->options().geometry.iconSize;
+    const bool phoneIcons = m_app.settings.phoneIcons;
+    // A new document: its icons are drawn at once, the shown folder's first.
+    const bool newDocument = phoneIcons && m_phoneIcons.files() != m_app.session.phoneIcons();
+    if (phoneIcons)
+        m_phoneIcons.setFiles(m_app.session.phoneIcons());
+    const PhoneIconTileSource withPhoneIcons(tilePictures(), m_phoneIcons, size);
+    const TilePictureSource &pictures =
+        phoneIcons ? static_cast<const TilePictureSource &>(withPhoneIcons) : tilePictures();
     const TileBuilder builder(m_app.document, m_app.names, m_app.scanner, &archive, &m_app.dtd,
-                              &tilePictures());
+                              &pictures);
     QVector<TileView> views =
         only >= 0 ? QVector<TileView>{builder.buildTile(only, m_app.scanner.tiles().at(only))}
                   : builder.buildAll(sameNames ? m_views : QVector<TileView>());
+    if (phoneIcons) {
+        // Views taken over from the last scan were built before their icons came.
+        takeArrivedPhoneIcons(views, m_phoneIcons, size, tilePictures());
+        for (const TileView &view : std::as_const(views)) {
+            if (view.phoneIcon.valid() && view.picture != TilePicture::Phone)
+                m_phoneIcons.request(view.phoneIcon, size);
+        }
+        if (newDocument) {
+            for (const PhoneIconRef &ref : phoneIconRefsIn(m_app.document.text()))
+                m_phoneIcons.request(ref, size);
+        }
+        m_phoneIcons.start();
+    }
     // Only the core's explanation of the mark is translated, never the name
     // before it, which is the menu's own text.
     if (m_app.strings.fromPack()) {
@@ -27,6 +49,15 @@ QVector<TileView> MainWindow::buildTiles(int only, bool sameNames)
         }
     }
     return views;
+}
+
+void MainWindow::showArrivedPhoneIcons()
+{
+    if (!m_app.settings.phoneIcons)
+        return;
+    const int size = tileGrid->options().geometry.iconSize;
+    for (int i : takeArrivedPhoneIcons(m_views, m_phoneIcons, size, tilePictures()))
+        tileGrid->updateView(i, m_views[i]);
 }
 
 void MainWindow::showScan(const ScanOutcome &outcome, int select, const QString &emptyText,
@@ -195,4 +226,15 @@ void MainWindow::rebuildTiles()
     tileGrid->setTiles(m_views, str(102));
     if (selected >= 0)
         tileGrid->select(selected, style);
+    // The phone's icons are drawn again at the new size; until then the old
+    // ones are stretched.
+    if (m_app.settings.phoneIcons) {
+        const int size = tileGrid->options().geometry.iconSize;
+        for (const TileView &view : std::as_const(m_views)) {
+            if (view.phoneIcon.valid())
+                m_phoneIcons.request(view.phoneIcon, size);
+        }
+        m_phoneIcons.start();
+        showArrivedPhoneIcons();
+    }
 }

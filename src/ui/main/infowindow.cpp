@@ -1,5 +1,6 @@
 #include "ui/main/infowindow.h"
 
+#include "base/version.h"
 #include "options/languagepack.h"
 
 #include <QGuiApplication>
@@ -60,7 +61,7 @@ QWidget *show(QWidget *mainWindow, int tag, const QString &textOverride, const Q
         content = builtIn.extra(textKey(tag));
     }
     content.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
-        .replace(QStringLiteral("%version%"), QStringLiteral("1.23b"));
+        .replace(QStringLiteral("%version%"), QStringLiteral(QUILLON_VERSION));
     auto *memo = new QPlainTextEdit(w);
     memo->setObjectName(QStringLiteral("infoMemo"));
     memo->setReadOnly(true);

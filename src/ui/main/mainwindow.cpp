@@ -14,9 +14,17 @@ MainWindow::MainWindow(AppContext &app, QWidget *parent)
     setObjectName(QStringLiteral("TForm1"));
     setWindowTitle(QStringLiteral("Quillon"));
     online = new OnlineController(app, this);
-    connect(online, &OnlineController::quitForUpdate, this, &QWidget::close);
+    // A running check says on its menu item that a press stops it.
+    connect(online, &OnlineController::updateCheckRunning, this, [this](bool running) {
+        checkUpdateAction->setText(running ? extra("TForm1.StopUpdateCheck") : str(10));
+    });
+    connect(&m_phoneIcons, &PhoneIconPictures::imagesArrived, this,
+            &MainWindow::showArrivedPhoneIcons);
     buildUi();
     applyCaptions();
+    // The title follows every change of the document, by whatever window.
+    connect(&app.session.announcer(), &SessionAnnouncer::changed, this,
+            [this](SessionChanges) { refreshTitle(); });
     applySettings(app.settings, app.loaded.extendedMode);
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "edits/changing.h"
+#include "mif/phoneiconpictures.h"
 #include "persistence/panetext.h"
 #include "persistence/saving.h"
 #include "session/appcontext.h"
@@ -49,8 +50,14 @@ public:
     // Saves in the form the settings choose, asking for the target; true
     // when the menu file or archive was written. (BitBtn2Click)
     bool saveAsChosen();
+    // Save As: the user picks the form (plain files, folder tree, zip), then the place.
+    bool saveAsAsked();
+    bool saveInForm(saving::SaveForm form);
+    // The title names the document and marks unsaved work ("name* — Quillon").
+    void refreshTitle();
     bool saveTo(saving::SaveForm form, const QString &target);
-    void closeDocument();                           // Closebtn1Click
+    // False when the user cancelled the unsaved-changes question. (Closebtn1Click)
+    bool closeDocument();
     void openDroppedFiles(const QList<QUrl> &urls); // FilesDropped
     // The unsaved-changes question: true when the caller may go on (No, or
     // Yes followed by a save that worked).
@@ -103,6 +110,8 @@ public:
     bool confirmHandEdits(); // ConfirmManualEdits
     void applyPaneText();    // BitBtn3Click
     void onSearchEntered();  // Edit4Search
+    // A notice in the status row that goes after a few seconds.
+    void showNotice(const QString &text);
     // Find next of the search box in a pane or a memo (Enter on a selection
     // that equals the search text); true when the Enter was used for it. (SearchInText)
     bool findNextInText(QPlainTextEdit *pane = nullptr);
@@ -157,6 +166,7 @@ public:
     QTimer *handEditTimer;         // Timer3: blinks the apply button while hand edits wait
     QLabel *indexLabel;            // Label3
     QLabel *positionLabel;         // Label6
+    QLabel *noticeLabel;           // StatusNotice: a short notice (nothing found ...)
     QCheckBox *hideSystemBox;      // CheckBox3
     QCheckBox *hideHiddenBox;      // CheckBox2
 
@@ -169,6 +179,10 @@ public:
     QAction *cleaningAction;          // RemoveInfo
     QAction *jokeAction;              // N1
     QAction *exitAction;              // fileExit
+    QAction *saveAction;              // mSave, Ctrl+S: in the form the settings choose
+    QAction *saveAsAction;            // mSaveAs, Ctrl+Shift+S: asks the form and the place
+    QAction *closeAction;             // mClose, Ctrl+W (Alt+X too)
+    QMenu *recentMenu;                // mRecent: the path box's list
     QAction *mifManagerAction;        // mif1, "MIF Manager"
     QMenu *editMenu;                  // mEdit, "Правка"
     QAction *undoAction;              // editUndo
@@ -258,6 +272,8 @@ private:
     QString folderTitleAfterUp() const;
     // The tiles of the last scan, or only tile `only` of it.
     QVector<TileView> buildTiles(int only = -1, bool sameNames = false);
+    // Tiles whose phone icons were drawn since they were shown get them.
+    void showArrivedPhoneIcons();
     QString str(int n) const { return m_app.strings.str(n); }
     QString extra(const char *key) const { return m_app.strings.extra(QString::fromLatin1(key)); }
     // The MIF manager, made at its first use and kept for the program's life.
@@ -268,6 +284,8 @@ private:
     PaneTextMap m_paneMap;
     QString m_selectedText;
     QVector<TileView> m_views;
+    // The phone's own icons of the open document, drawn off the grid's path.
+    PhoneIconPictures m_phoneIcons;
     int m_upScroll = 0;
     QPointer<QWidget> m_info;
     QPointer<class LanguageListWindow> m_languageList;

@@ -1,5 +1,6 @@
 // MainWindow's controls: building the rows, wiring their signals, and the captions.
 #include "base/textops.h"
+#include "base/version.h"
 #include "ui/main/mainwindow.h"
 
 #include <QApplication>
@@ -109,6 +110,7 @@ void MainWindow::buildPathRows(QWidget *central, QVBoxLayout *root)
     pathBox->setMinimumWidth(80);
     pathBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     pathBox->setMinimumContentsLength(8);
+    pathBox->lineEdit()->setPlaceholderText(extra("TForm1.PathPlaceholder"));
     openButton = imageButton(central, "BitBtn4", QStyle::SP_DialogOpenButton);
     saveButton = imageButton(central, "BitBtn2", QStyle::SP_DialogSaveButton);
     reloadButton = imageButton(central, "ReloadBtn", QStyle::SP_BrowserReload);
@@ -121,7 +123,7 @@ void MainWindow::buildPathRows(QWidget *central, QVBoxLayout *root)
     auto *modeRow = new QHBoxLayout;
     extendedModeBox = new QCheckBox(central);
     extendedModeBox->setObjectName(QStringLiteral("CheckBox1"));
-    versionLabel = new QLabel(QStringLiteral("Quillon 1.23b"), central);
+    versionLabel = new QLabel(QStringLiteral("Quillon " QUILLON_VERSION), central);
     versionLabel->setObjectName(QStringLiteral("Label11"));
     modeRow->addWidget(extendedModeBox);
     modeRow->addStretch(1);
@@ -230,6 +232,9 @@ void MainWindow::buildStatusRows(QWidget *central, QVBoxLayout *root)
     status->addWidget(indexLabel);
     status->addWidget(rule);
     status->addWidget(positionLabel, 1);
+    noticeLabel = new QLabel(central);
+    noticeLabel->setObjectName(QStringLiteral("StatusNotice"));
+    status->addWidget(noticeLabel);
     root->addLayout(status);
     auto *options = new QHBoxLayout;
     options->addWidget(hideSystemBox);
@@ -310,7 +315,6 @@ void MainWindow::addShortcuts()
         return sc;
     };
     shortcut(QKeySequence(Qt::CTRL | Qt::Key_R), "ReLoadfile", [this] { onReloadClicked(); });
-    shortcut(QKeySequence(Qt::CTRL | Qt::Key_S), "SaveFile", [this] { saveAsChosen(); });
     shortcut(QKeySequence(Qt::ALT | Qt::Key_X), "CloseFile", [this] { closeDocument(); });
     shortcut(QKeySequence(Qt::CTRL | Qt::Key_N), "NewItem", [this] {
         // Both panes empty: a new menu file, else a new item.

@@ -7,6 +7,7 @@
 #include "ui/mif/mifmanagerwindow.h"
 #include "ui/online/onlinecontroller.h"
 
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -17,10 +18,32 @@ void MainWindow::buildMenus()
     // Main menu: only commands that work are offered.
     fileMenu = menuBar()->addMenu(QString());
     fileMenu->setObjectName(QStringLiteral("mFile"));
-    openAction = fileMenu->addAction(QString(), this, &MainWindow::onOpenClicked);
-    openAction->setObjectName(QStringLiteral("fileOpen"));
     newMenuFileAction = fileMenu->addAction(QString(), this, &MainWindow::newMenuFile);
     newMenuFileAction->setObjectName(QStringLiteral("NewMenuFile"));
+    openAction = fileMenu->addAction(QString(), this, &MainWindow::onOpenClicked);
+    openAction->setObjectName(QStringLiteral("fileOpen"));
+    openAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    recentMenu = fileMenu->addMenu(extra("TForm1.mRecent"));
+    recentMenu->setObjectName(QStringLiteral("mRecent"));
+    connect(recentMenu, &QMenu::aboutToShow, this, [this] {
+        recentMenu->clear();
+        for (const QString &path : m_app.history.items()) {
+            QAction *a = recentMenu->addAction(path, this, [this, path] { openPath(path); });
+            // A path is no access key: "&" shows as written.
+            a->setText(QString(path).replace(u'&', QStringLiteral("&&")));
+        }
+        recentMenu->setEnabled(!m_app.history.items().isEmpty());
+    });
+    saveAction = fileMenu->addAction(extra("TForm1.mSave"), this, [this] { saveAsChosen(); });
+    saveAction->setObjectName(QStringLiteral("mSave"));
+    saveAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    saveAsAction = fileMenu->addAction(extra("TForm1.mSaveAs"), this, [this] { saveAsAsked(); });
+    saveAsAction->setObjectName(QStringLiteral("mSaveAs"));
+    saveAsAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    closeAction = fileMenu->addAction(extra("TForm1.mClose"), this, &MainWindow::closeDocument);
+    closeAction->setObjectName(QStringLiteral("mClose"));
+    closeAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
+    fileMenu->addSeparator();
     convertAction = fileMenu->addAction(QString(), this, &MainWindow::convertFile);
     convertAction->setObjectName(QStringLiteral("ConvertFile"));
     cleaningAction = fileMenu->addAction(QString(), this, &MainWindow::showCleaning);
@@ -38,6 +61,7 @@ void MainWindow::buildMenus()
     jokeAction->setObjectName(QStringLiteral("N1"));
     exitAction = fileMenu->addAction(QString(), this, &QWidget::close);
     exitAction->setObjectName(QStringLiteral("fileExit"));
+    exitAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     buildEditMenu();
     languageListAction = menuBar()->addAction(QString(), this, &MainWindow::showLanguageList);
     languageListAction->setObjectName(QStringLiteral("dtd1"));
@@ -82,8 +106,18 @@ void MainWindow::buildEditMenu()
     refreshEditMenu();
 }
 
+void MainWindow::refreshTitle()
+{
+    const MenuDocument &doc = m_app.document;
+    const QString name = QFileInfo(doc.path()).fileName();
+    setWindowTitle(name.isEmpty() ? QStringLiteral("Quillon")
+                                  : name + QStringLiteral("[*] — Quillon"));
+    setWindowModified(!name.isEmpty() && m_app.session.hasUnsavedWork());
+}
+
 void MainWindow::refreshEditMenu()
 {
+    refreshTitle();
     const EditHistory &history = m_app.session.history();
     const QString undoText = extra("TForm1.Undo");
     const QString redoText = extra("TForm1.Redo");

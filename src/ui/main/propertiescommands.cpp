@@ -48,6 +48,9 @@ void MainWindow::showHiddenEditor()
     if (!m_hiddenWindow) {
         m_hiddenWindow = new HiddenUidWindow(m_app, this);
         m_hiddenWindow->listsChanged = [this] { rebuildTiles(); };
+        m_hiddenWindow->confirmReplacing = [this](const opening::OpenTarget &target) {
+            return askBeforeReplacing(target);
+        };
     }
     m_hiddenWindow->show();
     m_hiddenWindow->raise();

@@ -7,8 +7,12 @@
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QTimer>
 
 namespace {
+
+constexpr int kNotFoundFlashMs = 600;
+constexpr int kNoticeMs = 6000;
 
 QColor fromBgr(int bgr)
 {
@@ -115,14 +119,32 @@ void MainWindow::showRootAfterTextChange()
 void MainWindow::onSearchEntered()
 {
     const QString needle = searchBox->text();
-    const int at = textpane::findNext(textPane->toPlainText(), needle, 0);
-    if (at < 0 || needle.isEmpty())
+    if (needle.isEmpty())
         return;
+    const int at = textpane::findNext(textPane->toPlainText(), needle, 0);
+    if (at < 0) {
+        showNotice(extra("TForm1.NotFound").arg(needle));
+        // The box blinks once so the eye finds where the answer came from.
+        searchBox->setStyleSheet(QStringLiteral("QLineEdit { background: #ffb0b0; }"));
+        QTimer::singleShot(kNotFoundFlashMs, searchBox,
+                           [box = searchBox] { box->setStyleSheet({}); });
+        return;
+    }
     QTextCursor c(textPane->document());
     c.setPosition(at);
     c.setPosition(at + int(needle.size()), QTextCursor::KeepAnchor);
     textPane->setTextCursor(c);
     textPane->setFocus();
+}
+
+void MainWindow::showNotice(const QString &text)
+{
+    noticeLabel->setText(text);
+    noticeLabel->setToolTip(text);
+    QTimer::singleShot(kNoticeMs, noticeLabel, [label = noticeLabel, text] {
+        if (label->text() == text)
+            label->clear();
+    });
 }
 
 bool MainWindow::findNextInText(QPlainTextEdit *pane)
@@ -199,8 +221,6 @@ void MainWindow::searchSelection()
 
 void MainWindow::highlightElement(int position, const QString &element)
 {
-    if (m_app.settings.plainPane)
-        return; // the plain pane shows the text only
     const int start = m_paneMap.toPane(position);
     const int end = m_paneMap.toPane(position + int(element.size()));
     if (m_lastHighlight == qMakePair(start, end))
@@ -217,7 +237,10 @@ void MainWindow::highlightElement(int position, const QString &element)
         plain.setFontPointSize(textPane->font().pointSizeF());
         old.mergeCharFormat(plain);
     }
-    {
+    m_enlarged = {-1, -1};
+    // The plain pane changes no character's format: the element is marked by
+    // its background alone.
+    if (!m_app.settings.plainPane) {
         QTextCursor big(textPane->document());
         big.setPosition(start);
         big.setPosition(end, QTextCursor::KeepAnchor);

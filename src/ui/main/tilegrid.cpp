@@ -139,6 +139,15 @@ void TileGrid::clearTiles()
     setTiles({}, QString());
 }
 
+void TileGrid::updateView(int index, const TileView &view)
+{
+    if (index < 0 || index >= m_views.size())
+        return;
+    m_views[index] = view;
+    if (MenuItemView *t = m_tiles.value(index))
+        showView(t, view);
+}
+
 void TileGrid::setTiles(const QVector<TileView> &views, const QString &emptyText)
 {
     // A re-scan ends every gesture and returns the frame to the normal style.
@@ -688,13 +697,15 @@ void TileGrid::keyPressEvent(QKeyEvent *e)
 
 void TileGrid::wheelEvent(QWheelEvent *e)
 {
-    const int steps = e->angleDelta().y() / 120;
-    if (steps == 0) {
+    if (e->angleDelta().y() == 0) {
         QScrollArea::wheelEvent(e);
         return;
     }
+    const gridlayout::WheelScroll step = gridlayout::wheelScroll(
+        m_wheelCarry, e->angleDelta().y(), m_rowStep, m_options.scrollSpeed, m_wheelBoost);
+    m_wheelCarry = step.carry;
     QScrollBar *bar = verticalScrollBar();
-    bar->setValue(bar->value() - steps * m_options.scrollSpeed * m_wheelBoost);
+    bar->setValue(bar->value() - step.pixels);
     // The band's origin is held in the grid's own coordinates: it stays
     // on its place while the grid scrolls, and the band follows.
     if (m_banding)

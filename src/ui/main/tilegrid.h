@@ -57,7 +57,7 @@ struct GridOptions
     bool border = false; // lowered bevel around tiles
     QString captionFont = QStringLiteral("Times New Roman");
     int captionFontSize = 8;
-    int scrollSpeed = 5; // pixels per wheel step
+    int scrollSpeed = 5; // wheel speed: 5 scrolls one row of tiles per notch
 };
 
 class TileGrid : public QScrollArea
@@ -77,6 +77,8 @@ public:
     // there is no tile and emptyText is not empty.
     void setTiles(const QVector<TileView> &tiles, const QString &emptyText);
     void clearTiles();
+    // One tile shows a new picture (its caption and place stay).
+    void updateView(int index, const TileView &view);
     // Adds one tile after the others (a new item), scrolled to the bottom.
     void appendTile(const TileView &view);
     int count() const { return int(m_views.size()); }
@@ -179,6 +181,7 @@ private:
     QPoint m_bandOrigin;
     bool m_swallowRelease = false;
     int m_wheelBoost = 1;
+    qint64 m_wheelCarry = 0; // wheel turn below a pixel, kept for the next
     // Dragging a tile: where it was pressed, where in the tile, and the
     // index it would land at now (the other tiles make room there).
     bool m_mouseDown = false;

@@ -1,18 +1,26 @@
 // MainWindow's whole-document commands: a new menu file through the wizard,
 // the conversion between the dialects, the file information, the cleaning
 // window and the DTD language list.
+#include "persistence/conversion.h"
 #include "ui/localisation/languagelistwindow.h"
 #include "ui/main/mainwindow.h"
 #include "ui/persistence/cleaningwindow.h"
 #include "ui/persistence/newfilewindow.h"
 
+#include <QFileInfo>
 #include <QMessageBox>
 
 void MainWindow::newMenuFile()
 {
-    // A Cancel of the close's question does not stop the wizard.
-    closeDocument();
+    // Cancel of the close's question keeps the document and its history, as
+    // with every other command that replaces the document.
+    const QString folder = m_app.document.path().isEmpty()
+                               ? QString()
+                               : QFileInfo(m_app.document.path()).absolutePath();
+    if (!closeDocument())
+        return;
     NewFileWindow wizard(m_app.strings, this);
+    wizard.setStartFolder(folder);
     wizard.move(pos() + QPoint(20, 55));
     if (wizard.exec() != QDialog::Accepted)
         return;
@@ -35,7 +43,30 @@ void MainWindow::newMenuFile()
 
 void MainWindow::convertFile()
 {
-    const auto converted = m_app.session.convert();
+    const auto drops = m_app.session.conversionDrops();
+    if (!drops) {
+        QMessageBox::warning(this, QStringLiteral("Quillon"),
+                             m_app.strings.translated(drops.error()));
+        return;
+    }
+    // What the other dialect cannot hold is shown before anything goes.
+    QMessageBox ask(QMessageBox::Question, QStringLiteral("Quillon"),
+                    m_app.strings.translated(conversion::question(drops.value()))
+                        .replace(QLatin1String("\r\n"), QLatin1String("\n")),
+                    QMessageBox::Yes | QMessageBox::No, this);
+    ask.setObjectName(QStringLiteral("ConvertQuestion"));
+    if (ask.exec() != QMessageBox::Yes)
+        return;
+    bool keepHidden = false;
+    if (drops.value().hiddenEntries > 0) {
+        QMessageBox keep(QMessageBox::Question, QStringLiteral("Quillon"),
+                         m_app.strings.translated(
+                             conversion::kKeepHiddenQuestion.arg(drops.value().hiddenEntries)),
+                         QMessageBox::Yes | QMessageBox::No, this);
+        keep.setObjectName(QStringLiteral("KeepHiddenQuestion"));
+        keepHidden = keep.exec() == QMessageBox::Yes;
+    }
+    const auto converted = m_app.session.convert(keepHidden);
     if (!converted) {
         QMessageBox::warning(this, QStringLiteral("Quillon"),
                              m_app.strings.translated(converted.error()));

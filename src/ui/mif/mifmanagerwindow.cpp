@@ -1,10 +1,7 @@
 #include "ui/mif/mifmanagerwindow.h"
 
 #include "mif/iconpicture.h"
-#include "mif/miftools.h"
-#include "mif/mifunpacker.h"
 #include "online/onlinesettings.h"
-#include "persistence/settingsfile.h"
 #include "session/appcontext.h"
 #include "ui/widgetnames.h"
 
@@ -26,11 +23,9 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QThread>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -87,13 +82,23 @@ MifManagerWindow::MifManagerWindow(AppContext &app, QWidget *parent)
     : QWidget(parent, Qt::Window)
     , m_app(app)
     , m_workRoot(mifwork::defaultWorkRoot())
+    , m_pack(m_workRoot)
 {
     setObjectName(QStringLiteral("TSVGForm"));
     setWindowTitle(kCaption);
     setAcceptDrops(true);
+    // Another document, or a pack chosen or let go: the line says so at once.
+    connect(&m_app.session.announcer(), &SessionAnnouncer::changed, this,
+            [this](SessionChanges what) {
+                if (what & (SessionChange::StagedPacks | SessionChange::Document))
+                    updateHint();
+            });
     messenger = [this](QMessageBox::Icon icon, const QString &text) {
         QMessageBox box(icon, windowTitle(), text, QMessageBox::Ok, this);
         box.exec();
+    };
+    asker = [this](const QString &question) {
+        return QMessageBox::question(this, windowTitle(), question) == QMessageBox::Yes;
     };
     askPath = [this](const QString &kind, const QString &suggestion) -> QString {
         if (kind == QLatin1String("folder"))
@@ -104,7 +109,8 @@ MifManagerWindow::MifManagerWindow(AppContext &app, QWidget *parent)
                                                 qtFilter(QStringLiteral("*.mif|*.mif|all|*")));
         if (kind == QLatin1String("save"))
             return QFileDialog::getSaveFileName(this, QString(), suggestion,
-                                                qtFilter(QStringLiteral("*.mif|*.mif")));
+                                                qtFilter(QStringLiteral("*.mif|*.mif")), nullptr,
+                                                QFileDialog::DontConfirmOverwrite);
         if (kind == QLatin1String("copy")) {
             const QString ext = QFileInfo(suggestion).suffix();
             return QFileDialog::getSaveFileName(this, QString(), suggestion,
@@ -147,6 +153,9 @@ void MifManagerWindow::buildControls()
     depthBox->setObjectName(QStringLiteral("ComboBox1"));
     depthBox->addItems(kDepths);
     depthBox->setCurrentText(QStringLiteral("c32"));
+    maskDepthBox = new QComboBox(this);
+    maskDepthBox->setObjectName(QStringLiteral("ComboBoxMask"));
+    maskDepthBox->addItems({QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("8")});
     log = new QPlainTextEdit(this);
     log->setObjectName(QStringLiteral("Memo1"));
     log->setReadOnly(true);
@@ -167,6 +176,8 @@ void MifManagerWindow::buildControls()
                        m_app.strings.extra(QStringLiteral("TSVGForm.StaticText2")));
     busyBanner->setStyleSheet(QStringLiteral("background: #ffffe0; border: 1px solid gray;"));
     hintText = label(this, QStringLiteral("StaticText3"), QString());
+    stagedText = label(this, QStringLiteral("StagedPacks"), QString());
+    stagedText->setWordWrap(true);
     tileArea = new QScrollArea(this);
     tileArea->setObjectName(QStringLiteral("ScrollBox1"));
     tileArea->setWidgetResizable(false);
@@ -180,6 +191,10 @@ void MifManagerWindow::buildControls()
         action(tileMenu, QStringLiteral("N1"), m_app.strings.extra(QStringLiteral("TSVGForm.N1")));
     deleteAction =
         action(tileMenu, QStringLiteral("N2"), m_app.strings.extra(QStringLiteral("TSVGForm.N2")));
+    deleteAction->setToolTip(m_app.strings.extra(QStringLiteral("TSVGForm.DeleteHint")));
+    closeGapAction =
+        action(tileMenu, QStringLiteral("N6"), m_app.strings.extra(QStringLiteral("TSVGForm.N6")));
+    tileMenu->setToolTipsVisible(true);
     openFullAction = action(tileMenu, QStringLiteral("N3"), QStringLiteral("Open full"));
     showInFolderAction = action(tileMenu, QStringLiteral("N5"), m_app.strings.str(174));
     copyToAction =
@@ -194,17 +209,26 @@ void MifManagerWindow::buildControls()
 // Buttons and options above the tiles, the log and the status line below.
 void MifManagerWindow::layOutControls()
 {
+    // The pack's commands on one row, the windows it leads to on the next:
+    // all nine on one row are wider than a 1024 px screen.
     auto *buttons = new QHBoxLayout;
-    for (QPushButton *b : {openButton, loadFolderButton, addButton, saveButton, clearButton,
-                           breakButton, showFolderButton, mainFormButton, associationsButton})
+    for (QPushButton *b :
+         {openButton, loadFolderButton, addButton, saveButton, clearButton, breakButton})
         buttons->addWidget(b);
     buttons->addStretch();
+    auto *windows = new QHBoxLayout;
+    windows->addStretch();
+    for (QPushButton *b : {showFolderButton, mainFormButton, associationsButton})
+        windows->addWidget(b);
     auto *options = new QHBoxLayout;
     options->addWidget(convertBox);
     options->addWidget(compressBox);
     options->addWidget(label(this, QStringLiteral("Label1"),
                              m_app.strings.extra(QStringLiteral("TSVGForm.Label1"))));
     options->addWidget(depthBox);
+    options->addWidget(label(this, QStringLiteral("LabelMask"),
+                             m_app.strings.extra(QStringLiteral("TSVGForm.LabelMask"))));
+    options->addWidget(maskDepthBox);
     options->addStretch();
     auto *status = new QHBoxLayout;
     status->addWidget(progressText);
@@ -213,9 +237,11 @@ void MifManagerWindow::layOutControls()
     status->addWidget(iconPackLink);
     auto *main = new QVBoxLayout(this);
     main->addLayout(buttons);
+    main->addLayout(windows);
     main->addLayout(options);
     main->addWidget(tileArea, 1);
     main->addWidget(log);
+    main->addWidget(stagedText);
     main->addLayout(status);
 }
 
@@ -240,12 +266,12 @@ void MifManagerWindow::connectControls()
     connect(addButton, &QPushButton::clicked, this, &MifManagerWindow::addIcon);
     connect(saveButton, &QPushButton::clicked, this, &MifManagerWindow::savePack);
     connect(clearButton, &QPushButton::clicked, this, &MifManagerWindow::clear);
-    connect(breakButton, &QPushButton::clicked, this, [this] { m_stopRequested = true; });
+    connect(breakButton, &QPushButton::clicked, this, [this] { m_stop->store(true); });
     connect(showFolderButton, &QPushButton::clicked, this, [this] {
-        const QString folder =
-            QDir(m_workFolder).exists() && !m_workFolder.isEmpty() ? m_workFolder : m_workRoot;
+        const QString work = m_pack.workFolder();
+        const QString folder = !work.isEmpty() && QDir(work).exists() ? work : m_workRoot;
         QDir().mkpath(folder);
-        QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+        openLocal(folder);
     });
     connect(associationsButton, &QPushButton::clicked, this, &MifManagerWindow::associationsWanted);
     connect(mainFormButton, &QPushButton::clicked, this, [this] {
@@ -264,27 +290,32 @@ void MifManagerWindow::connectControls()
     });
     connect(replaceAction, &QAction::triggered, this, [this] { replaceTile(m_current); });
     connect(deleteAction, &QAction::triggered, this, [this] { deleteTile(m_current); });
+    connect(closeGapAction, &QAction::triggered, this, [this] { closeGapTile(m_current); });
     connect(openFullAction, &QAction::triggered, this, [this] {
-        if (m_current >= 0 && m_current < m_tiles.size())
-            QDesktopServices::openUrl(QUrl::fromLocalFile(m_tiles[m_current].path));
+        if (const QString file = m_pack.tile(m_current).file; !file.isEmpty())
+            openLocal(file);
     });
     connect(showInFolderAction, &QAction::triggered, this, [this] {
-        if (m_current >= 0 && m_current < m_tiles.size())
-            QDesktopServices::openUrl(
-                QUrl::fromLocalFile(QFileInfo(m_tiles[m_current].path).absolutePath()));
+        if (const QString file = m_pack.tile(m_current).file; !file.isEmpty())
+            openLocal(QFileInfo(file).absolutePath());
     });
     connect(copyToAction, &QAction::triggered, this, [this] { copyTile(m_current); });
     connect(deleteSelectedAction, &QAction::triggered, this, [this] {
-        if (m_selected >= 0 && m_selected < m_tiles.size() && !m_tiles[m_selected].deleted &&
+        if (m_selected >= 0 && m_selected < m_tiles.size() &&
             m_tiles[m_selected].panel->property("selected").toBool())
             deleteTile(m_selected);
     });
 }
 
+// The pack removes its work folder; a save still compressing is stopped
+// first (it writes nothing then).
 MifManagerWindow::~MifManagerWindow()
 {
     ++m_generation;
-    removeWorkFolder();
+    if (m_saveThread) {
+        m_stop->store(true);
+        m_saveThread->wait();
+    }
 }
 
 // ---- modes and entry points
@@ -335,13 +366,15 @@ void MifManagerWindow::setNextPath(const QString &path)
 
 bool MifManagerWindow::openPath(const QString &path)
 {
+    if (m_compressing)
+        return false;
     const QString ext = extensionOf(path);
     if (ext == QLatin1String(".mif")) {
         setNextPath(path);
         openMif();
         return true;
     }
-    static const QStringList icons = {".svg", ".svgb", ".png", ".bmp", ".svgz"};
+    static const QStringList icons = {".svg", ".svgb", ".nvg", ".png", ".bmp", ".svgz"};
     if (icons.contains(ext)) {
         setNextPath(path);
         addIcon();
@@ -391,42 +424,31 @@ void MifManagerWindow::setIdle()
 
 void MifManagerWindow::updateHint()
 {
+    const QStringList &staged = m_app.session.mifList();
+    stagedText->setText(staged.isEmpty()
+                            ? m_app.strings.extra(QStringLiteral("TSVGForm.NothingStaged"))
+                            : m_app.strings.extra(QStringLiteral("TSVGForm.Staged"))
+                                  .arg(staged.join(QStringLiteral(", "))));
+    stagedText->setVisible(m_chooseMode);
     hintText->setText(m_chooseMode ? m_app.strings.str(142) + u' ' + m_app.strings.str(143)
                                    : m_app.strings.str(143));
 }
 
-bool MifManagerWindow::makeWorkFolder(const QString &baseName)
+void MifManagerWindow::openLocal(const QString &path)
 {
-    const Result<QString> folder = mifwork::createUniqueWorkFolder(m_workRoot, baseName);
-    if (!folder) {
-        message(QMessageBox::Warning, folder.error());
-        return false;
-    }
-    m_workFolder = folder.value();
-    return true;
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+        message(QMessageBox::Warning, m_app.strings.extra(QStringLiteral("TSVGForm.OpenFailed"))
+                                          .arg(QDir::toNativeSeparators(path)));
 }
 
-void MifManagerWindow::removeWorkFolder()
+bool MifManagerWindow::ask(const QString &question)
 {
-    if (!m_workFolder.isEmpty())
-        QDir(m_workFolder).removeRecursively();
-    m_workFolder.clear();
+    return asker ? asker(question) : false;
 }
 
-void MifManagerWindow::convertIfAsked(const QStringList &names)
+Result<mif::IconDepth> MifManagerWindow::chosenDepth()
 {
-    if (!convertBox->isChecked())
-        return;
-    QElapsedTimer timer;
-    timer.start();
-    logLine(m_app.strings.extra(QStringLiteral("TSVGForm.Converting")));
-    const mifwork::Conversion conversion = mifwork::convertSvgbToSvg(m_workFolder, names);
-    for (const QString &failed : conversion.failed)
-        logLine(QStringLiteral("Error converting file:") + failed);
-    const qint64 ms = timer.elapsed();
-    logLine(QStringLiteral("Svgb convertin done in %1:%2 sec.")
-                .arg(ms / 1000 % 100, 2, 10, QLatin1Char('0'))
-                .arg(ms % 1000, 3, 10, QLatin1Char('0')));
+    return mifwork::depthOf(depthBox->currentText(), maskDepthBox->currentText());
 }
 
 // ---- open, load, add
@@ -440,22 +462,23 @@ void MifManagerWindow::openMif()
     show();
     clear();
     log->setPlainText(QString());
-    m_mifSaved = true;
     logLine(m_app.strings.extra(QStringLiteral("TSVGForm.Unpacking")));
-    m_mifPath = path;
     setWindowTitle(kCaption + QStringLiteral(" -\"") + QFileInfo(path).fileName() + u'"');
-    if (!makeWorkFolder(mifwork::baseNameOfMif(path)))
-        return;
     setBusy(m_app.strings.str(145));
-    MifUnpacker unpacker;
-    if (Status unpacked = unpacker.unpack(path, m_workFolder); !unpacked) {
-        // The refusal of a MIF without icons already says that none were
-        // found.
-        message(QMessageBox::Warning, unpacked.error);
+    m_pack.setConvertSvgb(convertBox->isChecked());
+    if (const Status opened = m_pack.open(path); !opened) {
+        setIdle();
+        message(QMessageBox::Warning, opened.error);
+        return;
     }
-    logLine(m_app.strings.extra(QStringLiteral("TSVGForm.Unpacked")).arg(unpacker.entryCount()));
+    if (m_pack.recovered()) {
+        const QString text = m_app.strings.extra(QStringLiteral("TSVGForm.Recovered"))
+                                 .arg(m_app.strings.translated(m_pack.recoveryReason()));
+        logLine(text, true);
+        message(QMessageBox::Warning, text);
+    }
+    logLine(m_app.strings.extra(QStringLiteral("TSVGForm.Unpacked")).arg(m_pack.tileCount()));
     saveButton->setEnabled(true);
-    convertIfAsked(mifwork::listIcons(m_workFolder));
     logLine(QStringLiteral("Drawing svg on form..."));
     setBusy(m_app.strings.str(146));
     startTileLoader();
@@ -467,25 +490,29 @@ void MifManagerWindow::loadFolder()
     const QString folder = takePath(QStringLiteral("folder"), QString());
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         return;
+    const Result<mif::IconDepth> depth = chosenDepth();
+    if (!depth) {
+        message(QMessageBox::Warning, depth.error());
+        return;
+    }
     m_openTimer.start();
     clear();
     setBusy(m_app.strings.str(145));
     addButton->setText(m_app.strings.str(147));
-    const QString name = QFileInfo(QDir::cleanPath(folder)).fileName();
-    m_mifPath = name + QStringLiteral(".mif");
-    setWindowTitle(kCaption + QStringLiteral(" -\"") + m_mifPath + u'"');
-    if (!makeWorkFolder(name))
-        return;
     logLine(m_app.strings.extra(QStringLiteral("TSVGForm.CopyingToTemp")));
-    QStringList copied;
-    const QDir source(folder);
-    for (const QString &file : mifwork::listIcons(folder)) {
-        const QString target = MifUnpacker::entryFileName(int(copied.size()), extensionOf(file));
-        if (QFile::copy(source.filePath(file), QDir(m_workFolder).filePath(target)))
-            copied << target;
-        progressText->setText(QString::number(copied.size()));
+    m_pack.setConvertSvgb(convertBox->isChecked());
+    const mifwork::MifPack::FolderLoad load = m_pack.loadFolder(folder, depth.value());
+    for (const QString &skipped : load.skipped)
+        logLine(m_app.strings.extra(QStringLiteral("TSVGForm.Skipped"))
+                    .arg(m_app.strings.translated(skipped)),
+                true);
+    if (!load.status) {
+        setIdle();
+        message(QMessageBox::Warning, load.status.error);
+        return;
     }
-    convertIfAsked(copied);
+    setWindowTitle(kCaption + QStringLiteral(" -\"") + m_pack.mifPath() + u'"');
+    progressText->setText(QString::number(m_pack.tileCount()));
     startTileLoader();
     saveButton->setEnabled(true);
     show();
@@ -493,11 +520,12 @@ void MifManagerWindow::loadFolder()
 
 void MifManagerWindow::addIcon()
 {
-    if (m_mifPath.isEmpty()) {
-        if (!makeWorkFolder(QStringLiteral("NewMif")))
+    if (!m_pack.isOpen()) {
+        if (const Status s = m_pack.startNew(); !s) {
+            message(QMessageBox::Warning, s.error);
             return;
-        m_mifPath = QFileInfo(m_workFolder).fileName() + QStringLiteral(".mif");
-        setWindowTitle(kCaption + QStringLiteral(" -") + m_mifPath);
+        }
+        setWindowTitle(kCaption + QStringLiteral(" -") + m_pack.mifPath());
     }
     QString source;
     if (m_skipFileDialog) {
@@ -512,65 +540,43 @@ void MifManagerWindow::addIcon()
     }
     if (source.isEmpty())
         return;
-    const Result<QString> added = mifwork::addIcon(m_workFolder, source, true);
+    const Result<mif::IconDepth> depth = chosenDepth();
+    if (!depth) {
+        message(QMessageBox::Warning, depth.error());
+        return;
+    }
+    m_pack.setConvertSvgb(convertBox->isChecked());
+    const Result<int> added = m_pack.add(source, depth.value());
     if (!added) {
         message(QMessageBox::Warning, added.error());
         return;
     }
-    int id = mifwork::iconIdOfPosition(0);
-    for (qsizetype i = m_tiles.size() - 1; i >= 0; --i) {
-        if (!m_tiles[i].label->text().isEmpty()) {
-            id = m_tiles[i].iconId + 2;
-            break;
-        }
+    while (m_tiles.size() < m_pack.tileCount()) {
+        m_tiles.append(makeTile(int(m_tiles.size())));
+        drawTile(int(m_tiles.size() - 1));
     }
-    IconTile tile = makeTile(QDir(m_workFolder).filePath(added.value()), id, false);
-    drawTile(tile);
-    m_tiles.append(tile);
-    placeTile(m_tiles.last(), int(m_tiles.size() - 1));
     layoutTiles();
     saveButton->setEnabled(true);
-    m_mifSaved = false;
     show();
     tileArea->ensureWidgetVisible(m_tiles.last().panel);
 }
 
-// ---- tile loader: the listing runs in the background, the drawing here
+// ---- tile loader: one tile per slot, drawn a batch per turn of the event loop
 
 void MifManagerWindow::startTileLoader()
 {
-    const quint64 generation = ++m_generation;
+    ++m_generation;
     m_loading = true;
-    m_nextToDraw = 0;
-    const QString folder = m_workFolder;
-    QPointer<MifManagerWindow> self(this);
-    QThread *worker = QThread::create([self, folder, generation] {
-        const QStringList names = mifwork::listIcons(folder);
-        // Delivered on the window's thread; dropped when the window is gone.
-        QMetaObject::invokeMethod(
-            self.data(),
-            [self, generation, names] {
-                if (self)
-                    self->listingDone(generation, names);
-            },
-            Qt::QueuedConnection);
-    });
-    connect(worker, &QThread::finished, worker, &QObject::deleteLater);
-    worker->start();
-}
-
-void MifManagerWindow::listingDone(quint64 generation, const QStringList &names)
-{
-    if (generation != m_generation)
-        return;
-    for (int i = 0; i < names.size(); ++i) {
-        m_tiles.append(
-            makeTile(QDir(m_workFolder).filePath(names[i]), mifwork::iconIdOfPosition(i), true));
-        placeTile(m_tiles.last(), i);
-    }
+    for (int i = 0; i < m_pack.tileCount(); ++i)
+        m_tiles.append(makeTile(i));
     layoutTiles();
     m_nextToDraw = 0;
-    drawSomeTiles();
+    const quint64 generation = m_generation;
+    // The first batch after the window has been shown.
+    QTimer::singleShot(0, this, [this, generation] {
+        if (generation == m_generation)
+            drawSomeTiles();
+    });
 }
 
 void MifManagerWindow::drawSomeTiles()
@@ -579,7 +585,7 @@ void MifManagerWindow::drawSomeTiles()
         return;
     const int end = std::min<int>(int(m_tiles.size()), m_nextToDraw + kTilesPerTurn);
     for (; m_nextToDraw < end; ++m_nextToDraw) {
-        drawTile(m_tiles[m_nextToDraw]);
+        drawTile(m_nextToDraw);
         m_tiles[m_nextToDraw].panel->show();
     }
     progressText->setText(
@@ -599,22 +605,18 @@ void MifManagerWindow::drawSomeTiles()
                 .arg(m_openTimer.isValid() ? m_openTimer.elapsed() : 0));
 }
 
-IconTile MifManagerWindow::makeTile(const QString &path, int iconId, bool prefixed)
+IconTile MifManagerWindow::makeTile(int index)
 {
     IconTile tile;
-    tile.path = path;
-    tile.iconId = iconId;
     tile.panel = new QFrame(m_grid);
     tile.panel->setFrameShape(QFrame::Box);
     tile.panel->setFixedSize(kTileWidth, kTileHeight);
     tile.panel->setAutoFillBackground(true);
-    tile.panel->setToolTip(QDir::toNativeSeparators(path));
     tile.panel->installEventFilter(this);
     tile.picture = new QLabel(tile.panel);
     tile.picture->setGeometry(1, 1, kPictureSize, kPictureSize - 6);
     tile.picture->setAlignment(Qt::AlignCenter);
     tile.picture->setAttribute(Qt::WA_TransparentForMouseEvents);
-    tile.picture->setToolTip(tile.panel->toolTip());
     tile.label = new QLabel(tile.panel);
     tile.label->setGeometry(5, 80, kTileWidth - 8, 18);
     tile.label->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -623,30 +625,43 @@ IconTile MifManagerWindow::makeTile(const QString &path, int iconId, bool prefix
     small.setPixelSize(10);
     tile.label->setFont(small);
     tile.picture->setFont(small);
-    tile.label->setText(prefixed ? QStringLiteral("icon_id:%1").arg(iconId)
-                                 : QString::number(iconId));
-    return tile;
-}
-
-void MifManagerWindow::placeTile(IconTile &tile, int index)
-{
     tile.panel->setObjectName(QStringLiteral("Tile%1").arg(index));
     tile.picture->setObjectName(QStringLiteral("TilePicture%1").arg(index));
     tile.label->setObjectName(QStringLiteral("TileLabel%1").arg(index));
     tile.panel->setBackgroundRole(QPalette::Button);
     tile.panel->show();
+    return tile;
 }
 
-void MifManagerWindow::drawTile(IconTile &tile)
+void MifManagerWindow::drawTile(int index)
 {
-    const iconpicture::Picture picture = iconpicture::drawFile(tile.path, kPictureSize - 6);
-    tile.status = picture.status;
-    if (picture.image.isNull()) {
+    IconTile &tile = m_tiles[index];
+    const mifwork::TileInfo info = m_pack.tile(index);
+    tile.label->setText(QStringLiteral("icon_id:%1").arg(info.iconId));
+    QString tip = QDir::toNativeSeparators(info.file);
+    QString status;
+    QImage image;
+    if (info.kind == mifwork::TileInfo::Kind::Mbm) {
+        status = m_app.strings.extra(QStringLiteral("TSVGForm.MbmSlot")).arg(info.bitmapIndex);
+    } else if (info.kind == mifwork::TileInfo::Kind::Placeholder) {
+        status = m_app.strings.extra(QStringLiteral("TSVGForm.EmptySlot"));
+    } else {
+        const iconpicture::Picture picture =
+            iconpicture::drawPayload(info.type, info.payload, kPictureSize - 6);
+        status = picture.status;
+        image = picture.image;
+        // Why an icon is not drawn, beside the file's name.
+        if (!picture.reason.isEmpty())
+            tip += u'\n' + picture.reason;
+    }
+    tile.panel->setToolTip(tip);
+    tile.picture->setToolTip(tip);
+    if (image.isNull()) {
         tile.picture->setPixmap(QPixmap());
-        tile.picture->setText(picture.status);
+        tile.picture->setText(status);
     } else {
         tile.picture->setText(QString());
-        tile.picture->setPixmap(QPixmap::fromImage(picture.image));
+        tile.picture->setPixmap(QPixmap::fromImage(image));
     }
 }
 
@@ -690,53 +705,72 @@ void MifManagerWindow::selectTile(int index)
 
 void MifManagerWindow::replaceTile(int index)
 {
-    if (index < 0 || index >= m_tiles.size() || m_tiles[index].deleted)
+    if (index < 0 || index >= m_tiles.size() || m_compressing)
         return;
     const QString source = takePath(QStringLiteral("replace"), QString());
     if (source.isEmpty())
         return;
-    m_mifSaved = false;
-    IconTile &tile = m_tiles[index];
-    const Result<QString> replaced = mifwork::replaceIcon(tile.path, source);
-    if (!replaced) {
-        message(QMessageBox::Warning, replaced.error());
+    m_pack.setConvertSvgb(convertBox->isChecked());
+    if (const Status replaced = m_pack.replace(index, source); !replaced) {
+        message(QMessageBox::Warning, replaced.error);
         return;
     }
-    tile.path = replaced.value();
-    tile.panel->setToolTip(QDir::toNativeSeparators(tile.path));
-    tile.picture->setToolTip(tile.panel->toolTip());
-    drawTile(tile);
+    drawTile(index);
 }
 
 void MifManagerWindow::deleteTile(int index)
 {
-    if (index < 0 || index >= m_tiles.size() || m_tiles[index].deleted)
+    if (index < 0 || index >= m_tiles.size() || m_compressing ||
+        m_pack.tile(index).kind == mifwork::TileInfo::Kind::Placeholder)
         return;
-    IconTile &tile = m_tiles[index];
-    tile.panel->hide();
-    QFile::remove(tile.path);
-    m_mifSaved = false;
-    tile.label->clear();
-    tile.deleted = true;
-    for (int i = index + 1; i < m_tiles.size(); ++i) {
-        if (m_tiles[i].label->text().isEmpty())
-            continue;
-        m_tiles[i].iconId -= 2;
-        m_tiles[i].label->setText(QString::number(m_tiles[i].iconId));
+    if (const Status cleared = m_pack.clearSlot(index); !cleared) {
+        message(QMessageBox::Warning, cleared.error);
+        return;
     }
+    drawTile(index);
+    logLine(m_app.strings.extra(QStringLiteral("TSVGForm.Deleted")).arg(m_pack.tile(index).iconId));
+}
+
+void MifManagerWindow::closeGapTile(int index)
+{
+    if (index < 0 || index >= m_tiles.size() || m_compressing)
+        return;
+    const int id = m_pack.tile(index).iconId;
+    if (!ask(m_app.strings.extra(QStringLiteral("TSVGForm.CloseGapQuestion")).arg(id)))
+        return;
+    const Status closed = m_pack.closeGap(index);
+    if (!closed)
+        message(QMessageBox::Warning, closed.error);
+    // The model moved on, or nothing changed: the grid shows what it holds.
+    while (m_tiles.size() > m_pack.tileCount()) {
+        delete m_tiles.last().panel;
+        m_tiles.removeLast();
+    }
+    for (int i = index; i < m_tiles.size(); ++i)
+        drawTile(i);
+    m_selected = std::min<int>(m_selected, int(m_tiles.size()) - 1);
+    layoutTiles();
+    if (closed)
+        logLine(m_app.strings.extra(QStringLiteral("TSVGForm.GapClosed")).arg(id));
 }
 
 void MifManagerWindow::copyTile(int index)
 {
     if (index < 0 || index >= m_tiles.size())
         return;
-    const QString from = m_tiles[index].path;
+    const QString from = m_pack.tile(index).file;
+    if (from.isEmpty())
+        return;
     QString target = takePath(QStringLiteral("copy"), QFileInfo(from).fileName());
     if (target.isEmpty())
         return;
     if (QFileInfo(target).suffix().isEmpty())
         target += QStringLiteral(".svg");
-    QFile::remove(target);
+    if (QFileInfo::exists(target) && !QFile::remove(target)) {
+        message(QMessageBox::Warning, m_app.strings.extra(QStringLiteral("TSVGForm.CopyFailed"))
+                                          .arg(QDir::toNativeSeparators(target)));
+        return;
+    }
     if (!QFile::copy(from, target))
         message(QMessageBox::Warning, m_app.strings.extra(QStringLiteral("TSVGForm.CopyFailed"))
                                           .arg(QDir::toNativeSeparators(target)));
@@ -744,25 +778,28 @@ void MifManagerWindow::copyTile(int index)
 
 void MifManagerWindow::chooseTile(int index)
 {
-    if (index < 0 || index >= m_tiles.size() || m_tiles[index].deleted)
+    if (index < 0 || index >= m_tiles.size() || m_compressing)
         return;
-    const IconTile &tile = m_tiles[index];
+    const mifwork::TileInfo tile = m_pack.tile(index);
     if (!m_chooseMode) {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(tile.path));
+        if (!tile.file.isEmpty())
+            openLocal(tile.file);
         return;
     }
-    if (!m_mifSaved) {
+    if (!m_pack.saved()) {
         message(QMessageBox::Information, m_app.strings.str(155));
         return;
     }
-    const Result<mifwork::ChosenIcon> chosen = mifwork::chooseIcon(
-        {m_mifPath, tile.iconId, m_iconTargetPath, !m_app.document.isMatrix(), m_app.temp.path()});
+    const Result<mifwork::ChosenIcon> chosen =
+        mifwork::chooseIcon({m_pack.mifPath(), tile.iconId, m_iconTargetPath,
+                             !m_app.document.isMatrix(), m_app.temp.path()});
     if (!chosen) {
         message(QMessageBox::Warning, chosen.error());
         return;
     }
-    m_app.session.addMifListEntry(chosen.value().mifListEntry, QFileInfo(m_mifPath).fileName());
-    const QImage picture = tile.picture->pixmap().toImage();
+    m_app.session.addMifListEntry(chosen.value().mifListEntry,
+                                  QFileInfo(m_pack.mifPath()).fileName());
+    const QImage picture = m_tiles[index].picture->pixmap().toImage();
     hide();
     emit iconChosen(chosen.value(), picture, m_caller);
 }
@@ -771,63 +808,86 @@ void MifManagerWindow::chooseTile(int index)
 
 void MifManagerWindow::savePack()
 {
-    QString target = takePath(QStringLiteral("save"), m_mifPath);
+    if (m_compressing)
+        return;
+    QString target = takePath(QStringLiteral("save"), m_pack.mifPath());
     if (target.isEmpty())
         return;
     raise();
     target = mifwork::withMifExtension(target);
-    mifwork::PackRequest request;
-    request.folder = m_workFolder;
-    request.target = target;
-    request.depth = depthBox->currentText();
-    request.compressSvg = compressBox->isChecked();
-    QList<QWidget *> locked = {openButton, saveButton, loadFolderButton, addButton, clearButton};
-    if (request.compressSvg) {
-        logLine(m_app.strings.extra(QStringLiteral("TSVGForm.Compressing")));
-        setBusy(m_app.strings.str(149));
-        for (QWidget *w : locked)
-            w->setEnabled(false);
-        breakButton->show();
-        m_stopRequested = false;
-        m_compressing = true;
-        request.progress = [this](int done, int total) {
-            progressText->setText(
-                QStringLiteral("Compressing to svgb: %1/%2").arg(done).arg(total));
-            QCoreApplication::processEvents();
-        };
-        request.stopRequested = [this] { return m_stopRequested; };
+    // The one question before a file is replaced (the save dialog asks none).
+    if (mifwork::MifPack::wouldReplace(target) &&
+        !ask(m_app.strings.extra(QStringLiteral("TSVGForm.ReplaceQuestion"))
+                 .arg(QDir::toNativeSeparators(target))))
+        return;
+    if (!compressBox->isChecked()) {
+        saveDone(m_pack.save({target, false, {}, {}}), target);
+        return;
     }
-    QDir().mkpath(QFileInfo(target).absolutePath());
-    // The platform's tools when set.ini names their folder, else the native packer.
-    const miftools::Tools tools = settingsfile::mifTools(m_app.dataFolder);
-    const mifwork::PackReport report = tools.folder.isEmpty()
-                                           ? mifwork::packFolder(request)
-                                           : miftools::packWithTools(tools, request);
-    if (request.compressSvg) {
+    logLine(m_app.strings.extra(QStringLiteral("TSVGForm.Compressing")));
+    setBusy(m_app.strings.str(149));
+    for (QWidget *w : {openButton, saveButton, loadFolderButton, addButton, clearButton})
+        w->setEnabled(false);
+    breakButton->show();
+    m_stop->store(false);
+    m_compressing = true;
+    auto job = std::make_shared<mifwork::MifPack::SaveJob>(m_pack.prepareSave(target, true));
+    QPointer<MifManagerWindow> self(this);
+    const std::shared_ptr<std::atomic<bool>> stop = m_stop;
+    m_saveThread = QThread::create([self, job, stop, target] {
+        const mifwork::PackReport report = mifwork::MifPack::runSave(
+            *job, [stop] { return stop->load(); },
+            [self](int done, int total) {
+                // Run on the window's thread, where the pointer can be trusted.
+                QMetaObject::invokeMethod(
+                    QCoreApplication::instance(),
+                    [self, done, total] {
+                        if (self)
+                            self->progressText->setText(
+                                QStringLiteral("Compressing to svgb: %1/%2").arg(done).arg(total));
+                    },
+                    Qt::QueuedConnection);
+            });
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, job, report, target] {
+                if (!self)
+                    return;
+                self->m_pack.finishSave(*job, report);
+                self->saveDone(report, target);
+            },
+            Qt::QueuedConnection);
+    });
+    connect(m_saveThread, &QThread::finished, m_saveThread, &QObject::deleteLater);
+    m_saveThread->start();
+}
+
+void MifManagerWindow::saveDone(const mifwork::PackReport &report, const QString &target)
+{
+    if (m_compressing) {
         m_compressing = false;
-        for (QWidget *w : locked)
+        for (QWidget *w : {openButton, saveButton, loadFolderButton, addButton, clearButton})
             w->setEnabled(true);
         breakButton->hide();
         setIdle();
     }
     for (const QString &name : report.uncompressed)
         logLine(m_app.strings.extra(QStringLiteral("TSVGForm.NotCompressed")).arg(name), true);
+    for (const QString &loss : report.losses)
+        logLine(loss, true);
     if (!report.status) {
         logLine(report.status.error, true);
         message(QMessageBox::Warning, report.status.error);
         return;
     }
-    m_mifPath = target;
-    m_mifSaved = true;
+    for (int i = 0; i < m_tiles.size(); ++i)
+        drawTile(i);
     setWindowTitle(kCaption + QStringLiteral(" -\"") + QFileInfo(target).fileName() + u'"');
-    message(QMessageBox::Information, QStringLiteral("Save complete"));
+    message(QMessageBox::Information, m_app.strings.extra(QStringLiteral("TSVGForm.SaveComplete")));
 }
 
-void MifManagerWindow::clear()
+void MifManagerWindow::removeTiles()
 {
-    if (m_clearing)
-        return;
-    m_clearing = true;
     ++m_generation;
     m_loading = false;
     m_grid->setUpdatesEnabled(false);
@@ -837,11 +897,19 @@ void MifManagerWindow::clear()
     m_grid->setUpdatesEnabled(true);
     m_selected = 0;
     m_current = -1;
-    removeWorkFolder();
+}
+
+void MifManagerWindow::clear()
+{
+    if (m_clearing)
+        return;
+    m_clearing = true;
+    removeTiles();
+    if (const Status cleared = m_pack.clear(); !cleared)
+        message(QMessageBox::Warning, cleared.error);
     addButton->setText(m_app.strings.str(136));
     saveButton->setEnabled(false);
     setWindowTitle(kCaption);
-    m_mifPath.clear();
     log->setStyleSheet(QString());
     progressText->setText(QStringLiteral("0/0"));
     setIdle();

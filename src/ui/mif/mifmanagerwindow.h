@@ -1,17 +1,23 @@
-// The MIF manager: one icon pack at a time unpacked into a work folder and
-// shown as a grid of tiles with their icon ids; icons are replaced, deleted,
-// added, opened and copied there, and the folder is packed back into a MIF.
-// In choose mode a double click hands the pack and the icon's ids to the
-// window that asked (the creation window, the properties window).
+// The MIF manager: one icon pack at a time (its model, mifwork::MifPack,
+// holds the pack and its work folder) shown as a grid of tiles with the ids
+// of the pack's offset table; icons are replaced, deleted, added, opened and
+// copied, and the pack is saved back into a MIF. In choose mode a double
+// click hands the pack and the icon's ids to the window that asked (the
+// creation window, the properties window).
 #pragma once
 
+#include "mif/mifpack.h"
 #include "mif/mifworkfolder.h"
 
 #include <QElapsedTimer>
 #include <QImage>
 #include <QMessageBox>
+#include <QPointer>
+#include <QThread>
 #include <QWidget>
+#include <atomic>
 #include <functional>
+#include <memory>
 
 class QAction;
 class QCheckBox;
@@ -24,16 +30,12 @@ class QPushButton;
 class QScrollArea;
 struct AppContext;
 
-// One icon file of the work folder as a tile: panel, picture and id label.
+// The widgets of one slot of the pack: what they show comes from the pack.
 struct IconTile
 {
     QFrame *panel = nullptr;   // 86 × 100, sky blue when selected
     QLabel *picture = nullptr; // 84 × 84, or the status text
-    QLabel *label = nullptr;   // "icon_id:16384", a bare number, or empty when deleted
-    QString path;
-    int iconId = 0;
-    QString status;
-    bool deleted = false;
+    QLabel *label = nullptr;   // "icon_id:16384"
 };
 
 // "MIF Manager": TSVGForm.
@@ -48,7 +50,11 @@ public:
     ~MifManagerWindow() override; // deletes the work folder
 
     // Work folders are made under this folder (default: a per-user cache).
-    void setWorkRoot(const QString &root) { m_workRoot = root; }
+    void setWorkRoot(const QString &root)
+    {
+        m_workRoot = root;
+        m_pack.setWorkRoot(root);
+    }
 
     // Choose mode: shows the window (opening a MIF when nothing is loaded)
     // and, on a double click on a tile of a saved pack, stages the pack for
@@ -66,13 +72,16 @@ public:
     // is added to it, a folder is loaded. False when the path is none of these.
     bool openPath(const QString &path);
 
-    // The tiles in grid order (deleted ones included, hidden).
+    // The tiles in grid order, one per slot of the pack.
     const QList<IconTile> &tiles() const { return m_tiles; }
-    QString mifPath() const { return m_mifPath; }
-    QString workFolder() const { return m_workFolder; }
-    bool mifSaved() const { return m_mifSaved; }
+    const mifwork::MifPack &pack() const { return m_pack; }
+    QString mifPath() const { return m_pack.mifPath(); }
+    QString workFolder() const { return m_pack.workFolder(); }
+    bool mifSaved() const { return m_pack.saved(); }
     // True while the tile loader has tiles left to draw.
     bool loading() const { return m_loading; }
+    // True while a save compresses icons on its worker.
+    bool saving() const { return m_compressing; }
 
     // Message boxes and file choosers go through these, so that tests can
     // answer them.
@@ -81,6 +90,9 @@ public:
     // kind: "open", "folder", "add", "replace", "save", "copy"; empty on cancel.
     using PathAsker = std::function<QString(const QString &kind, const QString &suggestion)>;
     PathAsker askPath;
+    // A yes/no question; true for yes.
+    using Asker = std::function<bool(const QString &question)>;
+    Asker asker;
 
     QPushButton *openButton; // Button1 "Открыть mif"
     QPushButton *saveButton; // Button2 "Сохранить mif"
@@ -93,20 +105,24 @@ public:
     QPushButton *associationsButton; // Button9 "Ассоциации файлов"
     QCheckBox *compressBox;          // CheckBox1 "сжимать в svgb"
     QCheckBox *convertBox;           // CheckBox2 "преобразовывать svgb в svg"
-    QComboBox *depthBox;             // ComboBox1, "Глубина буфера:"
+    QComboBox *depthBox;             // ComboBox1, "Глубина буфера:" (added icons)
+    QComboBox *maskDepthBox;         // ComboBoxMask, "Маска:" (added icons; not in the layout)
     QPlainTextEdit *log;             // Memo1
     QLabel *iconPackLink;            // Label3
     QLabel *progressText;            // StaticText1 "0/0"
     QLabel *busyBanner;              // StaticText2
     QLabel *hintText;                // StaticText3
-    QScrollArea *tileArea;           // ScrollBox1
-    QMenu *tileMenu;                 // PopupMenu1
-    QAction *replaceAction;          // N1 "Заменить"
-    QAction *deleteAction;           // N2 "Удалить"
-    QAction *openFullAction;         // N3 "Open full"
-    QAction *copyToAction;           // N4 "Скопировать иконку в..."
-    QAction *showInFolderAction;     // N5 "Открыть папку с файлом"
-    QAction *deleteSelectedAction;   // DelSVG, the Delete key
+    // Choose mode: the packs the session saves with the menu (not in the layout).
+    QLabel *stagedText;          // StagedPacks
+    QScrollArea *tileArea;       // ScrollBox1
+    QMenu *tileMenu;             // PopupMenu1
+    QAction *replaceAction;      // N1 "Заменить"
+    QAction *deleteAction;       // N2 "Удалить"
+    QAction *openFullAction;     // N3 "Open full"
+    QAction *copyToAction;       // N4 "Скопировать иконку в..."
+    QAction *showInFolderAction; // N5 "Открыть папку с файлом"
+    QAction *closeGapAction; // N6 "Удалить и сдвинуть номера" (not in the layout)
+    QAction *deleteSelectedAction; // DelSVG, the Delete key
 
     // The buttons' and menu items' actions; index is a tile number.
     void openMif();
@@ -115,7 +131,10 @@ public:
     void savePack();
     void clear();
     void replaceTile(int index);
+    // Leaves an empty placeholder: every other id stays.
     void deleteTile(int index);
+    // Removes the slot after a warning; later ids move down by two.
+    void closeGapTile(int index);
     void copyTile(int index);
     void chooseTile(int index);
     void selectTile(int index);
@@ -144,27 +163,27 @@ private:
     void showCentred();
     QString takePath(const QString &kind, const QString &suggestion);
     void message(QMessageBox::Icon icon, const QString &text);
+    bool ask(const QString &question);
+    // Opens a file or folder with the system's handler; a failure is shown.
+    void openLocal(const QString &path);
     void logLine(const QString &line, bool red = false);
     void setBusy(const QString &banner);
     void setIdle();
-    bool makeWorkFolder(const QString &baseName);
-    void removeWorkFolder();
-    void convertIfAsked(const QStringList &names);
+    Result<mif::IconDepth> chosenDepth();
+    void saveDone(const mifwork::PackReport &report, const QString &target);
+    void removeTiles();
     void startTileLoader();
-    void listingDone(quint64 generation, const QStringList &names);
     void drawSomeTiles();
-    IconTile makeTile(const QString &path, int iconId, bool prefixed);
-    void placeTile(IconTile &tile, int index);
-    void drawTile(IconTile &tile);
+    IconTile makeTile(int index);
+    // Label, picture and tooltips of a tile from the pack's slot.
+    void drawTile(int index);
     void layoutTiles();
     void updateHint();
     int indexOfPanel(const QObject *panel) const;
 
     AppContext &m_app;
     QString m_workRoot;
-    QString m_workFolder;
-    QString m_mifPath;
-    bool m_mifSaved = true;
+    mifwork::MifPack m_pack;
     bool m_chooseMode = false;
     Caller m_caller = Caller::MainWindow;
     QString m_iconTargetPath;
@@ -174,14 +193,17 @@ private:
     int m_selected = 0;
     int m_current = -1;
     // Tiles of the running loader not yet drawn; a new load or a clear
-    // raises the generation so that a late listing is dropped.
+    // raises the generation so that a late turn is dropped.
     quint64 m_generation = 0;
     int m_nextToDraw = 0;
     bool m_loading = false;
     // From the start of an open or load to the last tile drawn, for the log.
     QElapsedTimer m_openTimer;
+    // A save that compresses runs on a worker with a copy of the pack; the
+    // window takes no edit until it is done.
     bool m_compressing = false;
-    bool m_stopRequested = false;
+    std::shared_ptr<std::atomic<bool>> m_stop = std::make_shared<std::atomic<bool>>(false);
+    QPointer<QThread> m_saveThread;
     bool m_clearing = false;
     QWidget *m_grid = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "base/textcodec.h"
 #include "base/textops.h"
+#include "document/namelistedit.h"
 #include "options/languagepack.h"
 #include "options/namesync.h"
 #include "persistence/settingscolours.h"
@@ -73,6 +74,12 @@ SettingsWindow::SettingsWindow(AppContext &app, NameSync &sync, LanguageApplier 
     nameListPanel->hide();
     connectOptions();
     connectNamePanel();
+    m_shownLines = textcodec::splitLines(nameListMemo->toPlainText());
+    connect(&m_app.session.announcer(), &SessionAnnouncer::changed, this,
+            [this](SessionChanges what) {
+                if (what & SessionChange::NameLists)
+                    followNameList();
+            });
     fillLanguageList();
     loadFromSettings();
     resize(327, 403);
@@ -222,11 +229,16 @@ void SettingsWindow::buildSwitches(QVBoxLayout *col)
     dtdPostfixBox = named<QCheckBox>(optionsPanel, "CheckBox7");
     autoSyncBox = named<QCheckBox>(optionsPanel, "CheckBox9");
     autoSyncBox->setText(extra("TForm2.CheckBox9"));
+    phoneIconsBox = named<QCheckBox>(optionsPanel, "CheckBox10");
+    phoneIconsBox->setText(extra("TForm2.CheckBox10"));
+    plainPaneBox = named<QCheckBox>(optionsPanel, "CheckBox11");
+    plainPaneBox->setText(extra("TForm2.CheckBox11"));
+    plainPaneBox->setToolTip(extra("TForm2.CheckBox11.Hint"));
     wineBox = named<QCheckBox>(optionsPanel, "CheckBox2");
     wineBox->setToolTip(extra("TForm2.CheckBox2.Hint"));
     wineBox->hide(); // no Wine to be compatible with on this system
-    for (QCheckBox *box :
-         {zipBox, folderStructureBox, dtdNamesBox, dtdPostfixBox, autoSyncBox, wineBox})
+    for (QCheckBox *box : {zipBox, folderStructureBox, dtdNamesBox, dtdPostfixBox, phoneIconsBox,
+                           plainPaneBox, autoSyncBox, wineBox})
         col->addWidget(box);
     nameListToggle = named<QPushButton>(optionsPanel, "Panel3");
     nameListToggle->setText(extra("TForm2.Panel3"));
@@ -310,6 +322,8 @@ void SettingsWindow::loadFromSettings()
     dtdPostfixBox->setChecked(s.dtdLabel);
     defaultLanguageSpin->setValue(std::max(1, s.defLngId.toInt()));
     autoSyncBox->setChecked(s.autoSync);
+    phoneIconsBox->setChecked(s.phoneIcons);
+    plainPaneBox->setChecked(s.plainPane);
     matrixDialectRadio->setEnabled(dialectByHandBox->isChecked());
     appshellDialectRadio->setEnabled(dialectByHandBox->isChecked());
     languageBox->setCurrentIndex(
@@ -375,6 +389,18 @@ void SettingsWindow::connectOptions()
     connect(defaultLanguageSpin, &QSpinBox::valueChanged, this, &SettingsWindow::onDtdOptions);
     connect(autoSyncBox, &QCheckBox::toggled, this,
             [this](bool on) { edit([on](Settings &s) { s.autoSync = on; }); });
+    connect(phoneIconsBox, &QCheckBox::toggled, this, [this](bool on) {
+        if (m_loading)
+            return;
+        edit([on](Settings &s) { s.phoneIcons = on; });
+        emit changed(Change::Pictures);
+    });
+    connect(plainPaneBox, &QCheckBox::toggled, this, [this](bool on) {
+        if (m_loading)
+            return;
+        edit([on](Settings &s) { s.plainPane = on; });
+        emit changed(Change::Selection);
+    });
     connect(nameListToggle, &QPushButton::clicked, this, &SettingsWindow::toggleNamePanel);
     translatorLabel->installEventFilter(this);
 }
@@ -610,24 +636,52 @@ void SettingsWindow::connectNamePanel()
     nameSearchBox->installEventFilter(this);
 }
 
-void SettingsWindow::showList(const QString &text)
+void SettingsWindow::showList(const QStringList &lines)
 {
     m_showingList = true;
-    m_nameListShown = textcodec::splitLines(text);
-    nameListMemo->setPlainText(text);
+    nameListMemo->setPlainText(lines.join(u'\n'));
     m_showingList = false;
+    m_shownLines = lines;
     m_listEdited = false;
     loadListButton->setEnabled(false);
 }
 
+QStringList SettingsWindow::editedList() const
+{
+    return namelistedit::applyEdit(
+        m_shownLines, textcodec::splitLines(text::trimmed(nameListMemo->toPlainText())),
+        m_app.names.uidLines());
+}
+
+void SettingsWindow::followNameList()
+{
+    if (!m_listEdited) {
+        showList(m_app.names.uidLines());
+        return;
+    }
+    const QStringList lines = editedList();
+    const int cursor = nameListMemo->textCursor().position();
+    m_showingList = true;
+    nameListMemo->setPlainText(lines.join(u'\n'));
+    m_showingList = false;
+    m_shownLines = m_app.names.uidLines();
+    m_listEdited = lines != m_shownLines;
+    QTextCursor c = nameListMemo->textCursor();
+    c.setPosition(std::min(cursor, int(nameListMemo->toPlainText().size())));
+    nameListMemo->setTextCursor(c);
+}
+
 bool SettingsWindow::reloadNameList()
 {
+    const QString path = QDir(m_app.dataFolder).filePath(AppNameDatabase::kUidsFile);
     QMutexLocker lock(m_sync.nameListLock());
-    const Status read = m_app.session.reloadNameList();
+    const Result<QStringList> lines = textcodec::readTextLines(path);
     if (lock.isLocked())
         lock.unlock();
-    showList(m_app.names.uidLines().join(u'\n'));
-    return read.ok;
+    if (lines)
+        (void)m_app.session.setUidLines(lines.value(), false);
+    showList(m_app.names.uidLines());
+    return lines.ok();
 }
 
 Status SettingsWindow::saveNameList()
@@ -635,13 +689,15 @@ Status SettingsWindow::saveNameList()
     // The run writes uids.txt from the list it started with, over this save.
     if (m_sync.running())
         return Status::failure(extra("TForm2.SyncRunning"));
-    const QString text = text::trimmed(nameListMemo->toPlainText());
+    // What the user changed, not the memo as the list: names learned since
+    // it was filled stay.
+    const QStringList lines = editedList();
+    // Shown first: the session's announcement then finds nothing typed.
+    showList(lines);
     QMutexLocker lock(m_sync.nameListLock());
-    const Status saved =
-        m_app.session.applyNameListEdit(m_nameListShown, textcodec::splitLines(text));
+    const Status saved = m_app.session.setUidLines(lines, true);
     if (lock.isLocked())
         lock.unlock();
-    showList(m_app.names.uidLines().join(u'\n'));
     if (saved)
         emit changed(Change::Names);
     return saved;
@@ -694,16 +750,13 @@ void SettingsWindow::startSync()
         syncButton->setText(m_app.strings.str(108));
         syncStatusLabel->setText(extra("TForm2.Syncing"));
         stopSyncButton->show();
-        // The memo is an edit of the list: what the user changed reaches
-        // the file, merged with what was learned since it was shown.
-        if (m_listEdited) {
-            if (const Status applied = m_app.session.applyNameListEdit(
-                    m_nameListShown, textcodec::splitLines(nameListMemo->toPlainText()));
-                !applied)
-                syncLog->appendPlainText(applied.error);
-        }
+        // The edits reach the file now, merged under the list's lock; the
+        // run then adds what it receives to the file as it is.
         m_editedBeforeSync = false;
-        m_listEdited = false;
+        const QStringList lines = editedList();
+        showList(lines);
+        if (const Status saved = m_app.session.setUidLines(lines, true); !saved)
+            syncLog->appendPlainText(saved.error);
         m_syncSent = 1;
     }
     syncProgress->setValue(0);

@@ -38,6 +38,7 @@ public:
         Selection, // selection colours and size: re-highlight the text pane
         Scroll,    // the grid's wheel step
         Names,     // DTD lookup options or the name list: resolve captions again
+        Pictures,  // the phone's own icons on or off: the tiles' pictures again
         Language,  // the interface texts were replaced
         Saving,    // save format: read at the next save, nothing to redraw
     };
@@ -98,6 +99,8 @@ public:
     QCheckBox *folderStructureBox; // CheckBox4, "При сохранении придерживаться структуры папок"
     QCheckBox *dtdNamesBox;        // CheckBox6, "искать названия в dtd"
     QCheckBox *dtdPostfixBox;      // CheckBox7, "добавлять постфикс <dtd>"
+    QCheckBox *phoneIconsBox;      // CheckBox10, "Значки из MIF телефона"
+    QCheckBox *plainPaneBox;       // CheckBox11: the text pane without formatting (PlainPane)
     QLabel *defaultLanguageLabel; // Label14, "Номер языка по умолчанию в dtd:"
     QSpinBox *defaultLanguageSpin; // Edit4
     QCheckBox *autoSyncBox;        // CheckBox9, "Autosync"
@@ -153,7 +156,12 @@ private:
     void stopSync();
     QString extra(const char *key) const;
     // The list as loaded or saved: not an edit of the user's.
-    void showList(const QString &text);
+    void showList(const QStringList &lines);
+    // The session's name list changed: the memo shows it, with what the
+    // user typed and did not apply yet laid over it.
+    void followNameList();
+    // What the user changed in the memo, applied to the list as it is now.
+    QStringList editedList() const;
 
     AppContext &m_app;
     NameSync &m_sync;
@@ -163,9 +171,9 @@ private:
     bool m_showingList = false;
     // The list memo holds edits that uids.txt lacks.
     bool m_listEdited = false;
-    // The name list as the memo last showed it: saving applies what the
-    // user changed from it to the list as it is then.
-    QStringList m_nameListShown;
+    // The lines the memo was last filled with (what the user's edits are
+    // measured against).
+    QStringList m_shownLines;
     // Edits handed to the running synchronisation, lost if it fails to save them.
     bool m_editedBeforeSync = false;
 };

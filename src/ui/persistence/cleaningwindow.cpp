@@ -222,7 +222,14 @@ QList<cleaning::Entry> CleaningWindow::checkedEntries() const
 
 int CleaningWindow::checkedCount() const
 {
-    return int(checkedEntries().size());
+    int count = 0;
+    for (const QTreeWidget *tree : {flaggedList, listedList, unnamedList}) {
+        for (int i = 0; i < tree->topLevelItemCount(); ++i)
+            count += tree->topLevelItem(i)->checkState(0) == Qt::Checked;
+    }
+    for (int i = 0; i < commentList->count(); ++i)
+        count += commentList->item(i)->checkState() == Qt::Checked;
+    return count;
 }
 
 void CleaningWindow::onDeleteClicked()
@@ -240,20 +247,28 @@ void CleaningWindow::onDeleteClicked()
     onScanClicked();
 }
 
+// Checking many boxes counts once at the end: counting on every box would
+// make "select all" grow with the square of the entries.
 void CleaningWindow::checkTree(QTreeWidget *tree, bool on, const QString &flagWord)
 {
+    m_filling = true;
     for (int i = 0; i < tree->topLevelItemCount(); ++i) {
         QTreeWidgetItem *item = tree->topLevelItem(i);
         if (!flagWord.isEmpty() && !menuflags::tagHasFlag(item->text(0), flagWord))
             continue;
         item->setCheckState(0, on ? Qt::Checked : Qt::Unchecked);
     }
+    m_filling = false;
+    updateCounters();
 }
 
 void CleaningWindow::checkComments(bool on)
 {
+    m_filling = true;
     for (int i = 0; i < commentList->count(); ++i)
         commentList->item(i)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+    m_filling = false;
+    updateCounters();
 }
 
 void CleaningWindow::updateCounters()

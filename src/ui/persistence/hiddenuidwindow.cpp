@@ -17,6 +17,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -61,6 +62,8 @@ HiddenUidWindow::HiddenUidWindow(AppContext &app, QWidget *parent)
     setWindowTitle(textOf(m_app, "TForm4"));
     buildUi();
     resize(520, 365);
+    connect(&m_app.session.announcer(), &SessionAnnouncer::changed, this,
+            &HiddenUidWindow::followSession);
 }
 
 void HiddenUidWindow::buildUi()
@@ -256,22 +259,104 @@ void HiddenUidWindow::changed()
 
 void HiddenUidWindow::showEvent(QShowEvent *event)
 {
-    if (text::trimmed(m_app.hidden.text()).isEmpty())
-        pathBox->setText(m_app.strings.translated(hiddenedit::kChooseFilePath));
-    else if (!m_app.hidden.path().isEmpty())
-        pathBox->setText(m_app.hidden.path());
-    m_matrix = m_app.hidden.hasKeyALine();
-    layoutLists();
+    showDocument();
+    if (wholeTextBox->isChecked())
+        showWholeText();
     refresh();
     reloadNames();
     QDialog::showEvent(event);
 }
 
-void HiddenUidWindow::closeEvent(QCloseEvent *event)
+void HiddenUidWindow::reject()
 {
+    // The close button comes here too (QDialog's closeEvent rejects).
     if (!wholeTextBox->isChecked())
         apply();
-    QDialog::closeEvent(event);
+    QDialog::reject();
+}
+
+void HiddenUidWindow::showDocument()
+{
+    if (text::trimmed(m_app.hidden.text()).isEmpty())
+        pathBox->setText(m_app.strings.translated(hiddenedit::kChooseFilePath));
+    else if (!m_app.hidden.path().isEmpty())
+        pathBox->setText(m_app.hidden.path());
+    else if (m_app.hidden.sourceState() == HiddenUidList::SourceState::NotLoad)
+        pathBox->setText(m_app.strings.translated(HiddenUidList::templatePathText()));
+    m_matrix = m_app.hidden.hasKeyALine();
+    m_shownPath = m_app.hidden.path();
+    m_shownSource = m_app.hidden.sourceState();
+    layoutLists();
+}
+
+void HiddenUidWindow::followSession(SessionChanges what)
+{
+    // A hidden window holds nothing to apply; showing it redraws everything.
+    if (!isVisible() || m_switchingMode)
+        return;
+    // A hidden-UID file opened on its own is another document for this window.
+    const bool otherFile =
+        m_app.hidden.path() != m_shownPath || m_app.hidden.sourceState() != m_shownSource;
+    if (what & SessionChange::Document || otherFile) {
+        // What was typed belongs to the document that went.
+        showDocument();
+        if (wholeTextBox->isChecked())
+            showWholeText();
+        refresh();
+        reloadNames();
+        return;
+    }
+    if (!(what & (SessionChange::HiddenText | SessionChange::NameLists | SessionChange::Languages)))
+        return;
+    if (what & SessionChange::HiddenText) {
+        if (wholeTextBox->isChecked()) {
+            // Typing in the whole text is kept; applying it then is refused
+            // unless the text is still the one it was typed over.
+            if (firstMemo->toPlainText() == m_shownWhole ||
+                wholeTextFromMemo() == m_app.hidden.text())
+                showWholeText();
+        } else {
+            auto rebase = [this](QPlainTextEdit *memo, QString &shown, Key key) {
+                const QString current = m_app.hidden.listEntries(key).join(u',');
+                const QString typed = memo->toPlainText();
+                const QString next =
+                    typed == shown ? current : hiddenedit::rebasedList(shown, typed, current);
+                shown = current;
+                if (next != typed) {
+                    const int cursor = memo->textCursor().position();
+                    memo->setPlainText(next);
+                    QTextCursor c = memo->textCursor();
+                    c.setPosition(std::min(cursor, int(next.size())));
+                    memo->setTextCursor(c);
+                }
+            };
+            if (m_matrix) {
+                rebase(firstMemo, m_shownFirst, Key::KeyA);
+                rebase(secondMemo, m_shownSecond, Key::Key8);
+            } else {
+                rebase(firstMemo, m_shownFirst, Key::Key8);
+            }
+        }
+    }
+    fillTables();
+    if (what & SessionChange::NameLists) {
+        const int row = nameList->currentRow();
+        reloadNames();
+        if (row >= 0 && row < nameList->count())
+            nameList->setCurrentRow(row);
+    } else {
+        boldListedNames();
+    }
+}
+
+void HiddenUidWindow::boldListedNames()
+{
+    for (int i = 0; i < nameList->count(); ++i) {
+        QListWidgetItem *item = nameList->item(i);
+        QFont f = item->font();
+        f.setBold(hiddenedit::isListed(item->text(), m_app.hidden));
+        item->setFont(f);
+    }
 }
 
 void HiddenUidWindow::layoutLists()
@@ -290,16 +375,36 @@ void HiddenUidWindow::layoutLists()
 
 void HiddenUidWindow::sync()
 {
-    if (wholeTextBox->isChecked()) {
-        const QString typed = wholeTextFromMemo();
-        if (typed != m_app.hidden.text()) {
-            if (Status s = m_app.session.setHiddenText(typed); !s)
-                say(QMessageBox::Warning, s.error);
-            changed();
-        }
+    if (wholeTextBox->isChecked())
+        applyWholeText();
+    else
+        apply();
+}
+
+void HiddenUidWindow::applyWholeText()
+{
+    if (firstMemo->toPlainText() == m_shownWhole)
+        return;
+    if (m_app.hidden.text() != m_shownWholeSource) {
+        say(QMessageBox::Warning, textOf(m_app, "TForm4.ChangedMeanwhile"));
+        showWholeText();
         return;
     }
-    apply();
+    const QString typed = wholeTextFromMemo();
+    if (typed != m_app.hidden.text()) {
+        if (Status s = m_app.session.setHiddenText(typed); !s)
+            say(QMessageBox::Warning, s.error);
+        changed();
+    }
+    showWholeText();
+}
+
+void HiddenUidWindow::showWholeText()
+{
+    firstMemo->setPlainText(
+        QString(m_app.hidden.text()).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+    m_shownWhole = firstMemo->toPlainText();
+    m_shownWholeSource = m_app.hidden.text();
 }
 
 void HiddenUidWindow::apply()
@@ -311,9 +416,25 @@ void HiddenUidWindow::apply()
 void HiddenUidWindow::applyMemos()
 {
     const QString first = firstMemo->toPlainText();
+    const QString second = secondMemo->toPlainText();
+    // A memo the user did not type in applies nothing: the session may hold
+    // a newer list than it was filled with.
+    if (first == m_shownFirst && (!m_matrix || second == m_shownSecond))
+        return;
+    // What was typed, laid over the list as the session holds it now.
+    auto listFor = [this](const QString &typed, const QString &shown, Key key) {
+        const QString current = m_app.hidden.listEntries(key).join(u',');
+        if (typed == shown)
+            return m_app.hidden.listText(key);
+        const QString next = hiddenedit::rebasedList(shown, typed, current);
+        return next == current ? m_app.hidden.listText(key) : next;
+    };
     const QString before = m_app.hidden.text();
-    const Status s = m_matrix ? m_app.session.applyHiddenLists(secondMemo->toPlainText(), first)
-                              : m_app.session.applyHiddenLists(first, std::nullopt);
+    const Status s =
+        m_matrix
+            ? m_app.session.applyHiddenLists(listFor(second, m_shownSecond, Key::Key8),
+                                             listFor(first, m_shownFirst, Key::KeyA))
+            : m_app.session.applyHiddenLists(listFor(first, m_shownFirst, Key::Key8), std::nullopt);
     if (!s)
         say(QMessageBox::Warning, s.error);
     else if (m_app.hidden.text() != before)
@@ -322,29 +443,42 @@ void HiddenUidWindow::applyMemos()
 
 void HiddenUidWindow::refresh()
 {
-    m_refreshing = true;
-    const bool whole = wholeTextBox->isChecked();
-    if (!whole) {
-        firstMemo->clear();
-        secondMemo->clear();
+    if (!wholeTextBox->isChecked()) {
+        m_refreshing = true;
+        auto list = [this](Key key) { return m_app.hidden.listEntries(key).join(u','); };
+        if (m_matrix) {
+            fillMemo(firstMemo, m_shownFirst, list(Key::KeyA));
+            fillMemo(secondMemo, m_shownSecond, list(Key::Key8));
+        } else {
+            fillMemo(firstMemo, m_shownFirst, list(Key::Key8));
+            fillMemo(secondMemo, m_shownSecond, QString());
+        }
+        m_refreshing = false;
     }
+    fillTables();
+    updateLength(false);
+}
+
+void HiddenUidWindow::fillMemo(QPlainTextEdit *memo, QString &shown, const QString &list)
+{
+    memo->setPlainText(list);
+    shown = memo->toPlainText();
+}
+
+void HiddenUidWindow::fillTables()
+{
     everywhereTable->clear();
     menuTable->clear();
     const NameResolver resolver(m_app.names, m_app.document.dialect(),
                                 m_app.dtd.isEmpty() ? nullptr : &m_app.dtd);
     auto nameOf = [&resolver](const QString &uid) { return resolver.resolveCaption(uid); };
-    auto fill = [&](Key key, QTreeWidget *t, QPlainTextEdit *memo) {
-        const auto rows = hiddenedit::rows(m_app.hidden, key, nameOf);
-        for (const hiddenedit::Row &r : rows)
+    auto fill = [&](Key key, QTreeWidget *t) {
+        for (const hiddenedit::Row &r : hiddenedit::rows(m_app.hidden, key, nameOf))
             t->addTopLevelItem(new QTreeWidgetItem({r.name, r.uid}));
-        if (!whole)
-            memo->setPlainText(m_app.hidden.listEntries(key).join(u','));
     };
-    fill(Key::Key8, everywhereTable, m_matrix ? secondMemo : firstMemo);
+    fill(Key::Key8, everywhereTable);
     if (m_matrix)
-        fill(Key::KeyA, menuTable, firstMemo);
-    m_refreshing = false;
-    updateLength(false);
+        fill(Key::KeyA, menuTable);
 }
 
 void HiddenUidWindow::updateLength(bool secondChanged)
@@ -399,7 +533,8 @@ void HiddenUidWindow::addUid(bool everywhere)
     if (m_app.hidden.text().isEmpty()) {
         if (Status s = m_app.session.setHiddenText(hiddenedit::kNoFileNotice); !s)
             say(QMessageBox::Warning, s.error);
-        firstMemo->setPlainText(m_app.hidden.text());
+        if (wholeTextBox->isChecked())
+            showWholeText();
     }
     sync();
     const Key key = everywhere ? Key::Key8 : hiddenedit::menuKey(m_matrix);
@@ -428,7 +563,7 @@ void HiddenUidWindow::afterListChange()
 {
     changed();
     if (wholeTextBox->isChecked())
-        firstMemo->setPlainText(m_app.hidden.text());
+        showWholeText();
     refresh();
     reloadNames();
 }
@@ -474,13 +609,25 @@ void HiddenUidWindow::onOpenClicked()
                                                       QStringLiteral("*.txt (*.txt);;all (*)"));
     if (file.isEmpty())
         return;
-    if (const OpenReport opened = m_app.session.open(file); !opened.status) {
+    // Only the hidden-UID text is read here: a menu or an archive would
+    // replace the document behind the main window's back.
+    const opening::OpenTarget target = opening::resolveOpenPath(file);
+    if (target.route != opening::OpenRoute::HiddenUidFile &&
+        target.route != opening::OpenRoute::FolderHiddenOnly &&
+        target.route != opening::OpenRoute::Missing) {
+        say(QMessageBox::Warning, textOf(m_app, "TForm4.NotHiddenFile").arg(file));
+        return;
+    }
+    sync();
+    if (confirmReplacing && !confirmReplacing(target))
+        return;
+    if (const OpenReport opened = m_app.session.open(target); !opened.status) {
         say(QMessageBox::Warning, opened.status.error);
         return;
     }
     pathBox->setText(file);
     if (wholeTextBox->isChecked())
-        firstMemo->setPlainText(m_app.hidden.text());
+        showWholeText();
     m_matrix = m_app.hidden.hasKeyALine();
     layoutLists();
     refresh();
@@ -517,7 +664,7 @@ void HiddenUidWindow::loadTemplate(bool matrix)
         say(QMessageBox::Warning, s.error);
     pathBox->setText(m_app.strings.translated(HiddenUidList::templatePathText()));
     if (wholeTextBox->isChecked())
-        firstMemo->setPlainText(m_app.hidden.text());
+        showWholeText();
     for (QPushButton *b : {addMenuButton, addEverywhereButton, removeButton})
         b->setEnabled(false);
     layoutLists();
@@ -528,22 +675,18 @@ void HiddenUidWindow::loadTemplate(bool matrix)
 
 void HiddenUidWindow::setWholeText(bool on)
 {
+    m_switchingMode = true;
+    const auto resume = qScopeGuard([this] { m_switchingMode = false; });
     if (on) {
         // The lists as typed go into the text before it is shown whole.
         applyMemos();
         layoutLists();
         memoPanel->show();
-        firstMemo->setPlainText(
-            QString(m_app.hidden.text()).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+        showWholeText();
         selectIn(firstMemo, m_app.hidden.listText(Key::Key8));
         return;
     }
-    const QString typed = wholeTextFromMemo();
-    if (typed != m_app.hidden.text()) {
-        if (Status s = m_app.session.setHiddenText(typed); !s)
-            say(QMessageBox::Warning, s.error);
-        changed();
-    }
+    applyWholeText();
     m_matrix = m_app.hidden.hasKeyALine();
     layoutLists();
     refresh();

@@ -5,6 +5,9 @@
 // text up to date from the raw list texts.
 #pragma once
 
+#include "persistence/opening.h"
+#include "session/sessionannouncer.h"
+
 #include <QDialog>
 #include <QMessageBox>
 #include <functional>
@@ -36,6 +39,9 @@ public:
     std::function<QString(const QString &defaultName)> chooseSaveFile;
     // Tells the main window that the hidden lists changed (greying, filters).
     std::function<void()> listsChanged;
+    // Before "Открыть" replaces the hidden-UID text: the unsaved-changes
+    // question for that target; false stops the opening.
+    std::function<bool(const opening::OpenTarget &)> confirmReplacing;
 
     bool matrixLayout() const { return m_matrix; }
 
@@ -87,7 +93,8 @@ public slots:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
+    // Esc and the close button alike: the memos are applied, then the window hides.
+    void reject() override;
 
 private:
     void buildUi();
@@ -99,6 +106,17 @@ private:
     void layoutLists();
     void sync();
     void applyMemos();
+    void applyWholeText();
+    // The session announced a change: another document shows afresh; a
+    // changed list keeps what the user typed in the memos, on top of it.
+    void followSession(SessionChanges what);
+    // Path box and layout of the document the session holds now.
+    void showDocument();
+    void fillMemo(QPlainTextEdit *memo, QString &shown, const QString &list);
+    void fillTables();
+    // The name list's lines in bold where the hidden-UID text lists them.
+    void boldListedNames();
+    void showWholeText();
     // After a command changed the lists: tables, memos and names follow.
     void afterListChange();
     QString wholeTextFromMemo() const;
@@ -110,4 +128,14 @@ private:
     AppContext &m_app;
     bool m_matrix = true;
     bool m_refreshing = false;
+    // Switching the whole-text mode: the memo changes its meaning meanwhile.
+    bool m_switchingMode = false;
+    // The memos' texts as last filled from the session: what they hold
+    // beyond that is the user's typing.
+    QString m_shownFirst, m_shownSecond;
+    // Whole-text mode: the memo as filled, and the text it was filled from.
+    QString m_shownWhole, m_shownWholeSource;
+    // The hidden-UID file shown (path and whether it was loaded).
+    QString m_shownPath;
+    HiddenUidList::SourceState m_shownSource = HiddenUidList::SourceState::NotLoad;
 };

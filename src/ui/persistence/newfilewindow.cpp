@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -54,6 +55,7 @@ NewFileWindow::NewFileWindow(const LanguagePack &strings, QWidget *parent)
     buildNameTemplates(main);
     buildButtons(main);
     connectControls();
+    setStartFolder(QString());
 }
 
 // The dialect and the icon folder.
@@ -91,7 +93,7 @@ void NewFileWindow::buildHiddenChoice(QVBoxLayout *main)
         new QRadioButton(stringOr(m_strings, 160, QStringLiteral("У меня уже есть такой файл")),
                          hidden),
         "CheckBox1");
-    hiddenPathEdit = ui::named(new QLineEdit(QStringLiteral("C:\\"), hidden), "Edit1");
+    hiddenPathEdit = ui::named(new QLineEdit(hidden), "Edit1");
     browseButton = ui::named(new QPushButton(QStringLiteral("..."), hidden), "Button1");
     defaultHiddenButton->setChecked(true);
     hiddenPathEdit->setEnabled(false);
@@ -159,6 +161,13 @@ void NewFileWindow::buildButtons(QVBoxLayout *main)
     main->addLayout(buttons);
 }
 
+void NewFileWindow::setStartFolder(const QString &folder)
+{
+    const QString start =
+        folder.isEmpty() || !QFileInfo(folder).isDir() ? QDir::homePath() : folder;
+    hiddenPathEdit->setText(QDir::toNativeSeparators(start));
+}
+
 // What the controls do.
 void NewFileWindow::connectControls()
 {
@@ -169,7 +178,8 @@ void NewFileWindow::connectControls()
     });
     connect(browseButton, &QPushButton::clicked, this, [this] {
         const QString path =
-            pickFile(QStringLiteral("*.txt (*.txt);;all (*)"), QStringLiteral("101F8847.txt"));
+            pickFile(QStringLiteral("*.txt (*.txt);;all (*)"),
+                     QDir(hiddenPathEdit->text()).filePath(QStringLiteral("101F8847.txt")));
         if (!path.isEmpty())
             hiddenPathEdit->setText(path);
     });

@@ -36,6 +36,9 @@ public:
     // Without a trailing backslash; empty for the "(пусто)" item.
     const QString &iconFolder() const { return m_iconFolder; }
     bool autoNumbering() const;
+    // Where the own hidden-UID file is looked for first: the folder of the
+    // document the wizard replaces (the home folder without one).
+    void setStartFolder(const QString &folder);
 
     // Message boxes, the number question and the file picker go through
     // these, so that tests can answer them.

@@ -322,10 +322,66 @@ private slots:
                  QStringLiteral("Тест список"));
     }
 
+    // Grid names alone, typed in the language groups of a new folder, name
+    // it in every language: no question, and each identifier is declared.
+    void dtdFaceFolderWithOnlyGridNamesIsNamed()
+    {
+        QVERIFY(m_app->session.open(kExample).languages.ok);
+        auto w = window(CreationWindow::Mode::Folder);
+        const QString shortId = child<QLineEdit>(w.get(), "Edit10")->text();
+        const QString listId = child<QLineEdit>(w.get(), "Edit11")->text();
+        child<QLineEdit>(w.get(), "Group1Short")->setText(QStringLiteral("Work"));
+        child<QLineEdit>(w.get(), "Group2Short")->setText(QStringLiteral("Работа"));
+        clickOk(w.get());
+        QCOMPARE(m_messages, QStringList());
+        QVERIFY(w->created().has_value());
+        for (const QString &id : {shortId, listId}) {
+            QCOMPARE(m_app->dtd.findEntityValue(id, 0), QStringLiteral("Work"));
+            QCOMPARE(m_app->dtd.findEntityValue(id, 1), QStringLiteral("Работа"));
+        }
+        QVERIFY(m_app->dtd.language(0).modified);
+        // Undo takes the names out of the languages with the folder.
+        QVERIFY(m_app->session.undo());
+        QVERIFY(!m_app->dtd.findEntity(0, shortId).has_value());
+    }
+
+    // A URL item keeps the names typed for it in both languages: the window
+    // proposes the identifiers they are stored under.
+    void dtdFaceUrlItemKeepsItsTypedNames()
+    {
+        QVERIFY(m_app->session.open(kExample).languages.ok);
+        auto w = window(CreationWindow::Mode::Url);
+        child<QLineEdit>(w.get(), "Edit1")->setText(QStringLiteral("http://nokia.example/"));
+        const QString texts[2][2] = {{QStringLiteral("Nokia"), QStringLiteral("Nokia site")},
+                                     {QStringLiteral("Нокиа"), QStringLiteral("Сайт Нокиа")}};
+        for (int g = 0; g < 2; ++g) {
+            const QByteArray prefix = "Group" + QByteArray::number(g + 1);
+            child<QLineEdit>(w.get(), prefix + "Short")->setText(texts[g][0]);
+            child<QLineEdit>(w.get(), prefix + "List")->setText(texts[g][1]);
+        }
+        clickOk(w.get());
+        QCOMPARE(m_messages, QStringList());
+        QVERIFY(w->created().has_value());
+        const QString element = w->created()->element;
+        QVERIFY2(!element.contains(QLatin1String("nokia.example\"")), qPrintable(element));
+        const QString shortId = child<QLineEdit>(w.get(), "Edit10")->text();
+        const QString listId = child<QLineEdit>(w.get(), "Edit11")->text();
+        QVERIFY(!shortId.isEmpty() && !listId.isEmpty());
+        QVERIFY2(element.contains(QStringLiteral("short_name=\"&%1;\"").arg(shortId)),
+                 qPrintable(element));
+        QVERIFY2(element.contains(QStringLiteral("long_name=\"&%1;\"").arg(listId)),
+                 qPrintable(element));
+        for (int g = 0; g < 2; ++g) {
+            QCOMPARE(m_app->dtd.findEntityValue(shortId, g), texts[g][0]);
+            QCOMPARE(m_app->dtd.findEntityValue(listId, g), texts[g][1]);
+        }
+    }
+
     void dtdFaceAsksForMissingNamesAndCancelStays()
     {
         QVERIFY(m_app->session.open(kExample).languages.ok);
         auto w = window(CreationWindow::Mode::Folder);
+        // The second language is left without a name.
         child<QLineEdit>(w.get(), "Group1Short")->setText(QStringLiteral("Only"));
         w->messenger = [this](QMessageBox::Icon, const QString &text,
                               QMessageBox::StandardButtons) {

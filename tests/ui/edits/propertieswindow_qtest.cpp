@@ -9,6 +9,7 @@
 #include "ui/windowtestsupport.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
@@ -130,6 +131,107 @@ private slots:
         QTest::keyClick(w.get(), Qt::Key_Escape);
         QVERIFY(m_app->document.text().contains(
             QStringLiteral("<menu:application uid=\"0x10005901\" flags=\"missing\"/>")));
+    }
+
+    // "Сохранить" on a blank folder tag asks the blank-tag question and takes
+    // the folder with its children, as Esc does: the icon file in its box
+    // does not turn the blank text into a tag of its own.
+    void blankTagWithSaveDeletesTheFolderWholeAsEscDoes()
+    {
+        for (const char *closeBy : {"Button4", "Esc"}) {
+            init();
+            int folder = -1;
+            for (int i = 0; i < m_state.tiles.size() && folder < 0; ++i) {
+                if (properties::blankTagDeletesContent(m_app->document, m_state, i, QString()))
+                    folder = i;
+            }
+            QVERIFY(folder >= 0);
+            const QString whole = changing::elementExtent(m_app->document, m_state, folder).text;
+            const QString before = m_app->document.text();
+            auto w = open(folder);
+            child<QComboBox>(w.get(), "ComboBox1")->setEditText(QStringLiteral("menu.mif"));
+            child<QPlainTextEdit>(w.get(), "Memo1")->setPlainText(QString());
+            if (QByteArray(closeBy) == "Esc")
+                QTest::keyClick(w.get(), Qt::Key_Escape);
+            else
+                click(w.get(), closeBy);
+            QCOMPARE(m_messages, QStringList{properties::kBlankTagQuestion});
+            QVERIFY(!w->isVisible());
+            // The element goes with its line (its indentation and line break).
+            const qsizetype wholeAt = before.indexOf(whole);
+            const qsizetype lineStart = before.lastIndexOf(u'\n', wholeAt) + 1;
+            QCOMPARE(m_app->document.text(),
+                     before.left(lineStart) + before.mid(wholeAt + whole.size() + 2));
+            QVERIFY(!m_app->document.text().contains(whole));
+            // No closing tag is left without its start tag.
+            auto balance = [](const QString &t) {
+                return t.count(QLatin1String("<menu:folder")) -
+                       t.count(QLatin1String("</menu:folder>"));
+            };
+            QCOMPARE(balance(m_app->document.text()), balance(before));
+            QVERIFY(!m_app->document.text().contains(QLatin1String("icon_file=\"menu.mif\"")));
+        }
+    }
+
+    // "hidden" on an item hidden everywhere hides it from the menu only:
+    // its UID moves from 0x8 to 0xa and the boxes say so.
+    void hiddenOnAnEverywhereHiddenItemMovesItToTheMenuList()
+    {
+        const QString uid = QStringLiteral("10005901");
+        QVERIFY(m_app->session.hideUid(uid, true, HiddenUidList::Kind::Matrix));
+        auto w = open(0);
+        QVERIFY(child<QCheckBox>(w.get(), "CheckBox4")->isChecked());
+        QVERIFY(!child<QCheckBox>(w.get(), "CheckBox3")->isChecked());
+        click(w.get(), "CheckBox3");
+        QVERIFY(child<QCheckBox>(w.get(), "CheckBox3")->isChecked());
+        QVERIFY(!child<QCheckBox>(w.get(), "CheckBox4")->isChecked());
+        QCOMPARE(m_app->hidden.listOf(uid), HiddenUidList::ListKey::KeyA);
+        QCOMPARE(m_app->hidden.text().count(uid), 1);
+        click(w.get(), "Button4");
+        QVERIFY(m_app->document.text().contains(
+            QStringLiteral("<menu:application uid=\"0x10005901\" flags=\"hidden\"/>")));
+    }
+
+    void aSkinIdTypedWithCapitalXIsWrittenWithOne()
+    {
+        auto w = open(0);
+        QLineEdit *minor = child<QLineEdit>(w.get(), "Edit1");
+        minor->setFocus();
+        QTest::keyClicks(minor, QStringLiteral("0X1327"));
+        click(w.get(), "Button4");
+        QVERIFY2(m_app->document.text().contains(QStringLiteral(
+                     "<menu:application uid=\"0x10005901\" icon_skin_minor_id=\"0x1327\" "
+                     "icon_skin_major_id=\"0x101F86E3\"/>")),
+                 qPrintable(m_app->document.text().left(400)));
+    }
+
+    // The hiding click and the tag written back on closing are one step:
+    // one undo takes the flag out of the tag and the UID out of the lists.
+    void oneUndoTakesBackTheHidingAndTheTag()
+    {
+        const QString menu = m_app->document.text();
+        const QString hidden = m_app->hidden.text();
+        const int before = m_app->session.history().index();
+        for (const char *closeBy : {"Button4", "Esc"}) {
+            auto w = open(0);
+            click(w.get(), "CheckBox3");
+            click(w.get(), "CheckBox1");
+            if (QByteArray(closeBy) == "Esc")
+                QTest::keyClick(w.get(), Qt::Key_Escape);
+            else
+                click(w.get(), closeBy);
+            QVERIFY(m_app->hidden.containsUid(u"10005901"));
+            QVERIFY(m_app->document.text().contains(QLatin1String("flags=\"missing hidden\"")) ||
+                    m_app->document.text().contains(QLatin1String("flags=\"hidden missing\"")));
+            QCOMPARE(m_app->session.history().index(), before + 1);
+            QVERIFY(m_app->session.undo());
+            QCOMPARE(m_app->hidden.text(), hidden);
+            QCOMPARE(m_app->document.text(), menu);
+            QVERIFY(m_app->session.redo());
+            QVERIFY(m_app->hidden.containsUid(u"10005901"));
+            QVERIFY(m_app->session.undo());
+            m_state = m_app->session.shownFolder();
+        }
     }
 
     void tilePictureSetAndDeleted()

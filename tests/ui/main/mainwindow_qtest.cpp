@@ -6,10 +6,13 @@
 #include "session/appcontext.h"
 #include "ui/main/mainwindow.h"
 #include "ui/options/languageapplier.h"
+#include "ui/options/settingswindow.h"
+#include "ui/persistence/hiddenuidwindow.h"
 #include "ui/windowtestsupport.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QDirIterator>
@@ -81,6 +84,76 @@ private slots:
     {
         delete m_w;
         m_app.reset();
+    }
+
+    // The title names the document and marks unsaved work; without a
+    // document it is the program's name and the path box shows its hint.
+    void titleNamesTheDocumentAndMarksChanges()
+    {
+        QCOMPARE(m_w->windowTitle(), QStringLiteral("matrixmenudata.xml[*] — Quillon"));
+        QVERIFY(!m_w->isWindowModified());
+        // A change made by another window marks it too.
+        QVERIFY(m_app->session.setHiddenText(QStringLiteral("[0x8]\r\n0x10005901\r\n")).ok);
+        QVERIFY(m_w->isWindowModified());
+        QVERIFY(m_app->session.undo().ok);
+        QVERIFY(!m_w->isWindowModified());
+        key(Qt::Key_Delete);
+        QVERIFY(m_app->document.modified());
+        QVERIFY(m_w->isWindowModified());
+        m_w->undoEdit();
+        QVERIFY(!m_w->isWindowModified());
+        m_w->redoEdit();
+        QVERIFY(m_w->isWindowModified());
+        QTimer::singleShot(0, this, [] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            box->button(QMessageBox::No)->click();
+        });
+        m_w->closeDocument();
+        QCOMPARE(m_w->windowTitle(), QStringLiteral("Quillon"));
+        QVERIFY(!m_w->isWindowModified());
+        QVERIFY(m_w->pathBox->currentText().isEmpty());
+        QVERIFY(!m_w->pathBox->lineEdit()->placeholderText().isEmpty());
+    }
+
+    // The File menu holds the document commands with the keys people know;
+    // Recent lists the path box's paths and opens them.
+    void fileMenuHasTheDocumentCommandsAndRecentFiles()
+    {
+        const struct
+        {
+            const char *action;
+            QKeySequence keys;
+        } cases[] = {
+            {"fileOpen", QKeySequence(Qt::CTRL | Qt::Key_O)},
+            {"mSave", QKeySequence(Qt::CTRL | Qt::Key_S)},
+            {"mSaveAs", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
+            {"mClose", QKeySequence(Qt::CTRL | Qt::Key_W)},
+            {"fileExit", QKeySequence(Qt::CTRL | Qt::Key_Q)},
+            {"NewMenuFile", QKeySequence()},
+        };
+        auto *file = m_w->findChild<QMenu *>(QStringLiteral("mFile"));
+        QVERIFY(file);
+        for (const auto &c : cases) {
+            auto *a = m_w->findChild<QAction *>(QString::fromLatin1(c.action));
+            QVERIFY2(a && file->actions().contains(a), c.action);
+            QCOMPARE(a->shortcut(), c.keys);
+            QVERIFY2(!a->text().isEmpty(), c.action);
+        }
+        // Ctrl+W closes the document (nothing unsaved: no question).
+        QTest::keySequence(m_w, QKeySequence(Qt::CTRL | Qt::Key_W));
+        QVERIFY(m_app->document.text().isEmpty());
+
+        auto *recent = m_w->findChild<QMenu *>(QStringLiteral("mRecent"));
+        QVERIFY(recent && file->actions().contains(recent->menuAction()));
+        QMetaObject::invokeMethod(recent, "aboutToShow");
+        QStringList shown;
+        for (QAction *a : recent->actions())
+            shown << a->text();
+        QCOMPARE(shown, m_app->history.items());
+        QVERIFY(!shown.isEmpty());
+        recent->actions().first()->trigger();
+        QVERIFY(!m_app->document.text().isEmpty());
     }
 
     void opensOnTheRootWithTheFirstTileSelected()
@@ -446,6 +519,36 @@ private slots:
                      .indexOf(QStringLiteral("<menu:application uid=\"0x101F4CCE\"")));
     }
 
+    // The plain pane marks the selected element by its background as the
+    // rich one does, but changes no character's size; switching from the
+    // rich pane takes its enlargement back.
+    void plainPaneMarksTheSelectedElementByItsBackground()
+    {
+        auto *re1 = m_w->findChild<QPlainTextEdit *>(QStringLiteral("Re1"));
+        auto sizeAt = [re1](int pos) {
+            QTextCursor c(re1->document());
+            c.setPosition(pos + 1);
+            return c.charFormat().fontPointSize();
+        };
+        m_w->selectTile(0, TileGrid::FrameStyle::Normal);
+        const int at =
+            int(re1->toPlainText().indexOf(QStringLiteral("<menu:application uid=\"0x101F4CCE\"")));
+        QVERIFY(at > 0);
+        QCOMPARE(sizeAt(at), qreal(m_app->settings.selectionSize));
+
+        Settings plain = m_app->settings;
+        plain.plainPane = true;
+        m_app->session.applySettings(plain);
+        m_w->onOptionChanged(SettingsWindow::Change::Selection);
+        QVERIFY(sizeAt(at) != qreal(m_app->settings.selectionSize));
+        QCOMPARE(re1->extraSelections().size(), 1);
+        QCOMPARE(re1->extraSelections()[0].cursor.selectionStart(), at);
+        m_w->selectTile(2, TileGrid::FrameStyle::Normal);
+        QCOMPARE(re1->extraSelections().size(), 3);
+        QCOMPARE(re1->textCursor().position(), re1->extraSelections()[0].cursor.selectionStart());
+        QVERIFY(sizeAt(re1->textCursor().position()) != qreal(m_app->settings.selectionSize));
+    }
+
     void handEditsBlinkAskAndApply()
     {
         auto *re1 = m_w->findChild<QPlainTextEdit *>(QStringLiteral("Re1"));
@@ -570,6 +673,14 @@ private slots:
         QCOMPARE(m_app->dtd.language(0).number, QStringLiteral("01"));
         // English is the only language, so the office folder reads "Office".
         QCOMPARE(tile(2)->caption()->text(), QStringLiteral("Office"));
+
+        // Saved over itself, the archive keeps what the editor does not
+        // write, and the window says so.
+        QVERIFY(
+            IconArchive::addEntry(zip, QStringLiteral("Resource/apps/menu_icons.mif"), "MIF").ok);
+        answerNextBox(QMessageBox::Ok, saving::keptEntriesNotice(1));
+        QVERIFY(m_w->saveTo(saving::SaveForm::ZipArchive, zip));
+        QVERIFY(!m_app->document.modified());
     }
 
     void savesTheFolderStructureAndReopensIt()
@@ -634,6 +745,14 @@ private slots:
         QVERIFY(!m_w->openPath(txt));
         QCOMPARE(m_app->hidden.text(), edited);
         QVERIFY(m_app->document.modified());
+
+        // The editor's own "Открыть" asks the same question.
+        auto *own = qobject_cast<HiddenUidWindow *>(editor);
+        own->chooseOpenFile = [&txt] { return txt; };
+        own->show();
+        answerNextBox(QMessageBox::Cancel, saving::kHiddenUidUnsavedQuestion.left(20));
+        QTest::mouseClick(windowtest::control<QPushButton>(own, "Button1"), Qt::LeftButton);
+        QCOMPARE(m_app->hidden.text(), edited);
     }
 
     // A file without a readable root still fills the pane, and the window

@@ -225,6 +225,25 @@ private slots:
         QVERIFY(!m_w->handEditsPending());
     }
 
+    // A search finds the text, or says in the status row that it is not
+    // there and flashes the box; the notice names what was searched.
+    void aSearchThatFindsNothingSaysSo()
+    {
+        auto *box = child<QLineEdit>("Edit4");
+        auto *notice = child<QLabel>("StatusNotice");
+        box->setText(QStringLiteral("no-such-text-here"));
+        QTest::keyClick(box, Qt::Key_Return);
+        QVERIFY(notice->text().contains(QStringLiteral("no-such-text-here")));
+        QVERIFY(!box->styleSheet().isEmpty());
+        QTRY_VERIFY(box->styleSheet().isEmpty());
+
+        notice->clear();
+        box->setText(QStringLiteral("menu:folder"));
+        QTest::keyClick(box, Qt::Key_Return);
+        QVERIFY(notice->text().isEmpty());
+        QCOMPARE(pane()->textCursor().selectedText(), QStringLiteral("menu:folder"));
+    }
+
     // Closing resets what belongs to the document: the grid, the pane, the
     // search box, the selection and every button that acts on it.
     void closingResetsTheDocumentsControls()

@@ -12,6 +12,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 #include <memory>
 
 namespace {
@@ -103,6 +104,37 @@ private slots:
     {
         delete m_w;
         m_app.reset();
+    }
+
+    // One notch scrolls one row of tiles at the default speed; the setting
+    // scales it, and a fine wheel's part-notches add up to the same.
+    void aWheelNotchScrollsOneRowOfTiles()
+    {
+        open(200);
+        const int row =
+            grid()->tileRect(grid()->geometry().perRow).top() - grid()->tileRect(0).top();
+        QVERIFY(row > 50);
+        auto turn = [this](int delta) {
+            const QPoint at = grid()->viewport()->rect().center();
+            QWheelEvent e(at, grid()->viewport()->mapToGlobal(at), QPoint(), QPoint(0, delta),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(grid()->viewport(), &e);
+        };
+        bar()->setValue(0);
+        turn(-120);
+        QCOMPARE(bar()->value(), row);
+        for (int i = 0; i < 8; ++i)
+            turn(-15);
+        QCOMPARE(bar()->value(), 2 * row);
+        turn(120);
+        QCOMPARE(bar()->value(), row);
+
+        Settings faster = m_app->settings;
+        faster.scrollSpeed = 10;
+        m_w->applySettings(faster, true);
+        bar()->setValue(0);
+        turn(-120);
+        QCOMPARE(bar()->value(), 2 * row);
     }
 
     void deletingOrMovingTheLastTileSelectsTheNewLastAndKeepsTheScroll_data()

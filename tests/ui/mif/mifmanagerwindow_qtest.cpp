@@ -1,7 +1,8 @@
 // Drives the MIF manager (offscreen) by its controls' object names: the real
 // theme pack opened and drawn, tiles deleted, added and replaced, the pack
 // saved with and without compression, and an icon chosen for a new item.
-#include "mif/mifkinds.h"
+#include "mif/mifmanifest.h"
+#include "mif/mifmodel.h"
 #include "mif/mifunpacker.h"
 #include "session/appcontext.h"
 #include "ui/edits/creationwindow.h"
@@ -15,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFrame>
+#include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -63,6 +65,12 @@ class MifManagerWindowTest : public QObject
         return w;
     }
 
+    static QByteArray readAll(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
     template<typename T>
     static T *child(QWidget *w, const QString &name)
     {
@@ -99,17 +107,30 @@ private slots:
         auto w = window();
         w->show();
         openPack(*w, copyOf(kTheme));
-        QCOMPARE(w->tiles().size(), 760);
+        QCOMPARE(w->tiles().size(), 762);
         QCOMPARE(labelText(w.get(), 0), QStringLiteral("icon_id:16384"));
-        QCOMPARE(labelText(w.get(), 759), QStringLiteral("icon_id:%1").arg(16384 + 2 * 759));
-        int drawn = 0, nvg = 0;
+        QCOMPARE(labelText(w.get(), 13), QStringLiteral("icon_id:16410"));
+        QCOMPARE(labelText(w.get(), 761), QStringLiteral("icon_id:%1").arg(16384 + 2 * 761));
+        // Every NVG icon is drawn too; the 20 empty ones as empty pictures.
+        int drawn = 0, empty = 0, nvg = 0;
+        QStringList mbm;
         for (int i = 0; i < w->tiles().size(); ++i) {
             const QLabel *picture = child<QLabel>(w.get(), QStringLiteral("TilePicture%1").arg(i));
-            drawn += !picture->pixmap().isNull();
+            drawn += !picture->pixmap().isNull() && picture->text().isEmpty();
             nvg += picture->text() == QLatin1String("NVG not sup");
+            if (picture->text().startsWith(QLatin1String(".mbm")))
+                mbm << QStringLiteral("%1 %2").arg(i).arg(picture->text());
+            const QImage image = picture->pixmap().toImage();
+            bool blank = !image.isNull();
+            for (int y = 0; blank && y < image.height(); ++y)
+                for (int x = 0; blank && x < image.width(); ++x)
+                    blank = qAlpha(image.pixel(x, y)) == 0;
+            empty += blank;
         }
-        QCOMPARE(drawn, 49);
-        QCOMPARE(nvg, 711);
+        QCOMPARE(drawn, 760);
+        QCOMPARE(nvg, 0);
+        QCOMPARE(empty, 20);
+        QCOMPARE(mbm, QStringList({"13 .mbm №0", "711 .mbm №2"}));
         QVERIFY(child<QPushButton>(w.get(), "Button2")->isEnabled());
         QCOMPARE(child<QPushButton>(w.get(), "Button3")->text(), m_app->strings.str(147));
         QVERIFY(w->windowTitle().endsWith("themepackage.mif\""));
@@ -123,65 +144,273 @@ private slots:
         QCOMPARE(w->windowTitle(), QStringLiteral("MIF Manager"));
     }
 
-    void deleteRenumbersAddContinuesReplaceAndSave()
+    // An unchanged open and save over the opened file: one question naming
+    // it; "no" leaves it alone, "yes" writes the same bytes.
+    void unchangedSaveOverTheOpenedFileAsksAndKeepsEveryByte()
+    {
+        for (const QString &fixture : {kTheme, kDesktop}) {
+            auto w = window();
+            QStringList questions;
+            bool answer = false;
+            w->asker = [&](const QString &q) {
+                questions << q;
+                return answer;
+            };
+            w->show();
+            const QString mif = copyOf(fixture);
+            openPack(*w, mif);
+            QFile(mif).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+            const QDateTime before = QFileInfo(mif).lastModified();
+            QTest::qWait(20);
+            w->setNextPath(mif);
+            click(w.get(), "Button2");
+            QCOMPARE(questions.size(), 1);
+            QVERIFY(questions[0].contains(QDir::toNativeSeparators(mif)));
+            QCOMPARE(QFileInfo(mif).lastModified(), before);
+            answer = true;
+            w->setNextPath(mif);
+            click(w.get(), "Button2");
+            QCOMPARE(questions.size(), 2);
+            QCOMPARE(m_messages.last(), QStringLiteral("Сохранение завершено"));
+            QCOMPARE(readAll(mif), readAll(fixture));
+        }
+    }
+
+    // A table of edit sequences through the controls: after each the labels,
+    // the ids choose mode hands out and the saved file's listing agree.
+    void editSequencesKeepLabelsChosenIdsAndFileInStep()
+    {
+        const QString svg = kPhone + QStringLiteral("svg/sf.app.homescreen__qgn_move_frame.svg");
+        const QString jpg = m_dir.filePath(QStringLiteral("photo.jpg"));
+        QFile f(jpg);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("\xFF\xD8\xFF\xE0JFIF", 8));
+        f.close();
+        struct Step
+        {
+            const char *action; // N1 replace, N2 delete, N6 close the gap, Button3 add
+            int tile;
+            QString file;
+        };
+        struct Case
+        {
+            const char *what;
+            QList<Step> steps;
+            int tiles;
+            QList<int> placeholders;
+        };
+        const QList<Case> cases = {
+            {"replace", {{"N1", 20, svg}}, 762, {}},
+            {"delete leaves a slot", {{"N2", 5, {}}}, 762, {5}},
+            {"close the gap", {{"N6", 5, {}}}, 761, {}},
+            {"add", {{"Button3", 0, svg}}, 763, {}},
+            {"replace with a refused type", {{"N1", 20, jpg}}, 762, {}},
+            {"all mixed",
+             {{"N2", 3, {}}, {"N6", 1, {}}, {"Button3", 0, svg}, {"N1", 14, svg}, {"N1", 4, jpg}},
+             762,
+             {2}},
+        };
+        for (const Case &c : cases) {
+            auto w = window();
+            w->asker = [](const QString &) { return true; };
+            w->show();
+            openPack(*w, copyOf(kTheme));
+            // Added icons take the chosen depths; the pack's own keep theirs.
+            child<QComboBox>(w.get(), "ComboBox1")->setCurrentText(QStringLiteral("c24"));
+            child<QComboBox>(w.get(), "ComboBoxMask")->setCurrentText(QStringLiteral("1"));
+            int refused = 0;
+            for (const Step &s : c.steps) {
+                w->setNextPath(s.file);
+                if (QByteArray(s.action) == "Button3") {
+                    click(w.get(), "Button3");
+                } else {
+                    tileMenu(w.get(), s.tile, s.action);
+                }
+                refused += s.file == jpg;
+            }
+            QVERIFY2(m_messages.size() == refused,
+                     qPrintable(QString::fromLatin1(c.what) + ": " + m_messages.join(" / ")));
+            QCOMPARE(w->tiles().size(), c.tiles);
+            const QString saved = m_dir.filePath(QStringLiteral("saved.mif"));
+            QFile::remove(saved);
+            w->setNextPath(saved);
+            click(w.get(), "Button2");
+            QCOMPARE(m_messages.last(), QStringLiteral("Сохранение завершено"));
+
+            auto model = mif::MifModel::read(saved);
+            QVERIFY2(model.ok(), qPrintable(model.error()));
+            const QJsonArray listed = mif::describe(model.value(), false)["slots"].toArray();
+            QCOMPARE(listed.size(), c.tiles);
+            // The theme has no c24 record: those are exactly the added icons.
+            int added = 0, chosenDepth = 0;
+            for (const Step &s : c.steps)
+                added += QByteArray(s.action) == "Button3";
+            for (const QJsonValue &row : listed) {
+                if (row["depth"] == QLatin1String("c24")) {
+                    ++chosenDepth;
+                    QCOMPARE(row["maskDepth"].toString(), QStringLiteral("1"));
+                }
+            }
+            QVERIFY2(chosenDepth == added, c.what);
+            QList<mifwork::ChosenIcon> chosen;
+            connect(w.get(), &MifManagerWindow::iconChosen, this,
+                    [&chosen](const mifwork::ChosenIcon &icon) { chosen << icon; });
+            for (int k = 0; k < c.tiles; ++k) {
+                const int id = listed[k].toObject()["id"].toInt();
+                QCOMPARE(labelText(w.get(), k), QStringLiteral("icon_id:%1").arg(id));
+                const bool empty = mif::isPlaceholder(model.value().iconRecord(k)
+                                                          ? model.value().iconRecord(k)->payload
+                                                          : QByteArray());
+                QVERIFY2(empty == c.placeholders.contains(k), c.what);
+            }
+            // Choose mode hands out the ids the labels show (a few tiles).
+            for (int k : {0, 12, 13, c.tiles - 1}) {
+                w->startChoosing(QStringLiteral("C:\\Resource\\Apps\\"),
+                                 MifManagerWindow::Caller::Creation);
+                QTest::mouseDClick(child<QFrame>(w.get(), QStringLiteral("Tile%1").arg(k)),
+                                   Qt::LeftButton);
+                QVERIFY2(!chosen.isEmpty(), c.what);
+                const mifwork::ChosenIcon icon = chosen.takeLast();
+                QCOMPARE(QStringLiteral("icon_id:%1").arg(icon.iconId), labelText(w.get(), k));
+                QCOMPARE(icon.maskId, icon.iconId + 1);
+            }
+        }
+    }
+
+    // A MIF whose table cannot be read whole is shown from its records and
+    // never saved over.
+    void damagedPackIsShownButNeverReplaced()
+    {
+        auto w = window();
+        w->asker = [](const QString &) { return true; };
+        w->show();
+        QByteArray damaged = readAll(kDesktop);
+        damaged[12] = char(100); // the header now promises 100 table entries
+        const QString mif = m_dir.filePath(QStringLiteral("damaged.mif"));
+        QFile f(mif);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(damaged);
+        f.close();
+        openPack(*w, mif);
+        QCOMPARE(w->tiles().size(), 1);
+        QCOMPARE(m_messages.size(), 1);
+        QVERIFY2(m_messages[0].contains(QStringLiteral("offset-table entry 0")),
+                 qPrintable(m_messages[0]));
+        w->setNextPath(mif);
+        click(w.get(), "Button2");
+        QVERIFY2(m_messages.last().contains(QStringLiteral("не прочитан целиком")),
+                 qPrintable(m_messages.last()));
+        QCOMPARE(readAll(mif), damaged);
+        const QString mended = m_dir.filePath(QStringLiteral("mended.mif"));
+        w->setNextPath(mended);
+        click(w.get(), "Button2");
+        QCOMPARE(m_messages.last(), QStringLiteral("Сохранение завершено"));
+        QVERIFY(mif::MifModel::read(mended).ok());
+    }
+
+    // Compression runs off the window's thread and touches only the icons
+    // the user brought in.
+    void compressingSaveCompressesOnlyAddedIcons()
     {
         auto w = window();
         w->show();
-        QDir source(m_dir.filePath(QStringLiteral("icons")));
-        source.mkpath(QStringLiteral("."));
-        const QStringList svgs =
-            QDir(kPhone + QStringLiteral("svg")).entryList({QStringLiteral("*.svg")}, QDir::Files);
-        for (int i = 0; i < 4; ++i)
-            QFile::copy(kPhone + QStringLiteral("svg/") + svgs[i + 1],
-                        source.filePath(QStringLiteral("i%1.svg").arg(i)));
-        w->setNextPath(source.path());
-        click(w.get(), "Button4");
-        QTRY_VERIFY(!w->loading() && w->tiles().size() == 4);
-        QCOMPARE(w->mifPath(), QStringLiteral("icons.mif"));
-
-        tileMenu(w.get(), 1, "N2");
-        QVERIFY(!child<QFrame>(w.get(), "Tile1")->isVisible());
-        QCOMPARE(labelText(w.get(), 1), QString());
-        QCOMPARE(labelText(w.get(), 2), QStringLiteral("16386"));
-        QCOMPARE(labelText(w.get(), 3), QStringLiteral("16388"));
-        QVERIFY(!w->mifSaved());
-
-        w->setNextPath(kPhone +
-                       QStringLiteral("svgb/EXTRACTED_sf.mw.uiresources@1466438__themepackage_"
-                                      "idx1038_qgn_indi_submenu.svgb"));
+        openPack(*w, copyOf(kTheme));
+        w->setNextPath(kPhone + QStringLiteral("svg/sf.app.homescreen__qgn_move_frame.svg"));
         click(w.get(), "Button3");
-        QCOMPARE(w->tiles().size(), 4 + 1);
-        QCOMPARE(labelText(w.get(), 4), QStringLiteral("16390"));
-        QVERIFY(w->tiles()[4].path.endsWith(".svg")); // converted on adding
-        QVERIFY(!child<QLabel>(w.get(), "TilePicture4")->pixmap().isNull());
-
-        // Replacing the first SVG by a PNG drawn from the theme pack.
-        const QString png = m_dir.filePath(QStringLiteral("red.png"));
-        QImage red(16, 16, QImage::Format_ARGB32);
-        red.fill(Qt::red);
-        QVERIFY(red.save(png));
-        w->setNextPath(png);
-        tileMenu(w.get(), 0, "N1");
-        QVERIFY(w->tiles()[0].path.endsWith("Entry0000.png"));
-        QVERIFY(!QFile::exists(QDir(w->workFolder()).filePath("Entry0000.svg")));
-        QVERIFY(!child<QLabel>(w.get(), "TilePicture0")->pixmap().isNull());
-
-        const QString plain = m_dir.filePath(QStringLiteral("plain.mif"));
-        w->setNextPath(plain);
-        click(w.get(), "Button2");
-        QCOMPARE(m_messages.last(), QStringLiteral("Save complete"));
-        QCOMPARE(mifkinds::of(plain), QStringList({".png", ".svg", ".svg", ".svg"}));
-        QVERIFY(w->mifSaved());
-
         child<QCheckBox>(w.get(), "CheckBox1")->setChecked(true);
-        w->setNextPath(m_dir.filePath(QStringLiteral("small"))); // ".mif" is added
+        const QString saved = m_dir.filePath(QStringLiteral("compressed.mif"));
+        w->setNextPath(saved);
         click(w.get(), "Button2");
-        QCOMPARE(m_messages.last(), QStringLiteral("Save complete"));
-        QCOMPARE(mifkinds::of(m_dir.filePath(QStringLiteral("small.mif"))),
-                 QStringList({".png", ".svgb", ".svgb", ".svgb"}));
+        QTRY_VERIFY_WITH_TIMEOUT(!w->saving(), 30000);
+        QCOMPARE(m_messages.last(), QStringLiteral("Сохранение завершено"));
         QVERIFY(!child<QPushButton>(w.get(), "Button6")->isVisible());
         QVERIFY(child<QPushButton>(w.get(), "Button1")->isEnabled());
         QCOMPARE(m_app->settings.compressSvg, true);
+        auto model = mif::MifModel::read(saved);
+        QVERIFY(model.ok());
+        QCOMPARE(model.value().slotCount(), 763);
+        const QByteArray added = model.value().iconRecord(762)->payload;
+        QVERIFY(added.startsWith(QByteArray::fromHex("CC56FA03")) ||
+                added.startsWith(QByteArray::fromHex("CD56FA03")) ||
+                added.startsWith(QByteArray::fromHex("CE56FA03")) ||
+                added.startsWith(QByteArray::fromHex("CF56FA03")));
+        auto theme = mif::MifModel::read(kTheme);
+        QVERIFY(theme.ok());
+        for (int k = 0; k < 762; ++k) {
+            if (theme.value().iconRecord(k))
+                QCOMPARE(model.value().iconRecord(k)->payload,
+                         theme.value().iconRecord(k)->payload);
+        }
+        QVERIFY(w->mifSaved());
+    }
+
+    // A refused picture keeps the old icon, says why, and the pack stays saved.
+    void replaceRefusesWhatThePackCannotHold()
+    {
+        for (const bool english : {false, true}) {
+            auto w = window(english);
+            w->show();
+            openPack(*w, copyOf(kTheme));
+            // Slot 289 holds an SVGB icon, drawn.
+            const QPixmap before = child<QLabel>(w.get(), "TilePicture289")->pixmap();
+            QVERIFY(!before.isNull());
+            const QString svg =
+                kPhone + QStringLiteral("svg/sf.app.homescreen__qgn_move_frame.svg");
+            const struct
+            {
+                int tile;
+                QByteArray bytes;
+                QString reason;
+            } cases[] = {
+                {289, "GIF89a......", english ? "is not a picture a MIF can hold" : "не картинка"},
+                {289, QByteArray("BM\0\0\0\0", 6),
+                 english ? "only in place of a bitmap icon" : "только на месте растровой"},
+                {13, {}, english ? "is a bitmap of the companion .mbm" : "растровая картинка из"},
+            };
+            for (const auto &c : cases) {
+                QString file = svg;
+                if (!c.bytes.isEmpty()) {
+                    file = m_dir.filePath(QStringLiteral("picture"));
+                    QFile f(file);
+                    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                    f.write(c.bytes);
+                    f.close();
+                }
+                w->setNextPath(file);
+                tileMenu(w.get(), c.tile, "N1");
+                QVERIFY2(m_messages.last().contains(c.reason), qPrintable(m_messages.last()));
+                QVERIFY2(!english || !windowtest::hasCyrillic(m_messages.last()),
+                         qPrintable(m_messages.last()));
+                QVERIFY(w->mifSaved());
+            }
+            QCOMPARE(child<QLabel>(w.get(), "TilePicture289")->pixmap().cacheKey(),
+                     before.cacheKey());
+        }
+    }
+
+    // An NVG icon of the theme pack chosen for a new item: its picture is
+    // what the item's window shows.
+    void chosenNvgIconShowsInTheNewItem()
+    {
+        auto w = window();
+        const OpenReport opened = m_app->session.open(windowtest::kExample);
+        QVERIFY2(opened.menuOpened, qPrintable(opened.messages.join('\n')));
+        CreationWindow creation(*m_app, CreationWindow::Mode::Application);
+        creation.messenger = [](QMessageBox::Icon, const QString &, QMessageBox::StandardButtons) {
+            return QMessageBox::Ok;
+        };
+        creation.setMifManager(w.get());
+        creation.show();
+        w->setNextPath(copyOf(kTheme));
+        click(&creation, "ButtonMifPick");
+        QTRY_VERIFY_WITH_TIMEOUT(!w->loading() && !w->tiles().isEmpty(), 60000);
+        QVERIFY(child<QFrame>(w.get(), "Tile120")->toolTip().endsWith(".nvg"));
+        QTest::mouseDClick(child<QFrame>(w.get(), "Tile120"), Qt::LeftButton); // Bluetooth
+        QVERIFY(!w->isVisible());
+        QCOMPARE(child<QLineEdit>(&creation, "Edit7")->text(), QString::number(16384 + 2 * 120));
+        const QImage shown = child<QLabel>(&creation, "Image1")->pixmap().toImage();
+        QVERIFY(!shown.isNull());
+        QCOMPARE(qAlpha(shown.pixel(shown.width() / 2, shown.height() / 2)), 255);
     }
 
     void chooseModeFillsTheNewItemAndStagesThePack()
@@ -202,6 +431,10 @@ private slots:
         QTRY_VERIFY(!w->loading() && w->tiles().size() == 1);
         QVERIFY(w->chooseMode());
         QVERIFY(child<QLabel>(w.get(), "StaticText3")->text().startsWith(m_app->strings.str(142)));
+        // The choose mode says which packs the session saves with the menu.
+        QLabel *staged = child<QLabel>(w.get(), "StagedPacks");
+        QVERIFY(staged->isVisible());
+        QCOMPARE(staged->text(), m_app->strings.extra(QStringLiteral("TSVGForm.NothingStaged")));
 
         QTest::mouseDClick(child<QFrame>(w.get(), "Tile0"), Qt::LeftButton);
         QVERIFY(!w->isVisible());
@@ -223,6 +456,22 @@ private slots:
         QCOMPARE(m_messages.last(), m_app->strings.str(155));
         QVERIFY(child<QLineEdit>(&creation, "Edit7")->text().isEmpty());
         QCOMPARE(m_app->session.mifList().size(), 1);
+        QCOMPARE(staged->text(),
+                 m_app->strings.extra(QStringLiteral("TSVGForm.Staged")).arg(entry));
+
+        // A pack staged from elsewhere shows at once.
+        const QString other = QStringLiteral("Resource\\apps\\other.mif");
+        m_app->session.addMifListEntry(other, QStringLiteral("other.mif"));
+        QCOMPARE(staged->text(), m_app->strings.extra(QStringLiteral("TSVGForm.Staged"))
+                                     .arg(entry + QStringLiteral(", ") + other));
+
+        // Another document: the line shows what the session stages for it.
+        QVERIFY(m_app->session.open(windowtest::kRealMenu).menuOpened);
+        const QStringList now = m_app->session.mifList();
+        QCOMPARE(staged->text(),
+                 now.isEmpty() ? m_app->strings.extra(QStringLiteral("TSVGForm.NothingStaged"))
+                               : m_app->strings.extra(QStringLiteral("TSVGForm.Staged"))
+                                     .arg(now.join(QStringLiteral(", "))));
     }
 
     void droppedPathsGoWhereTheirKindSays()
@@ -231,11 +480,44 @@ private slots:
         QVERIFY(!w->openPath(m_dir.filePath(QStringLiteral("notes.txt"))));
         QVERIFY(w->openPath(kPhone + QStringLiteral("svg/sf.app.homescreen__qgn_move_frame.svg")));
         QCOMPARE(w->tiles().size(), 1);
-        QCOMPARE(labelText(w.get(), 0), QStringLiteral("16384"));
+        QCOMPARE(labelText(w.get(), 0), QStringLiteral("icon_id:16384"));
         QVERIFY(QFileInfo(w->workFolder()).fileName().startsWith(QStringLiteral("NewMif")));
         QVERIFY(w->openPath(copyOf(kDesktop)));
         QTRY_VERIFY(!w->loading() && w->tiles().size() == 1);
         QCOMPARE(labelText(w.get(), 0), QStringLiteral("icon_id:16384"));
+    }
+
+    // A .nvg file opened or dropped joins the pack drawn; one that does not
+    // decode says "NVG not sup" with the decoder's reason in its tooltip.
+    void nvgFilesAreAddedDrawnOrExplained()
+    {
+        auto w = window();
+        MifUnpacker unpacker;
+        const QString icons = m_dir.filePath(QStringLiteral("theme-icons"));
+        QVERIFY(unpacker.unpack(kTheme, icons, 123)); // the help icon, a "?"
+        const QString good = QDir(icons).filePath(QStringLiteral("Entry0123.nvg"));
+        QVERIFY(QFile::exists(good));
+        const QString broken = m_dir.filePath(QStringLiteral("broken.NVG"));
+        QFile f(broken);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QFile in(good);
+        QVERIFY(in.open(QIODevice::ReadOnly));
+        f.write(in.read(60)); // the header and part of the offsets
+        f.close();
+
+        QVERIFY(w->openPath(good));
+        QVERIFY(w->openPath(broken));
+        QCOMPARE(w->tiles().size(), 2);
+        const QLabel *drawn = child<QLabel>(w.get(), QStringLiteral("TilePicture0"));
+        QVERIFY(!drawn->pixmap().isNull());
+        QVERIFY(drawn->text().isEmpty());
+        const QLabel *refused = child<QLabel>(w.get(), QStringLiteral("TilePicture1"));
+        QVERIFY(refused->pixmap().isNull());
+        QCOMPARE(refused->text(), QStringLiteral("NVG not sup"));
+        const QString tip = child<QFrame>(w.get(), QStringLiteral("Tile1"))->toolTip();
+        const QStringList lines = tip.split(u'\n');
+        QCOMPARE(lines.size(), 2);
+        QVERIFY2(lines[1].contains(QStringLiteral("ends early")), qPrintable(tip));
     }
 
     // With the English pack the window shows no Russian text, in choose mode

@@ -149,7 +149,8 @@ private slots:
         QCOMPARE(grid()->options().scrollSpeed, 77);
     }
 
-    void plainPaneShowsNoHighlight()
+    // The plain pane marks the element by its background, changing no size.
+    void plainPaneMarksWithoutFormatting()
     {
         Settings plain = m_app->settings;
         plain.plainPane = true; // [Settings] PlainPane=-1
@@ -161,8 +162,8 @@ private slots:
         QTextCursor c(pane->document());
         c.setPosition(at + 2);
         QVERIFY(c.charFormat().fontPointSize() != 14.0);
-        QVERIFY(pane->extraSelections().isEmpty() ||
-                pane->extraSelections().first().cursor.selectionStart() != at);
+        QVERIFY(!pane->extraSelections().isEmpty());
+        QCOMPARE(pane->extraSelections().first().cursor.selectionStart(), at);
     }
 
     void languageReachesTheMainWindowAndItsMenus()
@@ -179,12 +180,23 @@ private slots:
         QCOMPARE(m_main->findChild<QMenu *>(QStringLiteral("mEdit"))->title(),
                  QStringLiteral("&Edit"));
         QCOMPARE(grid()->tile(0)->caption()->text(), QStringLiteral("Контакты")); // menu text stays
+        QCOMPARE(m_main->findChild<QLabel *>(QStringLiteral("label8"))->text(),
+                 QStringLiteral("Root folder"));
+        QCOMPARE(m_main->findChild<QAction *>(QStringLiteral("mSave"))->text(),
+                 QStringLiteral("&Save"));
         list->setCurrentIndex(0);
         emit list->activated(0);
         QCOMPARE(m_main->findChild<QPushButton *>(QStringLiteral("Button4"))->text(),
                  QStringLiteral("Обновить"));
         QCOMPARE(m_main->findChild<QMenu *>(QStringLiteral("mFile"))->title(),
                  QStringLiteral("&Файл"));
+        // Every text goes back, the folder title and the new menu items too.
+        QCOMPARE(m_main->findChild<QLabel *>(QStringLiteral("label8"))->text(),
+                 QStringLiteral("Корневая папка"));
+        QCOMPARE(m_main->findChild<QAction *>(QStringLiteral("mSettings"))->text(),
+                 QStringLiteral("&Настройки"));
+        QCOMPARE(m_main->findChild<QAction *>(QStringLiteral("mSave"))->text(),
+                 QStringLiteral("&Сохранить"));
     }
 };
 

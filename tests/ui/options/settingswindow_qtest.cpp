@@ -117,6 +117,36 @@ private slots:
         QCOMPARE(spy.count(), 2);
     }
 
+    void phoneIconsBoxSwitchesThePictures()
+    {
+        auto *box = child<QCheckBox>("CheckBox10");
+        QCOMPARE(box->text(), QStringLiteral("Значки из MIF телефона"));
+        QVERIFY(box->isChecked()); // on by default
+        QSignalSpy spy(m_window.get(), &SettingsWindow::changed);
+        QTest::mouseClick(box, Qt::LeftButton);
+        QVERIFY(!m_app->settings.phoneIcons);
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(spy.at(0).at(0).value<SettingsWindow::Change>(), SettingsWindow::Change::Pictures);
+        QTest::mouseClick(box, Qt::LeftButton);
+        QVERIFY(m_app->settings.phoneIcons);
+        m_app->strings.choose(m_app->dataFolder, QStringLiteral("eng.lng"));
+        QCOMPARE(m_app->strings.extra(QStringLiteral("TForm2.CheckBox10")),
+                 QStringLiteral("Phone's own icons"));
+    }
+
+    void plainPaneBoxSetsPlainPane()
+    {
+        auto *box = child<QCheckBox>("CheckBox11");
+        QCOMPARE(box->text(), QStringLiteral("Простая текстовая панель"));
+        QVERIFY(!box->isChecked());
+        QSignalSpy spy(m_window.get(), &SettingsWindow::changed);
+        QTest::mouseClick(box, Qt::LeftButton);
+        QVERIFY(m_app->settings.plainPane);
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(spy.at(0).at(0).value<SettingsWindow::Change>(),
+                 SettingsWindow::Change::Selection);
+    }
+
     void gridOptionsChangeAtOnceWithinTheRangeTable()
     {
         // Showing the settings changes none of them.
@@ -347,6 +377,49 @@ private slots:
         QCOMPARE(m_app->names.applicationName(u"0x2000a0b1"), QStringLiteral("Notes"));
     }
 
+    // The memo follows the session's list: a name learned while the window
+    // is open shows, and saving or synchronising applies what the user
+    // changed in the memo without dropping that name.
+    void theMemoFollowsTheListAndAppliesOnlyTheUsersEdit_data()
+    {
+        QTest::addColumn<bool>("bySync");
+        QTest::newRow("Сохранить файл") << false;
+        QTest::newRow("sync") << true;
+    }
+
+    void theMemoFollowsTheListAndAppliesOnlyTheUsersEdit()
+    {
+        QFETCH(bool, bySync);
+        const QString uids = m_data.filePath(QStringLiteral("uids.txt"));
+        QVERIFY(windowtest::writeFile(uids, "0x10005901:Calendar\r\n0x101f4cd2:Contacts\r\n"));
+        RecordingSync sync;
+        SettingsWindow window(*m_app, sync, *m_applier);
+        window.show();
+        QVERIFY(window.reloadNameList());
+        QPlainTextEdit *memo = window.nameListMemo;
+        // The user takes Contacts out; then a rename elsewhere teaches a name.
+        memo->setPlainText(QStringLiteral("0x10005901:Calendar"));
+        QVERIFY(windowtest::writeFile(uids, "0x10005901:Calendar\r\n0x101f4cd2:Contacts\r\n"
+                                            "0x2000a0b1:Notes\r\n"));
+        m_app->session.loadNames(m_app->dataFolder);
+        QCOMPARE(memo->toPlainText(), QStringLiteral("0x10005901:Calendar\n0x2000a0b1:Notes"));
+        if (bySync) {
+            QTest::mouseClick(window.syncButton, Qt::LeftButton);
+            QCOMPARE(sync.lists,
+                     QStringList{QStringLiteral("0x10005901:Calendar\r\n0x2000a0b1:Notes")});
+        } else {
+            QTest::mouseClick(window.saveListButton, Qt::LeftButton);
+            QCOMPARE(windowtest::readAll(uids),
+                     QByteArray("0x10005901:Calendar\r\n0x2000a0b1:Notes\r\n"));
+        }
+        QCOMPARE(m_app->names.applicationName(u"0x2000a0b1"), QStringLiteral("Notes"));
+
+        // An untouched memo simply shows the list as it is now.
+        QVERIFY(windowtest::writeFile(uids, "0x1:A\r\n"));
+        m_app->session.loadNames(m_app->dataFolder);
+        QCOMPARE(memo->toPlainText(), QStringLiteral("0x1:A"));
+    }
+
     void syncSaysItIsNotAvailableAndSendsNothing()
     {
         QTest::mouseClick(child<QPushButton>("Panel3"), Qt::LeftButton);
@@ -375,9 +448,11 @@ private slots:
 
     void syncHandsTheListToTheInterfaceAndStops()
     {
+        QVERIFY(windowtest::writeFile(m_data.filePath(QStringLiteral("uids.txt")), "0x1:A\r\n"));
         RecordingSync sync;
         SettingsWindow window(*m_app, sync, *m_applier);
         window.show();
+        QVERIFY(window.reloadNameList());
         window.nameListMemo->setPlainText(QStringLiteral("0x1:A\n0x2:B"));
         QTest::mouseClick(window.syncButton, Qt::LeftButton);
         QCOMPARE(sync.lists, QStringList{QStringLiteral("0x1:A\r\n0x2:B")});

@@ -12,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -64,7 +65,20 @@ private slots:
                  QStringLiteral("Z:\\Resource\\Apps"));
         windowtest::control<QRadioButton>(w.get(), "CheckBox1")->click();
         QVERIFY(windowtest::control<QLineEdit>(w.get(), "Edit1")->isEnabled());
-        QCOMPARE(windowtest::control<QLineEdit>(w.get(), "Edit1")->text(), QStringLiteral("C:\\"));
+        // No document: the home folder, never a Windows drive.
+        auto *path = windowtest::control<QLineEdit>(w.get(), "Edit1");
+        QCOMPARE(path->text(), QDir::toNativeSeparators(QDir::homePath()));
+        // The folder of the document the wizard replaces, and the picker starts there.
+        QTemporaryDir folder;
+        w->setStartFolder(folder.path());
+        QCOMPARE(path->text(), QDir::toNativeSeparators(folder.path()));
+        QString asked;
+        w->pickFile = [&asked](const QString &, const QString &fileName) {
+            asked = fileName;
+            return QString();
+        };
+        windowtest::control<QPushButton>(w.get(), "Button1")->click();
+        QCOMPARE(asked, QDir(folder.path()).filePath(QStringLiteral("101F8847.txt")));
 
         QTest::keyClick(w.get(), Qt::Key_Escape);
         QCOMPARE(w->result(), int(QDialog::Rejected));

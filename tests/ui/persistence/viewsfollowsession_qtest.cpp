@@ -1,0 +1,251 @@
+// Seeded random interleavings of session edits, undo and redo, saves, the
+// hidden-UID editor's commands and typing, the properties dialog's hiding
+// boxes and the settings window's name list: after every step each open
+// view shows the session's state (typing not yet applied aside), and at the
+// end the files on disk are what the session last saved.
+#include "edits/properties.h"
+#include "options/languagepack.h"
+#include "options/namesync.h"
+#include "session/appcontext.h"
+#include "ui/edits/propertieswindow.h"
+#include "ui/options/languageapplier.h"
+#include "ui/options/settingswindow.h"
+#include "ui/persistence/hiddenuidwindow.h"
+#include "ui/windowtestsupport.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+#include <memory>
+
+namespace {
+
+using Key = HiddenUidList::ListKey;
+
+const QStringList kUids = {QStringLiteral("10005901"), QStringLiteral("101F4CD2"),
+                           QStringLiteral("2000a0b1"), QStringLiteral("10008D5E"),
+                           QStringLiteral("1000590B"), QStringLiteral("20007256")};
+
+QStringList tableUids(QTreeWidget *t)
+{
+    QStringList out;
+    for (int i = 0; i < t->topLevelItemCount(); ++i)
+        out << t->topLevelItem(i)->text(1);
+    return out;
+}
+
+} // namespace
+
+class ViewsFollowSessionTest : public QObject
+{
+    Q_OBJECT
+
+    template<typename T>
+    static T *child(QWidget *w, const char *name)
+    {
+        return windowtest::control<T>(w, name);
+    }
+    static void click(QWidget *w, const char *name)
+    {
+        QWidget *c = child<QWidget>(w, name);
+        const QPoint at =
+            qobject_cast<QCheckBox *>(c) ? QPoint(6, c->height() / 2) : c->rect().center();
+        QTest::mouseClick(c, Qt::LeftButton, Qt::NoModifier, at);
+    }
+
+private slots:
+    void randomStepsKeepEveryViewOnTheSessionsState_data()
+    {
+        QTest::addColumn<quint32>("seed");
+        for (quint32 seed : {1u, 7u, 2027u, 31337u})
+            QTest::newRow(qPrintable(QString::number(seed))) << seed;
+    }
+
+    void randomStepsKeepEveryViewOnTheSessionsState()
+    {
+        QFETCH(quint32, seed);
+        QRandomGenerator random(seed);
+        QTemporaryDir data, files;
+        QVERIFY(windowtest::copyTree(windowtest::kExampleContent + QStringLiteral("/../../.."),
+                                     files.path()));
+        auto app = windowtest::startApp(data.path());
+        const QString uids = data.filePath(QStringLiteral("uids.txt"));
+        QVERIFY(windowtest::writeFile(uids, "0x10005901:Calendar\r\n"));
+        app->session.loadNames(app->dataFolder);
+        const OpenReport opened = app->session.open(files.path());
+        QVERIFY2(opened.menuOpened, qPrintable(opened.messages.join(u'\n')));
+        QVERIFY(app->hidden.hasKeyALine());
+
+        HiddenUidWindow editor(*app);
+        editor.messenger = [](QMessageBox::Icon, const QString &, QMessageBox::StandardButtons) {
+            return QMessageBox::Ok;
+        };
+        editor.show();
+        UnavailableNameSync noSync;
+        LanguageApplier applier(app->strings);
+        SettingsWindow settings(*app, noSync, applier);
+        settings.show();
+        QVERIFY(settings.reloadNameList());
+
+        bool editorTyped = false, settingsTyped = false;
+        int learned = 0;
+        QString log;
+        auto uid = [&] { return kUids[int(random.bounded(kUids.size()))]; };
+        for (int step = 0; step < 120; ++step) {
+            const int action = int(random.bounded(12));
+            log += QString::number(action) + u' ';
+            switch (action) {
+            case 0:
+                (void)app->session.hideUid(uid(), random.bounded(2) == 0,
+                                           HiddenUidList::Kind::Matrix);
+                break;
+            case 1:
+                (void)app->session.unhideUid(uid());
+                break;
+            case 2: { // typing in a raw list, not applied yet
+                QPlainTextEdit *memo =
+                    child<QPlainTextEdit>(&editor, random.bounded(2) ? "Memo1" : "Memo2");
+                QStringList entries = memo->toPlainText().split(u',', Qt::SkipEmptyParts);
+                if (!entries.isEmpty() && random.bounded(2))
+                    entries.removeAt(int(random.bounded(entries.size())));
+                else
+                    entries << uid();
+                memo->setPlainText(entries.join(u','));
+                editorTyped = true;
+                break;
+            }
+            case 3: { // add or move through the buttons
+                child<QLineEdit>(&editor, "Edit2")->setText(QStringLiteral("0x") + uid());
+                const char *button = random.bounded(2) ? "Button2" : "Button3";
+                if (child<QPushButton>(&editor, button)->isEnabled())
+                    click(&editor, button);
+                editorTyped = false;
+                break;
+            }
+            case 4:
+                child<QLineEdit>(&editor, "Edit2")->setText(QStringLiteral("0x") + uid());
+                if (child<QPushButton>(&editor, "Button4")->isEnabled())
+                    click(&editor, "Button4");
+                editorTyped = false;
+                break;
+            case 5:
+                (void)app->session.undo();
+                break;
+            case 6:
+                (void)app->session.redo();
+                break;
+            case 7: { // the properties dialog on a shortcut: a hiding box, then a way out
+                const FolderState shown = app->session.shownFolder();
+                QList<int> items;
+                for (int i = 0; i < shown.tiles.size(); ++i) {
+                    if (shown.tiles[i].kind == ElementKind::Item)
+                        items << i;
+                }
+                if (items.isEmpty())
+                    break;
+                PropertiesWindow dialog(*app, shown, items[int(random.bounded(items.size()))],
+                                        QStringLiteral("Tile"));
+                dialog.messenger = [](QMessageBox::Icon, const QString &,
+                                      QMessageBox::StandardButtons) { return QMessageBox::Yes; };
+                dialog.show();
+                click(&dialog, random.bounded(2) ? "CheckBox3" : "CheckBox4");
+                switch (random.bounded(3)) {
+                case 0:
+                    click(&dialog, "Button4");
+                    break;
+                case 1:
+                    click(&dialog, "Button5");
+                    break;
+                default:
+                    QTest::keyClick(&dialog, Qt::Key_Escape);
+                }
+                break;
+            }
+            case 8: { // closing applies what was typed (and nothing else)
+                const QString before = app->hidden.text();
+                editor.close();
+                if (!editorTyped)
+                    QVERIFY2(app->hidden.text() == before, qPrintable(log));
+                editor.show();
+                editorTyped = false;
+                break;
+            }
+            case 9: { // typing in the name list, not applied yet
+                QPlainTextEdit *memo = settings.nameListMemo;
+                memo->setPlainText(memo->toPlainText() +
+                                   QStringLiteral("\n0x2%1:Typed").arg(step, 7, 10, QChar(u'0')));
+                settingsTyped = true;
+                break;
+            }
+            case 10: { // a name learned elsewhere (a rename) reaches uids.txt
+                QByteArray bytes = windowtest::readAll(uids);
+                bytes +=
+                    QStringLiteral("0x3%1:Learned\r\n").arg(++learned, 7, 10, QChar(u'0')).toUtf8();
+                QVERIFY(windowtest::writeFile(uids, bytes));
+                app->session.loadNames(app->dataFolder);
+                break;
+            }
+            default:
+                if (random.bounded(2)) {
+                    QTest::mouseClick(settings.saveListButton, Qt::LeftButton);
+                    settingsTyped = false;
+                } else {
+                    QVERIFY(app->session.saveInPlace());
+                }
+            }
+
+            // The tables always show the session's lists; the memos do
+            // while nothing typed waits in them.
+            const QString at = QStringLiteral("seed %1, steps %2").arg(seed).arg(log);
+            QVERIFY2(tableUids(child<QTreeWidget>(&editor, "ListView1")) ==
+                         app->hidden.listEntries(Key::Key8),
+                     qPrintable(at));
+            QVERIFY2(tableUids(child<QTreeWidget>(&editor, "ListView2")) ==
+                         app->hidden.listEntries(Key::KeyA),
+                     qPrintable(at));
+            if (!editorTyped) {
+                QVERIFY2(child<QPlainTextEdit>(&editor, "Memo1")->toPlainText() ==
+                             app->hidden.listEntries(Key::KeyA).join(u','),
+                         qPrintable(at));
+                QVERIFY2(child<QPlainTextEdit>(&editor, "Memo2")->toPlainText() ==
+                             app->hidden.listEntries(Key::Key8).join(u','),
+                         qPrintable(at));
+            }
+            // The editor's name list is the name list, bold where listed.
+            QListWidget *names = child<QListWidget>(&editor, "ListBox1");
+            QVERIFY2(names->count() == app->names.uidLines().filter(QStringLiteral("0x")).size(),
+                     qPrintable(at));
+            for (int i = 0; i < names->count(); ++i)
+                QVERIFY2(names->item(i)->font().bold() ==
+                             app->hidden.containsUid(names->item(i)->text().mid(2, 8)),
+                         qPrintable(at + names->item(i)->text()));
+            // Every learned name shows in the list memo, typed lines or not.
+            for (int k = 1; k <= learned; ++k)
+                QVERIFY2(settings.nameListMemo->toPlainText().contains(
+                             QStringLiteral("0x3%1:Learned").arg(k, 7, 10, QChar(u'0'))),
+                         qPrintable(at));
+            if (!settingsTyped)
+                QVERIFY2(settings.nameListMemo->toPlainText() == app->names.uidLines().join(u'\n'),
+                         qPrintable(at));
+        }
+
+        // What is on disk is what the session saved last.
+        editor.close();
+        QVERIFY(app->session.saveInPlace());
+        HiddenUidList read;
+        QVERIFY(read.loadFile(app->session.hiddenUidTarget()));
+        QCOMPARE(read.text(), app->hidden.text());
+        QCOMPARE(windowtest::readAll(app->document.path()),
+                 saving::menuFileBytes(app->document.text()));
+    }
+};
+
+QTEST_MAIN(ViewsFollowSessionTest)
+#include "viewsfollowsession_qtest.moc"
