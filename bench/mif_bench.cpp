@@ -5,6 +5,8 @@
 // screen of tiles is drawn, and until all of them are.
 #include "mif/iconpicture.h"
 #include "mif/miflisting.h"
+#include "mif/mifmodel.h"
+#include "mif/mifpack.h"
 #include "mif/mifunpacker.h"
 #include "mif/mifwriter.h"
 #include "session/appcontext.h"
@@ -323,6 +325,36 @@ void BM_ManagerOpensTheme(benchmark::State &state)
     state.counters["pictures"] = double(pictures);
 }
 
+// The MIF model on the theme pack: reading it whole and writing the same
+// bytes back (in memory), and the manager's model opening it (the model and
+// one file per icon in the work folder).
+void BM_ModelRoundTripTheme(benchmark::State &state)
+{
+    QFile file(kTheme);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("benchmark: theme pack unreadable");
+    const QByteArray bytes = file.readAll();
+    for (auto _ : state) {
+        Result<mif::MifModel> model = mif::MifModel::fromBytes(bytes);
+        if (!model || model.value().toBytes() != bytes)
+            qFatal("benchmark: the theme pack does not round-trip");
+    }
+    state.SetBytesProcessed(qint64(state.iterations()) * bytes.size());
+}
+
+void BM_PackOpensTheme(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    for (auto _ : state) {
+        mifwork::MifPack pack(dir.filePath(QStringLiteral("work")));
+        if (!pack.open(kTheme))
+            qFatal("benchmark: theme pack unreadable");
+        benchmark::DoNotOptimize(pack.tileCount());
+    }
+}
+
+BENCHMARK(BM_ModelRoundTripTheme)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PackOpensTheme)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_UnpackTheme)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TarTheme)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Unpack50MB)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);

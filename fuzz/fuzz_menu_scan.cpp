@@ -1,9 +1,11 @@
 // Menu text of any bytes: decoding, dialect detection, the root scan in both
-// dialects, the menu-mode scan, and entering every folder (and back up).
+// dialects, the menu-mode scan, entering every folder (and back up), and the
+// conversion into the other dialect and back.
 #include "document/menudocument.h"
 #include "document/scanner.h"
 #include "fuzzsupport.h"
 #include "grid/foldernavigation.h"
+#include "persistence/conversion.h"
 
 namespace {
 
@@ -74,6 +76,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         menuMode.menuScan(doc, menuMode.rootRange());
         nav.toRoot(doc);
         nav.refresh(doc);
+
+        // What one conversion writes, the other reads: its root is the
+        // template's, so converting back always finds it.
+        const auto converted = conversion::convert(text, doc.dialect());
+        if (converted) {
+            const auto back =
+                conversion::convert(converted.value().text, converted.value().dialect);
+            FUZZ_ASSERT(back.ok(), QStringLiteral("a converted menu converts back"));
+        }
     }
     return 0;
 }

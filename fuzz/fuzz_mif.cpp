@@ -25,8 +25,7 @@ void checkModel(const QByteArray &bytes)
     mif::MifModel model = read.take();
     FUZZ_ASSERT(model.toBytes() == bytes, QStringLiteral("an unchanged model writes other bytes"));
 
-    // The manifest describes the model: built back, every slot shows the
-    // same payload (the records may stand in another order).
+    // The manifest describes the model: built back, it is the same file.
     const QHash<QString, QByteArray> files = mif::manifestFiles(model);
     const Result<mif::MifModel> back =
         mif::modelFromDescription(mif::describe(model, true), [&files](const QString &name) {
@@ -35,14 +34,8 @@ void checkModel(const QByteArray &bytes)
         });
     FUZZ_ASSERT(back.ok(), QStringLiteral("the manifest of a read MIF is refused: ") +
                                (back ? QString() : back.error()));
-    FUZZ_ASSERT(back.value().slotCount() == model.slotCount(),
-                QStringLiteral("the manifest changes the slot count"));
-    for (int k = 0; k < model.slotCount(); ++k) {
-        const mif::Record *a = model.iconRecord(k);
-        const mif::Record *b = back.value().iconRecord(k);
-        FUZZ_ASSERT((a == nullptr) == (b == nullptr) && (!a || a->payload == b->payload),
-                    QStringLiteral("the manifest changes slot %1").arg(k));
-    }
+    FUZZ_ASSERT(back.value().toBytes() == bytes,
+                QStringLiteral("the manifest does not give the file back"));
 
     if (model.slotCount() == 0)
         return;

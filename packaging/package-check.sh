@@ -95,7 +95,7 @@ grep -q $'^0\titem\t' <<<"$listing" || fail "quillon-cli ls listed no tiles: $li
 data=$home/.local/share/Quillon
 [ -d "$data" ] || fail "quillon-cli made no data folder $data"
 # The editor's first start seeds the data folder from /usr/share/quillon/defaults.
-as_user QT_QPA_PLATFORM=offscreen timeout 5 quillon >/dev/null 2>&1 || true
+as_user QT_QPA_PLATFORM=offscreen timeout 10 quillon >/dev/null 2>&1 || true
 for f in uids.txt matrix_folders.txt appshell_folders.txt eng.lng; do
   [ -f "$data/$f" ] || fail "the editor's first start did not make $data/$f"
 done

@@ -9,6 +9,7 @@ int runLs(const QStringList &args);
 int runHidden(const QStringList &args);
 int runMif(const QStringList &args);
 int runSvgb(const QStringList &args);
+int runNvg(const QStringList &args);
 int runSettings(const QStringList &args);
 int runLang(const QStringList &args);
 int runSave(const QStringList &args);

@@ -287,10 +287,11 @@ int runConvert(const QStringList &args)
         return fail(cmd, {drops.error(), 1});
     const bool dryRun = p.flags.contains(QStringLiteral("--dry-run"));
     const QStringList lost = dropLines(drops.value());
-    cli::err(lost.isEmpty() ? QStringLiteral("convert: nothing is lost")
-                            : QStringLiteral("convert: %1 lost: %2")
-                                  .arg(dryRun ? QStringLiteral("would be") : QStringLiteral("is"),
-                                       lost.join(QStringLiteral(", "))));
+    cli::err(lost.isEmpty()
+                 ? QStringLiteral("convert: nothing is removed")
+                 : QStringLiteral("convert: %1: %2")
+                       .arg(dryRun ? QStringLiteral("would remove") : QStringLiteral("removes"),
+                            lost.join(QStringLiteral(", "))));
     const bool keepHidden = p.flags.contains(QStringLiteral("--keep-hidden"));
     const auto converted = dryRun ? Result<QString>(QString()) : session.convert(keepHidden);
     if (!converted)

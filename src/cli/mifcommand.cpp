@@ -60,6 +60,10 @@ int runUnpack(const QStringList &args)
     if (!checkInput(mifPath))
         return 2;
     const Result<mif::MifModel> model = mif::MifModel::read(mifPath);
+    if (model && model.value().slotCount() == 0) {
+        cli::err(MifUnpacker::corruptedMessage());
+        return 1;
+    }
     if (model) {
         const Result<mif::UnpackedFolder> unpacked = mif::unpackToFolder(model.value(), args[1]);
         if (!unpacked) {
@@ -177,8 +181,18 @@ int runPack(const QStringList &args)
         auto depth = mif::parseDepthSwitch(depthText.isEmpty() ? QStringLiteral("c32") : depthText);
         if (!depth)
             return usage(depth.error());
-        for (const QString &f : files)
+        QStringList unpacked;
+        for (const QString &f : files) {
             writer.addFile(f, depth.value());
+            const QString folder = QFileInfo(f).absolutePath();
+            if (!unpacked.contains(folder) && QFileInfo::exists(folder + u'/' + mif::kManifestName))
+                unpacked << folder;
+        }
+        // Files of an unpacked MIF packed one by one lose its ids and depths.
+        for (const QString &folder : unpacked)
+            cli::err(QStringLiteral("mif: %1 holds %2: \"mif pack OUT.mif --from %1\" packs the "
+                                    "MIF back as it was, with its ids and depths")
+                         .arg(QDir::toNativeSeparators(folder), mif::kManifestName));
     }
     QTemporaryDir compressed;
     if (compress) {

@@ -17,11 +17,13 @@ const char *kUsage =
     "  hidden FILE list | add UID [--everywhere] [--dialect matrix|appshell] | remove UID\n"
     "  hidden FILE new --template matrix|appshell\n"
     "  save SOURCE --form folder|zip|xml --to PATH [--data DIR]\n"
-    "  mif unpack FILE.mif OUTDIR\n"
+    "  mif unpack FILE.mif OUTDIR              (the payloads and OUTDIR/mif.json)\n"
+    "  mif pack OUT.mif --from DIR             (the MIF that DIR/mif.json describes)\n"
     "  mif pack OUT.mif [--depth c32] [--compress-svg] FILE... | --list svgs.lst\n"
     "  mif list FILE.mif [--json]\n"
     "  mif render FILE.mif OUTDIR [--size N]\n"
     "  svgb decode FILE.svgb OUT.svg | encode FILE.svg OUT.svgb\n"
+    "  nvg decode FILE.nvg OUT.svg [--size N]\n"
     "  settings [--data DIR] [--json] [--screen W:H:WORKAREA_H]\n"
     "  settings --data DIR --write [--set SECTION/KEY=VALUE]... [--screen W:H:WORKAREA_H]\n"
     "  lang list [--data DIR] [--json] | check FILE.lng [--json]\n"
@@ -50,10 +52,11 @@ const char *kUsage =
     "  dtd FILE remove-lang CODE --delete-file | add-file CODE PATH\n"
     "  sync [--data DIR] [--server URL] [--dry-run] [--json]\n"
     "  update check [--server URL] [--data DIR] [--json]\n"
+    "  release keygen --out PREFIX | release sign FOLDER --version V --key SECRET --out DIR\n"
     "  (tiles as ls lists them; --show-hidden, --show-system, --data DIR and --json as for ls)\n"
     "every command takes --data DIR (else QUILLON_DATA_DIR, else the default data folder)\n";
 
-// hidden, mif and svgb read nothing of the data folder; --data is accepted there
+// hidden, mif, svgb and nvg read nothing of the data folder; --data is accepted there
 // all the same, so that one option works with every command.
 QStringList withoutDataOption(QStringList args)
 {
@@ -94,6 +97,8 @@ int run(QStringList args, const OnlineCommands &online)
         return runMif(withoutDataOption(args));
     if (command == QLatin1String("svgb"))
         return runSvgb(withoutDataOption(args));
+    if (command == QLatin1String("nvg"))
+        return runNvg(withoutDataOption(args));
     if (command == QLatin1String("settings"))
         return runSettings(args);
     if (command == QLatin1String("lang"))
@@ -136,15 +141,21 @@ int run(QStringList args, const OnlineCommands &online)
         return runInfo(args);
     if (command == QLatin1String("clean"))
         return runClean(args);
-    if (command == QLatin1String("sync") || command == QLatin1String("update")) {
-        const bool sync = command == QLatin1String("sync");
-        OnlineCommandFunction runOnline = sync ? online.sync : online.update;
+    if (command == QLatin1String("sync") || command == QLatin1String("update") ||
+        command == QLatin1String("release")) {
+        const char *symbol = command == QLatin1String("sync")     ? kSyncSymbol
+                             : command == QLatin1String("update") ? kUpdateSymbol
+                                                                  : kReleaseSymbol;
+        OnlineCommandFunction runOnline = command == QLatin1String("sync")     ? online.sync
+                                          : command == QLatin1String("update") ? online.update
+                                                                               : online.release;
         if (!runOnline)
             runOnline = reinterpret_cast<OnlineCommandFunction>(
-                loadModuleFunction(kOnlineModule, sync ? kSyncSymbol : kUpdateSymbol, command));
+                loadModuleFunction(kOnlineModule, symbol, command));
         return runOnline ? runOnline(args) : 1;
     }
     err(QStringLiteral("unknown command: %1\n%2").arg(command, QString::fromLatin1(kUsage)));
     return 2;
 }
+
 } // namespace cli

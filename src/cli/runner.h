@@ -8,12 +8,13 @@
 
 namespace cli {
 
-// Where "sync" and "update" run: null entries are loaded from the online
+// Where "sync", "update" and "release" run: null entries are loaded from the online
 // module (the program); the test runner, which links them, passes its own.
 struct OnlineCommands
 {
     OnlineCommandFunction sync = nullptr;
     OnlineCommandFunction update = nullptr;
+    OnlineCommandFunction release = nullptr;
 };
 
 // Runs the command args names (args without the program's name) and

@@ -1,5 +1,7 @@
 #include "mif/iconpicture.h"
 
+#include "mif/nvgdecoder.h"
+#include "mif/nvgpainter.h"
 #include "mif/svgbdecoder.h"
 #include "mif/svgbformat.h"
 
@@ -76,6 +78,22 @@ Picture fromImage(QByteArrayView bytes, int size, Picture picture)
     return picture;
 }
 
+Picture fromNvg(QByteArrayView bytes, int size, Picture picture)
+{
+    const Result<nvg::Drawing> drawing = nvg::decode(bytes);
+    if (!drawing) {
+        picture.status = kNvgNotSupported;
+        picture.reason = drawing.error();
+        return picture;
+    }
+    if (drawing.value().viewWidth > kMaxWidth) {
+        picture.status = kTooBig;
+        return picture;
+    }
+    picture.image = nvg::render(drawing.value(), size, size);
+    return picture;
+}
+
 } // namespace
 
 QString kindOf(QByteArrayView bytes, const QString &fileName)
@@ -118,7 +136,9 @@ Picture draw(QByteArrayView bytes, const QString &fileName, int size)
     }
     if (picture.kind == QLatin1StringView("png") || picture.kind == QLatin1StringView("bmp"))
         return fromImage(bytes, size, picture);
-    picture.status = picture.kind == QLatin1StringView("nvg") ? kNvgNotSupported : kNotSvg;
+    if (picture.kind == QLatin1StringView("nvg"))
+        return fromNvg(bytes, size, picture);
+    picture.status = kNotSvg;
     return picture;
 }
 

@@ -1,7 +1,8 @@
 // Draws one icon file of a MIF work folder the way the MIF manager's tiles
 // and `quillon-cli mif render` show it: SVG text and SVGB through the SVG
-// renderer (SVGB decoded natively first), PNG and BMP through the image
-// codecs; anything else gets the status text the tile shows instead.
+// renderer (SVGB decoded natively first), NVG decoded and painted directly,
+// PNG and BMP through the image codecs; anything else gets the status text
+// the tile shows instead.
 #pragma once
 
 #include <QByteArrayView>
@@ -24,6 +25,7 @@ struct Picture
 {
     QImage image;   // size × size, the icon centred and scaled to fit; null when not drawn
     QString status; // empty when drawn
+    QString reason; // why not drawn, beyond the status (a decoder's refusal)
     QString kind;   // "svg", "svgb", "png", "bmp", "nvg" or "other"
 };
 

@@ -5,6 +5,7 @@
 #include "mif/mifunpacker.h"
 
 #include <QDir>
+#include <QFile>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -232,6 +233,22 @@ QJsonObject describe(const MifModel &model, bool withFiles)
     }
     QJsonObject top{{QStringLiteral("version"), qint64(model.version())},
                     {QStringLiteral("slots"), slotList}};
+    // Records that stand in the file in another order than the slots first
+    // name them: the file's order, by payload file.
+    QList<int> mentioned;
+    for (const Entry &e : model.entries()) {
+        if (!e.isMbm() && !mentioned.contains(e.record))
+            mentioned << e.record;
+    }
+    bool inOrder = true;
+    for (int i = 0; i < mentioned.size(); ++i)
+        inOrder = inOrder && mentioned[i] == i;
+    if (withFiles && !inOrder) {
+        QJsonArray order;
+        for (const QString &name : names)
+            order.append(name);
+        top.insert(QStringLiteral("recordOrder"), order);
+    }
     if (!model.beforeTable().isEmpty())
         top.insert(QStringLiteral("beforeTable"), withFiles
                                                       ? QJsonValue(kBeforeTableFile)
@@ -302,6 +319,13 @@ modelFromDescription(const QJsonObject &d,
             usual.mbmOffset -= 1;
         b.model.appendEntry(usual);
     }
+    if (d.contains(QStringLiteral("recordOrder"))) {
+        QList<int> order;
+        for (const QJsonValue &v : d.value(QStringLiteral("recordOrder")).toArray())
+            order << b.recordOfPayload.value(v.toString(), -1);
+        if (!b.model.reorderRecords(order))
+            return bad(QStringLiteral("\"recordOrder\" names every payload file once"));
+    }
     return b.model;
 }
 
@@ -320,6 +344,22 @@ Result<MifModel> modelFromFolder(const QString &folder)
     return modelFromDescription(doc.object(), [&dir](const QString &name) {
         return cappedfile::readFileResult(dir.filePath(name), MifModel::kMaxFileBytes);
     });
+}
+
+Status writeIconFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size() &&
+        f.flush()) {
+        f.close();
+        if (f.error() == QFileDevice::NoError)
+            return Status::success();
+    }
+    const QString why = f.errorString();
+    f.close();
+    QFile::remove(path);
+    return Status::failure(
+        QStringLiteral("не удалось записать \"%1\": %2").arg(QDir::toNativeSeparators(path), why));
 }
 
 QHash<QString, QByteArray> manifestFiles(const MifModel &model)
@@ -359,7 +399,7 @@ Result<UnpackedFolder> unpackToFolder(const MifModel &model, const QString &fold
         report.inexact = QStringLiteral("the records stand in another order than their slots");
 
     for (auto it = files.constBegin(); it != files.constEnd(); ++it) {
-        if (const Status s = textcodec::writeFileAtomically(dir.filePath(it.key()), it.value()); !s)
+        if (const Status s = writeIconFile(dir.filePath(it.key()), it.value()); !s)
             return Result<UnpackedFolder>::failure(s.error);
         ++report.files;
     }

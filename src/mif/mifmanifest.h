@@ -34,6 +34,12 @@ struct UnpackedFolder
     QString inexact;
 };
 
+// Writes one icon file of an unpacked folder or a work folder, which hold
+// hundreds: plainly, without the sync that an atomic save costs per file
+// (each is made from a model still in memory); a file left short by a
+// failure is removed.
+Status writeIconFile(const QString &path, const QByteArray &bytes);
+
 // The files beside mif.json, by name: payloads and the bytes between them.
 QHash<QString, QByteArray> manifestFiles(const MifModel &model);
 

@@ -292,6 +292,28 @@ Status MifModel::removeSlot(int k)
     return Status::success();
 }
 
+bool MifModel::reorderRecords(const QList<int> &order)
+{
+    if (order.size() != m_records.size())
+        return false;
+    QList<int> newIndex(m_records.size(), -1);
+    for (int i = 0; i < order.size(); ++i) {
+        if (order[i] < 0 || order[i] >= m_records.size() || newIndex[order[i]] >= 0)
+            return false;
+        newIndex[order[i]] = i;
+    }
+    QList<Record> reordered;
+    reordered.reserve(m_records.size());
+    for (int r : order)
+        reordered.append(m_records[r]);
+    m_records = reordered;
+    for (Entry &e : m_entries) {
+        if (!e.isMbm())
+            e.record = newIndex[e.record];
+    }
+    return true;
+}
+
 int MifModel::appendRecord(const Record &record)
 {
     m_records.append(record);

@@ -105,6 +105,9 @@ public:
     int appendRecord(const Record &record);
     void appendEntry(const Entry &entry) { m_entries.append(entry); }
     Record &recordAt(int r) { return m_records[r]; }
+    // Puts the records in the order given (old indexes, each once); the
+    // entries follow them. False when order is not such a list.
+    bool reorderRecords(const QList<int> &order);
 
     static QString noIconsMessage() { return QStringLiteral("no icons to pack"); }
 

@@ -1,6 +1,7 @@
 #include "mif/mifpack.h"
 
 #include "base/cappedfile.h"
+#include "mif/mifmanifest.h"
 #include "mif/mifunpacker.h"
 #include "mif/svgbdecoder.h"
 #include "mif/svgbencoder.h"
@@ -31,22 +32,6 @@ bool isSvgText(const QByteArray &bytes)
         b = b.sliced(1);
     return (b.startsWith("<?xml") || b.startsWith("<svg") || b.startsWith("<!--")) &&
            bytes.contains("<svg");
-}
-
-// The work folder is a scratch view of the pack, rebuilt from the model at
-// will: its files are written plainly, without the sync an atomic save of a
-// user's file costs for each of hundreds of icons.
-Status writeShown(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size() ||
-        !f.flush()) {
-        const QString why = f.errorString();
-        f.close();
-        return Status::failure(
-            QStringLiteral("не удалось записать \"%1\": %2").arg(native(path), why));
-    }
-    return Status::success();
 }
 
 } // namespace
@@ -158,7 +143,7 @@ Status MifPack::exportAll()
         }
         QByteArray shown;
         const QString name = fileNameFor(k, r->payload, &shown);
-        if (const Status s = writeShown(dir.filePath(name), shown); !s)
+        if (const Status s = mif::writeIconFile(dir.filePath(name), shown); !s)
             return s;
         m_files << name;
     }
@@ -228,6 +213,8 @@ MifPack::FolderLoad MifPack::loadFolder(const QString &folder, const mif::IconDe
         }
         m_model.addIcon(picture.value().type, picture.value().payload, depth.colour, depth.mask);
     }
+    // The pack is no file yet: nothing of it can be chosen before a save.
+    m_saved = false;
     load.status = exportAll();
     return load;
 }
@@ -239,6 +226,7 @@ Status MifPack::startNew()
     if (const Status s = makeWorkFolder(QStringLiteral("NewMif")); !s)
         return s;
     m_mifPath = QFileInfo(m_workFolder).fileName() + QStringLiteral(".mif");
+    m_saved = false;
     return Status::success();
 }
 
@@ -275,7 +263,7 @@ Result<int> MifPack::add(const QString &source, const mif::IconDepth &depth)
     const int slot = m_model.slotCount();
     QByteArray shown;
     const QString name = fileNameFor(slot, picture.value().payload, &shown);
-    if (const Status s = writeShown(QDir(m_workFolder).filePath(name), shown); !s)
+    if (const Status s = mif::writeIconFile(QDir(m_workFolder).filePath(name), shown); !s)
         return Result<int>::failure(s.error);
     m_model.addIcon(picture.value().type, picture.value().payload, depth.colour, depth.mask);
     while (m_files.size() < m_model.slotCount() - 1)
@@ -298,7 +286,7 @@ Status MifPack::setSlotPayload(int slot, quint32 type, const QByteArray &payload
     QByteArray shown;
     const QString name = fileNameFor(slot, payload, &shown);
     const QString old = m_files.value(slot);
-    if (const Status s = writeShown(dir.filePath(name), shown); !s)
+    if (const Status s = mif::writeIconFile(dir.filePath(name), shown); !s)
         return s;
     if (!old.isEmpty() && old != name && QFileInfo::exists(dir.filePath(old)) &&
         !QFile::remove(dir.filePath(old))) {
@@ -352,7 +340,7 @@ Status MifPack::closeGap(int slot)
         }
         QByteArray shown;
         const QString name = fileNameFor(k, r->payload, &shown);
-        if (const Status s = writeShown(dir.filePath(name), shown); !s && result.ok)
+        if (const Status s = mif::writeIconFile(dir.filePath(name), shown); !s && result.ok)
             result = s;
         m_files << name;
         stale.removeAll(name);
@@ -403,15 +391,19 @@ PackReport MifPack::runSave(SaveJob &job, const std::function<bool()> &stopReque
         }
         int done = 0;
         for (int r : texts) {
-            const Result<QByteArray> binary = svgb::encodeSvg(out.records()[r].payload);
-            if (binary) {
+            int slot = 0;
+            while (slot < out.slotCount() && out.iconRecord(slot) != &out.records()[r])
+                ++slot;
+            const QString name = MifUnpacker::entryFileName(slot, QStringLiteral(".svg"));
+            QStringList losses;
+            const Result<QByteArray> binary = svgb::encodeSvg(out.records()[r].payload, &losses);
+            // What the format cannot hold is named; the icon is packed all the same.
+            for (const QString &loss : std::as_const(losses))
+                report.losses << name + QStringLiteral(": ") + loss;
+            if (binary)
                 out.recordAt(r).payload = binary.value();
-            } else {
-                int slot = 0;
-                while (slot < out.slotCount() && out.iconRecord(slot) != &out.records()[r])
-                    ++slot;
-                report.uncompressed << MifUnpacker::entryFileName(slot, QStringLiteral(".svg"));
-            }
+            else
+                report.uncompressed << name;
             ++done;
             if (progress)
                 progress(done, int(texts.size()));

@@ -201,7 +201,9 @@ QList<int> takeArrivedPhoneIcons(QVector<TileView> &views, const PhoneIconPictur
     QList<int> changed;
     for (int i = 0; i < views.size(); ++i) {
         TileView &view = views[i];
-        if (!view.phoneIcon.valid() || view.picture == TilePicture::Phone)
+        // A phone icon drawn at another tile size is drawn again at this one.
+        if (!view.phoneIcon.valid() ||
+            (view.picture == TilePicture::Phone && view.image && view.image->width() == size))
             continue;
         TileImage image = pictures.find(view.phoneIcon, size);
         if (!image)

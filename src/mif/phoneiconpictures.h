@@ -95,7 +95,8 @@ private:
     int m_size;
 };
 
-// Gives views built before their phone icons were drawn the icons drawn
-// since (greyed where the tile is); the indexes of the views changed.
+// Gives views built before their phone icons were drawn (or drawn at another
+// size) the icons drawn since at size (greyed where the tile is); the
+// indexes of the views changed.
 QList<int> takeArrivedPhoneIcons(QVector<TileView> &views, const PhoneIconPictures &pictures,
                                  int size, const TilePictureSource &base);

@@ -330,10 +330,12 @@ private:
         case AtFy:
         case AtOffset:
         case AtStopOpacity:
-        case 112: // repeatCount
         case 133:
         case 134:
             value = numberText(num());
+            break;
+        case 112: // repeatCount: the phone takes the raw word as the count in fixed point
+            value = m_float ? numberText(f32()) : QString::number(i32());
             break;
         case AtFillOpacity:
             value = numberText(num());

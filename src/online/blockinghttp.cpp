@@ -1,5 +1,6 @@
 #include "online/blockinghttp.h"
 
+#include "base/servertext.h"
 #include "online/updatecheck.h"
 
 #include <QEventLoop>
@@ -45,7 +46,7 @@ QString refusedRedirect(const QUrl &from, const QUrl &to)
     if (sameOrigin(from, to))
         return {};
     return QStringLiteral("redirect to another origin refused (%1)")
-        .arg(to.toString(QUrl::RemoveUserInfo));
+        .arg(servertext::withoutControls(to.toString(QUrl::RemoveUserInfo)));
 }
 
 QString replyFailure(QNetworkReply *reply, int inactivityMs)
@@ -61,7 +62,9 @@ QString replyFailure(QNetworkReply *reply, int inactivityMs)
     default:
         if (status >= 300 && status < 400)
             return QStringLiteral("redirect not followed (HTTP %1)").arg(status);
-        return status ? QStringLiteral("HTTP %1").arg(status) : reply->errorString();
+        // The error text may quote the server's reason phrase.
+        return status ? QStringLiteral("HTTP %1").arg(status)
+                      : servertext::withoutControls(reply->errorString());
     }
     if (status >= 300 && status < 400)
         return QStringLiteral("redirect not followed (HTTP %1)").arg(status);

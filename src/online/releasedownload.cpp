@@ -1,5 +1,6 @@
 #include "online/releasedownload.h"
 
+#include "online/blockinghttp.h"
 #include "online/updatecheck.h"
 
 #include <QNetworkAccessManager>
@@ -16,39 +17,70 @@ ReleaseDownload::ReleaseDownload(QNetworkAccessManager &manager, QObject *parent
     m_inactivity.setSingleShot(true);
     connect(&m_inactivity, &QTimer::timeout, this, [this] {
         if (m_reply && !m_paused) {
-            m_refusal = QStringLiteral("no data for %1 ms").arg(m_online.timeoutMs);
+            m_refusal = QStringLiteral("stalled: no data for %1")
+                            .arg(netrules::seconds(m_online.timeoutMs));
             m_reply->abort();
         }
     });
+    m_deadline.setSingleShot(true);
+    connect(&m_deadline, &QTimer::timeout, this, [this] {
+        if (m_reply && !m_paused) {
+            m_refusal = QStringLiteral("timed out after %1")
+                            .arg(netrules::seconds(m_online.effectiveDeadlineMs()));
+            m_reply->abort();
+        }
+    });
+}
+
+double ReleaseDownload::fractionDone() const
+{
+    if (m_stage != Stage::Archive || m_total <= 0)
+        return 0;
+    return double(m_archive.size()) / double(m_total);
 }
 
 void ReleaseDownload::start(const OnlineSettings &online)
 {
     m_online = online;
     m_archive.clear();
+    m_manifestBytes.clear();
     m_signature.clear();
+    m_manifest = {};
+    m_total = -1;
     m_paused = false;
     if (!online.hasServer()) {
         emit finished(false, online.noServerText());
         return;
     }
-    m_stage = Stage::Archive;
-    m_target = &m_archive;
-    request(online.url(update::kReleasePath), update::kMaxReleaseBytes);
+    // Nothing is downloaded that could not be verified.
+    if (online.releaseKey.size() != release::kPublicKeyBytes) {
+        emit finished(false, QStringLiteral("No release key is set ([Online] ReleaseKey): the "
+                                            "update cannot be verified, so it is not downloaded"));
+        return;
+    }
+    m_stage = Stage::Manifest;
+    m_target = &m_manifestBytes;
+    request(online.url(update::kManifestPath), release::kMaxManifestBytes);
 }
 
 void ReleaseDownload::request(const QUrl &url, qint64 maxBytes)
 {
     m_max = maxBytes;
     m_refusal.clear();
-    QNetworkRequest r(url);
-    r.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                   QNetworkRequest::NoLessSafeRedirectPolicy);
-    r.setMaximumRedirectsAllowed(5);
-    QNetworkReply *reply = m_manager.get(r);
+    QNetworkReply *reply = m_manager.get(netrules::request(url, 0));
     // A small buffer: while paused it fills and the transfer stalls.
     reply->setReadBufferSize(kReadBuffer);
     m_reply = reply;
+    const QUrl first = url;
+    connect(reply, &QNetworkReply::redirected, this, [this, reply, first](const QUrl &to) {
+        const QString refused = netrules::refusedRedirect(first, to);
+        if (refused.isEmpty()) {
+            emit reply->redirectAllowed();
+        } else {
+            m_refusal = refused;
+            reply->abort();
+        }
+    });
     connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] {
         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
         if (length.isValid() && length.toLongLong() > m_max) {
@@ -60,6 +92,8 @@ void ReleaseDownload::request(const QUrl &url, qint64 maxBytes)
     connect(reply, &QNetworkReply::readyRead, this, &ReleaseDownload::readAvailable);
     connect(reply, &QNetworkReply::finished, this, &ReleaseDownload::onFinished);
     m_inactivity.start(m_online.timeoutMs);
+    m_deadlineLeftMs = m_online.effectiveDeadlineMs();
+    m_deadline.start(m_deadlineLeftMs);
 }
 
 void ReleaseDownload::readAvailable()
@@ -75,17 +109,23 @@ void ReleaseDownload::readAvailable()
     }
     if (m_stage == Stage::Archive) {
         const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
-        emit progress(m_archive.size(), length.isValid() ? length.toLongLong() : -1);
+        m_total = length.isValid() ? length.toLongLong() : -1;
+        emit progress(m_archive.size(), m_total);
     }
 }
 
 void ReleaseDownload::setPaused(bool paused)
 {
+    if (paused == m_paused)
+        return;
     m_paused = paused;
     if (paused) {
         m_inactivity.stop();
+        m_deadlineLeftMs = std::max(1, m_deadline.remainingTime());
+        m_deadline.stop();
     } else if (m_reply) {
         m_inactivity.start(m_online.timeoutMs);
+        m_deadline.start(m_deadlineLeftMs);
         if (m_reply->bytesAvailable() > 0 || m_reply->isFinished())
             readAvailable();
         if (m_reply && m_reply->isFinished())
@@ -100,6 +140,7 @@ void ReleaseDownload::cancel()
     QNetworkReply *reply = m_reply;
     m_reply.clear();
     m_inactivity.stop();
+    m_deadline.stop();
     reply->disconnect(this);
     reply->abort();
     reply->deleteLater();
@@ -108,6 +149,7 @@ void ReleaseDownload::cancel()
 void ReleaseDownload::fail(const QString &why)
 {
     m_archive.clear();
+    m_manifestBytes.clear();
     m_signature.clear();
     emit finished(false, why);
 }
@@ -121,19 +163,35 @@ void ReleaseDownload::onFinished()
         readAvailable();
     m_reply.clear();
     m_inactivity.stop();
+    m_deadline.stop();
     reply->deleteLater();
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (!m_refusal.isEmpty())
         return fail(m_refusal);
-    if (reply->error() != QNetworkReply::NoError)
-        return fail(status ? QStringLiteral("HTTP %1").arg(status) : reply->errorString());
-    if (status < 200 || status >= 300)
-        return fail(QStringLiteral("HTTP %1").arg(status));
-    if (m_stage == Stage::Archive) {
+    const QString failure = netrules::replyFailure(reply, m_online.timeoutMs);
+    if (m_stage == Stage::Signature && !failure.isEmpty() &&
+        reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 404)
+        return fail(QStringLiteral("The release's signature is missing on the server"));
+    if (!failure.isEmpty())
+        return fail(failure);
+    switch (m_stage) {
+    case Stage::Manifest:
         m_stage = Stage::Signature;
         m_target = &m_signature;
         request(m_online.url(update::kSignaturePath), update::kMaxSignatureBytes);
         return;
+    case Stage::Signature: {
+        Result<release::Manifest> m = release::checkedManifest(
+            m_manifestBytes, m_signature, m_online.releaseKey, update::kOwnVersion);
+        if (!m)
+            return fail(m.error());
+        m_manifest = m.take();
+        m_stage = Stage::Archive;
+        m_target = &m_archive;
+        request(m_online.url(update::kReleasePath), update::kMaxReleaseBytes);
+        return;
     }
-    emit finished(true, QString());
+    case Stage::Archive:
+        emit finished(true, QString());
+        return;
+    }
 }

@@ -1,8 +1,12 @@
-// Downloads the release and its signature, with progress, pause and
-// cancel. Works on the manager it is given, in that manager's thread.
+// Downloads the release: first its manifest and the manifest's signature,
+// checked (signature, product, a newer version) before the archive itself is
+// asked for; then the archive, with progress, pause and cancel. Every
+// request has an inactivity limit and a deadline (paused time not counted).
+// Works on the manager it is given, in that manager's thread.
 #pragma once
 
 #include "online/onlinesettings.h"
+#include "online/release.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -28,15 +32,19 @@ public:
     bool isRunning() const { return !m_reply.isNull(); }
 
     const QByteArray &archive() const { return m_archive; }
-    const QByteArray &signature() const { return m_signature; }
+    const QByteArray &manifestBytes() const { return m_manifestBytes; }
+    // The checked manifest, once finished(true).
+    const release::Manifest &manifest() const { return m_manifest; }
+    // The archive's progress as a fraction, 0 before it began.
+    double fractionDone() const;
 
 signals:
     void progress(qint64 received, qint64 total); // total -1 when unknown
-    // ok: archive() and signature() hold what came; else error says why.
+    // ok: archive() and manifest() hold what came; else error says why.
     void finished(bool ok, const QString &error);
 
 private:
-    enum class Stage { Archive, Signature };
+    enum class Stage { Manifest, Signature, Archive };
     void request(const QUrl &url, qint64 maxBytes);
     void readAvailable();
     void onFinished();
@@ -49,8 +57,13 @@ private:
     QByteArray *m_target = nullptr;
     qint64 m_max = 0;
     QByteArray m_archive;
+    QByteArray m_manifestBytes;
     QByteArray m_signature;
+    release::Manifest m_manifest;
+    qint64 m_total = -1;
     QString m_refusal;
     bool m_paused = false;
     QTimer m_inactivity;
+    QTimer m_deadline; // the whole request's, stopped while paused
+    int m_deadlineLeftMs = 0;
 };

@@ -100,7 +100,8 @@ Result<QStringList> SharedFiles::pictureNames(const QString &zipPath)
 }
 
 Result<QList<std::pair<QString, QByteArray>>>
-SharedFiles::readPictures(const QString &zipPath, const QStringList &lowerNames)
+SharedFiles::readPictures(const QString &zipPath, const QStringList &lowerNames,
+                          qint64 maxTotalBytes)
 {
     using Entries = QList<std::pair<QString, QByteArray>>;
     QMutexLocker lock(&m_iconLock);
@@ -111,13 +112,17 @@ SharedFiles::readPictures(const QString &zipPath, const QStringList &lowerNames)
         return Result<Entries>::failure(
             QStringLiteral("Cannot read \"%1\": %2").arg(zipPath, zipsupport::zipErrorText(error)));
     Entries result;
+    QSet<QString> taken;
+    qint64 total = 0;
     const zip_int64_t count = zip_get_num_entries(archive, 0);
     for (zip_int64_t i = 0; i < count; ++i) {
         zip_stat_t st;
         if (zip_stat_index(archive, zip_uint64_t(i), 0, &st) != 0 || !st.name)
             continue;
         const QString name = QString::fromUtf8(st.name);
-        if (!wanted.contains(name.toLower()))
+        if (!wanted.contains(name.toLower()) || taken.contains(name.toLower()))
+            continue;
+        if (maxTotalBytes >= 0 && total + qint64(st.size) > maxTotalBytes)
             continue;
         zip_file_t *file = zip_fopen_index(archive, zip_uint64_t(i), 0);
         QByteArray bytes(qsizetype(st.size), Qt::Uninitialized);
@@ -131,6 +136,8 @@ SharedFiles::readPictures(const QString &zipPath, const QStringList &lowerNames)
                 QStringLiteral("Cannot read \"%1\" from \"%2\"").arg(name, zipPath));
         }
         result.append({name, bytes});
+        taken.insert(name.toLower());
+        total += qint64(st.size);
     }
     zip_discard(archive);
     return result;

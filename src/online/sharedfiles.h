@@ -29,9 +29,11 @@ public:
                            const QList<std::pair<QString, QString>> &entryFiles);
     // Entry names of icons.zpk as stored (empty when there is none).
     Result<QStringList> pictureNames(const QString &zipPath);
-    // The bytes of the entries whose lower-cased names are in lowerNames.
-    Result<QList<std::pair<QString, QByteArray>>> readPictures(const QString &zipPath,
-                                                               const QStringList &lowerNames);
+    // The bytes of the entries whose lower-cased names are in lowerNames, in
+    // archive order, each name once, and no more than maxTotalBytes of them
+    // together (negative: no limit).
+    Result<QList<std::pair<QString, QByteArray>>>
+    readPictures(const QString &zipPath, const QStringList &lowerNames, qint64 maxTotalBytes = -1);
 
     QMutex &iconArchiveLock() { return m_iconLock; }
 

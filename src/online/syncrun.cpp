@@ -121,35 +121,8 @@ SyncOutcome SyncRun::run()
     }
 
     // 3. The user's lines the server lacks.
-    if (!out.nameListFailed && !m_stop) {
-        QStringList toSend = syncsets::linesToSend(user, ignoreText, serverLines);
-        if (!toSend.isEmpty()) {
-            const Result<QByteArray> considered = http.get(
-                net.url(kBasePath + QStringLiteral("consider_uids.txt")), kMaxNameListBytes);
-            if (considered)
-                toSend = syncsets::withoutConsidered(toSend, decodedLines(considered.value()));
-        }
-        if (!toSend.isEmpty()) {
-            log(QStringLiteral("На сервер будет отправлено %1 ваших юидов").arg(toSend.size()));
-            out.sentLines = toSend;
-            hadSomethingToSend = true;
-            if (!m_options.dryRun) {
-                const QByteArray value =
-                    (toSend.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
-                const Result<QByteArray> posted =
-                    http.postForm(net.url(kUploadPath), "uids=" + value.toPercentEncoding(),
-                                  kMaxUploadReplyBytes);
-                // A lost upload is worth a line: the user would otherwise
-                // believe the lines had gone.
-                if (!posted) {
-                    out.stepFailed = true;
-                    out.sentLines.clear();
-                    log(QStringLiteral("При отправке юидов на сервер произошла ошибка =( (%1)")
-                            .arg(posted.error()));
-                }
-            }
-        }
-    }
+    if (!out.nameListFailed && !m_stop && sendLines(http, user, ignoreText, serverLines, out))
+        hadSomethingToSend = true;
 
     // 4. Pictures the user lacks; 5. the user's pictures the server lacks.
     const PictureLists pictures = m_stop ? PictureLists() : fetchPictureLists(http, out);
@@ -168,6 +141,38 @@ SyncOutcome SyncRun::run()
         log(QStringLiteral("Нет файлов для отправки"));
     (void)SharedFiles::removeLeftovers(m_options.dataFolder);
     return out;
+}
+
+bool SyncRun::sendLines(BlockingHttp &http, const QStringList &user, const QString &ignoreText,
+                        const QStringList &serverLines, SyncOutcome &out)
+{
+    const OnlineSettings &net = m_options.online;
+    QStringList toSend = syncsets::linesToSend(user, ignoreText, serverLines);
+    if (!toSend.isEmpty()) {
+        const Result<QByteArray> considered =
+            http.get(net.url(kBasePath + QStringLiteral("consider_uids.txt")), kMaxNameListBytes);
+        if (considered)
+            toSend = syncsets::withoutConsidered(toSend, decodedLines(considered.value()));
+    }
+    if (toSend.isEmpty())
+        return false;
+    log(QStringLiteral("На сервер будет отправлено %1 ваших юидов").arg(toSend.size()));
+    out.sentLines = toSend;
+    if (m_options.dryRun)
+        return true;
+    const QByteArray value =
+        (toSend.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
+    const Result<QByteArray> posted = http.postForm(
+        net.url(kUploadPath), "uids=" + value.toPercentEncoding(), kMaxUploadReplyBytes);
+    // A lost upload is worth a line: the user would otherwise believe the
+    // lines had gone.
+    if (!posted) {
+        out.stepFailed = true;
+        out.sentLines.clear();
+        log(QStringLiteral("При отправке юидов на сервер произошла ошибка =( (%1)")
+                .arg(posted.error()));
+    }
+    return true;
 }
 
 QString SyncRun::zipPath() const
@@ -337,7 +342,26 @@ bool SyncRun::sendPictures(BlockingHttp &http, const PictureLists &lists, SyncOu
     out.sentPictures = send;
     if (m_options.dryRun)
         return true;
-    Result<memoryzip::Entries> entries = m_files.readPictures(zipPath(), send);
+    // The upload is built in memory: the caps of the run bound it too, and
+    // what does not fit goes with the next run.
+    if (send.size() > m_options.online.syncPictureCap)
+        send = send.mid(0, m_options.online.syncPictureCap);
+    Result<memoryzip::Entries> entries =
+        m_files.readPictures(zipPath(), send, m_options.online.syncByteCap());
+    const qsizetype wanted = out.sentPictures.size();
+    if (entries && entries.value().size() < wanted) {
+        out.capReached = true;
+        out.sentPictures.clear();
+        for (const auto &entry : entries.value())
+            out.sentPictures.append(entry.first.toLower());
+        log(QStringLiteral("Достигнут предел одного сеанса ([Online] SyncPictureCap, "
+                           "SyncByteCapMB): отправляется %1 иконок из %2, остальные — при "
+                           "следующей синхронизации")
+                .arg(entries.value().size())
+                .arg(wanted));
+        if (entries.value().isEmpty())
+            return true;
+    }
     Result<QByteArray> zip =
         entries ? memoryzip::build(entries.value()) : Result<QByteArray>::failure(entries.error());
     if (!zip) {

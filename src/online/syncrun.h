@@ -75,6 +75,9 @@ signals:
     void nameListSaved(const QStringList &lines);
 
 private:
+    // The user's lines the server lacks, sent; whether there were any.
+    bool sendLines(BlockingHttp &http, const QStringList &user, const QString &ignoreText,
+                   const QStringList &serverLines, SyncOutcome &out);
     // The picture steps, after the names.
     struct PictureLists
     {

@@ -19,9 +19,11 @@ inline const QString kOwnVersion = QStringLiteral(QUILLON_VERSION);
 inline const QString kVersionPath = QStringLiteral("/downloads/files/quillon/version.txt");
 inline const QString kReleasePath =
     QStringLiteral("/downloads/download.php?file=quillon/Quillon.zip");
-// The detached signature lies beside the release: the file name + ".sig".
+// The release's signed manifest and its detached signature lie beside it.
+inline const QString kManifestPath =
+    QStringLiteral("/downloads/download.php?file=quillon/Quillon.manifest");
 inline const QString kSignaturePath =
-    QStringLiteral("/downloads/download.php?file=quillon/Quillon.zip.sig");
+    QStringLiteral("/downloads/download.php?file=quillon/Quillon.manifest.sig");
 constexpr qint64 kMaxVersionBytes = 4 * 1024;
 constexpr qint64 kMaxSignatureBytes = 4 * 1024;
 constexpr qint64 kMaxReleaseBytes = 200LL * 1024 * 1024;
@@ -37,6 +39,7 @@ struct CheckResult
     // Available and this copy may download and install it; else message
     // says why not (no release key, a copy installed by a package).
     bool downloadable = false;
+    bool stopped = false; // ended by UpdateChecker::stop()
 };
 
 // The result for a version file's text: an update is offered only when its
@@ -70,6 +73,7 @@ private:
     std::function<QString(int)> m_text;
     QPointer<QNetworkReply> m_reply;
     QString m_refusal;
+    bool m_stopped = false;
 };
 
 } // namespace update

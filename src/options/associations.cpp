@@ -16,6 +16,7 @@ namespace {
 
 const QString kDefaults = QStringLiteral("Default Applications");
 const QString kAdded = QStringLiteral("Added Associations");
+const QString kRemoved = QStringLiteral("Removed Associations");
 constexpr qint64 kMaxListBytes = 1024 * 1024;
 
 // mimeapps.list edited line by line, so that every entry of other programs,
@@ -49,8 +50,10 @@ public:
     {
         const qsizetype at = find(section, key);
         if (ids.isEmpty()) {
-            if (at >= 0)
+            if (at >= 0) {
                 m_lines.removeAt(at);
+                dropIfEmpty(section);
+            }
             return;
         }
         const QString line = key + QLatin1Char('=') + ids.join(QLatin1Char(';')) + QLatin1Char(';');
@@ -82,6 +85,25 @@ public:
     }
 
 private:
+    // A section left without entries once ours went goes too, with the
+    // blank line that set it apart.
+    void dropIfEmpty(const QString &section)
+    {
+        const qsizetype header = m_lines.indexOf(QLatin1Char('[') + section + QLatin1Char(']'));
+        if (header < 0)
+            return;
+        qsizetype end = header + 1;
+        while (end < m_lines.size() && !m_lines.at(end).startsWith(QLatin1Char('['))) {
+            if (!m_lines.at(end).trimmed().isEmpty())
+                return;
+            ++end;
+        }
+        qsizetype from = header;
+        if (from > 0 && m_lines.at(from - 1).trimmed().isEmpty())
+            --from;
+        m_lines.remove(from, (end == m_lines.size() ? end : header + 1) - from);
+    }
+
     qsizetype find(const QString &section, const QString &key) const
     {
         bool inSection = false;
@@ -102,11 +124,8 @@ private:
     QStringList m_lines;
 };
 
-QString desktopEntry(const QString &executable)
+QString desktopEntry(const QString &executable, const QStringList &types)
 {
-    QStringList types;
-    for (const FileType &t : fileTypes())
-        types.append(t.mimeType);
     return QStringLiteral("[Desktop Entry]\n"
                           "Type=Application\n"
                           "Name=Quillon\n"
@@ -169,29 +188,6 @@ const FileType *typeOf(const QString &extension)
     return nullptr;
 }
 
-namespace {
-
-// The start of a change: the type of the extension and the user's list,
-// or the failure in out.
-std::optional<MimeAppsList> beginChange(const Places &places, const QString &extension,
-                                        const FileType *&type, Outcome &out)
-{
-    type = typeOf(extension);
-    out.pattern = type ? type->pattern : extension;
-    if (!type || places.executable.isEmpty()) {
-        out.status = Status::failure(QStringLiteral("unknown file type %1").arg(extension));
-        return std::nullopt;
-    }
-    Result<MimeAppsList> loaded = MimeAppsList::load(places.mimeAppsList());
-    if (!loaded) {
-        out.status = Status::failure(loaded.error());
-        return std::nullopt;
-    }
-    return loaded.value();
-}
-
-} // namespace
-
 Places Places::forUser(const QString &executable)
 {
     Places p;
@@ -202,7 +198,54 @@ Places Places::forUser(const QString &executable)
     if (p.configHome.isEmpty() || QDir::isRelativePath(p.configHome))
         p.configHome = QDir::homePath() + QStringLiteral("/.config");
     p.executable = QFileInfo(executable).absoluteFilePath();
+    // The specification's defaults when a variable is unset or empty;
+    // relative entries are to be ignored.
+    auto dirs = [](const char *variable, const QStringList &fallback) {
+        QStringList out;
+        for (const QString &d : qEnvironmentVariable(variable).split(u':', Qt::SkipEmptyParts)) {
+            if (!QDir::isRelativePath(d))
+                out << d;
+        }
+        return out.isEmpty() ? fallback : out;
+    };
+    p.configDirs = dirs("XDG_CONFIG_DIRS", {QStringLiteral("/etc/xdg")});
+    p.dataDirs =
+        dirs("XDG_DATA_DIRS", {QStringLiteral("/usr/local/share"), QStringLiteral("/usr/share")});
+    for (const QString &d :
+         qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(u':', Qt::SkipEmptyParts))
+        p.desktops << d.toLower();
     return p;
+}
+
+QStringList Places::desktopMimeAppsLists() const
+{
+    QStringList out;
+    for (const QString &d : desktops)
+        out << configHome + u'/' + d + QStringLiteral("-mimeapps.list");
+    return out;
+}
+
+QStringList Places::readingOrder() const
+{
+    QStringList folders{configHome};
+    folders += configDirs;
+    for (const QString &d : QStringList{dataHome} + dataDirs)
+        folders << d + QStringLiteral("/applications");
+    QStringList out;
+    for (const QString &folder : folders) {
+        for (const QString &d : desktops)
+            out << folder + u'/' + d + QStringLiteral("-mimeapps.list");
+        out << folder + QStringLiteral("/mimeapps.list");
+    }
+    return out;
+}
+
+QStringList Places::applicationFolders() const
+{
+    QStringList out;
+    for (const QString &d : QStringList{dataHome} + dataDirs)
+        out << d + QStringLiteral("/applications");
+    return out;
 }
 
 QString Places::desktopFile() const
@@ -238,78 +281,182 @@ QString execLine(const QString &executable)
     return QLatin1Char('"') + quoted + QStringLiteral("\" %f");
 }
 
+namespace {
+
+// Whether a desktop entry of this id is installed in one of the folders.
+bool installed(const Places &places, const QString &id)
+{
+    for (const QString &folder : places.applicationFolders()) {
+        if (QFileInfo(folder + u'/' + id).isFile())
+            return true;
+    }
+    return false;
+}
+
+QString firstInstalled(const Places &places, const QStringList &ids,
+                       const QStringList &removed = {})
+{
+    for (const QString &id : ids) {
+        if (!removed.contains(id) && installed(places, id))
+            return id;
+    }
+    return {};
+}
+
+// The lists of the cache files, read the same way as mimeapps.list.
+QStringList cachedIds(const QString &folder, const QString &mimeType)
+{
+    const Result<MimeAppsList> cache =
+        MimeAppsList::load(folder + QStringLiteral("/mimeinfo.cache"));
+    return cache ? cache.value().ids(QStringLiteral("MIME Cache"), mimeType) : QStringList();
+}
+
+} // namespace
+
+QString defaultApplication(const Places &places, const QString &mimeType)
+{
+    QList<MimeAppsList> lists;
+    for (const QString &path : places.readingOrder()) {
+        Result<MimeAppsList> list = MimeAppsList::load(path);
+        if (list)
+            lists.append(list.take());
+    }
+    for (const MimeAppsList &list : lists) {
+        if (const QString id = firstInstalled(places, list.ids(kDefaults, mimeType)); !id.isEmpty())
+            return id;
+    }
+    QStringList removed;
+    for (const MimeAppsList &list : lists) {
+        removed += list.ids(kRemoved, mimeType);
+        if (const QString id = firstInstalled(places, list.ids(kAdded, mimeType), removed);
+            !id.isEmpty())
+            return id;
+    }
+    for (const QString &folder : places.applicationFolders()) {
+        if (const QString id = firstInstalled(places, cachedIds(folder, mimeType), removed);
+            !id.isEmpty())
+            return id;
+    }
+    return {};
+}
+
 bool isAssociated(const Places &places, const QString &extension)
 {
     const FileType *type = typeOf(extension);
     if (!type || places.executable.isEmpty())
         return false;
-    const Result<MimeAppsList> list = MimeAppsList::load(places.mimeAppsList());
-    if (!list)
-        return false;
-    const QStringList defaults = list.value().ids(kDefaults, type->mimeType);
-    return !defaults.isEmpty() && defaults.first() == kDesktopId && ourEntryRuns(places);
+    return defaultApplication(places, type->mimeType) == kDesktopId && ourEntryRuns(places);
 }
 
-Outcome associate(const Places &places, const QString &extension)
+QString Outcome::line() const
 {
-    Outcome out;
-    const FileType *type = nullptr;
-    std::optional<MimeAppsList> list = beginChange(places, extension, type, out);
-    if (!list)
-        return out;
-    QDir().mkpath(QFileInfo(places.desktopFile()).absolutePath());
-    out.status = textcodec::writeFileAtomically(places.desktopFile(),
-                                                desktopEntry(places.executable).toUtf8());
-    if (out.status && type->ownMimeType) {
-        QDir().mkpath(QFileInfo(places.mimePackage()).absolutePath());
-        out.status = textcodec::writeFileAtomically(places.mimePackage(), mimePackageBytes());
+    if (!status)
+        return pattern + QStringLiteral(": ") + status.error;
+    if (nowDefault.isEmpty())
+        return QStringLiteral("%1: программа по умолчанию не задана").arg(pattern);
+    return QStringLiteral("%1: по умолчанию открывается %2")
+        .arg(pattern, nowDefault == kDesktopId ? QStringLiteral("Quillon") : nowDefault);
+}
+
+namespace {
+
+// Puts our id first in the type's default list of each user list that
+// decides it (the desktop-specific ones only where they name a default),
+// or takes it out of every list of the user's. Only lists that change are
+// written.
+Status setOurDefault(const Places &places, const FileType &type, bool ours)
+{
+    QStringList problems;
+    for (const QString &path : places.desktopMimeAppsLists() + QStringList{places.mimeAppsList()}) {
+        const bool generic = path == places.mimeAppsList();
+        if (!generic && !QFileInfo::exists(path))
+            continue;
+        Result<MimeAppsList> loaded = MimeAppsList::load(path);
+        if (!loaded) {
+            problems << loaded.error();
+            continue;
+        }
+        MimeAppsList &list = loaded.value();
+        const QStringList defaultsBefore = list.ids(kDefaults, type.mimeType);
+        const QStringList addedBefore = list.ids(kAdded, type.mimeType);
+        QStringList defaults = defaultsBefore;
+        QStringList added = addedBefore;
+        defaults.removeAll(kDesktopId);
+        added.removeAll(kDesktopId);
+        if (ours && (generic || !defaultsBefore.isEmpty()))
+            defaults.prepend(kDesktopId);
+        if (ours && generic)
+            added.append(kDesktopId);
+        if (defaults == defaultsBefore && added == addedBefore)
+            continue;
+        list.setIds(kDefaults, type.mimeType, defaults);
+        list.setIds(kAdded, type.mimeType, added);
+        if (const Status s = list.save(); !s)
+            problems << s.error;
     }
-    if (!out.status)
-        return out;
-    QStringList added = list->ids(kAdded, type->mimeType);
-    if (!added.contains(kDesktopId))
-        added.append(kDesktopId);
-    list->setIds(kAdded, type->mimeType, added);
-    const QStringList defaults = list->ids(kDefaults, type->mimeType);
-    if (defaults.isEmpty() || defaults.first() == kDesktopId)
-        list->setIds(kDefaults, type->mimeType, {kDesktopId});
-    else
-        out.note = defaults.first();
-    out.status = list->save();
-    return out;
+    return problems.isEmpty() ? Status::success() : Status::failure(problems.join(u'\n'));
 }
 
-Outcome unassociate(const Places &places, const QString &extension)
+// Whether a user list names our id for the type at all.
+bool namedByUs(const Places &places, const FileType &type)
 {
-    Outcome out;
-    const FileType *type = nullptr;
-    std::optional<MimeAppsList> loaded = beginChange(places, extension, type, out);
-    if (!loaded)
-        return out;
-    MimeAppsList &list = *loaded;
-    QStringList defaults = list.ids(kDefaults, type->mimeType);
-    QStringList added = list.ids(kAdded, type->mimeType);
-    defaults.removeAll(kDesktopId);
-    added.removeAll(kDesktopId);
-    list.setIds(kDefaults, type->mimeType, defaults);
-    list.setIds(kAdded, type->mimeType, added);
-    out.status = list.save();
-    if (!out.status)
-        return out;
+    for (const QString &path : places.desktopMimeAppsLists() + QStringList{places.mimeAppsList()}) {
+        const Result<MimeAppsList> list = MimeAppsList::load(path);
+        if (list && (list.value().ids(kDefaults, type.mimeType).contains(kDesktopId) ||
+                     list.value().ids(kAdded, type.mimeType).contains(kDesktopId)))
+            return true;
+    }
+    return false;
+}
 
-    bool anyLeft = false;
-    bool ownTypeLeft = false;
+Status writeOrRemove(const QString &path, const QByteArray &bytes, bool wanted)
+{
+    if (!wanted)
+        return removeIfPresent(path);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    return textcodec::writeFileAtomically(path, bytes);
+}
+
+} // namespace
+
+QList<Outcome> apply(const Places &places, const QStringList &checked)
+{
+    QList<const FileType *> on;
+    for (const QString &ext : checked) {
+        if (const FileType *t = typeOf(ext))
+            on << t;
+    }
+    QStringList types;
+    bool ownType = false;
     for (const FileType &t : fileTypes()) {
-        if (list.ids(kAdded, t.mimeType).contains(kDesktopId) ||
-            list.ids(kDefaults, t.mimeType).contains(kDesktopId)) {
-            anyLeft = true;
-            ownTypeLeft = ownTypeLeft || t.ownMimeType;
+        if (on.contains(&t)) {
+            types << t.mimeType;
+            ownType = ownType || t.ownMimeType;
         }
     }
-    if (!ownTypeLeft)
-        out.status = removeIfPresent(places.mimePackage());
-    if (out.status && !anyLeft)
-        out.status = removeIfPresent(places.desktopFile());
+    // The entry first, so that a default never names a missing entry.
+    Status files =
+        places.executable.isEmpty()
+            ? Status::failure(QStringLiteral("no program to associate"))
+            : writeOrRemove(places.desktopFile(), desktopEntry(places.executable, types).toUtf8(),
+                            !types.isEmpty());
+    if (files)
+        files = writeOrRemove(places.mimePackage(), mimePackageBytes(), ownType);
+
+    QList<Outcome> out;
+    for (const FileType &t : fileTypes()) {
+        Outcome o{t.pattern, t.mimeType, files, {}};
+        const bool wanted = on.contains(&t);
+        if (o.status && (wanted || namedByUs(places, t)))
+            o.status = setOurDefault(places, t, wanted);
+        out << o;
+    }
+    const Status refreshed = refreshDesktopDatabases(places);
+    for (Outcome &o : out) {
+        if (o.status && !refreshed)
+            o.status = refreshed;
+        o.nowDefault = defaultApplication(places, o.mimeType);
+    }
     return out;
 }
 

@@ -302,7 +302,7 @@ OpenTarget resolveOpenPath(const QString &path)
         t.route = OpenRoute::MifFile;
     else if (is("zip"))
         t.route = OpenRoute::ZipArchive;
-    else if (is("svg") || is("svgb") || is("png"))
+    else if (is("svg") || is("svgb") || is("nvg") || is("png"))
         t.route = OpenRoute::IconPicture;
     else
         t.route = OpenRoute::MenuFile;

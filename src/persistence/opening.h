@@ -26,7 +26,7 @@ enum class OpenRoute {
     MenuFile,         // any file not routed below: a menu XML
     HiddenUidFile,    // any ".txt": the hidden-UID editor; the menu stays
     MifFile,          // ".mif": the MIF manager opens it
-    IconPicture,      // ".svg", ".svgb", ".png": the MIF manager starts a pack with it
+    IconPicture,      // ".svg", ".svgb", ".nvg", ".png": the MIF manager starts a pack with it
     ZipArchive,       // ".zip": menu, 101F8847.txt and DTD files from inside
     FolderMenu,       // a folder whose probes found a menu file
     FolderHiddenOnly, // a folder whose probes found only 101F8847.txt

@@ -25,8 +25,8 @@ struct Session::Snapshot
     QList<DtdLanguage> languages;
     FolderState folder;
     QString path;
-    QString keptHidden;
     QStringList filesToDelete;
+    QString keptHidden;
 };
 
 namespace {
@@ -91,8 +91,8 @@ struct Session::EditRecord
     QList<DtdLanguage> catalogueBefore, catalogueAfter;
 
     QString pathBefore, pathAfter;
-    QString keptHiddenBefore, keptHiddenAfter;
     QStringList deletionsBefore, deletionsAfter;
+    QString keptHiddenBefore, keptHiddenAfter;
 
     FolderState folderBefore, folderAfter;
 
@@ -332,14 +332,14 @@ OpenReport Session::open(const opening::OpenTarget &target, View view)
 
 void Session::addMifListEntry(const QString &entry, const QString &mifFileName)
 {
-    // The staged copy may be new even when the entry is not.
-    const auto restage = qScopeGuard([this] { resetPhoneIcons(m_phoneIcons->sources()); });
     // Entries are phone paths (Resource\apps\a.mif): the name is the last part.
     auto fileNameOf = [](const QString &path) {
         const qsizetype cut = std::max(path.lastIndexOf(u'\\'), path.lastIndexOf(u'/'));
         return path.mid(cut + 1);
     };
     const QString wanted = fileNameOf(mifFileName);
+    // The staged copy may be new even when the entry is not.
+    const auto restage = qScopeGuard([this] { resetPhoneIcons(m_phoneIcons->sources()); });
     for (const QString &listed : std::as_const(m_mifList)) {
         if (fileNameOf(listed).compare(wanted, Qt::CaseInsensitive) == 0)
             return;
@@ -368,8 +368,8 @@ saving::SaveReport Session::save(saving::SaveForm form, const QString &target,
         companions.dtds.append(saving::DtdFile::of(l));
     companions.stagingFolder = m_temp ? m_temp->path() : QString();
     companions.mifList = m_mifList;
-    companions.keptHiddenList = m_keptHidden;
     const bool hiddenWasChanged = m_hidden.isChanged();
+    companions.keptHiddenList = m_keptHidden;
     saving::SaveReport report =
         saving::saveDocument(form, m_document, m_hidden, companions, target, hiddenUidPath);
     if (hiddenWasChanged && !m_hidden.isChanged())
@@ -466,11 +466,11 @@ Status Session::close()
     m_overflowed = false;
     m_lastScan = {};
     m_hiddenCompanion = {};
-    m_keptHidden.clear();
     m_mifList.clear();
     m_packsUnsaved = false;
     m_filesToDelete.clear();
     m_hiddenSaved.reset();
+    m_keptHidden.clear();
     m_history.clear();
     resetPhoneIcons({});
     return status;
@@ -588,7 +588,7 @@ Session::Snapshot Session::takeSnapshot() const
 {
     return {m_document.text(),    m_document.dialect(), m_hidden.text(),
             m_hidden.isChanged(), m_dtd.languages(),    shownFolder(),
-            m_document.path(),    m_keptHidden,         m_filesToDelete};
+            m_document.path(),    m_filesToDelete,      m_keptHidden};
 }
 
 Session::EditRecord Session::recordSince(const Snapshot &before, const QString &name) const
@@ -618,10 +618,10 @@ Session::EditRecord Session::recordSince(const Snapshot &before, const QString &
     r.hiddenFlagAfter = m_hidden.isChanged();
     r.pathBefore = before.path;
     r.pathAfter = m_document.path();
-    r.keptHiddenBefore = before.keptHidden;
-    r.keptHiddenAfter = m_keptHidden;
     r.deletionsBefore = before.filesToDelete;
     r.deletionsAfter = m_filesToDelete;
+    r.keptHiddenBefore = before.keptHidden;
+    r.keptHiddenAfter = m_keptHidden;
     auto numbers = [](const QList<DtdLanguage> &languages) {
         QStringList out;
         for (const DtdLanguage &l : languages)
@@ -1427,6 +1427,19 @@ Status Session::takeSynchronisedNames()
 }
 
 // ---- For the editor's windows --------------------------------------------------------
+
+Status Session::setUidLines(const QStringList &lines, bool save)
+{
+    if (!save) {
+        m_names.setUidLines(lines);
+        announce(SessionChange::NameLists);
+        return Status::success();
+    }
+    // What differs from the list as the session holds it is the user's
+    // edit: applied to the file as it is now, under the list's lock, so a
+    // line another process wrote meanwhile stays.
+    return applyNameListEdit(m_names.uidLines(), lines);
+}
 
 Status Session::saveHiddenUidFile(const QString &path)
 {

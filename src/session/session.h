@@ -334,6 +334,11 @@ public:
     // overflow is what the grid reports).
     const ScanOutcome &lastScan() const { return m_lastScan; }
     bool canGoUp() const { return !m_scanner.folderStack().isEmpty(); }
+    // The application name list (uids.txt) as the settings window leaves
+    // it (a list it merged itself); with save, what differs from the
+    // session's list is merged into the file under its lock. Not an edit
+    // of the document: the history stays as it is.
+    [[nodiscard]] Status setUidLines(const QStringList &lines, bool save);
     // The hidden-UID text written where the user chose after a save.
     [[nodiscard]] Status saveHiddenUidFile(const QString &path);
 
@@ -430,18 +435,17 @@ private:
     AppNameDatabase m_names;
     Settings m_settings;
     QStringList m_mifList;
-    std::shared_ptr<const PhoneIconFiles> m_phoneIcons = std::make_shared<const PhoneIconFiles>();
     // A pack was staged since the last save.
     bool m_packsUnsaved = false;
     // Files of removed languages, deleted by the next save.
     QStringList m_filesToDelete;
+    std::shared_ptr<const PhoneIconFiles> m_phoneIcons = std::make_shared<const PhoneIconFiles>();
     EditHistory m_history;
     opening::HiddenCompanion m_hiddenCompanion;
     InstanceTempFolder *m_temp = nullptr;
     const LanguagePack *m_strings = nullptr;
     bool m_fixedDialect = false;
     QString m_hiddenTarget;
-    QString m_keptHidden;
     // The hidden-UID text as its file holds it (read or last written by
     // us); none while the text is a template on no disk. A text that
     // differs from it is always saved, whatever flag an undo restores.
@@ -450,6 +454,7 @@ private:
     {
         return m_hiddenSaved && m_hidden.text() != *m_hiddenSaved;
     }
+    QString m_keptHidden;
     SessionAnnouncer m_announcer;
     int m_announceDepth = 0;
     SessionChanges m_pendingChanges;

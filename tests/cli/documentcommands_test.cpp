@@ -162,7 +162,7 @@ TEST(CliDocument, ConvertSaysWhatGoesAndADryRunWritesNothing)
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.isEmpty());
     EXPECT_TRUE(r.err.contains(
-        QStringLiteral("would be lost: %1 flags=\"hidden\"").arg(hiddenFlags).toUtf8()))
+        QStringLiteral("would remove: %1 flags=\"hidden\"").arg(hiddenFlags).toUtf8()))
         << r.err.toStdString();
     EXPECT_TRUE(r.err.contains("skin ids that lose their 0x")) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains("the hidden-UID list (")) << r.err.toStdString();
@@ -170,7 +170,7 @@ TEST(CliDocument, ConvertSaysWhatGoesAndADryRunWritesNothing)
 
     r = runCli({"convert", menu, "--to", "appshell", "--keep-hidden"}, data.path());
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_TRUE(r.err.contains("is lost: ")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("convert: removes: ")) << r.err.toStdString();
     EXPECT_EQ(readAll(dir.filePath(QStringLiteral("Private/10202be9/101F8847.old.txt"))),
               readAll(hidden));
     EXPECT_TRUE(QFile::exists(content + QStringLiteral("/appshelldata.xml")));
@@ -251,6 +251,41 @@ TEST(CliDocument, DtdRemovesALanguageWithItsFileAndAddsAFile)
     for (const QJsonValue &v : QJsonDocument::fromJson(r.out).array())
         codes << v.toObject().value("code").toString();
     EXPECT_EQ(codes, QStringList({"01", "05"}));
+}
+
+// Fault 14: a relative menu path names the menu's own language folder, so
+// --delete-file takes its file; and the tests run the program's own
+// dispatch (cli::run), so remove-lang and add-file are reached in process
+// exactly as by quillon-cli, --data with hidden included.
+TEST(CliDocument, TheInProcessRunnerIsTheProgramsAndRelativePathsFindTheLanguageFolder)
+{
+    QTemporaryDir data, dir;
+    const QString menu = copyMenu(dir);
+    const QString dtd16 = dir.filePath(QStringLiteral("dtd/16/matrixmenudata.dtd"));
+    testsupport::writeAll(dtd16, "<!ENTITY a \"16\">\r\n");
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    const auto removed = testsupport::runCliInProcess(
+        {"dtd", QFileInfo(menu).fileName(), "remove-lang", "16", "--delete-file"}, data.path());
+    QDir::setCurrent(before);
+    ASSERT_EQ(removed.exitCode, 0) << removed.err.toStdString();
+    EXPECT_FALSE(QFile::exists(dtd16));
+
+    const QString picked = dir.filePath(QStringLiteral("picked.dtd"));
+    testsupport::writeAll(picked, "<!ENTITY a \"7\">\r\n");
+    const auto added =
+        testsupport::runCliInProcess({"dtd", menu, "add-file", "7", picked}, data.path());
+    ASSERT_EQ(added.exitCode, 0) << added.err.toStdString();
+    EXPECT_EQ(readAll(dir.filePath(QStringLiteral("dtd/07/matrixmenudata.dtd"))), readAll(picked));
+
+    const QString hidden = dir.filePath(QStringLiteral("101F8847.txt"));
+    EXPECT_EQ(testsupport::runCliInProcess(
+                  {"hidden", hidden, "new", "--template", "matrix", "--data", data.path()})
+                  .exitCode,
+              0);
+    EXPECT_TRUE(QFile::exists(hidden));
+    EXPECT_EQ(testsupport::runCliInProcess({"--help"}).exitCode, 0);
+    EXPECT_EQ(testsupport::runCliInProcess({"no-such-command"}).exitCode, 2);
 }
 
 } // namespace

@@ -168,6 +168,8 @@ TEST_F(MifCliTest, ListOfALyingTableLeavesIdsEmptyAndSaysSo)
 TEST_F(MifCliTest, InputProblemsGiveTheirExitCodes)
 {
     writeAll(path("empty.mif"), {});
+    // A header without a single table entry (what older packs of an empty list wrote).
+    writeAll(path("headeronly.mif"), word(0x34232342) + word(2) + word(16) + word(0));
     writeAll(path("picture.mif"), png(2000));
     const struct
     {
@@ -181,6 +183,8 @@ TEST_F(MifCliTest, InputProblemsGiveTheirExitCodes)
         {{"mif", "unpack", path("picture.mif"), path("o2")}, 1, kCorrupted},
         {{"mif", "list", path("empty.mif")}, 1, kCorrupted},
         {{"mif", "unpack", path("empty.mif"), path("o3")}, 1, kCorrupted},
+        {{"mif", "list", path("headeronly.mif")}, 1, kCorrupted},
+        {{"mif", "unpack", path("headeronly.mif"), path("o4")}, 1, kCorrupted},
         {{"mif", "pack", path("x.mif")}, 2, "usage"},
         {{"mif", "pack", path("x.mif"), "--depth", "c99", path("empty.mif")}, 2, "c99"},
         {{"mif", "frobnicate"}, 2, "usage"},
@@ -191,7 +195,7 @@ TEST_F(MifCliTest, InputProblemsGiveTheirExitCodes)
         EXPECT_TRUE(r.err.contains(c.err)) << r.err.toStdString();
         EXPECT_FALSE(r.out.contains("Save complete"));
     }
-    for (const char *folder : {"o1", "o2", "o3"})
+    for (const char *folder : {"o1", "o2", "o3", "o4"})
         EXPECT_FALSE(QFileInfo::exists(path(folder))) << folder << " was made for nothing";
 }
 

@@ -1,3 +1,4 @@
+#include "mif/mifmanifest.h"
 #include "mif/mifmodel.h"
 #include "mifbytes.h"
 #include "testsupport.h"
@@ -85,16 +86,17 @@ TEST(MifModel, ThemeIdsComeFromTheTableWithItsMbmReferences)
     EXPECT_EQ(m.records()[0].maskDepth, mif::Gray256);
 }
 
-TEST(MifModel, UnusualLayoutsRoundTrip)
+struct Layout
+{
+    const char *what;
+    QByteArray bytes;
+};
+
+QList<Layout> unusualLayouts()
 {
     const QByteArray a = recordWith(svgb(), 1, 7, 4);
     const QByteArray b = recordWith(nvg(), 2, 4, 0);
-    struct Case
-    {
-        const char *what;
-        QByteArray bytes;
-    };
-    const QList<Case> cases = {
+    return {
         {"bytes between table and records, after each record and before the table",
          word(0x34232342) + word(2) + word(20) + word(2) + "XXXX" + entry(40, int(a.size())) +
              entry(40, int(a.size())) + "gap!" + a + "tail"},
@@ -107,14 +109,28 @@ TEST(MifModel, UnusualLayoutsRoundTrip)
         {"a version 1 table, one entry per icon",
          word(0x34232342) + word(1) + word(16) + word(2) + entry(32, int(a.size())) +
              entry(32 + int(a.size()), int(b.size())) + a + b},
-        {"only .mbm references",
-         word(0x34232342) + word(2) + word(16) + word(2) + entry(0, 0) + entry(-1, 0)},
+        {"only .mbm references, the mask not the next bitmap",
+         word(0x34232342) + word(2) + word(16) + word(2) + entry(0, 0) + entry(-5, 0)},
+        {"a table cut after an icon entry",
+         word(0x34232342) + word(2) + word(16) + word(1) + entry(24, int(a.size())) + a},
     };
-    for (const Case &c : cases) {
+}
+
+TEST(MifModel, UnusualLayoutsRoundTripAlsoThroughTheManifest)
+{
+    for (const Layout &c : unusualLayouts()) {
         const mif::MifModel m = modelOf(c.bytes);
         EXPECT_EQ(m.toBytes(), c.bytes) << c.what;
+        const QHash<QString, QByteArray> files = mif::manifestFiles(m);
+        const auto back =
+            mif::modelFromDescription(mif::describe(m, true), [&files](const QString &name) {
+                return files.contains(name) ? Result<QByteArray>(files.value(name))
+                                            : Result<QByteArray>::failure(name);
+            });
+        ASSERT_TRUE(back.ok()) << c.what << ": " << back.error().toStdString();
+        EXPECT_EQ(back.value().toBytes(), c.bytes) << c.what;
     }
-    const mif::MifModel v1 = modelOf(cases[3].bytes);
+    const mif::MifModel v1 = modelOf(unusualLayouts()[3].bytes);
     EXPECT_EQ(v1.slotCount(), 2);
     EXPECT_EQ(v1.slot(1).iconId, 16386);
 }

@@ -234,10 +234,23 @@ TEST_F(MifPackTest, CompressionTouchesOnlyWhatTheUserBroughtIn)
         pack.save({path("out.mif"), true, {}, [&calls](int, int) { ++calls; }});
     ASSERT_TRUE(r.status.ok) << r.status.error.toStdString();
     EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(r.losses.isEmpty()) << r.losses.join('\n').toStdString();
     auto out = mif::MifModel::read(path("out.mif"));
     ASSERT_TRUE(out.ok());
     EXPECT_TRUE(out.value().iconRecord(0)->payload.startsWith("<?xml"));
     EXPECT_FALSE(out.value().iconRecord(1)->payload.startsWith("<?xml"));
+}
+
+TEST_F(MifPackTest, WhatCompressionLosesIsNamedWithTheIcon)
+{
+    writeAll(path("t.svg"),
+             "<svg xmlns='http://www.w3.org/2000/svg'><text id='t' rotate='9'>A</text></svg>");
+    mifwork::MifPack pack(path(QStringLiteral("work")));
+    ASSERT_TRUE(pack.add(path("t.svg"), {}).ok());
+    const mifwork::PackReport r = pack.save({path("lossy.mif"), true, {}, {}});
+    ASSERT_TRUE(r.status.ok) << r.status.error.toStdString();
+    ASSERT_FALSE(r.losses.isEmpty());
+    EXPECT_TRUE(r.losses[0].startsWith("Entry0000.svg: ")) << r.losses[0].toStdString();
 }
 
 TEST_F(MifPackTest, AStoppedCompressionWritesNothingAndKeepsThePack)
@@ -314,6 +327,7 @@ TEST_F(MifPackTest, AnEmptyPackIsNotSaved)
 {
     mifwork::MifPack pack(path(QStringLiteral("work")));
     ASSERT_TRUE(pack.startNew().ok);
+    EXPECT_FALSE(pack.saved()) << "a pack that is no file yet cannot be chosen from";
     const mifwork::PackReport r = pack.save({path("none.mif"), false, {}, {}});
     EXPECT_FALSE(r.status.ok);
     EXPECT_EQ(r.status.error, QStringLiteral("no icons to pack"));

@@ -261,10 +261,24 @@ TEST(PhoneIcons, TilesShowThePhonesIcons)
     pictures.find(tiles[2].phoneIcon, 24, &known);
     EXPECT_TRUE(known) << "a failed icon is not drawn again for every scan";
 
+    // A pack staged for the next save stands above the firmware's, and the
+    // session reads it afresh once it is staged.
+    phonetree::put(temp.path(), QStringLiteral("Resource/apps/matrixmenudata.mif"),
+                   mifOf({squareSvg("#0000ff")}));
+    const std::shared_ptr<const PhoneIconFiles> firmware = session.phoneIcons();
+    session.addMifListEntry(QStringLiteral("Resource\\apps\\matrixmenudata.mif"),
+                            QStringLiteral("matrixmenudata.mif"));
+    EXPECT_NE(session.phoneIcons(), firmware);
+    const Result<PhoneIconPayloads> staged = session.phoneIcons()->payloads(tiles[0].phoneIcon);
+    ASSERT_TRUE(staged.ok()) << staged.error().toStdString();
+    EXPECT_EQ(QColor(drawPhoneIcon(staged.value(), 8).pixel(4, 4)), QColor(Qt::blue));
+
     // Each document its own files: a closed one finds nothing.
     const std::shared_ptr<const PhoneIconFiles> before = session.phoneIcons();
     ASSERT_TRUE(session.close().ok);
     EXPECT_NE(session.phoneIcons(), before);
+    EXPECT_FALSE(session.phoneIcons()->payloads(tiles[2].phoneIcon).ok());
+    QDir(temp.path()).removeRecursively();
     EXPECT_FALSE(session.phoneIcons()->payloads(tiles[0].phoneIcon).ok());
     pictures.setFiles(session.phoneIcons());
     EXPECT_FALSE(pictures.find(tiles[0].phoneIcon, 24));
@@ -310,4 +324,29 @@ TEST(PhoneIcons, StartTagsNameTheirIcons)
         "<c icon_file=\"b.mif\" icon_id=\"16386\" mask_id=\"16387\"/><d icon_file=\"b.mif\"/>");
     EXPECT_EQ(phoneIconRefsIn(text),
               QList<PhoneIconRef>({refOf("a.mif", 16384), refOf("b.mif", 16386, 16387)}));
+}
+
+// Most real phone icons are NVG: the theme pack's draw on tiles as well.
+TEST(PhoneIcons, RealNvgIconsDraw)
+{
+    QTemporaryDir dir;
+    phonetree::copyInto(
+        dir.path(), QStringLiteral("ROFS/resource/apps/themepackage.mif"),
+        testsupport::phonePath(QStringLiteral("mif/sf.mw.uiresources@8f4f71e__themepackage.mif")));
+    const PhoneIconFiles files({{dir.path()}, {}, {}});
+    int drawn = 0;
+    for (int id : {16384, 16386, 16406, 16414}) {
+        const Result<PhoneIconPayloads> p = files.payloads(refOf("themepackage.mif", id, id + 1));
+        ASSERT_TRUE(p.ok()) << id << ": " << p.error().toStdString();
+        ASSERT_TRUE(p.value().icon.startsWith("nvg")) << id;
+        EXPECT_TRUE(p.value().mask.isEmpty()) << "the mask entry shares the icon's record";
+        const QImage image = drawPhoneIcon(p.value(), 32);
+        ASSERT_FALSE(image.isNull()) << id;
+        int inked = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                inked += qAlpha(image.pixel(x, y)) != 0;
+        drawn += inked > 0;
+    }
+    EXPECT_EQ(drawn, 4);
 }

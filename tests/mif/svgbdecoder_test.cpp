@@ -318,4 +318,11 @@ TEST(SvgbDecoder, ReadsWhatThePhoneReads)
         EXPECT_EQ(shape.elements, c.elements) << c.what << "\n" << svg.value().constData();
         EXPECT_EQ(shape.texts, c.texts) << c.what << "\n" << svg.value().constData();
     }
+
+    // repeatCount: in fixed point the phone takes the stored word as the count.
+    const Result<QByteArray> repeat =
+        svgb::decodeToSvg(head + element(svgb::ElRect) + element(svgb::ElSet, le16(112) + le32(3)) +
+                          "\xFE\xFE\xFE\xFF");
+    ASSERT_TRUE(repeat.ok()) << repeat.error().toStdString();
+    EXPECT_TRUE(repeat.value().contains("<set repeatCount=\"3\">")) << repeat.value().constData();
 }

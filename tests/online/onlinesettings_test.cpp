@@ -54,6 +54,18 @@ TEST(OnlineSettings, LoadedFromSetIniAndEnvironment)
     EXPECT_EQ(s.url("/downloads/files/quillon/uids.txt").toString(),
               "http://127.0.0.1:9/downloads/files/quillon/uids.txt");
 
+    // The run's caps and the deadline: defaults, set values, clamping.
+    EXPECT_EQ(s.syncByteCapMb, 64);
+    EXPECT_EQ(s.syncPictureCap, 2000);
+    EXPECT_EQ(s.effectiveDeadlineMs(), 4 * 500);
+    testsupport::writeAll(data.filePath("set.ini"),
+                          "[Online]\r\nTimeoutMs=1234\r\nDeadlineMs=9000\r\n"
+                          "SyncByteCapMB=200\r\nSyncPictureCap=0\r\n");
+    s = OnlineSettings::load(data.path());
+    EXPECT_EQ(s.effectiveDeadlineMs(), 9000);
+    EXPECT_EQ(s.syncByteCap(), 200LL * 1024 * 1024);
+    EXPECT_EQ(s.syncPictureCap, 1);
+
     ASSERT_TRUE(OnlineSettings::saveAutosyncAsked(data.path(), true).ok);
     EXPECT_TRUE(OnlineSettings::load(data.path()).autosyncAsked);
     EXPECT_TRUE(testsupport::readAll(data.filePath("set.ini")).contains("TimeoutMs=1234"));

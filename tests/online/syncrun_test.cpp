@@ -12,6 +12,7 @@
 #include <QEventLoop>
 #include <QImage>
 #include <QJsonArray>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QThread>
@@ -308,6 +309,25 @@ TEST_F(SyncRunTest, CapsEndTheDownloadsKeepingWhatCameWhole)
     }
 }
 
+// The upload obeys the caps too: what does not fit goes with the next run.
+TEST_F(SyncRunTest, UploadObeysTheCaps)
+{
+    server.write("uids.txt", "");
+    server.write("icons/icons.txt", "");
+    givePictures({"a.png", "b.png", "c.png"});
+    ASSERT_TRUE(server.start());
+    SyncOptions o = options({});
+    o.online.syncPictureCap = 2;
+    QStringList log;
+    const SyncOutcome out = runSync(o, &log);
+    EXPECT_TRUE(out.capReached);
+    EXPECT_EQ(out.sentPictures, QStringList({"a.png", "b.png"}));
+    EXPECT_EQ(upload("zip_entries").value("zip_entries").toArray(), QJsonArray({"a.png", "b.png"}));
+    EXPECT_TRUE(log.join('\n').contains("SyncPictureCap")) << log.join('\n').toStdString();
+    const SyncOutcome next = runSync(o);
+    EXPECT_EQ(next.sentPictures, QStringList({"c.png"}));
+}
+
 // 80 pictures of 2 MB (the byte cap raised to 200 MB): quillon-cli sync
 // streams them through the temporary folder into the archive, so its peak
 // memory stays far below what the pictures weigh together.
@@ -448,7 +468,8 @@ TEST_F(SyncRunTest, LeftoversOfAKilledRunRemovedNextTime)
     };
     QElapsedTimer clock;
     clock.start();
-    while (!leftovers().contains(QRegularExpression("^temp_sync_\\w+$")) && clock.elapsed() < 20000)
+    // Killed while the picture is on its way: the folder and its lock exist.
+    while (!server.requestLines().join('\n').contains("slow.png") && clock.elapsed() < 20000)
         QThread::msleep(20);
     killed.kill();
     killed.waitForFinished();
@@ -552,16 +573,19 @@ TEST_F(SyncRunTest, ExitAbortsTheRequestInFlight)
     EXPECT_EQ(archiveNames(), QStringList{"mine.png"});
 }
 
-// A reply slower than the transfer timeout fails the request instead of
-// hanging the run.
+// A reply that stops coming fails the request at the inactivity limit,
+// and the log calls it stalled.
 TEST_F(SyncRunTest, SlowReplyTimesOut)
 {
     server.write("uids.txt", "0x1:a\r\n");
     ASSERT_TRUE(server.start({kBase + "uids.txt=slow"}));
     SyncOptions o = options({});
-    o.online.timeoutMs = 1000;
-    const SyncOutcome out = runSync(o);
+    o.online.timeoutMs = 400;
+    QStringList log;
+    const SyncOutcome out = runSync(o, &log);
     EXPECT_TRUE(out.nameListFailed);
+    EXPECT_TRUE(log.join('\n').contains("stalled: no data for 0.4 s"))
+        << log.join('\n').toStdString();
 }
 
 // The command line: no server is a refusal (2), a dry run prints the lines.
@@ -589,3 +613,47 @@ TEST_F(SyncRunTest, CommandLine)
 }
 
 } // namespace
+
+// Two processes on one data folder: quillon-cli sync against a slow server
+// while quillon-cli rename learns a name. uids.txt ends with both: the
+// synchronisation merges into the file as it is when it writes (under the
+// list's lock), never writing back the list it started with.
+TEST_F(SyncRunTest, ASyncBesideARenameInAnotherProcessKeepsBothNames)
+{
+    // The list arrives one byte at a time, for four seconds or more.
+    server.write("uids.txt", "0xaaaa0001:From the server\r\n");
+    server.write("ignore_uids.txt", "");
+    server.write("consider_uids.txt", "");
+    server.write("icons/icons.txt", "");
+    ASSERT_TRUE(server.start({"/downloads/files/quillon/uids.txt=drip:0.001"}));
+    testsupport::writeAll(dataPath("uids.txt"), "0x101f4cce:Контакты\r\n");
+    const QString menu = dataPath("menu/matrixmenudata.xml");
+    testsupport::writeAll(
+        menu, "<menu:data xmlns:menu=\"http:://www.s60.com/xml/applicationshell/1\">\r\n"
+              "<menu:folder short_name=\"&qtn_fldr_root_level;\">\r\n"
+              "  <menu:application uid=\"0x2000beef\"/>\r\n"
+              "</menu:folder>\r\n</menu:data>\r\n");
+
+    QProcess sync;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("QUILLON_DATA_DIR"));
+    sync.setProcessEnvironment(env);
+    sync.start(QStringLiteral(QUILLON_CLI_PATH),
+               {"sync", "--data", data.path(), "--server", server.base()});
+    ASSERT_TRUE(sync.waitForStarted());
+    // The run is fetching the list: the rename learns its name meanwhile.
+    QThread::msleep(800);
+    const testsupport::CliRun rename = testsupport::runCli(
+        {"rename", menu, "--tile", "0", "--short", "Learned", "--data", data.path()});
+    ASSERT_EQ(rename.exitCode, 0) << rename.err.toStdString();
+    EXPECT_EQ(sync.state(), QProcess::Running) << "the run ended before the rename";
+    ASSERT_TRUE(sync.waitForFinished(60000));
+    EXPECT_EQ(sync.exitCode(), 0) << sync.readAllStandardOutput().toStdString()
+                                  << sync.readAllStandardError().toStdString();
+
+    const QString stored = QString::fromUtf8(testsupport::readAll(dataPath("uids.txt")));
+    EXPECT_TRUE(stored.contains(QStringLiteral("0x2000beef:Learned"))) << stored.toStdString();
+    EXPECT_TRUE(stored.contains(QStringLiteral("0xaaaa0001:From the server")))
+        << stored.toStdString();
+    EXPECT_TRUE(stored.contains(QStringLiteral("0x101f4cce:Контакты")));
+}

@@ -12,7 +12,7 @@ Serves FOLDER under the paths the editor asks for:
       there is kept in FOLDER/consider_icons/ for review instead.
 
 Tests switch a path's behaviour with --scenario PATH=KIND, KIND one of
-200, 404, 500, drop, truncate, slow, oversize, drip[:SECONDS],
+200, 404, 500, drop, truncate, slow, oversize, drip[:SECONDS], stall-at[:FRACTION],
 redirect[:URL], redirect307[:URL] and redirect-here:PATH (the same server).
 Every request is logged as one JSON line (--log FILE). The server binds
 127.0.0.1 unless --bind says otherwise, on a free port unless --port says
@@ -133,6 +133,20 @@ class Handler(BaseHTTPRequestHandler):
             try:
                 for _ in range(size // len(chunk)):
                     self.wfile.write(chunk)
+            except OSError:
+                pass
+        elif kind.startswith("stall-at"):
+            # A part of the body at once, then nothing for a long while.
+            fraction = float(kind.partition(":")[2] or "0.5")
+            cut = int(len(body) * fraction)
+            self.send_response(200)
+            self.send_header("Content-Length", str(len(body)))
+            self.end_headers()
+            try:
+                self.wfile.write(body[:cut])
+                self.wfile.flush()
+                time.sleep(60)
+                self.wfile.write(body[cut:])
             except OSError:
                 pass
         elif kind.startswith("drip"):
@@ -264,7 +278,7 @@ def main():
     server.folder_lock = threading.Lock()
     server.scenarios = {}
     for s in args.scenario:
-        path, _, kind = s.partition("=")
+        path, _, kind = s.rpartition("=")
         server.scenarios[path] = kind
     print("PORT %d" % server.server_address[1], flush=True)
     if args.lifetime > 0:

@@ -100,7 +100,7 @@ TEST(OpenRoutes, FilesGoWhereTheirExtensionSays)
         {"notes.TXT", OpenRoute::HiddenUidFile}, // any .txt, as intended
         {"icons.mif", OpenRoute::MifFile},           {"ICON.SVG", OpenRoute::IconPicture},
         {"icon.svgb", OpenRoute::IconPicture},       {"icon.Png", OpenRoute::IconPicture},
-        {"phone.ZIP", OpenRoute::ZipArchive},
+        {"theme.NVG", OpenRoute::IconPicture},       {"phone.ZIP", OpenRoute::ZipArchive},
     };
     for (const auto &c : cases) {
         const QString path = put(root, QString::fromLatin1(c.name), "x");

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # After `cmake --install` into a scratch prefix: the installed quillon-cli
 # names its version, both manual pages format without a warning and name
-# every command the program lists, and the bash completion loads, completes
-# and knows every command too.
+# every command and option the program lists, and the bash completion loads,
+# completes and knows every command and option too.
 # usage: cli_install_check.sh BUILD_DIR PREFIX VERSION
 set -euo pipefail
 build=$1 prefix=$2 version=$3
@@ -43,6 +43,10 @@ cli_page=$(MANWIDTH=200 man -l "$man1/quillon-cli.1.gz" 2>/dev/null | sed 's/^ *
 for c in $commands; do
   grep -q "^$c " <<<"$cli_page" || fail "quillon-cli.1 does not describe the command $c"
 done
+options=$("$cli" --help | grep -o -- '--[a-z][a-z-]*' | sort -u)
+for o in $options; do
+  grep -q -- "$o\b" <<<"$cli_page" || fail "quillon-cli.1 does not name the option $o"
+done
 
 completion=$prefix/share/bash-completion/completions/quillon-cli
 if [ ! -f "$completion" ]; then
@@ -60,6 +64,9 @@ else
     grep -qx -- "$c" <<<"$offered" || fail "the completion does not offer the command $c"
   done
   grep -qx -- --version <<<"$offered" || fail "the completion does not offer --version"
+  for o in $options; do
+    grep -q -- "$o\b" "$completion" || fail "the completion does not know the option $o"
+  done
   [ "$(complete_words quillon-cli save x --form z)" = zip ] || fail "save --form z is not completed to zip"
   files=$(cd "$prefix" && complete_words quillon-cli ls share/man/man1/quillon-c)
   [ "$files" = share/man/man1/quillon-cli.1.gz ] || fail "ls FILE is not completed to a file: $files"

@@ -1,12 +1,15 @@
 // Windows open inside the work area and where they were last closed: the
-// rule, and the real associations window on a 1024x768
+// rule, and the real associations, new-folder and MIF manager windows on a 1024x768
 // screen, with the default font and two points more.
 #include "session/appcontext.h"
+#include "ui/edits/creationwindow.h"
+#include "ui/mif/mifmanagerwindow.h"
 #include "ui/options/associationswindow.h"
 #include "ui/windowplacer.h"
 #include "ui/windowtestsupport.h"
 
 #include <QApplication>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
@@ -45,19 +48,39 @@ private slots:
             font.setPointSizeF(font.pointSizeF() + extraPoints);
             QApplication::setFont(font);
             auto app = startApp(dir.filePath(QStringLiteral("data%1").arg(extraPoints)));
-            AssociationsWindow associations(
-                app->strings, associations::Places{dir.filePath(QStringLiteral("share")),
-                                                   dir.filePath(QStringLiteral("config")),
-                                                   dir.filePath(QStringLiteral("bin/quillon"))});
+            associations::Places places;
+            places.dataHome = dir.filePath(QStringLiteral("share"));
+            places.configHome = dir.filePath(QStringLiteral("config"));
+            places.executable = dir.filePath(QStringLiteral("bin/quillon"));
+            AssociationsWindow associations(app->strings, places);
+            // The new-folder window with three DTD languages.
+            const QString content = dir.filePath(QStringLiteral("content%1").arg(extraPoints));
+            QVERIFY(copyTree(kExampleContent, content));
+            QVERIFY(
+                copyTree(content + QStringLiteral("/dtd/01"), content + QStringLiteral("/dtd/02")));
+            QVERIFY(app->session.open(content + QStringLiteral("/matrixmenudata.xml")).menuOpened);
+            QCOMPARE(app->dtd.size(), 3);
+            auto creation = std::make_unique<CreationWindow>(*app, CreationWindow::Mode::Folder);
+            MifManagerWindow mif(*app);
             WindowPlacer placer;
             for (const QRect &area : {QRect(0, 0, 1024, 728), QRect(0, 0, 1280, 760)}) {
                 placer.setWorkArea(area);
-                for (const char *name : {"TForm11"}) {
-                    QWidget *w = &associations;
+                for (const char *name : {"TForm11", "TForm5", "TSVGForm"}) {
+                    QWidget *w = name == QByteArray("TForm5")     ? creation.get()
+                                 : name == QByteArray("TSVGForm") ? static_cast<QWidget *>(&mif)
+                                                                  : &associations;
                     QCOMPARE(w->objectName(), QString::fromLatin1(name));
                     w->resize(area.width() + 300, area.height() + 300);
                     w->move(area.right() - 50, 0);
                     w->show();
+                    if (w == creation.get()) {
+                        // OK and Cancel are inside the window, so on the screen.
+                        for (const char *button : {"Button2", "Button3"}) {
+                            auto *b = control<QPushButton>(w, button);
+                            QVERIFY2(w->rect().contains(QRect(b->mapTo(w, QPoint()), b->size())),
+                                     button);
+                        }
+                    }
                     QVERIFY2(area.contains(QRect(w->pos(), w->size())),
                              qPrintable(QStringLiteral("%1 at %2,%3 %4x%5 min %6x%7")
                                             .arg(QLatin1String(name))

@@ -4,6 +4,7 @@
 #include "base/textcodec.h"
 #include "cli/online/onlinemodule.h"
 #include "cli/output.h"
+#include "online/release.h"
 #include "online/sharedfiles.h"
 #include "online/syncrun.h"
 #include "online/updatecheck.h"
@@ -13,6 +14,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -128,6 +130,7 @@ extern "C" Q_DECL_EXPORT int quillonRunSync(const QStringList &rawArgs)
     if (a.json) {
         QJsonObject root{{QStringLiteral("dryRun"), a.dryRun},
                          {QStringLiteral("failed"), outcome.stepFailed},
+                         {QStringLiteral("capReached"), outcome.capReached},
                          {QStringLiteral("log"), toJson(log)},
                          {QStringLiteral("appendedLines"), toJson(outcome.appendedLines)},
                          {QStringLiteral("sentLines"), toJson(outcome.sentLines)},
@@ -204,6 +207,125 @@ extern "C" Q_DECL_EXPORT int quillonRunUpdate(const QStringList &rawArgs)
     return result.outcome == update::CheckOutcome::Failed ? 1 : 0;
 }
 
+namespace {
+const char *kReleaseUsage =
+    "usage: quillon-cli release keygen --out PREFIX\n"
+    "       quillon-cli release sign FOLDER --version VERSION --key SECRET_FILE --out DIR";
+
+Status writeNew(const QString &path, const QByteArray &bytes, bool secret)
+{
+    if (QFileInfo::exists(path))
+        return Status::failure(QStringLiteral("%1: exists already; not replaced").arg(path));
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return Status::failure(QStringLiteral("%1: cannot be written").arg(path));
+    if (secret)
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    if (f.write(bytes) != bytes.size() || !f.flush())
+        return Status::failure(QStringLiteral("%1: cannot be written").arg(path));
+    return Status::success();
+}
+
+// The value after each "--name" of names; the other arguments in order.
+bool takeOptions(QStringList args, const QStringList &names, QHash<QString, QString> &options,
+                 QStringList &positional)
+{
+    while (!args.isEmpty()) {
+        const QString arg = args.takeFirst();
+        if (names.contains(arg)) {
+            if (args.isEmpty())
+                return false;
+            options.insert(arg, args.takeFirst());
+        } else if (arg.startsWith(QLatin1String("--"))) {
+            return false;
+        } else {
+            positional.append(arg);
+        }
+    }
+    return true;
+}
+} // namespace
+
+extern "C" Q_DECL_EXPORT int quillonRunRelease(const QStringList &rawArgs)
+{
+    QStringList args = rawArgs;
+    const QString action = args.isEmpty() ? QString() : args.takeFirst();
+    QHash<QString, QString> o;
+    QStringList positional;
+    auto usage = [] {
+        cli::err(QString::fromLatin1(kReleaseUsage));
+        return 2;
+    };
+    if (action == QLatin1String("keygen")) {
+        if (!takeOptions(args, {QStringLiteral("--out")}, o, positional) || !positional.isEmpty() ||
+            !o.contains(QStringLiteral("--out")))
+            return usage();
+        const Result<release::KeyPair> keys = release::makeKeyPair();
+        if (!keys) {
+            cli::err(QStringLiteral("release: ") + keys.error());
+            return 1;
+        }
+        const QString prefix = o.value(QStringLiteral("--out"));
+        const QByteArray publicText = keys.value().publicKey.toBase64();
+        for (const Status &s :
+             {writeNew(prefix + QStringLiteral(".secret"), keys.value().secretKey.toBase64() + '\n',
+                       true),
+              writeNew(prefix + QStringLiteral(".public"), publicText + '\n', false)}) {
+            if (!s) {
+                cli::err(QStringLiteral("quillon-cli: ") + s.error);
+                return 1;
+            }
+        }
+        cli::out(QStringLiteral("secret key: %1.secret (keep it private)\npublic key: %1.public\n"
+                                "users set in set.ini:\n[Online]\nReleaseKey=%2\n")
+                     .arg(prefix, QString::fromLatin1(publicText)));
+        return 0;
+    }
+    if (action != QLatin1String("sign") ||
+        !takeOptions(
+            args, {QStringLiteral("--version"), QStringLiteral("--key"), QStringLiteral("--out")},
+            o, positional) ||
+        positional.size() != 1 || o.size() != 3)
+        return usage();
+    QFile keyFile(o.value(QStringLiteral("--key")));
+    if (!keyFile.open(QIODevice::ReadOnly)) {
+        cli::err(QStringLiteral("quillon-cli: %1: cannot be read").arg(keyFile.fileName()));
+        return 1;
+    }
+    const QByteArray secret = QByteArray::fromBase64(keyFile.read(4096).trimmed());
+    const Result<release::Built> built =
+        release::buildFromFolder(positional.first(), o.value(QStringLiteral("--version")));
+    if (!built) {
+        cli::err(QStringLiteral("quillon-cli: ") + built.error());
+        return 2;
+    }
+    const Result<QByteArray> signature = release::sign(built.value().manifest, secret);
+    if (!signature) {
+        cli::err(QStringLiteral("quillon-cli: %1: %2").arg(keyFile.fileName(), signature.error()));
+        return 2;
+    }
+    const QDir out(o.value(QStringLiteral("--out")));
+    if (!QDir().mkpath(out.path())) {
+        cli::err(QStringLiteral("quillon-cli: %1: cannot be created").arg(out.path()));
+        return 1;
+    }
+    for (const Status &s :
+         {writeNew(out.filePath(QStringLiteral("Quillon.zip")), built.value().archive, false),
+          writeNew(out.filePath(QStringLiteral("Quillon.manifest")), built.value().manifest, false),
+          writeNew(out.filePath(QStringLiteral("Quillon.manifest.sig")),
+                   signature.value().toBase64() + '\n', false)}) {
+        if (!s) {
+            cli::err(QStringLiteral("quillon-cli: ") + s.error);
+            return 1;
+        }
+    }
+    cli::out(QStringLiteral("signed release %1 in %2: Quillon.zip, Quillon.manifest, "
+                            "Quillon.manifest.sig\n")
+                 .arg(o.value(QStringLiteral("--version")), out.path()));
+    return 0;
+}
+
 // Both entry points have the module's function type.
 static_assert(std::is_same_v<decltype(&quillonRunSync), OnlineCommandFunction>);
 static_assert(std::is_same_v<decltype(&quillonRunUpdate), OnlineCommandFunction>);
+static_assert(std::is_same_v<decltype(&quillonRunRelease), OnlineCommandFunction>);

@@ -15,6 +15,8 @@ extern "C" Q_DECL_EXPORT bool quillonRenderIcon(const QByteArray &payload, const
     outcome.kind = picture.kind;
     if (picture.image.isNull()) {
         outcome.state = QStringLiteral("not drawn: ") + picture.status;
+        if (!picture.reason.isEmpty())
+            outcome.state += QStringLiteral(" (") + picture.reason + u')';
         return false;
     }
     QSaveFile png(pngPath);

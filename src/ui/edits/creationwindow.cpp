@@ -17,6 +17,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
 
 using namespace creation;
 
@@ -48,7 +51,16 @@ CreationWindow::CreationWindow(AppContext &app, Mode mode, QWidget *parent,
         return QMessageBox::StandardButton(box.exec());
     };
 
-    auto *grid = new QGridLayout(this);
+    // The fields scroll (three languages make them taller than a small
+    // screen); OK and Cancel stay below them, always in reach.
+    auto *outer = new QVBoxLayout(this);
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("FieldsScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *fields = new QWidget(scroll);
+    auto *grid = new QGridLayout(fields);
+    grid->setContentsMargins(0, 0, 0, 0);
     int row = 0;
     buildSimpleFace(grid, row);
     if (m_dtdFace)
@@ -63,8 +75,14 @@ CreationWindow::CreationWindow(AppContext &app, Mode mode, QWidget *parent,
     buttons->addStretch();
     buttons->addWidget(okButton);
     buttons->addWidget(cancelButton);
-    grid->addLayout(buttons, row++, 0, 1, 3);
+    scroll->setWidget(fields);
+    outer->addWidget(scroll, 1);
+    outer->addLayout(buttons);
     connectControls();
+    // As large as the fields want; the window placement keeps it on the screen.
+    const QSize want = fields->sizeHint();
+    resize(want.width() + scroll->verticalScrollBar()->sizeHint().width() + 24,
+           want.height() + okButton->sizeHint().height() + 36);
 
     if (!folderMode())
         m_archive.openInDataFolder(m_app.dataFolder); // no archive: the built-in picture

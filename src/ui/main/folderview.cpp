@@ -226,4 +226,15 @@ void MainWindow::rebuildTiles()
     tileGrid->setTiles(m_views, str(102));
     if (selected >= 0)
         tileGrid->select(selected, style);
+    // The phone's icons are drawn again at the new size; until then the old
+    // ones are stretched.
+    if (m_app.settings.phoneIcons) {
+        const int size = tileGrid->options().geometry.iconSize;
+        for (const TileView &view : std::as_const(m_views)) {
+            if (view.phoneIcon.valid())
+                m_phoneIcons.request(view.phoneIcon, size);
+        }
+        m_phoneIcons.start();
+        showArrivedPhoneIcons();
+    }
 }

@@ -14,7 +14,10 @@ MainWindow::MainWindow(AppContext &app, QWidget *parent)
     setObjectName(QStringLiteral("TForm1"));
     setWindowTitle(QStringLiteral("Quillon"));
     online = new OnlineController(app, this);
-    connect(online, &OnlineController::quitForUpdate, this, &QWidget::close);
+    // A running check says on its menu item that a press stops it.
+    connect(online, &OnlineController::updateCheckRunning, this, [this](bool running) {
+        checkUpdateAction->setText(running ? extra("TForm1.StopUpdateCheck") : str(10));
+    });
     connect(&m_phoneIcons, &PhoneIconPictures::imagesArrived, this,
             &MainWindow::showArrivedPhoneIcons);
     buildUi();

@@ -31,6 +31,12 @@ OnlineController::OnlineController(AppContext &app, QWidget *window)
     })
 {
     connect(&m_checker, &update::UpdateChecker::finished, this, &OnlineController::onCheckFinished);
+    // What a killed run left: the next start removes it.
+    (void)SharedFiles::removeLeftovers(app.dataFolder);
+    m_programFolder = QCoreApplication::applicationDirPath();
+    m_restart = [](const QString &program, const QStringList &args) {
+        return QProcess::startDetached(program, args);
+    };
     m_sync.setPictureDecoder([](const QByteArray &bytes) {
         QBuffer buffer;
         buffer.setData(bytes);
@@ -72,59 +78,75 @@ void OnlineController::setAsker(Asker ask)
 
 void OnlineController::checkForUpdates(QAbstractButton *button, bool silent)
 {
-    if (m_checker.isRunning())
+    // A second press while a check runs stops it.
+    if (m_checker.isRunning()) {
+        m_checker.stop();
         return;
+    }
     m_silentCheck = silent;
     m_checkButton = button;
-    if (button) {
-        button->setEnabled(false);
-        button->setText(extra("TForm1.CheckingForUpdate"));
-    }
+    if (button)
+        button->setText(extra("TForm1.StopUpdateCheck"));
     (void)m_checker.start(OnlineSettings::load(m_app.dataFolder));
+    if (m_checker.isRunning())
+        emit updateCheckRunning(true);
+}
+
+void OnlineController::resetCheckButton()
+{
+    if (m_checkButton) {
+        m_checkButton->setEnabled(true);
+        m_checkButton->setText(text(10));
+    }
 }
 
 void OnlineController::onCheckFinished(const update::CheckResult &result)
 {
     const bool silent = m_silentCheck;
     m_silentCheck = false;
+    emit updateCheckRunning(false);
+    if (result.stopped) {
+        // The user stopped it: nothing to tell or ask.
+        resetCheckButton();
+        return;
+    }
     bool declined = false;
-    if (result.outcome == update::CheckOutcome::Available) {
+    const OnlineSettings online = OnlineSettings::load(m_app.dataFolder);
+    const QString programFolder = m_programFolder;
+    // Without a release key, or in a copy a package installed, the update is
+    // named but never downloaded.
+    const update::CheckResult offer =
+        update::withInstallRoute(result, online.releaseKey, programFolder);
+    if (offer.outcome == update::CheckOutcome::Available && !offer.downloadable) {
+        QMessageBox::information(m_window, kTitle, m_app.strings.translated(offer.message));
+        declined = true;
+    } else if (result.outcome == update::CheckOutcome::Available) {
         if (m_ask(m_app.strings.translated(result.message))) {
-            const OnlineSettings online = OnlineSettings::load(m_app.dataFolder);
-            const QString programFolder = QCoreApplication::applicationDirPath();
-            if (!release::canUpdateInPlace(programFolder)) {
-                // An installed program is updated by its packages; the page
-                // tells where the new version is.
-                QMessageBox::information(
-                    m_window, kTitle,
-                    QStringLiteral("This copy of Quillon is installed in \"%1\" and cannot "
-                                   "replace itself. The download page opens now.")
-                        .arg(programFolder));
-                QDesktopServices::openUrl(online.url(QStringLiteral("/")));
-            } else {
-                if (!m_updateWindow) {
-                    m_updateWindow = new UpdateWindow(m_manager, m_window);
-                    connect(m_updateWindow, &UpdateWindow::failed, this,
-                            &OnlineController::onUpdateFailed);
-                    connect(m_updateWindow, &UpdateWindow::installed, this,
-                            &OnlineController::onUpdateInstalled);
-                }
-                m_updateWindow->startUpdate(online, programFolder);
+            if (!m_updateWindow) {
+                m_updateWindow = new UpdateWindow(m_manager, m_window);
+                m_updateWindow->ask = [this](const QString &question) { return m_ask(question); };
+                m_updateWindow->pastHalfQuestion = extra("TForm12.StopPastHalf");
+                connect(m_updateWindow, &UpdateWindow::readyToInstall, this,
+                        &OnlineController::onReadyToInstall);
+                connect(m_updateWindow, &UpdateWindow::failed, this,
+                        &OnlineController::onUpdateFailed);
+                connect(m_updateWindow, &UpdateWindow::installed, this,
+                        &OnlineController::onUpdateInstalled);
             }
-            if (m_checkButton) {
-                m_checkButton->setEnabled(true);
-                m_checkButton->setText(text(10));
-            }
+            m_updateWindow->startUpdate(online, programFolder);
+            resetCheckButton();
             return;
         }
         declined = true;
     } else if (!silent) {
-        QMessageBox::information(m_window, kTitle, m_app.strings.translated(result.message));
+        QString shown = m_app.strings.translated(result.message);
+        if (!result.detail.isEmpty() && result.detail != result.message)
+            shown += QStringLiteral("\n\n") + result.detail;
+        QMessageBox::information(m_window, kTitle, shown);
     }
-    if (m_checkButton && (!silent || declined)) {
-        m_checkButton->setEnabled(true);
-        m_checkButton->setText(text(10));
-    }
+    // Whatever ended the check (an answer, a failure, the deadline), its
+    // button works again.
+    resetCheckButton();
     if (!silent || declined)
         setOption(&Settings::autoCheckUpd, m_ask(text(117)));
 }
@@ -139,24 +161,36 @@ void OnlineController::onUpdateFailed(const QString &why)
         QDesktopServices::openUrl(page);
 }
 
+void OnlineController::onReadyToInstall()
+{
+    // Closing asks about unsaved work (and saves it) and writes the
+    // settings; Cancel keeps this program running and nothing is installed.
+    if (!m_window->close()) {
+        m_updateWindow->discardPrepared();
+        QMessageBox::information(m_window, kTitle, extra("TForm1.UpdateNotInstalled"));
+        return;
+    }
+    m_updateWindow->installPrepared();
+}
+
 void OnlineController::onUpdateInstalled()
 {
 #ifdef Q_OS_WIN
-    if (const Status s = release::startReplacementBatch(QCoreApplication::applicationDirPath());
-        !s) {
+    if (const Status s = release::startReplacementBatch(m_programFolder); !s) {
         onUpdateFailed(s.error);
         return;
     }
 #else
     // The new program is already in place: it starts now and shows the
-    // update message; this one quits.
-    const QString program = QCoreApplication::applicationFilePath();
-    if (!QProcess::startDetached(program, {QStringLiteral("/u")})) {
+    // update message; this one has closed.
+    const QString program =
+        QDir(m_programFolder)
+            .filePath(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+    if (!m_restart(program, {QStringLiteral("/u")})) {
         onUpdateFailed(QStringLiteral("The new program could not be started: start it by hand."));
         return;
     }
 #endif
-    emit quitForUpdate();
 }
 
 bool OnlineController::askConsentOnce()

@@ -52,15 +52,22 @@ public:
     using Asker = std::function<bool(const QString &question)>;
     // Replaces the message box that asks (tests answer the questions).
     void setAsker(Asker ask);
+    // Where the program lives (the running executable's folder unless set)
+    // and how its new copy is started: tests update a copy of their own.
+    void setProgramFolder(const QString &folder) { m_programFolder = folder; }
+    using Restarter = std::function<bool(const QString &program, const QStringList &args)>;
+    void setRestarter(Restarter restart) { m_restart = std::move(restart); }
 
 signals:
-    // The user accepted an installed update: the caller quits.
-    void quitForUpdate();
+    // A check started or ended: the menu item shows that it can stop it.
+    void updateCheckRunning(bool running);
 
 private:
     void onCheckFinished(const update::CheckResult &result);
+    void onReadyToInstall();
     void onUpdateFailed(const QString &why);
     void onUpdateInstalled();
+    void resetCheckButton();
     bool askConsentOnce();
     // Sets one of the program's on/off settings (written at exit).
     void setOption(bool Settings::*option, bool on);
@@ -79,4 +86,6 @@ private:
     bool m_offeredPictures = false;
     UpdateWindow *m_updateWindow = nullptr;
     Asker m_ask;
+    QString m_programFolder;
+    Restarter m_restart;
 };

@@ -2,7 +2,9 @@
 
 #include "online/release.h"
 
+#include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QMessageBox>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -46,7 +48,10 @@ UpdateWindow::UpdateWindow(QNetworkAccessManager &manager, QWidget *parent)
     layout->addLayout(buttons);
 
     connect(startButton, &QPushButton::clicked, this, [this] { m_download.start(m_online); });
-    connect(cancelButton, &QPushButton::clicked, this, &UpdateWindow::onCancel);
+    ask = [this](const QString &question) {
+        return QMessageBox::question(this, windowTitle(), question) == QMessageBox::Yes;
+    };
+    connect(cancelButton, &QPushButton::clicked, this, [this] { (void)cancelDownload(); });
     connect(pauseButton, &QPushButton::clicked, this, &UpdateWindow::onPause);
     connect(&m_download, &ReleaseDownload::progress, this, &UpdateWindow::onProgress);
     connect(&m_download, &ReleaseDownload::finished, this, &UpdateWindow::onDownloaded);
@@ -75,20 +80,54 @@ void UpdateWindow::onProgress(qint64 received, qint64 total)
 
 void UpdateWindow::onDownloaded(bool ok, const QString &error)
 {
-    Status s = ok ? release::verifyAndInstall(m_download.archive(), m_download.signature(),
-                                              m_online.releaseKey, m_programFolder)
-                  : Status::failure(error);
+    Result<QList<release::PlannedFile>> prepared =
+        ok ? release::prepare(m_download.archive(), m_download.manifestBytes(),
+                              m_download.manifest(), m_programFolder)
+           : Result<QList<release::PlannedFile>>::failure(error);
     hide();
+    if (!prepared) {
+        emit failed(prepared.error());
+        return;
+    }
+    m_prepared = prepared.take();
+    emit readyToInstall();
+}
+
+void UpdateWindow::installPrepared()
+{
+    const Status s = release::install(m_prepared, m_programFolder);
+    m_prepared.clear();
     if (s)
         emit installed();
     else
         emit failed(s.error);
 }
 
-void UpdateWindow::onCancel()
+void UpdateWindow::discardPrepared()
 {
+    m_prepared.clear();
+}
+
+bool UpdateWindow::cancelDownload()
+{
+    if (m_download.isRunning() && m_download.fractionDone() > 0.5 && !ask(pastHalfQuestion))
+        return false;
     m_download.cancel();
     hide();
+    return true;
+}
+
+void UpdateWindow::reject()
+{
+    (void)cancelDownload();
+}
+
+void UpdateWindow::closeEvent(QCloseEvent *event)
+{
+    if (cancelDownload())
+        event->accept();
+    else
+        event->ignore();
 }
 
 void UpdateWindow::onPause()

@@ -1,5 +1,6 @@
 // UpdateWindow (TForm12, "Downloading update"): downloads the release with
-// progress, pause and cancel, then verifies and installs it.
+// progress, pause and cancel (the button, Esc or the close button; past half
+// way after a question), verifies it, and installs it when told to.
 #pragma once
 
 #include "online/onlinesettings.h"
@@ -9,6 +10,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <functional>
 
 class QNetworkAccessManager;
 
@@ -29,19 +31,42 @@ public:
     QLabel *waitLabel;         // Label1, "Please wait..."
     QLabel *progressCaption;   // Label3, "Downloading progress"
 
+    // Asks a Yes/No question (tests answer it); true for Yes.
+    std::function<bool(const QString &)> ask;
+    // The question before stopping a download past half way (the language
+    // pack's TForm12.StopPastHalf).
+    QString pastHalfQuestion =
+        QStringLiteral("More than half of the update has arrived. Stop the download?");
+
+    // After readyToInstall: all or nothing, then installed() or failed().
+    void installPrepared();
+    // After readyToInstall, when the user keeps the running program: nothing
+    // of the download is written.
+    void discardPrepared();
+    // Stops the download (a question first when it is past half way); false
+    // when the user let it go on.
+    bool cancelDownload();
+
 signals:
+    // Downloaded and verified, nothing written yet: the caller settles the
+    // unsaved work, then calls installPrepared() or discardPrepared().
+    void readyToInstall();
     // The new program is in place: the caller starts it with "/u" and quits.
     void installed();
     // The update failed (the window is hidden); why is the detail.
     void failed(const QString &why);
 
+protected:
+    void reject() override;
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     void onProgress(qint64 received, qint64 total);
     void onDownloaded(bool ok, const QString &error);
-    void onCancel();
     void onPause();
 
     ReleaseDownload m_download;
     OnlineSettings m_online;
     QString m_programFolder;
+    QList<release::PlannedFile> m_prepared;
 };

@@ -64,35 +64,27 @@ void AssociationsWindow::readState()
 QString AssociationsWindow::apply()
 {
     const QCheckBox *const checks[] = {mifBox, svgbBox, svgBox};
-    QStringList problems;
-    QStringList notes;
+    QStringList checked;
     for (int i = 0; i < 3; ++i) {
-        const QString ext = associations::fileTypes().at(i).extension;
-        associations::Outcome done;
         if (checks[i]->isChecked())
-            done = associations::associate(m_places, ext);
-        else if (associations::isAssociated(m_places, ext))
-            done = associations::unassociate(m_places, ext);
-        else
-            continue;
-        if (!done.status)
-            problems.append(done.pattern + QStringLiteral(": ") + done.status.error);
-        else if (!done.note.isEmpty())
-            notes.append(done.pattern + QStringLiteral(": ") + done.note);
+            checked << associations::fileTypes().at(i).extension;
     }
-    if (const Status refreshed = associations::refreshDesktopDatabases(m_places); !refreshed)
-        problems.append(refreshed.error);
+    const QList<associations::Outcome> done = associations::apply(m_places, checked);
+    bool failed = false;
+    QStringList lines;
+    for (const associations::Outcome &o : done) {
+        failed = failed || !o.status;
+        lines << m_strings.translated(o.line());
+    }
     close();
-    QString report = problems.isEmpty() ? m_strings.extra(QStringLiteral("TForm11.Done"))
-                                        : m_strings.extra(QStringLiteral("TForm11.Failed")) +
-                                              u'\n' + problems.join(u'\n');
-    if (!notes.isEmpty())
-        report += u'\n' + notes.join(u'\n');
+    const QString report = (failed ? m_strings.extra(QStringLiteral("TForm11.Failed"))
+                                   : m_strings.extra(QStringLiteral("TForm11.Done"))) +
+                           u'\n' + lines.join(u'\n');
+    const bool problems = failed;
     // Not modal: the report must not stop the program (or a test) that
     // applied the change.
-    auto *box =
-        new QMessageBox(problems.isEmpty() ? QMessageBox::Information : QMessageBox::Warning,
-                        windowTitle(), report, QMessageBox::Ok, parentWidget());
+    auto *box = new QMessageBox(problems ? QMessageBox::Warning : QMessageBox::Information,
+                                windowTitle(), report, QMessageBox::Ok, parentWidget());
     box->setObjectName(QStringLiteral("AssociationReport"));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();

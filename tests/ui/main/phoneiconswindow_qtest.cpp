@@ -102,6 +102,12 @@ private slots:
         QTRY_COMPARE(middleOf(0), QColor(Qt::green));
         QVERIFY(middleOf(1) != QColor(Qt::green)); // no such MIF: the folder picture
         QVERIFY(middleOf(1).isValid());
+
+        // Another tile size: the icon is drawn again at it.
+        m_w->grid()->options().geometry.iconSize = 40;
+        m_w->rebuildTiles();
+        QTRY_COMPARE(m_w->grid()->tile(0)->picture()->pixmap().width(), 40);
+        QCOMPARE(middleOf(0), QColor(Qt::green));
     }
 
     void zipEntriesShowTheIcon()

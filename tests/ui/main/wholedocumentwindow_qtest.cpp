@@ -3,12 +3,14 @@
 // Create shows the new document; ConvertFile, AboutFile, RemoveInfo and the
 // non-modal dtd1 window, which follows the next opened menu.
 #include "persistence/conversion.h"
+#include "persistence/hiddenuidlist.h"
 #include "persistence/newfile.h"
 #include "ui/main/mainwindow.h"
 #include "ui/windowtestsupport.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -107,6 +109,39 @@ private slots:
         QVERIFY(m_app->document.modified());
         QVERIFY(m_app->session.history().canUndo());
         QCOMPARE(m_w->pathBox->currentText(), windowtest::kExample);
+    }
+
+    // A hidden-UID list of the user's is offered to be kept, and Yes keeps it.
+    void convertKeepsTheReplacedHiddenListWhenAsked()
+    {
+        QTemporaryDir dir;
+        const QString menu = dir.filePath(QStringLiteral("matrixmenudata.xml"));
+        QVERIFY(QFile::copy(windowtest::kRealMenu, menu));
+        HiddenUidList own;
+        own.loadTemplate(HiddenUidList::Kind::Matrix);
+        QVERIFY(own.hideUid(u"0x10005901", false, HiddenUidList::Kind::Matrix).ok());
+        QFile hidden(dir.filePath(HiddenUidList::kFileName));
+        QVERIFY(hidden.open(QIODevice::WriteOnly));
+        hidden.write(HiddenUidList::toByteForm(own.text()));
+        hidden.close();
+        QVERIFY(m_w->openMenuFile(menu));
+        QCOMPARE(m_app->hidden.text(), own.text());
+
+        whenModal([this](QWidget *question) {
+            whenModal([this](QWidget *keep) {
+                QCOMPARE(keep->objectName(), QStringLiteral("KeepHiddenQuestion"));
+                whenModal([](QWidget *done) { close(done); });
+                qobject_cast<QMessageBox *>(keep)->button(QMessageBox::Yes)->click();
+            });
+            QVERIFY(qobject_cast<QMessageBox *>(question)->text().contains(
+                QStringLiteral("список скрытых UID")));
+            qobject_cast<QMessageBox *>(question)->button(QMessageBox::Yes)->click();
+        });
+        action("ConvertFile")->trigger();
+        QCOMPARE(m_seen.size(), 3);
+        QCOMPARE(m_seen[2], conversion::kToAppshellMessage);
+        QVERIFY(!m_app->document.isMatrix());
+        QCOMPARE(m_app->session.keptHiddenList(), own.text());
     }
 
     void convertInfoAndCleaning()

@@ -111,17 +111,25 @@ private slots:
         QCOMPARE(labelText(w.get(), 0), QStringLiteral("icon_id:16384"));
         QCOMPARE(labelText(w.get(), 13), QStringLiteral("icon_id:16410"));
         QCOMPARE(labelText(w.get(), 761), QStringLiteral("icon_id:%1").arg(16384 + 2 * 761));
-        int drawn = 0, nvg = 0;
+        // Every NVG icon is drawn too; the 20 empty ones as empty pictures.
+        int drawn = 0, empty = 0, nvg = 0;
         QStringList mbm;
         for (int i = 0; i < w->tiles().size(); ++i) {
             const QLabel *picture = child<QLabel>(w.get(), QStringLiteral("TilePicture%1").arg(i));
-            drawn += !picture->pixmap().isNull();
+            drawn += !picture->pixmap().isNull() && picture->text().isEmpty();
             nvg += picture->text() == QLatin1String("NVG not sup");
             if (picture->text().startsWith(QLatin1String(".mbm")))
                 mbm << QStringLiteral("%1 %2").arg(i).arg(picture->text());
+            const QImage image = picture->pixmap().toImage();
+            bool blank = !image.isNull();
+            for (int y = 0; blank && y < image.height(); ++y)
+                for (int x = 0; blank && x < image.width(); ++x)
+                    blank = qAlpha(image.pixel(x, y)) == 0;
+            empty += blank;
         }
-        QVERIFY(drawn >= 49);
-        QCOMPARE(drawn + nvg, 760);
+        QCOMPARE(drawn, 760);
+        QCOMPARE(nvg, 0);
+        QCOMPARE(empty, 20);
         QCOMPARE(mbm, QStringList({"13 .mbm №0", "711 .mbm №2"}));
         QVERIFY(child<QPushButton>(w.get(), "Button2")->isEnabled());
         QCOMPARE(child<QPushButton>(w.get(), "Button3")->text(), m_app->strings.str(147));
@@ -163,7 +171,7 @@ private slots:
             w->setNextPath(mif);
             click(w.get(), "Button2");
             QCOMPARE(questions.size(), 2);
-            QCOMPARE(m_messages.last(), QStringLiteral("Save complete"));
+            QCOMPARE(m_messages.last(), QStringLiteral("Сохранение завершено"));
             QCOMPARE(readAll(mif), readAll(fixture));
         }
     }
@@ -227,7 +235,7 @@ private slots:
             QFile::remove(saved);
             w->setNextPath(saved);
             click(w.get(), "Button2");
-            QCOMPARE(m_messages.last(), QStringLiteral("Save complete"));
+            QCOMPARE(m_messages.last(), QStringLiteral("Сохранение завершено"));
 
             auto model = mif::MifModel::read(saved);
             QVERIFY2(model.ok(), qPrintable(model.error()));
@@ -269,6 +277,37 @@ private slots:
         }
     }
 
+    // A MIF whose table cannot be read whole is shown from its records and
+    // never saved over.
+    void damagedPackIsShownButNeverReplaced()
+    {
+        auto w = window();
+        w->asker = [](const QString &) { return true; };
+        w->show();
+        QByteArray damaged = readAll(kDesktop);
+        damaged[12] = char(100); // the header now promises 100 table entries
+        const QString mif = m_dir.filePath(QStringLiteral("damaged.mif"));
+        QFile f(mif);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(damaged);
+        f.close();
+        openPack(*w, mif);
+        QCOMPARE(w->tiles().size(), 1);
+        QCOMPARE(m_messages.size(), 1);
+        QVERIFY2(m_messages[0].contains(QStringLiteral("offset-table entry 0")),
+                 qPrintable(m_messages[0]));
+        w->setNextPath(mif);
+        click(w.get(), "Button2");
+        QVERIFY2(m_messages.last().contains(QStringLiteral("не прочитан целиком")),
+                 qPrintable(m_messages.last()));
+        QCOMPARE(readAll(mif), damaged);
+        const QString mended = m_dir.filePath(QStringLiteral("mended.mif"));
+        w->setNextPath(mended);
+        click(w.get(), "Button2");
+        QCOMPARE(m_messages.last(), QStringLiteral("Сохранение завершено"));
+        QVERIFY(mif::MifModel::read(mended).ok());
+    }
+
     // Compression runs off the window's thread and touches only the icons
     // the user brought in.
     void compressingSaveCompressesOnlyAddedIcons()
@@ -283,7 +322,7 @@ private slots:
         w->setNextPath(saved);
         click(w.get(), "Button2");
         QTRY_VERIFY_WITH_TIMEOUT(!w->saving(), 30000);
-        QCOMPARE(m_messages.last(), QStringLiteral("Save complete"));
+        QCOMPARE(m_messages.last(), QStringLiteral("Сохранение завершено"));
         QVERIFY(!child<QPushButton>(w.get(), "Button6")->isVisible());
         QVERIFY(child<QPushButton>(w.get(), "Button1")->isEnabled());
         QCOMPARE(m_app->settings.compressSvg, true);
@@ -347,6 +386,31 @@ private slots:
             QCOMPARE(child<QLabel>(w.get(), "TilePicture289")->pixmap().cacheKey(),
                      before.cacheKey());
         }
+    }
+
+    // An NVG icon of the theme pack chosen for a new item: its picture is
+    // what the item's window shows.
+    void chosenNvgIconShowsInTheNewItem()
+    {
+        auto w = window();
+        const OpenReport opened = m_app->session.open(windowtest::kExample);
+        QVERIFY2(opened.menuOpened, qPrintable(opened.messages.join('\n')));
+        CreationWindow creation(*m_app, CreationWindow::Mode::Application);
+        creation.messenger = [](QMessageBox::Icon, const QString &, QMessageBox::StandardButtons) {
+            return QMessageBox::Ok;
+        };
+        creation.setMifManager(w.get());
+        creation.show();
+        w->setNextPath(copyOf(kTheme));
+        click(&creation, "ButtonMifPick");
+        QTRY_VERIFY_WITH_TIMEOUT(!w->loading() && !w->tiles().isEmpty(), 60000);
+        QVERIFY(child<QFrame>(w.get(), "Tile120")->toolTip().endsWith(".nvg"));
+        QTest::mouseDClick(child<QFrame>(w.get(), "Tile120"), Qt::LeftButton); // Bluetooth
+        QVERIFY(!w->isVisible());
+        QCOMPARE(child<QLineEdit>(&creation, "Edit7")->text(), QString::number(16384 + 2 * 120));
+        const QImage shown = child<QLabel>(&creation, "Image1")->pixmap().toImage();
+        QVERIFY(!shown.isNull());
+        QCOMPARE(qAlpha(shown.pixel(shown.width() / 2, shown.height() / 2)), 255);
     }
 
     void chooseModeFillsTheNewItemAndStagesThePack()
@@ -418,6 +482,39 @@ private slots:
         QVERIFY(w->openPath(copyOf(kDesktop)));
         QTRY_VERIFY(!w->loading() && w->tiles().size() == 1);
         QCOMPARE(labelText(w.get(), 0), QStringLiteral("icon_id:16384"));
+    }
+
+    // A .nvg file opened or dropped joins the pack drawn; one that does not
+    // decode says "NVG not sup" with the decoder's reason in its tooltip.
+    void nvgFilesAreAddedDrawnOrExplained()
+    {
+        auto w = window();
+        MifUnpacker unpacker;
+        const QString icons = m_dir.filePath(QStringLiteral("theme-icons"));
+        QVERIFY(unpacker.unpack(kTheme, icons, 123)); // the help icon, a "?"
+        const QString good = QDir(icons).filePath(QStringLiteral("Entry0123.nvg"));
+        QVERIFY(QFile::exists(good));
+        const QString broken = m_dir.filePath(QStringLiteral("broken.NVG"));
+        QFile f(broken);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QFile in(good);
+        QVERIFY(in.open(QIODevice::ReadOnly));
+        f.write(in.read(60)); // the header and part of the offsets
+        f.close();
+
+        QVERIFY(w->openPath(good));
+        QVERIFY(w->openPath(broken));
+        QCOMPARE(w->tiles().size(), 2);
+        const QLabel *drawn = child<QLabel>(w.get(), QStringLiteral("TilePicture0"));
+        QVERIFY(!drawn->pixmap().isNull());
+        QVERIFY(drawn->text().isEmpty());
+        const QLabel *refused = child<QLabel>(w.get(), QStringLiteral("TilePicture1"));
+        QVERIFY(refused->pixmap().isNull());
+        QCOMPARE(refused->text(), QStringLiteral("NVG not sup"));
+        const QString tip = child<QFrame>(w.get(), QStringLiteral("Tile1"))->toolTip();
+        const QStringList lines = tip.split(u'\n');
+        QCOMPARE(lines.size(), 2);
+        QVERIFY2(lines[1].contains(QStringLiteral("ends early")), qPrintable(tip));
     }
 
     // With the English pack the window shows no Russian text, in choose mode

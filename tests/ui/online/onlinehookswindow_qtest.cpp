@@ -2,6 +2,8 @@
 // server: "ChkUpd", the About window's update button, and what happens
 // with no server set.
 #include "../../online/localserver.h"
+#include "online/memoryzip.h"
+#include "online/release.h"
 #include "session/appcontext.h"
 #include "ui/main/mainwindow.h"
 #include "ui/online/onlinecontroller.h"
@@ -10,6 +12,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -54,11 +57,12 @@ struct EditorWithServer
     AppContext app;
     std::unique_ptr<MainWindow> window;
 
-    bool start(const QList<std::pair<QString, QByteArray>> &files, bool withServer = true)
+    bool start(const QList<std::pair<QString, QByteArray>> &files, bool withServer = true,
+               const QStringList &scenarios = {})
     {
         for (const auto &[name, bytes] : files)
             server.write(name, bytes);
-        if (withServer && !server.start())
+        if (withServer && !server.start(scenarios))
             return false;
         qputenv("QUILLON_SERVER_BASE", withServer ? server.base().toUtf8() : QByteArray());
         app.load(data.path());
@@ -179,7 +183,7 @@ private slots:
         QPushButton button;
         BoxAnswerer answers({QMessageBox::Ok});
         w.online->checkForUpdates(&button);
-        QCOMPARE(button.text(), QStringLiteral("Checking for updates..."));
+        QCOMPARE(button.text(), QStringLiteral("Checking for updates... (press to stop)"));
         QTRY_COMPARE_WITH_TIMEOUT(asked.size(), 4, 20000);
         QCOMPARE(asked.at(3), app.strings.str(117));
         QCOMPARE(answers.texts.size(), 1);
@@ -199,6 +203,124 @@ private slots:
         QCOMPARE(
             outcomes.at(0),
             QStringLiteral("The synchronisation finished with errors: see the log for details"));
+    }
+
+    // A running check says so on its button and menu item and is stopped by
+    // a second press; a stopped or timed-out check gives its button back.
+    void checkCanBeStoppedAndEndsAtItsDeadline()
+    {
+        EditorWithServer e;
+        QVERIFY(e.start({{QStringLiteral("version.txt"), "1.30 2027-01-01"}}, true,
+                        {QStringLiteral("/downloads/files/quillon/version.txt=drip:0.3")}));
+        QVERIFY(windowtest::writeFile(e.data.filePath(QStringLiteral("set.ini")),
+                                      "[Online]\r\nTimeoutMs=2000\r\nDeadlineMs=1500\r\n"));
+        AppContext &app = e.app;
+        MainWindow &w = *e.window;
+        auto *menuItem = w.findChild<QAction *>(QStringLiteral("ChkUpd"));
+        const QString idle = menuItem->text();
+        QPushButton button;
+        w.online->checkForUpdates(&button);
+        QVERIFY(button.isEnabled());
+        QCOMPARE(button.text(), app.strings.extra(QStringLiteral("TForm1.StopUpdateCheck")));
+        QCOMPARE(menuItem->text(), app.strings.extra(QStringLiteral("TForm1.StopUpdateCheck")));
+        BoxAnswerer none({});
+        w.online->checkForUpdates(&button); // the second press
+        QTRY_COMPARE_WITH_TIMEOUT(button.text(), app.strings.str(10), 5000);
+        QVERIFY(button.isEnabled());
+        QCOMPARE(menuItem->text(), idle);
+        QTest::qWait(100);
+        QVERIFY(none.texts.isEmpty());
+
+        BoxAnswerer answers({QMessageBox::Ok, QMessageBox::No});
+        w.online->checkForUpdates(&button);
+        QTRY_COMPARE_WITH_TIMEOUT(answers.texts.size(), 2, 20000);
+        QVERIFY2(answers.texts.at(0).contains(QStringLiteral("timed out after 1.5 s")),
+                 qPrintable(answers.texts.at(0)));
+        QVERIFY(button.isEnabled());
+        QCOMPARE(button.text(), app.strings.str(10));
+        QCOMPARE(menuItem->text(), idle);
+    }
+
+    // An accepted update asks about the unsaved work before anything is
+    // installed: Cancel leaves the program, its folder and the document as
+    // they were; No installs, then starts the new copy.
+    void updateInstallsOnlyAfterTheSaveQuestion()
+    {
+        const release::KeyPair keys = release::makeKeyPair().value();
+        const QByteArray program("new program");
+        release::Manifest m{QStringLiteral("Quillon"), QStringLiteral("1.24"), {}};
+        m.files.append({QStringLiteral("quillon"), program.size(),
+                        QCryptographicHash::hash(program, QCryptographicHash::Sha256)});
+        const QByteArray manifest = release::writeManifest(m);
+        EditorWithServer e;
+        e.server.write(QStringLiteral("releases/Quillon.zip"),
+                       memoryzip::build({{QStringLiteral("Quillon/quillon"), program}}).value());
+        e.server.write(QStringLiteral("releases/Quillon.manifest"), manifest);
+        e.server.write(QStringLiteral("releases/Quillon.manifest.sig"),
+                       release::sign(manifest, keys.secretKey).value());
+        QVERIFY(e.start({{QStringLiteral("version.txt"), "1.24 2027-01-01"}}));
+        QVERIFY(
+            windowtest::writeFile(e.data.filePath(QStringLiteral("set.ini")),
+                                  "[Online]\r\nReleaseKey=" + keys.publicKey.toBase64() + "\r\n"));
+        QTemporaryDir copy;
+        QDir(copy.path()).mkpath(QStringLiteral("data"));
+        QVERIFY(windowtest::writeFile(copy.filePath(QStringLiteral("quillon")), "old program"));
+        QTemporaryDir phone;
+        QVERIFY(windowtest::copyTree(windowtest::kExampleContent, phone.path()));
+        MainWindow &w = *e.window;
+        w.show();
+        w.online->setAsker([](const QString &) { return false; }); // no sync offers
+        (void)w.openPath(phone.filePath(QStringLiteral("matrixmenudata.xml")));
+        QVERIFY(!e.app.document.text().isEmpty());
+        windowtest::editWithoutChangingTiles(e.app);
+        w.online->setProgramFolder(copy.path());
+        QStringList started;
+        w.online->setRestarter([&started](const QString &program, const QStringList &args) {
+            started << program + QLatin1Char(' ') + args.join(QLatin1Char(' '));
+            return true;
+        });
+        w.online->setAsker([](const QString &) { return true; }); // "Скачать?" Yes
+
+        BoxAnswerer cancel({QMessageBox::Cancel, QMessageBox::Ok});
+        w.online->checkForUpdates();
+        QTRY_COMPARE_WITH_TIMEOUT(cancel.texts.size(), 2, 20000);
+        QVERIFY(cancel.texts.at(0).contains(e.app.strings.str(2)));
+        QCOMPARE(cancel.texts.at(1),
+                 e.app.strings.extra(QStringLiteral("TForm1.UpdateNotInstalled")));
+        QVERIFY(w.isVisible());
+        QVERIFY(e.app.document.modified());
+        QCOMPARE(windowtest::readAll(copy.filePath(QStringLiteral("quillon"))),
+                 QByteArray("old program"));
+        QCOMPARE(QDir(copy.path()).entryList(QDir::Files), QStringList{QStringLiteral("quillon")});
+        QVERIFY(started.isEmpty());
+
+        BoxAnswerer discard({QMessageBox::No});
+        w.online->checkForUpdates();
+        QTRY_COMPARE_WITH_TIMEOUT(started.size(), 1, 20000);
+        QCOMPARE(discard.texts.size(), 1);
+        QVERIFY(!w.isVisible());
+        QCOMPARE(windowtest::readAll(copy.filePath(QStringLiteral("quillon"))), program);
+        QCOMPARE(started.first(),
+                 QDir(copy.path())
+                         .filePath(QFileInfo(QCoreApplication::applicationFilePath()).fileName()) +
+                     QStringLiteral(" /u"));
+    }
+
+    // What a killed synchronisation left in the data folder goes when the
+    // editor starts.
+    void startRemovesLeftoversOfAKilledRun()
+    {
+        EditorWithServer e;
+        QDir(e.data.path()).mkpath(QStringLiteral("temp_sync_Ab12Cd/pictures"));
+        QVERIFY(
+            windowtest::writeFile(e.data.filePath(QStringLiteral("temp_sync_Ab12Cd/x.png")), "x"));
+        QVERIFY(windowtest::writeFile(e.data.filePath(QStringLiteral("icons.zpk.Zx81Qw")), "half"));
+        QVERIFY(windowtest::writeFile(e.data.filePath(QStringLiteral("icons.zpk")), "kept"));
+        QVERIFY(e.start({}, false));
+        QCOMPARE(QDir(e.data.path())
+                     .entryList({QStringLiteral("temp_sync_*"), QStringLiteral("icons.zpk*")},
+                                QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("icons.zpk")});
     }
 
     void noServerSaysSoAndSendsNothing()

@@ -1,11 +1,14 @@
 // The update window (TForm12) against a real local server: a signed release
-// is downloaded and installed into a portable copy; a tampered one is
-// refused with nothing written; pause holds the download, "Отмена" ends it
-// quietly.
+// is downloaded, verified and installed into a portable copy when told to;
+// a tampered one is refused with nothing written; pause holds the download;
+// "Отмена", Esc and the close button end it (past half way after a
+// question).
 #include "../../online/localserver.h"
 #include "online/memoryzip.h"
+#include "online/release.h"
 #include "ui/online/updatewindow.h"
 
+#include <QCryptographicHash>
 #include <QLabel>
 #include <QNetworkAccessManager>
 #include <QProgressBar>
@@ -13,32 +16,32 @@
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTest>
-#include <sodium.h>
 
 namespace {
 
 struct Release
 {
     QByteArray archive;
+    QByteArray manifest;
     QByteArray signature;
     QByteArray publicKey;
 };
 
-Release signedRelease(const QByteArray &program)
+// A release of one program file, signed with a fresh key; archiveBytes,
+// when given, stands in for what the manifest vouches for.
+Release signedRelease(const QByteArray &program, const QByteArray &archiveBytes = {})
 {
     Release r;
-    r.archive = memoryzip::build({{"Quillon/quillon", program}}).value();
-    r.publicKey = QByteArray(crypto_sign_PUBLICKEYBYTES, 0);
-    QByteArray secret(crypto_sign_SECRETKEYBYTES, 0);
-    if (sodium_init() < 0)
-        return r;
-    crypto_sign_keypair(reinterpret_cast<unsigned char *>(r.publicKey.data()),
-                        reinterpret_cast<unsigned char *>(secret.data()));
-    r.signature = QByteArray(crypto_sign_BYTES, 0);
-    crypto_sign_detached(reinterpret_cast<unsigned char *>(r.signature.data()), nullptr,
-                         reinterpret_cast<const unsigned char *>(r.archive.constData()),
-                         quint64(r.archive.size()),
-                         reinterpret_cast<const unsigned char *>(secret.constData()));
+    const release::KeyPair keys = release::makeKeyPair().value();
+    r.publicKey = keys.publicKey;
+    r.archive = memoryzip::build({{QStringLiteral("Quillon/quillon"),
+                                   archiveBytes.isNull() ? program : archiveBytes}})
+                    .value();
+    release::Manifest m{QStringLiteral("Quillon"), QStringLiteral("1.24"), {}};
+    m.files.append({QStringLiteral("quillon"), program.size(),
+                    QCryptographicHash::hash(program, QCryptographicHash::Sha256)});
+    r.manifest = release::writeManifest(m);
+    r.signature = release::sign(r.manifest, keys.secretKey).value();
     return r;
 }
 
@@ -46,6 +49,13 @@ QByteArray readFile(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QByteArray noise(qsizetype size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    QRandomGenerator(7).fillRange(reinterpret_cast<quint32 *>(bytes.data()), bytes.size() / 4);
+    return bytes;
 }
 
 } // namespace
@@ -59,7 +69,8 @@ void makeCopy(const QTemporaryDir &dir)
         f.write("old program");
 }
 
-// One update: the server with the release, a portable copy, the window.
+// One update: the server with the release, a portable copy, the window,
+// which installs as soon as it is ready.
 struct UpdateRun
 {
     LocalServer server;
@@ -69,13 +80,22 @@ struct UpdateRun
     QSignalSpy installed{&window, &UpdateWindow::installed};
     QSignalSpy failed{&window, &UpdateWindow::failed};
     QByteArray key;
+    QStringList questions;
+    bool answer = true;
 
-    UpdateRun(const Release &r, const QByteArray &signatureText)
+    explicit UpdateRun(const Release &r)
         : key(r.publicKey)
     {
         server.write(QStringLiteral("releases/Quillon.zip"), r.archive);
-        server.write(QStringLiteral("releases/Quillon.zip.sig"), signatureText);
+        server.write(QStringLiteral("releases/Quillon.manifest"), r.manifest);
+        server.write(QStringLiteral("releases/Quillon.manifest.sig"), r.signature.toBase64());
         makeCopy(copy);
+        QObject::connect(&window, &UpdateWindow::readyToInstall, &window,
+                         [this] { window.installPrepared(); });
+        window.ask = [this](const QString &q) {
+            questions << q;
+            return answer;
+        };
     }
     void start(const QString &folder)
     {
@@ -87,6 +107,7 @@ struct UpdateRun
     }
     QByteArray program() const { return readFile(copy.filePath(QStringLiteral("quillon"))); }
     int reports() const { return int(installed.count() + failed.count()); }
+    QProgressBar *bar() { return window.findChild<QProgressBar *>(QStringLiteral("ProgressBar1")); }
 };
 
 class UpdateWindowTest : public QObject
@@ -99,7 +120,7 @@ private slots:
         // A release large enough to arrive in several pieces.
         const QByteArray program = QByteArray(3 * 1024 * 1024, 'p');
         const Release r = signedRelease(program);
-        UpdateRun run(r, r.signature.toBase64());
+        UpdateRun run(r);
         QVERIFY(run.server.start());
         run.start(run.copy.path());
         QVERIFY(run.window.isVisible());
@@ -115,14 +136,15 @@ private slots:
 
     void refusesATamperedRelease()
     {
-        Release r = signedRelease("new program");
-        r.archive[r.archive.size() / 2] = char(r.archive[r.archive.size() / 2] ^ 0x20);
-        UpdateRun run(r, r.signature);
+        const Release r = signedRelease("new program", "evil program");
+        UpdateRun run(r);
         QVERIFY(run.server.start());
         run.start(run.copy.path());
         QTRY_VERIFY_WITH_TIMEOUT(run.failed.count() > 0, 30000);
         QCOMPARE(run.installed.count(), 0);
-        QVERIFY(run.failed.first().first().toString().contains(QStringLiteral("signature")));
+        QVERIFY2(run.failed.first().first().toString().contains(
+                     QStringLiteral("does not match the signed manifest")),
+                 qPrintable(run.failed.first().first().toString()));
         QCOMPARE(run.program(), QByteArray("old program"));
         QCOMPARE(QDir(run.copy.path()).entryList(QDir::Files),
                  QStringList{QStringLiteral("quillon")});
@@ -131,30 +153,28 @@ private slots:
     void pauseHoldsAndCancelEndsQuietly()
     {
         // Incompressible, so that the archive itself is large.
-        QByteArray noise(8 * 1024 * 1024, Qt::Uninitialized);
-        QRandomGenerator(7).fillRange(reinterpret_cast<quint32 *>(noise.data()), noise.size() / 4);
-        const Release r = signedRelease(noise);
-        UpdateRun run(r, r.signature);
+        const QByteArray program = noise(8 * 1024 * 1024);
+        const Release r = signedRelease(program);
+        UpdateRun run(r);
         QVERIFY(run.server.start());
         auto *pause = run.window.findChild<QPushButton *>(QStringLiteral("Button3"));
         auto *cancel = run.window.findChild<QPushButton *>(QStringLiteral("Button2"));
-        auto *bar = run.window.findChild<QProgressBar *>(QStringLiteral("ProgressBar1"));
         run.start(run.copy.path());
         QTest::mouseClick(pause, Qt::LeftButton);
         QCOMPARE(pause->text(), QStringLiteral("resume"));
         // Paused, the window takes in nothing more: the bar stands still
         // however long the event loop runs.
         QTest::qWait(300);
-        const int held = bar->value();
+        const int held = run.bar()->value();
         QTest::qWait(300);
-        QCOMPARE(bar->value(), held);
-        QVERIFY(held < bar->maximum() || bar->maximum() <= 1);
+        QCOMPARE(run.bar()->value(), held);
+        QVERIFY(held < run.bar()->maximum() || run.bar()->maximum() <= 1);
         QCOMPARE(run.reports(), 0);
         QTest::mouseClick(pause, Qt::LeftButton);
         QCOMPARE(pause->text(), QStringLiteral("pause"));
         QTRY_VERIFY_WITH_TIMEOUT(run.reports() > 0, 30000);
         QCOMPARE(run.installed.count(), 1);
-        QCOMPARE(run.program(), noise);
+        QCOMPARE(run.program(), program);
 
         // A second download, cancelled: nothing is reported, nothing written.
         QTemporaryDir second;
@@ -165,6 +185,51 @@ private slots:
         QTest::qWait(300);
         QCOMPARE(run.reports(), 1);
         QCOMPARE(readFile(second.filePath(QStringLiteral("quillon"))), QByteArray("old program"));
+    }
+
+    // Esc and the close button cancel the download; past half way they ask
+    // first, and No lets it go on.
+    void escAndCloseCancel()
+    {
+        const Release r = signedRelease(noise(2 * 1024 * 1024));
+        for (const char *fraction : {"0.1", "0.8"}) {
+            const bool pastHalf = QByteArray(fraction) == "0.8";
+            UpdateRun run(r);
+            QVERIFY(run.server.start(
+                {QStringLiteral("/downloads/download.php?file=quillon/Quillon.zip=stall-at:%1")
+                     .arg(fraction)}));
+            run.start(run.copy.path());
+            // Everything the server sends before it stalls has arrived.
+            QTRY_VERIFY_WITH_TIMEOUT(run.bar()->maximum() > 1 &&
+                                         run.bar()->value() >=
+                                             int(run.bar()->maximum() * (pastHalf ? 0.75 : 0.05)),
+                                     20000);
+            if (pastHalf) {
+                // The stall comes at 80 %: wait until the bar is past half
+                // (a loaded machine may show an earlier step first).
+                QTRY_VERIFY_WITH_TIMEOUT(run.bar()->value() * 2 > run.bar()->maximum(), 20000);
+                run.answer = false;
+                QTest::keyClick(&run.window, Qt::Key_Escape);
+                QCOMPARE(run.questions.size(), 1);
+                QVERIFY(run.window.isVisible());
+                run.window.close();
+                QCOMPARE(run.questions.size(), 2);
+                QVERIFY(run.window.isVisible());
+                run.answer = true;
+                run.window.close();
+                QCOMPARE(run.questions.size(), 3);
+            } else {
+                QTest::keyClick(&run.window, Qt::Key_Escape);
+                QVERIFY(run.questions.isEmpty());
+            }
+            QVERIFY(!run.window.isVisible());
+            QTest::qWait(300);
+            QVERIFY2(run.reports() == 0,
+                     qPrintable(fraction + (run.failed.isEmpty()
+                                                ? QString()
+                                                : run.failed.first().first().toString())));
+            QCOMPARE(run.program(), QByteArray("old program"));
+        }
     }
 };
 

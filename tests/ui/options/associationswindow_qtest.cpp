@@ -44,6 +44,16 @@ private slots:
     {
         qputenv("XDG_DATA_HOME", m_home.filePath(QStringLiteral("data")).toUtf8());
         qputenv("XDG_CONFIG_HOME", m_home.filePath(QStringLiteral("config")).toUtf8());
+        // The system's folders hold the other program that owns svg.
+        qputenv("XDG_DATA_DIRS", m_home.filePath(QStringLiteral("sys")).toUtf8());
+        qputenv("XDG_CONFIG_DIRS", m_home.filePath(QStringLiteral("etc")).toUtf8());
+        qunsetenv("XDG_CURRENT_DESKTOP");
+        QDir().mkpath(m_home.filePath(QStringLiteral("sys/applications")));
+        QFile viewer(m_home.filePath(QStringLiteral("sys/applications/inkscape.desktop")));
+        QVERIFY(viewer.open(QIODevice::WriteOnly));
+        viewer.write("[Desktop Entry]\nType=Application\nName=Inkscape\nExec=true %f\n"
+                     "MimeType=image/svg+xml;\n");
+        viewer.close();
         m_places = associations::Places::forUser(m_home.filePath(QStringLiteral("bin/quillon")));
         m_strings.loadBuiltIn();
     }
@@ -65,7 +75,12 @@ private slots:
         window.mifBox->setChecked(true);
         QTest::mouseClick(window.findChild<QPushButton *>(QStringLiteral("btn1")), Qt::LeftButton);
         QVERIFY(!window.isVisible());
-        QCOMPARE(lastReport(), QStringLiteral("Ok"));
+        // Each type's default as the desktop reads it now.
+        const QStringList report = lastReport().split(u'\n');
+        QCOMPARE(report.value(0), QStringLiteral("Ok"));
+        QCOMPARE(report.value(1), QStringLiteral("*.MIF: по умолчанию открывается Quillon"));
+        QCOMPARE(report.value(3),
+                 QStringLiteral("*.svg: по умолчанию открывается inkscape.desktop"));
         QVERIFY(associations::isAssociated(m_places, QStringLiteral(".mif")));
 
         window.show();
@@ -73,7 +88,7 @@ private slots:
         QVERIFY(!window.svgBox->isChecked()); // svg belongs to another program
         window.mifBox->setChecked(false);
         QTest::mouseClick(window.applyButton, Qt::LeftButton);
-        QCOMPARE(lastReport(), QStringLiteral("Ok"));
+        QVERIFY(lastReport().startsWith(QStringLiteral("Ok\n")));
         QVERIFY(!associations::isAssociated(m_places, QStringLiteral(".mif")));
         QVERIFY(list.open(QIODevice::ReadOnly));
         QVERIFY(list.readAll().contains("image/svg+xml=inkscape.desktop;"));

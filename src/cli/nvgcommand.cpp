@@ -1,0 +1,73 @@
+// quillon-cli nvg: an NVG icon (a theme pack's record) as SVG text.
+#include "cli/commands.h"
+#include "cli/output.h"
+#include "mif/nvgdecoder.h"
+#include "mif/nvgsvg.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+namespace {
+
+const char *kNvgUsage = "usage: quillon-cli nvg decode FILE.nvg OUT.svg [--size N]\n";
+
+// Icons are small; a bigger input is not an icon.
+constexpr qint64 kMaxInput = 32 * 1024 * 1024;
+
+int usage(const QString &problem)
+{
+    cli::err(QStringLiteral("nvg: ") + problem);
+    cli::err(QString::fromLatin1(kNvgUsage));
+    return 2;
+}
+
+} // namespace
+
+int runNvg(const QStringList &args)
+{
+    QStringList paths;
+    int size = 0;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--size")) {
+            bool ok = false;
+            size = i + 1 < args.size() ? args[++i].toInt(&ok) : 0;
+            if (!ok || size < 1 || size > 4096)
+                return usage(QStringLiteral("--size takes a number of pixels from 1 to 4096"));
+        } else if (args[i].startsWith(QLatin1String("--"))) {
+            return usage(QStringLiteral("unknown option ") + args[i]);
+        } else {
+            paths << args[i];
+        }
+    }
+    if (paths.size() != 3 || paths[0] != QLatin1String("decode"))
+        return usage(QStringLiteral("nvg takes decode, FILE.nvg and OUT.svg"));
+    const QString &inPath = paths[1];
+    const QString &outPath = paths[2];
+    QFile in(inPath);
+    if (!in.open(QIODevice::ReadOnly) || in.size() > kMaxInput) {
+        cli::err(QStringLiteral("quillon-cli: %1: %2")
+                     .arg(QDir::toNativeSeparators(inPath),
+                          in.isOpen() ? QStringLiteral("larger than 32 MiB") : in.errorString()));
+        return 1;
+    }
+    const Result<nvg::Drawing> drawing = nvg::decode(in.readAll());
+    if (!drawing) {
+        cli::err(QStringLiteral("quillon-cli: %1: %2")
+                     .arg(QDir::toNativeSeparators(inPath), drawing.error()));
+        return 1;
+    }
+    for (const QString &warning : drawing.value().warnings)
+        cli::err(
+            QStringLiteral("quillon-cli: %1: %2").arg(QDir::toNativeSeparators(inPath), warning));
+    nvg::SvgOptions options;
+    options.width = options.height = size;
+    const QByteArray svg = nvg::toSvg(drawing.value(), options);
+    QSaveFile out(outPath);
+    if (!out.open(QIODevice::WriteOnly) || out.write(svg) != svg.size() || !out.commit()) {
+        cli::err(QStringLiteral("quillon-cli: %1: %2")
+                     .arg(QDir::toNativeSeparators(outPath), out.errorString()));
+        return 1;
+    }
+    return 0;
+}
