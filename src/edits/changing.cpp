@@ -152,14 +152,30 @@ ElementText elementExtent(const MenuDocument &doc, const FolderState &state, int
 
 namespace {
 
+// The lines an element takes along (textlayout::elementLines; without the
+// comment above for a deletion), or its own line, or the element alone: the
+// first of them that leaves every comment whole (a "<!--x-->" line can be
+// the tail of a longer comment).
+textlayout::Span linesKeepingComments(const QString &t, int position, int length,
+                                      bool withNameComment = true)
+{
+    const commentguard::Comments comments(t);
+    const textlayout::Span line = textlayout::wholeLineOf(t, position, length);
+    for (const textlayout::Span &sp :
+         {withNameComment ? textlayout::elementLines(t, position, length) : line, line}) {
+        if (!comments.cuts(sp.position, sp.position + sp.length))
+            return sp;
+    }
+    return {position, length};
+}
+
 // The lines tile k stands on, with a comment line above that names it, when
 // nothing else shares them: what a reorder moves, so that the element keeps
 // its own comment and takes no other item's along.
 std::optional<textlayout::Span> tileLines(const MenuDocument &doc, const FolderState &state, int k)
 {
     const ElementText e = elementExtent(doc, state, k);
-    const textlayout::Span lines =
-        textlayout::elementLines(doc.text(), e.position, int(e.text.size()));
+    const textlayout::Span lines = linesKeepingComments(doc.text(), e.position, int(e.text.size()));
     if (lines.position == e.position)
         return std::nullopt;
     return lines;
@@ -252,7 +268,7 @@ Result<EditOutcome> deleteElements(MenuDocument &doc, FolderState &state, int in
     QVector<textlayout::Span> lines;
     QList<commentguard::Range> taken;
     for (const SelectionEntry &e : entries) {
-        lines.append(textlayout::wholeLineOf(doc.text(), e.position, e.length));
+        lines.append(linesKeepingComments(doc.text(), e.position, e.length, false));
         taken.append({lines.last().position, lines.last().length});
     }
     if (Status s = commentguard::checkEdit(doc.text(), taken); !s)
@@ -602,7 +618,7 @@ Result<EditOutcome> moveElements(MenuDocument &doc, FolderState &state, int inde
     QVector<textlayout::Span> spans;
     bool lineWise = slot.has_value();
     for (const SelectionEntry &e : entries) {
-        const textlayout::Span lines = textlayout::elementLines(t, e.position, e.length);
+        const textlayout::Span lines = linesKeepingComments(t, e.position, e.length);
         lineWise = lineWise && lines.position != e.position;
         spans.append(lines);
     }
@@ -623,7 +639,7 @@ Result<EditOutcome> moveElements(MenuDocument &doc, FolderState &state, int inde
                   [](const auto &a, const auto &b) { return a.position < b.position; });
         QString movedLines;
         for (const SelectionEntry &e : givenOrder) {
-            const textlayout::Span sp = textlayout::elementLines(t, e.position, e.length);
+            const textlayout::Span sp = linesKeepingComments(t, e.position, e.length);
             movedLines += textlayout::reindented(t.mid(sp.position, sp.length), slot->indent);
         }
         int insertAt = slot->lineStart;

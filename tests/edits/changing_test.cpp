@@ -660,8 +660,10 @@ TEST(CommentGuard, EditsThatWouldCutOrEnterACommentAreRefused)
         EXPECT_FALSE(c.edit(m).ok) << c.name;
         EXPECT_EQ(m.doc.text(), before) << c.name;
     }
-    // Moved by whole lines, an element takes the comment line above it; that
-    // line must not be the inside of a comment that starts above it.
+    // Moved by whole lines, an element takes the comment line above it only
+    // when that line is a comment of its own: here it is the inside of a
+    // comment that starts above it, so the element goes without it and that
+    // comment stays whole.
     {
         const QString nested = QStringLiteral(
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
@@ -675,12 +677,16 @@ TEST(CommentGuard, EditsThatWouldCutOrEnterACommentAreRefused)
             "  <menu:application uid=\"0x10000003\"/>\r\n"
             "</menu:folder>\r\n"
             "</menu:data>\r\n");
+        const QString comment = QStringLiteral("<!--Of>\r\n  <!--Video suite-->");
         Menu m(nested);
         ASSERT_EQ(m.state.tiles.size(), 2);
-        const QString before = m.doc.text();
-        EXPECT_FALSE(moveElements(m.doc, m.state, 1, m.state.tiles[0].folderEnd).ok());
-        EXPECT_FALSE(dragReorder(m.doc, m.state, 1, 0).ok());
-        EXPECT_EQ(m.doc.text(), before);
+        ASSERT_TRUE(moveElements(m.doc, m.state, 1, m.state.tiles[0].folderEnd).ok());
+        EXPECT_TRUE(m.doc.text().contains(comment));
+        EXPECT_TRUE(m.doc.text().contains(
+            QStringLiteral("    <menu:application uid=\"0x10000003\"/>\r\n  </menu:folder>")));
+        Menu d(nested);
+        ASSERT_TRUE(dragReorder(d.doc, d.state, 1, 0).ok());
+        EXPECT_TRUE(d.doc.text().contains(comment));
     }
     // The messages name the reason.
     {
