@@ -2,7 +2,7 @@
 // and DTD languages, all-or-nothing into a scratch folder) and the icon
 // archive's name index and picture lookups.
 #include "document/iconarchive.h"
-#include "document/tilepictures.h"
+#include "document/pictures/tilepictures.h"
 #include "fuzzsupport.h"
 #include "persistence/opening.h"
 
