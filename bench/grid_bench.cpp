@@ -10,6 +10,7 @@
 #include "document/scanner.h"
 #include "document/tilebuilder.h"
 #include "grid/foldernavigation.h"
+#include "mif/mifmodel.h"
 #include "mif/pictures/phoneiconpictures.h"
 #include "session/appcontext.h"
 #include "ui/main/mainwindow.h"
@@ -55,8 +56,8 @@ void BM_EnterFolderOf300Tiles(benchmark::State &state)
 BENCHMARK(BM_EnterFolderOf300Tiles)->Unit(benchmark::kMillisecond);
 
 // The same 300 applications, each also naming its own icon of the firmware
-// folder's matrixmenudata.mif (300 icons cut from the real SVG and SVGB
-// fixtures), entered with the phone's own icons off (the archive pictures,
+// folder's matrixmenudata.mif (300 icons cut from the real SVG, SVGB and
+// NVG fixtures), entered with the phone's own icons off (the archive pictures,
 // as above), on while the document's icons are drawn (they come from the
 // worker later: only the tiles' requests are timed), and on once they are
 // drawn (each later entry). BM_Draw300PhoneIcons is the worker's whole job.
@@ -73,6 +74,15 @@ struct PhoneIconFolderFixture
                 QFile f(d.filePath(name));
                 if (f.open(QIODevice::ReadOnly))
                     payloads << f.readAll();
+            }
+        }
+        // NVG as most real phone icons are: the theme pack's non-empty ones.
+        const Result<mif::MifModel> theme = mif::MifModel::read(QStringLiteral(
+            QUILLON_TEST_DATA "/phone/mif/sf.mw.uiresources@8f4f71e__themepackage.mif"));
+        if (theme) {
+            for (const mif::Record &r : theme.value().records()) {
+                if (r.payload.startsWith("nvg") && r.payload.size() > 200 && payloads.size() < 60)
+                    payloads << r.payload;
             }
         }
         if (payloads.isEmpty())
@@ -405,25 +415,8 @@ BENCHMARK(BM_DeleteIn1000Tiles)->Unit(benchmark::kMillisecond);
 // delete, and the scan that refills the lists.
 void BM_CleaningWindowSelectAllAndDelete(benchmark::State &state)
 {
-    QByteArray t = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                   "<menu:folder id=\"1\" short_name=\"&qtn_fldr_root_level;\">\n";
-    int uid = 0x20000000;
-    for (int f = 0; f < 400; ++f) {
-        t += "<menu:folder short_name=\"Folder " + QByteArray::number(f) + "\">\n";
-        for (int i = 0; i < 100; ++i) {
-            if (i % 10 == 0)
-                t += "  <!-- block " + QByteArray::number(i) + " -->\n";
-            t += "  <menu:application uid=\"0x" + QByteArray::number(uid++, 16) + "\"/>\n";
-        }
-        t += "</menu:folder>\n";
-    }
-    t += "</menu:folder>\n";
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("matrixmenudata.xml"));
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(t) < 0)
-        state.SkipWithError("menu not written");
-    f.close();
+    static const benchsupport::CleaningMenuFile menu;
+    const QString &path = menu.path;
     LanguagePack strings;
     strings.loadBuiltIn();
     int entries = 0;

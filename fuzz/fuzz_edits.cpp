@@ -11,6 +11,7 @@
 #include "localisation/dtdcatalog.h"
 #include "persistence/hiddenuidlist.h"
 
+#include <QRegularExpression>
 #include <cstdio>
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -48,7 +49,7 @@ QString nameFrom(FuzzedDataProvider &in)
 }
 
 // The comments of a text, each whole ("<!--" through "-->", an unclosed one
-// to the end), sorted.
+// to the end) but for the indentation of its lines, sorted.
 QStringList commentsOf(const QString &t)
 {
     QStringList out;
@@ -56,7 +57,10 @@ QStringList commentsOf(const QString &t)
          at = t.indexOf(QLatin1String("<!--"), at)) {
         const qsizetype close = t.indexOf(QLatin1String("-->"), at + 4);
         const qsizetype end = close < 0 ? t.size() : close + 3;
-        out << t.mid(at, end - at);
+        // Moved lines are indented as their new folder's children are; a
+        // comment that moves whole may change its lines' indentation only.
+        static const QRegularExpression indentation(QStringLiteral("\\n[ \\t]*"));
+        out << t.mid(at, end - at).replace(indentation, QStringLiteral("\n"));
         at = end;
     }
     out.sort();

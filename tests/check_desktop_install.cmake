@@ -24,6 +24,18 @@ foreach(f ${expected})
   endif()
 endforeach()
 
+# The entry declares Quillon's own types only: a per-user install must not
+# make it the default of every archive or XML file.
+file(READ ${PREFIX}/share/applications/org.quillon.Quillon.desktop desktop_entry)
+string(REGEX MATCH "\nMimeType=[^\n]*" mime_line "${desktop_entry}")
+if(NOT mime_line MATCHES "^\nMimeType=image/x-symbian-mif.image/x-symbian-svgb.application/x-symbian-menu\\+xml.$")
+  message(FATAL_ERROR "the desktop entry declares other programs' types: ${mime_line}")
+endif()
+file(READ ${PREFIX}/share/mime/packages/quillon.xml mime_package)
+if(NOT mime_package MATCHES "application/x-symbian-menu\\+xml")
+  message(FATAL_ERROR "the MIME package lacks the menu-file type")
+endif()
+
 find_program(APPSTREAMCLI appstreamcli)
 if(APPSTREAMCLI)
   execute_process(COMMAND ${APPSTREAMCLI} validate --no-net

@@ -152,14 +152,30 @@ ElementText elementExtent(const MenuDocument &doc, const FolderState &state, int
 
 namespace {
 
+// The lines an element takes along (textlayout::elementLines; without the
+// comment above for a deletion), or its own line, or the element alone: the
+// first of them that leaves every comment whole (a "<!--x-->" line can be
+// the tail of a longer comment).
+textlayout::Span linesKeepingComments(const QString &t, int position, int length,
+                                      bool withNameComment = true)
+{
+    const commentguard::Comments comments(t);
+    const textlayout::Span line = textlayout::wholeLineOf(t, position, length);
+    for (const textlayout::Span &sp :
+         {withNameComment ? textlayout::elementLines(t, position, length) : line, line}) {
+        if (!comments.cuts(sp.position, sp.position + sp.length))
+            return sp;
+    }
+    return {position, length};
+}
+
 // The lines tile k stands on, with a comment line above that names it, when
 // nothing else shares them: what a reorder moves, so that the element keeps
 // its own comment and takes no other item's along.
 std::optional<textlayout::Span> tileLines(const MenuDocument &doc, const FolderState &state, int k)
 {
     const ElementText e = elementExtent(doc, state, k);
-    const textlayout::Span lines =
-        textlayout::elementLines(doc.text(), e.position, int(e.text.size()));
+    const textlayout::Span lines = linesKeepingComments(doc.text(), e.position, int(e.text.size()));
     if (lines.position == e.position)
         return std::nullopt;
     return lines;
@@ -247,19 +263,22 @@ Result<EditOutcome> deleteElements(MenuDocument &doc, FolderState &state, int in
         if (entries[i].position + entries[i].length > entries[i - 1].position)
             return Result<EditOutcome>::failure(kNoTileMessage); // overlapping entries
     }
+    // An element alone on its line takes the line with it: no blank line is
+    // left where it stood.
+    QVector<textlayout::Span> lines;
     QList<commentguard::Range> taken;
-    for (const SelectionEntry &e : entries)
-        taken.append({e.position, e.length});
+    for (const SelectionEntry &e : entries) {
+        lines.append(linesKeepingComments(doc.text(), e.position, e.length, false));
+        taken.append({lines.last().position, lines.last().length});
+    }
     if (Status s = commentguard::checkEdit(doc.text(), taken); !s)
         return Result<EditOutcome>::failure(s.error);
     QStringList ids;
     RangeTracker tracker(doc, state);
-    for (const SelectionEntry &e : entries) {
+    for (int i = 0; i < entries.size(); ++i) {
+        const SelectionEntry &e = entries[i];
         ids += entityIdentifiers(QStringView(doc.text()).mid(e.position, e.length));
-        // An element alone on its line takes the line with it: no blank
-        // line is left where it stood.
-        const textlayout::Span line = textlayout::wholeLineOf(doc.text(), e.position, e.length);
-        tracker.replace(line.position, line.length, QString());
+        tracker.replace(lines[i].position, lines[i].length, QString());
     }
     removeUnreferencedEntities(doc, catalog, ids);
     EditOutcome out;
@@ -578,15 +597,8 @@ Result<EditOutcome> moveElements(MenuDocument &doc, FolderState &state, int inde
         return R::failure(kTargetInsideMessage);
 
     QString moved;
-    QList<commentguard::Range> taken;
-    for (const SelectionEntry &e : entries) {
+    for (const SelectionEntry &e : entries)
         moved += t.mid(e.position, e.length);
-        taken.append({e.position, e.length});
-    }
-    // The elements go before the target's closing tag, or take the place of
-    // a self-closing target's "/>".
-    if (Status s = commentguard::checkEdit(t, taken, {selfClosing ? target - 2 : target - k}); !s)
-        return R::failure(s.error);
 
     const QVector<SelectionEntry> givenOrder = entries;
     std::sort(entries.begin(), entries.end(), [](const SelectionEntry &a, const SelectionEntry &b) {
@@ -606,17 +618,28 @@ Result<EditOutcome> moveElements(MenuDocument &doc, FolderState &state, int inde
     QVector<textlayout::Span> spans;
     bool lineWise = slot.has_value();
     for (const SelectionEntry &e : entries) {
-        const textlayout::Span lines = textlayout::elementLines(t, e.position, e.length);
+        const textlayout::Span lines = linesKeepingComments(t, e.position, e.length);
         lineWise = lineWise && lines.position != e.position;
         spans.append(lines);
     }
+    // What is taken out and where it goes, as they will be cut: line-wise
+    // before a closing tag's line, else before the target's closing tag or
+    // in place of a self-closing target's "/>".
+    QList<commentguard::Range> taken;
+    for (int i = 0; i < entries.size(); ++i) {
+        taken.append(lineWise ? commentguard::Range{spans[i].position, spans[i].length}
+                              : commentguard::Range{entries[i].position, entries[i].length});
+    }
+    const int receiving = lineWise ? slot->lineStart : selfClosing ? target - 2 : target - k;
+    if (Status s = commentguard::checkEdit(t, taken, {receiving}); !s)
+        return R::failure(s.error);
     if (lineWise) {
         QVector<textlayout::Span> inTextOrder = spans;
         std::sort(inTextOrder.begin(), inTextOrder.end(),
                   [](const auto &a, const auto &b) { return a.position < b.position; });
         QString movedLines;
         for (const SelectionEntry &e : givenOrder) {
-            const textlayout::Span sp = textlayout::elementLines(t, e.position, e.length);
+            const textlayout::Span sp = linesKeepingComments(t, e.position, e.length);
             movedLines += textlayout::reindented(t.mid(sp.position, sp.length), slot->indent);
         }
         int insertAt = slot->lineStart;

@@ -123,6 +123,16 @@ QString reindented(const QString &lines, const QString &indent)
     const QString old = lines.left(i);
     if (old == indent)
         return lines;
+    // A comment written over several lines keeps its text: then only the
+    // first line moves in or out.
+    bool multiLineComment = false;
+    for (qsizetype at = lines.indexOf(QLatin1String("<!--")); at >= 0 && !multiLineComment;
+         at = lines.indexOf(QLatin1String("<!--"), at + 4)) {
+        const qsizetype end = lines.indexOf(QLatin1String("-->"), at + 4);
+        multiLineComment = lines.mid(at, (end < 0 ? lines.size() : end) - at).contains(u'\n');
+    }
+    if (multiLineComment)
+        return indent + lines.mid(old.size());
     QStringList parts = lines.split(u'\n');
     for (QString &part : parts) {
         if (part.startsWith(old) && !part.isEmpty() && part != QLatin1String("\r"))

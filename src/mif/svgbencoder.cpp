@@ -557,6 +557,12 @@ public:
                 if (svgName && xml.name() == u"tspan" && !m_texts.isEmpty() &&
                     m_open.last() == ElText) {
                     // Its text joins the text element's; what it says of its own is lost.
+                    // A tspan placed on its own (a line of Inkscape's) is a word apart.
+                    QString &joined = m_texts.last().text;
+                    const bool placed = xml.attributes().hasAttribute(QStringLiteral("x")) ||
+                                        xml.attributes().hasAttribute(QStringLiteral("y"));
+                    if (placed && !joined.isEmpty() && !joined.back().isSpace())
+                        joined += u' ';
                     for (const QXmlStreamAttribute &a : xml.attributes()) {
                         const QString name = a.qualifiedName().toString();
                         if (!m_texts.last().lostTspan.contains(name))

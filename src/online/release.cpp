@@ -199,9 +199,9 @@ Result<Built> buildFromFolder(const QString &folder, const QString &version)
         return R::failure(QStringLiteral("\"%1\" is not a version number").arg(version));
     if (!QFileInfo(folder).isDir())
         return R::failure(QStringLiteral("\"%1\" is not a folder").arg(folder));
-    const QDir root(folder);
+    const QDir root(QFileInfo(folder).absoluteFilePath());
     QStringList paths;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot,
+    QDirIterator it(root.path(), QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);
     while (it.hasNext())
         paths.append(root.relativeFilePath(it.next()));

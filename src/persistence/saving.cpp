@@ -19,6 +19,7 @@
 #include <QSet>
 #include <QStringEncoder>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <zip.h>
 
@@ -438,8 +439,22 @@ Status writeArchive(const QString &zipPath, const QList<ArchiveEntry> &entries,
     auto openOn = [&](const QByteArray &bytes, int flags) {
         if (parts.memory)
             zip_source_free(parts.memory);
-        parts.memory = zip_source_buffer_create(bytes.isEmpty() ? nullptr : bytes.constData(),
-                                                zip_uint64_t(bytes.size()), 0, &error);
+        // libzip is given a copy of its own to free: when the archive starts
+        // with entries that stay, it shares their bytes with the new archive
+        // and frees them with it, whoever passed them in.
+        void *own = nullptr;
+        if (!bytes.isEmpty()) {
+            own = std::malloc(size_t(bytes.size()));
+            if (!own) {
+                zip_error_fini(&error);
+                zip_error_init_with_code(&error, ZIP_ER_MEMORY);
+                return;
+            }
+            std::memcpy(own, bytes.constData(), size_t(bytes.size()));
+        }
+        parts.memory = zip_source_buffer_create(own, zip_uint64_t(bytes.size()), 1, &error);
+        if (!parts.memory)
+            std::free(own);
         if (parts.memory) {
             // The archive's close would free it; its bytes are read afterwards.
             zip_source_keep(parts.memory);

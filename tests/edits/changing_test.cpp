@@ -660,6 +660,34 @@ TEST(CommentGuard, EditsThatWouldCutOrEnterACommentAreRefused)
         EXPECT_FALSE(c.edit(m).ok) << c.name;
         EXPECT_EQ(m.doc.text(), before) << c.name;
     }
+    // Moved by whole lines, an element takes the comment line above it, but
+    // not when that line is the end of a comment that starts above it: then
+    // the element moves with its own line alone and the comment stays whole.
+    {
+        const QString nested = QStringLiteral(
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+            "<menu:data xmlns:menu=\"http:://www.s60.com/xml/applicationshell/1\">\r\n"
+            "<menu:folder short_name=\"&qtn_fldr_root_level;\">\r\n"
+            "  <menu:folder short_name=\"A\">\r\n"
+            "    <menu:application uid=\"0x10000002\"/>\r\n"
+            "  </menu:folder>\r\n"
+            "  <!--Of>\r\n"
+            "  <!--Video suite-->\r\n"
+            "  <menu:application uid=\"0x10000003\"/>\r\n"
+            "</menu:folder>\r\n"
+            "</menu:data>\r\n");
+        const QString comment = QStringLiteral("  <!--Of>\r\n  <!--Video suite-->\r\n");
+        for (int kind = 0; kind < 2; ++kind) {
+            Menu m(nested);
+            ASSERT_EQ(m.state.tiles.size(), 2);
+            ASSERT_TRUE(kind == 0 ? moveElements(m.doc, m.state, 1, m.state.tiles[0].folderEnd).ok()
+                                  : dragReorder(m.doc, m.state, 1, 0).ok());
+            EXPECT_TRUE(m.doc.text().contains(comment)) << kind;
+            EXPECT_EQ(m.doc.text().size(), nested.size() + (kind == 0 ? 2 : 0)) << kind;
+            EXPECT_FALSE(m.doc.text().contains(comment + QStringLiteral("  <menu:application")))
+                << kind;
+        }
+    }
     // The messages name the reason.
     {
         Menu m(kCommentedMenu);
@@ -855,6 +883,37 @@ TEST(EditLayout, LinesBeforeAndAfterEachEdit)
         // Between the root's start tag and its closing tag.
         lines = lines.mid(2, lines.size() - 4);
         EXPECT_EQ(lines, c.lines) << c.what;
+        m.rescan();
+        m.expectFresh();
+    }
+}
+
+// A moved folder is indented anew line by line, except when it holds a
+// comment written over several lines: that comment's text stays as it was.
+TEST(EditLayout, MovedFolderKeepsItsCommentsText)
+{
+    for (bool multiLine : {false, true}) {
+        const QString comment = multiLine ? QStringLiteral("    <!-- two\r\n         lines -->\r\n")
+                                          : QStringLiteral("    <!-- one line -->\r\n");
+        const QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+                                            "<menu:folder short_name=\"&qtn_fldr_root_level;\">\r\n"
+                                            "  <menu:folder short_name=\"Inner\">\r\n") +
+                             comment +
+                             QStringLiteral("    <menu:application uid=\"0x10005901\"/>\r\n"
+                                            "  </menu:folder>\r\n"
+                                            "  <menu:folder short_name=\"Tools\">\r\n"
+                                            "    <menu:application uid=\"0x10005904\"/>\r\n"
+                                            "  </menu:folder>\r\n"
+                                            "</menu:folder>\r\n");
+        Menu m(text);
+        ASSERT_EQ(m.state.tiles.size(), 2);
+        ASSERT_TRUE(moveElements(m.doc, m.state, 0, m.state.tiles[1].folderEnd).ok());
+        const QString moved = m.doc.text();
+        EXPECT_TRUE(moved.contains(QStringLiteral("\r\n    <menu:folder short_name=\"Inner\">")))
+            << multiLine;
+        EXPECT_EQ(moved.contains(u'\n' + comment), multiLine) << "the comment's own indentation";
+        EXPECT_TRUE(moved.contains(comment.trimmed())) << "the comment's own text";
+        EXPECT_EQ(moved.contains(QStringLiteral("      <!-- one line -->\r\n")), !multiLine);
         m.rescan();
         m.expectFresh();
     }

@@ -325,3 +325,28 @@ TEST(PhoneIcons, StartTagsNameTheirIcons)
     EXPECT_EQ(phoneIconRefsIn(text),
               QList<PhoneIconRef>({refOf("a.mif", 16384), refOf("b.mif", 16386, 16387)}));
 }
+
+// Most real phone icons are NVG: the theme pack's draw on tiles as well.
+TEST(PhoneIcons, RealNvgIconsDraw)
+{
+    QTemporaryDir dir;
+    phonetree::copyInto(
+        dir.path(), QStringLiteral("ROFS/resource/apps/themepackage.mif"),
+        testsupport::phonePath(QStringLiteral("mif/sf.mw.uiresources@8f4f71e__themepackage.mif")));
+    const PhoneIconFiles files({{dir.path()}, {}, {}});
+    int drawn = 0;
+    for (int id : {16384, 16386, 16406, 16414}) {
+        const Result<PhoneIconPayloads> p = files.payloads(refOf("themepackage.mif", id, id + 1));
+        ASSERT_TRUE(p.ok()) << id << ": " << p.error().toStdString();
+        ASSERT_TRUE(p.value().icon.startsWith("nvg")) << id;
+        EXPECT_TRUE(p.value().mask.isEmpty()) << "the mask entry shares the icon's record";
+        const QImage image = drawPhoneIcon(p.value(), 32);
+        ASSERT_FALSE(image.isNull()) << id;
+        int inked = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                inked += qAlpha(image.pixel(x, y)) != 0;
+        drawn += inked > 0;
+    }
+    EXPECT_EQ(drawn, 4);
+}

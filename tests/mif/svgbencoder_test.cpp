@@ -195,6 +195,12 @@ TEST(SvgbEncoder, KeepsWhatToolsWriteAndNamesWhatItCannot)
          {"tspan"},
          {"<text> (line 1): the text of its tspan elements is kept, their attributes are not (x, "
           "fill)"}},
+        {"tspan lines placed on their own stay words apart",
+         "<text><tspan x=\"0\" y=\"1\">Line1</tspan><tspan x=\"0\" y=\"2\">Line2</tspan>"
+         "<tspan>!</tspan></text>",
+         {">Line1 Line2!</text>"},
+         {},
+         {"their attributes are not (x, y)"}},
         // Our decoder shows the last text token, as the phone does: the
         // whole text shows only when it went into one.
         {"text split by a comment and CDATA is one text",

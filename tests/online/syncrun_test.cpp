@@ -180,11 +180,35 @@ TEST_F(SyncRunTest, UnusableNameListKeepsListAndStillSyncsPictures)
         QStringList log;
         const SyncOutcome out = runSync(o, &log);
         EXPECT_TRUE(out.nameListFailed) << kind;
-        EXPECT_TRUE(log.join('\n').contains(strings.str(41))) << kind;
+        // The failing request and its reason, never "Loaded".
+        const QString joined = log.join('\n');
+        EXPECT_TRUE(joined.contains("Запрос GET " + s.base() + kBase + "uids.txt не удался: "))
+            << kind << qPrintable(joined);
+        EXPECT_FALSE(log.contains(strings.str(130) + u'.')) << kind;
+        EXPECT_TRUE(out.failure.startsWith("GET " + s.base() + kBase + "uids.txt: ")) << kind;
+        if (QByteArray(kind) == "404" || QByteArray(kind) == "500") {
+            EXPECT_TRUE(out.failure.endsWith(QStringLiteral("HTTP ") + kind))
+                << qPrintable(out.failure);
+        }
         EXPECT_EQ(textcodec::readTextLines(dataPath("uids.txt")).value(), QStringList{"0x2:mine"});
         EXPECT_FALSE(s.requestLines().join('\n').contains("POST")) << kind;
         EXPECT_EQ(archiveNames(), QStringList{"0x00000009.png"}) << kind;
     }
+}
+
+// Nothing listens at the address: the log and the outcome name the request
+// and the refused connection, and the run does not pretend it loaded.
+TEST_F(SyncRunTest, RefusedConnectionIsNamed)
+{
+    SyncOptions o = options({"0x2:mine"});
+    o.online.serverBase = QStringLiteral("http://127.0.0.1:1");
+    QStringList log;
+    const SyncOutcome out = runSync(o, &log);
+    EXPECT_TRUE(out.nameListFailed);
+    EXPECT_EQ(out.failure.section(": ", 0, 0), "GET http://127.0.0.1:1" + kBase + "uids.txt");
+    EXPECT_TRUE(out.failure.contains("refused", Qt::CaseInsensitive)) << qPrintable(out.failure);
+    EXPECT_FALSE(log.contains(strings.str(130) + u'.'));
+    EXPECT_TRUE(log.join('\n').contains("icons.txt не удался")) << qPrintable(log.join('\n'));
 }
 
 // Hostile names are never requested; a picture the server lacks, or one

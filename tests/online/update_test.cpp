@@ -462,9 +462,13 @@ TEST(Release, KeygenSignPublishInstall)
     QDir(work.path()).mkpath("folder/lib");
     testsupport::writeAll(work.filePath("folder/quillon"), "signed program");
     testsupport::writeAll(work.filePath("folder/lib/libcore.so"), "signed library");
+    // A relative release folder, as a maintainer types it.
+    const QString here = QDir::currentPath();
+    QDir::setCurrent(work.path());
     const testsupport::CliRun signing = testsupport::runCli(
-        {"release", "sign", work.filePath("folder"), "--version", "1.30", "--key",
+        {"release", "sign", "folder", "--version", "1.30", "--key",
          work.filePath("quillon-release.secret"), "--out", work.filePath("out")});
+    QDir::setCurrent(here);
     ASSERT_EQ(signing.exitCode, 0) << signing.err.toStdString();
 
     LocalServer server;

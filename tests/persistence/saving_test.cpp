@@ -1053,3 +1053,29 @@ TEST(SavingZip, ADamagedArchiveIsNotReplacedWithoutItsEntries)
     EXPECT_TRUE(doc.modified());
     EXPECT_EQ(readAll(zip), bytes);
 }
+
+TEST(SavingZip, AnArchiveThatStartsWithEntriesThatStayIsSavedOver)
+{
+    // libzip shares the unchanged start of the archive with the new one.
+    QTemporaryDir out;
+    const QString zip = out.filePath("backup.zip");
+    ASSERT_TRUE(phonetree::writeZip(
+        zip, {{QStringLiteral("Private/10003a3f/settings.dat"), QByteArray(3000, 's')},
+              {QStringLiteral("Resource/apps/menu_icons.mif"), QByteArray(700, 'm'), true},
+              {QStringLiteral("Private/200113dd/content/matrixmenudata.xml"), "<old/>"}}));
+    const QList<StoredEntry> before = storedEntries(zip);
+    for (int round = 0; round < 2; ++round) {
+        MenuDocument doc = editedMenu(QStringLiteral("<new/>\r\n"));
+        HiddenUidList hidden = templateHidden();
+        const SaveReport r = saveZipArchive(doc, hidden, {}, zip);
+        ASSERT_TRUE(r.status.ok) << r.status.error.toStdString();
+        EXPECT_EQ(r.keptEntries, 2);
+        const QList<StoredEntry> after = storedEntries(zip);
+        ASSERT_EQ(after.size(), 3);
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(after[i].name, before[i].name);
+            EXPECT_EQ(after[i].stored, before[i].stored);
+        }
+        EXPECT_TRUE(after[2].content.contains("<new/>"));
+    }
+}

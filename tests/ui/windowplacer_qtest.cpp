@@ -1,8 +1,9 @@
 // Windows open inside the work area and where they were last closed: the
-// rule, and the real associations and new-folder windows on a 1024x768
+// rule, and the real associations, new-folder and MIF manager windows on a 1024x768
 // screen, with the default font and two points more.
 #include "session/appcontext.h"
 #include "ui/edits/creationwindow.h"
+#include "ui/mif/mifmanagerwindow.h"
 #include "ui/options/associationswindow.h"
 #include "ui/windowplacer.h"
 #include "ui/windowtestsupport.h"
@@ -60,13 +61,14 @@ private slots:
             QVERIFY(app->session.open(content + QStringLiteral("/matrixmenudata.xml")).menuOpened);
             QCOMPARE(app->dtd.size(), 3);
             auto creation = std::make_unique<CreationWindow>(*app, CreationWindow::Mode::Folder);
+            MifManagerWindow mif(*app);
             WindowPlacer placer;
             for (const QRect &area : {QRect(0, 0, 1024, 728), QRect(0, 0, 1280, 760)}) {
                 placer.setWorkArea(area);
-                for (const char *name : {"TForm11", "TForm5"}) {
-                    QWidget *w = name == QByteArray("TForm5")
-                                     ? static_cast<QWidget *>(creation.get())
-                                     : static_cast<QWidget *>(&associations);
+                for (const char *name : {"TForm11", "TForm5", "TSVGForm"}) {
+                    QWidget *w = name == QByteArray("TForm5")     ? creation.get()
+                                 : name == QByteArray("TSVGForm") ? static_cast<QWidget *>(&mif)
+                                                                  : &associations;
                     QCOMPARE(w->objectName(), QString::fromLatin1(name));
                     w->resize(area.width() + 300, area.height() + 300);
                     w->move(area.right() - 50, 0);

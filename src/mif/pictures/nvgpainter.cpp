@@ -19,7 +19,7 @@ QTransform qtTransform(const Matrix &m)
 }
 
 // SVG's endpoint arc as cubic pieces of at most a quarter turn (the centre
-// parametrisation of the SVG specification's implementation notes).
+// parametrisation SVG's implementation notes give).
 void arcTo(QPainterPath &path, QPointF from, const double *v)
 {
     double rx = v[0], ry = v[1];

@@ -42,6 +42,19 @@ void SyncRun::log(const QString &line)
     emit logLine(line);
 }
 
+void SyncRun::requestFailed(SyncOutcome &out, const char *method, const QUrl &url,
+                            const QString &reason)
+{
+    out.stepFailed = true;
+    if (m_stop)
+        return;
+    const QString request =
+        QString::fromLatin1(method) + QLatin1Char(' ') + url.toString(QUrl::RemoveUserInfo);
+    log(QStringLiteral("Запрос %1 не удался: %2").arg(request, reason));
+    if (out.failure.isEmpty())
+        out.failure = request + QStringLiteral(": ") + reason;
+}
+
 SyncOutcome SyncRun::run()
 {
     SyncOutcome out;
@@ -59,17 +72,18 @@ SyncOutcome SyncRun::run()
     const Result<QByteArray> serverBytes = http.get(uidsUrl, kMaxNameListBytes);
     const Result<QByteArray> ignoreBytes =
         http.get(net.url(kBasePath + QStringLiteral("ignore_uids.txt")), kMaxNameListBytes);
-    log(text(130) + QLatin1Char('.'));
+    // "Loaded" only when it was: a refused connection is named as such.
+    if (serverBytes)
+        log(text(130) + QLatin1Char('.'));
+    else
+        requestFailed(out, "GET", uidsUrl, serverBytes.error());
     const QStringList serverLines = serverBytes ? decodedLines(serverBytes.value()) : QStringList();
     const QString ignoreText =
         ignoreBytes ? textcodec::decodeUtf8OrCp1251(ignoreBytes.value()) : QString();
 
     // 2. New lines for the user, appended below a dated marker.
     out.nameListFailed = !serverBytes;
-    if (out.nameListFailed) {
-        out.stepFailed = true;
-        log(text(41) + QStringLiteral(" (%1)").arg(serverBytes.error()));
-    } else {
+    if (!out.nameListFailed) {
         log(text(131) + QStringLiteral(".."));
         out.appendedLines = syncsets::newLinesForUser(user, serverLines);
         if (const qsizetype refused = syncsets::refusedServerLines(serverLines))
@@ -151,7 +165,7 @@ bool SyncRun::sendLines(BlockingHttp &http, const QStringList &user, const QStri
     // A lost upload is worth a line: the user would otherwise believe the
     // lines had gone.
     if (!posted) {
-        out.stepFailed = true;
+        requestFailed(out, "POST", net.url(kUploadPath), posted.error());
         out.sentLines.clear();
         log(QStringLiteral("При отправке юидов на сервер произошла ошибка =( (%1)")
                 .arg(posted.error()));
@@ -168,8 +182,10 @@ SyncRun::PictureLists SyncRun::fetchPictureLists(BlockingHttp &http, SyncOutcome
 {
     PictureLists lists;
     log(QStringLiteral("Скачивается список иконок..."));
-    const Result<QByteArray> listBytes = http.get(
-        m_options.online.url(kIconPath + QStringLiteral("icons.txt")), kMaxPictureListBytes);
+    const QUrl listUrl = m_options.online.url(kIconPath + QStringLiteral("icons.txt"));
+    const Result<QByteArray> listBytes = http.get(listUrl, kMaxPictureListBytes);
+    if (!listBytes)
+        requestFailed(out, "GET", listUrl, listBytes.error());
     QStringList server;
     if (listBytes) {
         for (const QString &line : decodedLines(listBytes.value())) {
@@ -305,6 +321,8 @@ bool SyncRun::fetchPicture(BlockingHttp &http, const QString &name, qsizetype nu
     }
     file.close();
     file.remove();
+    if (!picture)
+        requestFailed(out, "GET", url, picture.error());
     if (!m_stop) {
         out.stepFailed = true;
         log(QStringLiteral("Error! Иконка № %1 (%2) не была загружена.").arg(number).arg(name) +
@@ -371,7 +389,7 @@ bool SyncRun::sendPictures(BlockingHttp &http, const PictureLists &lists, SyncOu
     if (posted) {
         log(QStringLiteral("Отправка иконок завершена"));
     } else {
-        out.stepFailed = true;
+        requestFailed(out, "POST", m_options.online.url(kUploadPath), posted.error());
         out.sentPictures.clear();
         log(QStringLiteral("При отправке произошла ошибка (%1)").arg(posted.error()));
     }

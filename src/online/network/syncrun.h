@@ -39,6 +39,9 @@ struct SyncOutcome
     bool capReached = false; // the picture downloads ended at a cap of the run
     bool stepFailed = false; // some step logged a failure
     bool nameListFailed = false;
+    // The first request that failed, with its reason ("GET URL: HTTP 404"),
+    // for the status line; the log has every one.
+    QString failure;
     QStringList nameLinesAfter; // the list as saved (the same list when nothing came)
     QStringList appendedLines;  // lines new to the user (dry run: would be)
     QStringList sentLines;      // (dry run: would be sent)
@@ -93,6 +96,10 @@ private:
                       const QString &folder, qint64 &bytesSoFar, SyncOutcome &out);
     // Returns whether something was to be sent.
     bool sendPictures(BlockingHttp &http, const PictureLists &lists, SyncOutcome &out);
+    // Logs a failed request with its reason and keeps the first for the
+    // outcome; a request the stop ended is no failure.
+    void requestFailed(SyncOutcome &out, const char *method, const QUrl &url,
+                       const QString &reason);
     QString zipPath() const;
     QString text(int n) const;
     void log(const QString &line);

@@ -91,6 +91,7 @@ UpdateChecker::UpdateChecker(QNetworkAccessManager &manager, std::function<QStri
 void UpdateChecker::stop()
 {
     if (m_reply) {
+        m_stopped = true;
         m_refusal = QStringLiteral("stopped");
         m_reply->abort();
     }
@@ -107,6 +108,7 @@ bool UpdateChecker::start(const OnlineSettings &online)
         return true;
     }
     m_refusal.clear();
+    m_stopped = false;
     QNetworkReply *reply =
         m_manager.get(netrules::request(online.url(kVersionPath), online.timeoutMs));
     m_reply = reply;
@@ -147,7 +149,9 @@ bool UpdateChecker::start(const OnlineSettings &online)
         if (why.isEmpty())
             why = netrules::replyFailure(reply, inactivityMs);
         if (!why.isEmpty()) {
-            emit finished(failed(why));
+            CheckResult r = failed(why);
+            r.stopped = m_stopped;
+            emit finished(r);
             return;
         }
         *body += reply->read(kMaxVersionBytes + 1 - body->size());

@@ -39,6 +39,7 @@ struct CheckResult
     // Available and this copy may download and install it; else message
     // says why not (no release key, a copy installed by a package).
     bool downloadable = false;
+    bool stopped = false; // ended by UpdateChecker::stop()
 };
 
 // The result for a version file's text: an update is offered only when its
@@ -72,6 +73,7 @@ private:
     std::function<QString(int)> m_text;
     QPointer<QNetworkReply> m_reply;
     QString m_refusal;
+    bool m_stopped = false;
 };
 
 } // namespace update

@@ -62,6 +62,11 @@ void MainWindow::onOptionChanged(SettingsWindow::Change change)
         break;
     case SettingsWindow::Change::Language:
         refreshEditMenu(); // its texts carry the command names, no pack key reaches them
+        // The root's title is an interface text ("Корневая папка").
+        if (!m_app.document.text().isEmpty()) {
+            folderTitle->setText(folderTitleAfterUp());
+            folderTitle->setToolTip(folderTitle->text());
+        }
         [[fallthrough]];
     case SettingsWindow::Change::Captions:
     case SettingsWindow::Change::Names:

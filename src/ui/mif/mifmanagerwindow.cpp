@@ -209,11 +209,17 @@ void MifManagerWindow::buildControls()
 // Buttons and options above the tiles, the log and the status line below.
 void MifManagerWindow::layOutControls()
 {
+    // The pack's commands on one row, the windows it leads to on the next:
+    // all nine on one row are wider than a 1024 px screen.
     auto *buttons = new QHBoxLayout;
-    for (QPushButton *b : {openButton, loadFolderButton, addButton, saveButton, clearButton,
-                           breakButton, showFolderButton, mainFormButton, associationsButton})
+    for (QPushButton *b :
+         {openButton, loadFolderButton, addButton, saveButton, clearButton, breakButton})
         buttons->addWidget(b);
     buttons->addStretch();
+    auto *windows = new QHBoxLayout;
+    windows->addStretch();
+    for (QPushButton *b : {showFolderButton, mainFormButton, associationsButton})
+        windows->addWidget(b);
     auto *options = new QHBoxLayout;
     options->addWidget(convertBox);
     options->addWidget(compressBox);
@@ -231,6 +237,7 @@ void MifManagerWindow::layOutControls()
     status->addWidget(iconPackLink);
     auto *main = new QVBoxLayout(this);
     main->addLayout(buttons);
+    main->addLayout(windows);
     main->addLayout(options);
     main->addWidget(tileArea, 1);
     main->addWidget(log);
@@ -876,7 +883,7 @@ void MifManagerWindow::saveDone(const mifwork::PackReport &report, const QString
     for (int i = 0; i < m_tiles.size(); ++i)
         drawTile(i);
     setWindowTitle(kCaption + QStringLiteral(" -\"") + QFileInfo(target).fileName() + u'"');
-    message(QMessageBox::Information, QStringLiteral("Save complete"));
+    message(QMessageBox::Information, m_app.strings.extra(QStringLiteral("TSVGForm.SaveComplete")));
 }
 
 void MifManagerWindow::removeTiles()

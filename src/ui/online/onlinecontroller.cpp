@@ -105,8 +105,7 @@ void OnlineController::onCheckFinished(const update::CheckResult &result)
     const bool silent = m_silentCheck;
     m_silentCheck = false;
     emit updateCheckRunning(false);
-    if (result.outcome == update::CheckOutcome::Failed &&
-        result.detail == QLatin1String("stopped")) {
+    if (result.stopped) {
         // The user stopped it: nothing to tell or ask.
         resetCheckButton();
         return;
@@ -126,6 +125,7 @@ void OnlineController::onCheckFinished(const update::CheckResult &result)
             if (!m_updateWindow) {
                 m_updateWindow = new UpdateWindow(m_manager, m_window);
                 m_updateWindow->ask = [this](const QString &question) { return m_ask(question); };
+                m_updateWindow->pastHalfQuestion = extra("TForm12.StopPastHalf");
                 connect(m_updateWindow, &UpdateWindow::readyToInstall, this,
                         &OnlineController::onReadyToInstall);
                 connect(m_updateWindow, &UpdateWindow::failed, this,

@@ -110,8 +110,7 @@ void UpdateWindow::discardPrepared()
 
 bool UpdateWindow::cancelDownload()
 {
-    if (m_download.isRunning() && m_download.fractionDone() > 0.5 &&
-        !ask(QStringLiteral("More than half of the update has arrived. Stop the download?")))
+    if (m_download.isRunning() && m_download.fractionDone() > 0.5 && !ask(pastHalfQuestion))
         return false;
     m_download.cancel();
     hide();

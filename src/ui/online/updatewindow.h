@@ -33,6 +33,10 @@ public:
 
     // Asks a Yes/No question (tests answer it); true for Yes.
     std::function<bool(const QString &)> ask;
+    // The question before stopping a download past half way (the language
+    // pack's TForm12.StopPastHalf).
+    QString pastHalfQuestion =
+        QStringLiteral("More than half of the update has arrived. Stop the download?");
 
     // After readyToInstall: all or nothing, then installed() or failed().
     void installPrepared();

@@ -673,6 +673,14 @@ private slots:
         QCOMPARE(m_app->dtd.language(0).number, QStringLiteral("01"));
         // English is the only language, so the office folder reads "Office".
         QCOMPARE(tile(2)->caption()->text(), QStringLiteral("Office"));
+
+        // Saved over itself, the archive keeps what the editor does not
+        // write, and the window says so.
+        QVERIFY(
+            IconArchive::addEntry(zip, QStringLiteral("Resource/apps/menu_icons.mif"), "MIF").ok);
+        answerNextBox(QMessageBox::Ok, saving::keptEntriesNotice(1));
+        QVERIFY(m_w->saveTo(saving::SaveForm::ZipArchive, zip));
+        QVERIFY(!m_app->document.modified());
     }
 
     void savesTheFolderStructureAndReopensIt()

@@ -171,7 +171,7 @@ private slots:
             w->setNextPath(mif);
             click(w.get(), "Button2");
             QCOMPARE(questions.size(), 2);
-            QCOMPARE(m_messages.last(), QStringLiteral("Save complete"));
+            QCOMPARE(m_messages.last(), QStringLiteral("Сохранение завершено"));
             QCOMPARE(readAll(mif), readAll(fixture));
         }
     }
@@ -235,7 +235,7 @@ private slots:
             QFile::remove(saved);
             w->setNextPath(saved);
             click(w.get(), "Button2");
-            QCOMPARE(m_messages.last(), QStringLiteral("Save complete"));
+            QCOMPARE(m_messages.last(), QStringLiteral("Сохранение завершено"));
 
             auto model = mif::MifModel::read(saved);
             QVERIFY2(model.ok(), qPrintable(model.error()));
@@ -304,7 +304,7 @@ private slots:
         const QString mended = m_dir.filePath(QStringLiteral("mended.mif"));
         w->setNextPath(mended);
         click(w.get(), "Button2");
-        QCOMPARE(m_messages.last(), QStringLiteral("Save complete"));
+        QCOMPARE(m_messages.last(), QStringLiteral("Сохранение завершено"));
         QVERIFY(mif::MifModel::read(mended).ok());
     }
 
@@ -322,7 +322,7 @@ private slots:
         w->setNextPath(saved);
         click(w.get(), "Button2");
         QTRY_VERIFY_WITH_TIMEOUT(!w->saving(), 30000);
-        QCOMPARE(m_messages.last(), QStringLiteral("Save complete"));
+        QCOMPARE(m_messages.last(), QStringLiteral("Сохранение завершено"));
         QVERIFY(!child<QPushButton>(w.get(), "Button6")->isVisible());
         QVERIFY(child<QPushButton>(w.get(), "Button1")->isEnabled());
         QCOMPARE(m_app->settings.compressSvg, true);
@@ -386,6 +386,31 @@ private slots:
             QCOMPARE(child<QLabel>(w.get(), "TilePicture289")->pixmap().cacheKey(),
                      before.cacheKey());
         }
+    }
+
+    // An NVG icon of the theme pack chosen for a new item: its picture is
+    // what the item's window shows.
+    void chosenNvgIconShowsInTheNewItem()
+    {
+        auto w = window();
+        const OpenReport opened = m_app->session.open(windowtest::kExample);
+        QVERIFY2(opened.menuOpened, qPrintable(opened.messages.join('\n')));
+        CreationWindow creation(*m_app, CreationWindow::Mode::Application);
+        creation.messenger = [](QMessageBox::Icon, const QString &, QMessageBox::StandardButtons) {
+            return QMessageBox::Ok;
+        };
+        creation.setMifManager(w.get());
+        creation.show();
+        w->setNextPath(copyOf(kTheme));
+        click(&creation, "ButtonMifPick");
+        QTRY_VERIFY_WITH_TIMEOUT(!w->loading() && !w->tiles().isEmpty(), 60000);
+        QVERIFY(child<QFrame>(w.get(), "Tile120")->toolTip().endsWith(".nvg"));
+        QTest::mouseDClick(child<QFrame>(w.get(), "Tile120"), Qt::LeftButton); // Bluetooth
+        QVERIFY(!w->isVisible());
+        QCOMPARE(child<QLineEdit>(&creation, "Edit7")->text(), QString::number(16384 + 2 * 120));
+        const QImage shown = child<QLabel>(&creation, "Image1")->pixmap().toImage();
+        QVERIFY(!shown.isNull());
+        QCOMPARE(qAlpha(shown.pixel(shown.width() / 2, shown.height() / 2)), 255);
     }
 
     void chooseModeFillsTheNewItemAndStagesThePack()

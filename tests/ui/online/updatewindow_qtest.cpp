@@ -199,8 +199,15 @@ private slots:
                 {QStringLiteral("/downloads/download.php?file=quillon/Quillon.zip=stall-at:%1")
                      .arg(fraction)}));
             run.start(run.copy.path());
-            QTRY_VERIFY_WITH_TIMEOUT(run.bar()->maximum() > 1 && run.bar()->value() > 0, 20000);
+            // Everything the server sends before it stalls has arrived.
+            QTRY_VERIFY_WITH_TIMEOUT(run.bar()->maximum() > 1 &&
+                                         run.bar()->value() >=
+                                             int(run.bar()->maximum() * (pastHalf ? 0.75 : 0.05)),
+                                     20000);
             if (pastHalf) {
+                // The stall comes at 80 %: wait until the bar is past half
+                // (a loaded machine may show an earlier step first).
+                QTRY_VERIFY_WITH_TIMEOUT(run.bar()->value() * 2 > run.bar()->maximum(), 20000);
                 run.answer = false;
                 QTest::keyClick(&run.window, Qt::Key_Escape);
                 QCOMPARE(run.questions.size(), 1);

@@ -180,12 +180,23 @@ private slots:
         QCOMPARE(m_main->findChild<QMenu *>(QStringLiteral("mEdit"))->title(),
                  QStringLiteral("&Edit"));
         QCOMPARE(grid()->tile(0)->caption()->text(), QStringLiteral("Контакты")); // menu text stays
+        QCOMPARE(m_main->findChild<QLabel *>(QStringLiteral("label8"))->text(),
+                 QStringLiteral("Root folder"));
+        QCOMPARE(m_main->findChild<QAction *>(QStringLiteral("mSave"))->text(),
+                 QStringLiteral("&Save"));
         list->setCurrentIndex(0);
         emit list->activated(0);
         QCOMPARE(m_main->findChild<QPushButton *>(QStringLiteral("Button4"))->text(),
                  QStringLiteral("Обновить"));
         QCOMPARE(m_main->findChild<QMenu *>(QStringLiteral("mFile"))->title(),
                  QStringLiteral("&Файл"));
+        // Every text goes back, the folder title and the new menu items too.
+        QCOMPARE(m_main->findChild<QLabel *>(QStringLiteral("label8"))->text(),
+                 QStringLiteral("Корневая папка"));
+        QCOMPARE(m_main->findChild<QAction *>(QStringLiteral("mSettings"))->text(),
+                 QStringLiteral("&Настройки"));
+        QCOMPARE(m_main->findChild<QAction *>(QStringLiteral("mSave"))->text(),
+                 QStringLiteral("&Сохранить"));
     }
 };
 

@@ -138,6 +138,20 @@ private slots:
 
     // With the English pack the window shows no Russian text (its categories
     // included), nor the message after a deletion.
+    // The built-in Russian interface shows its buttons in Russian too.
+    void russianInterfaceShowsRussianButtons()
+    {
+        auto w = window();
+        LanguageApplier applier(m_strings);
+        w->hide();
+        w->show();
+        for (const char *name : {"Button1", "Button3", "Button11", "Button4", "Button6", "Button7",
+                                 "Button9", "Button10", "Button5", "Button8", "Button2"}) {
+            const QString text = windowtest::control<QPushButton>(w.get(), name)->text();
+            QVERIFY2(windowtest::hasCyrillic(text), qPrintable(QLatin1String(name) + u' ' + text));
+        }
+    }
+
     void englishPackLeavesNoRussianText()
     {
         m_messages.clear();

@@ -151,7 +151,8 @@ private slots:
 
     // Another document replaces what the editor showed: its lists show, and
     // closing the editor writes nothing of the old ones into them, whether
-    // a phone folder, a lone hidden-UID file or a new menu file came.
+    // a phone folder, a lone hidden-UID file or a new menu file came, or the
+    // document was closed.
     void anotherDocumentNeverGetsTheOldLists()
     {
         const QString phone = QStringLiteral(QUILLON_TEST_DATA "/../../examples/phone");
@@ -163,6 +164,7 @@ private slots:
                 newfile::Request r;
                 QVERIFY(m_app->session.newFile(r));
             },
+            [&] { QVERIFY(m_app->session.close()); },
         };
         for (const auto &next : replace) {
             init();
