@@ -1,6 +1,7 @@
 #include "persistence/opening.h"
 
 #include "base/cappedfile.h"
+#include "base/safename.h"
 #include "base/textcodec.h"
 #include "base/textops.h"
 #include "document/zipsupport.h"
@@ -167,11 +168,7 @@ EntryKind kindOfEntry(const QString &bareName)
 // an archive uses to reach outside the folder it is unpacked into.
 bool isUnsafeEntryName(const QString &name)
 {
-    if (name.startsWith(u'/') || name.startsWith(u'\\'))
-        return true;
-    if (name.size() >= 2 && name[1] == u':')
-        return true;
-    return platform::pathSegments(name).contains(QStringLiteral(".."));
+    return !safename::isSafeRelativePath(name);
 }
 
 // Reads one entry into memory, refusing it when it declares or inflates to
