@@ -13,12 +13,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QCryptographicHash>
-#include <QMessageBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
-#include <QToolButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <memory>
 
 namespace {
