@@ -7,6 +7,7 @@
 
 #include <QBuffer>
 #include <QColor>
+#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -25,6 +26,35 @@ inline void require(const Result<T> &r)
     if (!r)
         qFatal("benchmark set-up failed: %s", qPrintable(r.error()));
 }
+
+// The big menu of the cleaning window, in a file of its own: 400 folders of
+// 100 applications nobody can name, with a comment above every tenth.
+struct CleaningMenuFile
+{
+    CleaningMenuFile()
+    {
+        QByteArray t = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                       "<menu:data xmlns:menu=\"http:://www.s60.com/xml/applicationshell/1\">\n"
+                       "<menu:folder id=\"1\" short_name=\"&qtn_fldr_root_level;\">\n";
+        int uid = 0x20000000;
+        for (int f = 0; f < 400; ++f) {
+            t += "<menu:folder short_name=\"Folder " + QByteArray::number(f) + "\">\n";
+            for (int i = 0; i < 100; ++i) {
+                if (i % 10 == 0)
+                    t += "  <!-- block " + QByteArray::number(i) + " -->\n";
+                t += "  <menu:application uid=\"0x" + QByteArray::number(uid++, 16) + "\"/>\n";
+            }
+            t += "</menu:folder>\n";
+        }
+        t += "</menu:folder>\n</menu:data>\n";
+        path = dir.filePath(QStringLiteral("matrixmenudata.xml"));
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || f.write(t) != t.size())
+            qFatal("benchmark set-up failed: the cleaning menu was not written");
+    }
+    QTemporaryDir dir;
+    QString path;
+};
 
 inline QByteArray pngOf(int seed)
 {

@@ -6,12 +6,12 @@
 #include "document/appnamedatabase.h"
 #include "document/iconarchive.h"
 #include "document/menudocument.h"
+#include "document/pictures/tilepictures.h"
 #include "document/scanner.h"
 #include "document/tilebuilder.h"
-#include "document/tilepictures.h"
 #include "grid/foldernavigation.h"
 #include "mif/mifmodel.h"
-#include "mif/phoneiconpictures.h"
+#include "mif/pictures/phoneiconpictures.h"
 #include "session/appcontext.h"
 #include "ui/main/mainwindow.h"
 #include "ui/main/tilegrid.h"
@@ -415,25 +415,8 @@ BENCHMARK(BM_DeleteIn1000Tiles)->Unit(benchmark::kMillisecond);
 // delete, and the scan that refills the lists.
 void BM_CleaningWindowSelectAllAndDelete(benchmark::State &state)
 {
-    QByteArray t = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                   "<menu:folder id=\"1\" short_name=\"&qtn_fldr_root_level;\">\n";
-    int uid = 0x20000000;
-    for (int f = 0; f < 400; ++f) {
-        t += "<menu:folder short_name=\"Folder " + QByteArray::number(f) + "\">\n";
-        for (int i = 0; i < 100; ++i) {
-            if (i % 10 == 0)
-                t += "  <!-- block " + QByteArray::number(i) + " -->\n";
-            t += "  <menu:application uid=\"0x" + QByteArray::number(uid++, 16) + "\"/>\n";
-        }
-        t += "</menu:folder>\n";
-    }
-    t += "</menu:folder>\n";
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("matrixmenudata.xml"));
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(t) < 0)
-        state.SkipWithError("menu not written");
-    f.close();
+    static const benchsupport::CleaningMenuFile menu;
+    const QString &path = menu.path;
     LanguagePack strings;
     strings.loadBuiltIn();
     int entries = 0;

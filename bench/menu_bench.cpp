@@ -4,9 +4,9 @@
 #include "document/commentnames.h"
 #include "document/iconarchive.h"
 #include "document/menudocument.h"
+#include "document/pictures/tilepictures.h"
 #include "document/scanner.h"
 #include "document/tilebuilder.h"
-#include "document/tilepictures.h"
 #include "grid/foldernavigation.h"
 
 #include <QBuffer>

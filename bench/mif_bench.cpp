@@ -3,12 +3,12 @@
 // the system's `tar -xf`, started as a process for every run.
 // The MIF manager opening the real theme pack: the time until the first
 // screen of tiles is drawn, and until all of them are.
-#include "mif/iconpicture.h"
 #include "mif/miflisting.h"
 #include "mif/mifmodel.h"
 #include "mif/mifpack.h"
 #include "mif/mifunpacker.h"
 #include "mif/mifwriter.h"
+#include "mif/pictures/iconpicture.h"
 #include "session/appcontext.h"
 #include "ui/mif/mifmanagerwindow.h"
 

@@ -1,6 +1,7 @@
 // What recording an edit for undo costs on a large menu: a delete in the
 // root through the session (snapshot, edit, range diff, rescan) against the
 // bare core delete with its rescan, and an undo with its redo.
+#include "benchsupport.h"
 #include "edits/changing.h"
 #include "grid/foldernavigation.h"
 #include "session/session.h"
@@ -82,36 +83,12 @@ void BM_SessionDelete(benchmark::State &state)
 }
 BENCHMARK(BM_SessionDelete)->Unit(benchmark::kMillisecond);
 
-// The big menu of the cleaning window: 400 folders of 100 applications
-// nobody can name, with a comment above every tenth.
-QByteArray cleaningMenu()
-{
-    QByteArray t = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                   "<menu:data xmlns:menu=\"http:://www.s60.com/xml/applicationshell/1\">\n"
-                   "<menu:folder id=\"1\" short_name=\"&qtn_fldr_root_level;\">\n";
-    int uid = 0x20000000;
-    for (int f = 0; f < 400; ++f) {
-        t += "<menu:folder short_name=\"Folder " + QByteArray::number(f) + "\">\n";
-        for (int i = 0; i < 100; ++i) {
-            if (i % 10 == 0)
-                t += "  <!-- block " + QByteArray::number(i) + " -->\n";
-            t += "  <menu:application uid=\"0x" + QByteArray::number(uid++, 16) + "\"/>\n";
-        }
-        t += "</menu:folder>\n";
-    }
-    return t + "</menu:folder>\n</menu:data>\n";
-}
-
 // Scan every category, choose every entry, delete: the cleaning window's
 // "[+]select all" and delete on the big menu.
 void BM_CleanEveryEntryOfTheBigMenu(benchmark::State &state)
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("matrixmenudata.xml"));
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(cleaningMenu()) < 0)
-        state.SkipWithError("menu not written");
-    f.close();
+    static const benchsupport::CleaningMenuFile menu;
+    const QString &path = menu.path;
     const bool all[cleaning::kCategoryCount] = {true, true, true, true, true};
     qsizetype entries = 0;
     for (auto _ : state) {

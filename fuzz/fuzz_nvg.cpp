@@ -4,8 +4,8 @@
 // painted (small) without trouble.
 #include "fuzzsupport.h"
 #include "mif/nvgdecoder.h"
-#include "mif/nvgpainter.h"
 #include "mif/nvgsvg.h"
+#include "mif/pictures/nvgpainter.h"
 
 #include <QXmlStreamReader>
 #include <cmath>

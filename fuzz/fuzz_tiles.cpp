@@ -3,8 +3,8 @@
 // with and without a DTD language resolving entity names.
 #include "document/appnamedatabase.h"
 #include "document/menudocument.h"
+#include "document/pictures/tilepictures.h"
 #include "document/tilebuilder.h"
-#include "document/tilepictures.h"
 #include "fuzzsupport.h"
 #include "grid/foldernavigation.h"
 #include "localisation/dtdcatalog.h"

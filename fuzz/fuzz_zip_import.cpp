@@ -3,7 +3,7 @@
 // archive's name index and picture lookups, and a zip save over the archive
 // (which keeps its other entries, or refuses and leaves it whole).
 #include "document/iconarchive.h"
-#include "document/tilepictures.h"
+#include "document/pictures/tilepictures.h"
 #include "fuzzsupport.h"
 #include "persistence/hiddenuidlist.h"
 #include "persistence/opening.h"

@@ -52,6 +52,7 @@ multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 for f in usr/bin/quillon usr/bin/quillon-cli \
   "usr/lib/$multiarch/quillon/libquillon-online.so" \
   "usr/lib/$multiarch/quillon/libquillon-iconrender.so" \
+  "usr/lib/$multiarch/quillon/libquillon_core.so" \
   usr/share/quillon/defaults/eng.lng usr/share/quillon/defaults/eng/uids.txt \
   usr/share/applications/org.quillon.Quillon.desktop usr/share/mime/packages/quillon.xml \
   usr/share/metainfo/org.quillon.Quillon.metainfo.xml \

@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <cstdlib>
 
 namespace testsupport {
 
@@ -132,6 +133,22 @@ CliRun runCliInProcess(const QStringList &args, const QString &dataDir)
     else
         qunsetenv("QUILLON_DATA_DIR");
     return r;
+}
+
+DiskFull::DiskFull(rlim_t maxBytes)
+{
+    m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &m_old);
+    rlimit full = m_old;
+    full.rlim_cur = maxBytes;
+    if (setrlimit(RLIMIT_FSIZE, &full) != 0)
+        std::abort(); // a check that cannot fail is worse than none
+}
+
+DiskFull::~DiskFull()
+{
+    setrlimit(RLIMIT_FSIZE, &m_old);
+    std::signal(SIGXFSZ, m_oldHandler);
 }
 
 } // namespace testsupport

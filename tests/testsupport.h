@@ -7,7 +7,9 @@
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+#include <csignal>
 #include <ostream>
+#include <sys/resource.h>
 
 // Readable QString values in failure messages.
 inline void PrintTo(const QString &s, std::ostream *os)
@@ -40,5 +42,22 @@ CliRun runCli(const QStringList &args, const QString &dataDir = {});
 // with its output captured: for tests that run hundreds of commands. Argument
 // parsing of main() (--help, unknown commands) is left to runCli.
 CliRun runCliInProcess(const QStringList &args, const QString &dataDir = {});
+
+// A full disk for this process while it lives: no file can grow past
+// maxBytes (a write past it fails with EFBIG instead of raising SIGXFSZ).
+// Unlike a read-only folder it holds for root too, so write-failure tests
+// run wherever the suite runs.
+class DiskFull
+{
+public:
+    explicit DiskFull(rlim_t maxBytes = 0);
+    ~DiskFull();
+    DiskFull(const DiskFull &) = delete;
+    DiskFull &operator=(const DiskFull &) = delete;
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+};
 
 } // namespace testsupport

@@ -60,17 +60,22 @@ QStringList SharedFiles::removeLeftovers(const QString &dataFolder)
     return removed;
 }
 
-Status SharedFiles::addPictureFiles(const QString &zipPath,
-                                    const QList<std::pair<QString, QString>> &entryFiles)
+Status SharedFiles::writeLocked(const QString &zipPath, const std::function<Status()> &write)
 {
-    if (entryFiles.isEmpty())
-        return Status::success();
     QMutexLocker lock(&m_iconLock);
     auto writer = writerLock(zipPath);
     if (!writer->tryLock(30000))
         return Status::failure(
             QStringLiteral("Another program is writing \"%1\"; try again later").arg(zipPath));
-    return IconArchive::addFiles(zipPath, entryFiles);
+    return write();
+}
+
+Status SharedFiles::addPictureFiles(const QString &zipPath,
+                                    const QList<std::pair<QString, QString>> &entryFiles)
+{
+    if (entryFiles.isEmpty())
+        return Status::success();
+    return writeLocked(zipPath, [&] { return IconArchive::addFiles(zipPath, entryFiles); });
 }
 
 Status SharedFiles::addPictures(const QString &zipPath,
@@ -78,12 +83,7 @@ Status SharedFiles::addPictures(const QString &zipPath,
 {
     if (entries.isEmpty())
         return Status::success();
-    QMutexLocker lock(&m_iconLock);
-    auto writer = writerLock(zipPath);
-    if (!writer->tryLock(30000))
-        return Status::failure(
-            QStringLiteral("Another program is writing \"%1\"; try again later").arg(zipPath));
-    return IconArchive::addEntries(zipPath, entries);
+    return writeLocked(zipPath, [&] { return IconArchive::addEntries(zipPath, entries); });
 }
 
 Result<QStringList> SharedFiles::pictureNames(const QString &zipPath)

@@ -11,6 +11,7 @@
 #include <QMutex>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <utility>
 
 class SharedFiles
@@ -44,5 +45,8 @@ public:
     static const QString kSyncFolderPrefix; // "temp_sync_"
 
 private:
+    // Runs write while this program and every other one keeps off the archive.
+    Status writeLocked(const QString &zipPath, const std::function<Status()> &write);
+
     QMutex m_iconLock;
 };

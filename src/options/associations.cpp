@@ -198,7 +198,7 @@ Places Places::forUser(const QString &executable)
     if (p.configHome.isEmpty() || QDir::isRelativePath(p.configHome))
         p.configHome = QDir::homePath() + QStringLiteral("/.config");
     p.executable = QFileInfo(executable).absoluteFilePath();
-    // The specification's defaults when a variable is unset or empty;
+    // The XDG base directory defaults when a variable is unset or empty;
     // relative entries are to be ignored.
     auto dirs = [](const char *variable, const QStringList &fallback) {
         QStringList out;

@@ -1,5 +1,5 @@
 #include "document/iconarchive.h"
-#include "document/tilepictures.h"
+#include "document/pictures/tilepictures.h"
 #include "testsupport.h"
 
 #include <QBuffer>

@@ -1,9 +1,9 @@
 #include "document/appnamedatabase.h"
 #include "document/iconarchive.h"
 #include "document/menudocument.h"
+#include "document/pictures/tilepictures.h"
 #include "document/scanner.h"
 #include "document/tilebuilder.h"
-#include "document/tilepictures.h"
 #include "testsupport.h"
 
 #include <QBuffer>

@@ -888,6 +888,37 @@ TEST(EditLayout, LinesBeforeAndAfterEachEdit)
     }
 }
 
+// A moved folder is indented anew line by line, except when it holds a
+// comment written over several lines: that comment's text stays as it was.
+TEST(EditLayout, MovedFolderKeepsItsCommentsText)
+{
+    for (bool multiLine : {false, true}) {
+        const QString comment = multiLine ? QStringLiteral("    <!-- two\r\n         lines -->\r\n")
+                                          : QStringLiteral("    <!-- one line -->\r\n");
+        const QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+                                            "<menu:folder short_name=\"&qtn_fldr_root_level;\">\r\n"
+                                            "  <menu:folder short_name=\"Inner\">\r\n") +
+                             comment +
+                             QStringLiteral("    <menu:application uid=\"0x10005901\"/>\r\n"
+                                            "  </menu:folder>\r\n"
+                                            "  <menu:folder short_name=\"Tools\">\r\n"
+                                            "    <menu:application uid=\"0x10005904\"/>\r\n"
+                                            "  </menu:folder>\r\n"
+                                            "</menu:folder>\r\n");
+        Menu m(text);
+        ASSERT_EQ(m.state.tiles.size(), 2);
+        ASSERT_TRUE(moveElements(m.doc, m.state, 0, m.state.tiles[1].folderEnd).ok());
+        const QString moved = m.doc.text();
+        EXPECT_TRUE(moved.contains(QStringLiteral("\r\n    <menu:folder short_name=\"Inner\">")))
+            << multiLine;
+        EXPECT_EQ(moved.contains(u'\n' + comment), multiLine) << "the comment's own indentation";
+        EXPECT_TRUE(moved.contains(comment.trimmed())) << "the comment's own text";
+        EXPECT_EQ(moved.contains(QStringLiteral("      <!-- one line -->\r\n")), !multiLine);
+        m.rescan();
+        m.expectFresh();
+    }
+}
+
 // On the real menus: deleting, dragging and moving any root tile leaves no
 // new empty line, and what stood on a line of its own still does.
 TEST(EditLayout, RealMenusGetNoEmptyLines)

@@ -1,8 +1,8 @@
 // quillon-cli nvg decode and mif render on NVG: the written SVG drawn by
 // rsvg-convert as our tiles draw it, the exit codes, the theme pack drawn
 // whole.
-#include "mif/iconpicture.h"
 #include "mif/miflisting.h"
+#include "mif/pictures/iconpicture.h"
 #include "nvgbytes.h"
 #include "testsupport.h"
 

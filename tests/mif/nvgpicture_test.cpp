@@ -1,11 +1,11 @@
 // NVG on the real theme pack: every record decodes, golden values of chosen
 // icons, the drawing's orientation and fit, and the exported SVG drawn by
 // another renderer (librsvg's rsvg-convert) matching our own drawing.
-#include "mif/iconpicture.h"
 #include "mif/miflisting.h"
 #include "mif/nvgdecoder.h"
-#include "mif/nvgpainter.h"
 #include "mif/nvgsvg.h"
+#include "mif/pictures/iconpicture.h"
+#include "mif/pictures/nvgpainter.h"
 #include "nvgbytes.h"
 #include "testsupport.h"
 

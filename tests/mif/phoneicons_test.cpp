@@ -1,10 +1,10 @@
 // The phone's own icons of a document: MIFs found in firmware folders, zips
 // and staged packs, icon ids read through the offset table, masks applied,
 // and tiles that show them (or their usual picture when none is found).
-#include "document/tilepictures.h"
+#include "document/pictures/tilepictures.h"
 #include "mif/mifbytes.h"
-#include "mif/phoneiconpictures.h"
 #include "mif/phoneicons.h"
+#include "mif/pictures/phoneiconpictures.h"
 #include "persistence/tempfolders.h"
 #include "phonetree.h"
 #include "session/session.h"

@@ -1,9 +1,9 @@
 #include "base/textcodec.h"
 #include "document/iconarchive.h"
 #include "online/localserver.h"
+#include "online/network/syncrun.h"
+#include "online/network/syncworker.h"
 #include "online/sharedfiles.h"
-#include "online/syncrun.h"
-#include "online/syncworker.h"
 #include "options/languagepack.h"
 #include "testsupport.h"
 

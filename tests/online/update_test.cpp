@@ -1,8 +1,8 @@
 #include "online/localserver.h"
 #include "online/memoryzip.h"
+#include "online/network/releasedownload.h"
+#include "online/network/updatecheck.h"
 #include "online/release.h"
-#include "online/releasedownload.h"
-#include "online/updatecheck.h"
 #include "options/languagepack.h"
 #include "testsupport.h"
 

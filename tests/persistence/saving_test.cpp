@@ -134,25 +134,6 @@ QString withoutComment(const QByteArray &bytes)
     return text;
 }
 
-// A folder the process cannot write into, or nothing when it runs with
-// rights that ignore permissions (root in a container).
-bool makeReadOnly(const QString &folder)
-{
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
-    QFile probe(folder + QStringLiteral("/probe"));
-    if (probe.open(QIODevice::WriteOnly)) {
-        probe.close();
-        probe.remove();
-        return false;
-    }
-    return true;
-}
-
-void makeWritable(const QString &folder)
-{
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-}
-
 // A file name at the length limit: the old file fits, but no temporary file
 // "<name>.XXXXXX" can be made beside it, so any atomic write must fail.
 QString longName(const QString &ext)
@@ -529,20 +510,24 @@ TEST(SavingFolder, AFileWhereAFolderShouldBeKeepsTheModifiedFlag)
     }
 }
 
-TEST(SavingFolder, AFailedWriteKeepsTheOldMenuFile)
+TEST(SavingFolder, AFullDiskKeepsTheOldMenuFile)
 {
     QTemporaryDir out;
     const QString content = out.filePath("Private/200113dd/content");
     writeAll(content + "/matrixmenudata.xml", "old menu");
-    if (!makeReadOnly(content))
-        GTEST_SKIP() << "permissions are not enforced for this user";
     MenuDocument doc = editedRealMenu();
     HiddenUidList hidden = templateHidden();
-    const SaveReport r = saveFolderStructure(doc, hidden, {}, out.path());
-    makeWritable(content);
+    SaveReport r;
+    {
+        testsupport::DiskFull full;
+        r = saveFolderStructure(doc, hidden, {}, out.path());
+    }
     EXPECT_FALSE(r.status.ok);
+    EXPECT_FALSE(r.status.error.isEmpty());
     EXPECT_TRUE(doc.modified());
     EXPECT_EQ(readAll(content + "/matrixmenudata.xml"), QByteArray("old menu"));
+    // Neither a half-written temporary file nor a companion stays behind.
+    EXPECT_EQ(filesUnder(out.path()), QStringList({"Private/200113dd/content/matrixmenudata.xml"}));
 }
 
 // ---------------------------------------------------------------- zip archive
@@ -697,20 +682,22 @@ TEST(SavingZip, AFailedWriteKeepsTheOldArchiveAndTheModifiedFlag)
     EXPECT_EQ(filesUnder(out.path()), QStringList({"afile", longName(QStringLiteral("zip"))}));
 }
 
-TEST(SavingZip, AReadOnlyFolderKeepsTheOldArchive)
+TEST(SavingZip, AFullDiskKeepsTheOldArchive)
 {
     QTemporaryDir out;
-    const QString folder = out.filePath("ro");
-    writeAll(folder + "/m.zip", "old archive");
-    if (!makeReadOnly(folder))
-        GTEST_SKIP() << "permissions are not enforced for this user";
+    writeAll(out.filePath("m.zip"), "old archive");
     MenuDocument doc = editedMenu(QStringLiteral("<a/>"));
     HiddenUidList hidden = templateHidden();
-    const SaveReport r = saveZipArchive(doc, hidden, {}, folder + "/m.zip");
-    makeWritable(folder);
+    SaveReport r;
+    {
+        testsupport::DiskFull full;
+        r = saveZipArchive(doc, hidden, {}, out.filePath("m.zip"));
+    }
     EXPECT_FALSE(r.status.ok);
+    EXPECT_FALSE(r.status.error.isEmpty());
     EXPECT_TRUE(doc.modified());
-    EXPECT_EQ(readAll(folder + "/m.zip"), QByteArray("old archive"));
+    EXPECT_EQ(readAll(out.filePath("m.zip")), QByteArray("old archive"));
+    EXPECT_EQ(filesUnder(out.path()), QStringList({"m.zip"}));
 }
 
 TEST(SavingZip, UnsafeCompanionsStayOutAndAreReported)
@@ -873,20 +860,22 @@ TEST(SavingPlainXml, AFailedWriteKeepsTheOldFileAndTheModifiedFlag)
     EXPECT_FALSE(QFileInfo::exists(out.filePath("dtd")));
 }
 
-TEST(SavingPlainXml, AReadOnlyFolderKeepsTheOldFile)
+TEST(SavingPlainXml, AFullDiskKeepsTheOldFile)
 {
     QTemporaryDir out;
-    const QString folder = out.filePath("ro");
-    writeAll(folder + "/m.xml", "old menu");
-    if (!makeReadOnly(folder))
-        GTEST_SKIP() << "permissions are not enforced for this user";
+    writeAll(out.filePath("m.xml"), "old menu");
     MenuDocument doc = editedMenu(QStringLiteral("<a/>"));
     HiddenUidList hidden = templateHidden();
-    const SaveReport r = savePlainXml(doc, hidden, {}, folder + "/m.xml");
-    makeWritable(folder);
+    SaveReport r;
+    {
+        testsupport::DiskFull full;
+        r = savePlainXml(doc, hidden, {}, out.filePath("m.xml"));
+    }
     EXPECT_FALSE(r.status.ok);
+    EXPECT_FALSE(r.status.error.isEmpty());
     EXPECT_TRUE(doc.modified());
-    EXPECT_EQ(readAll(folder + "/m.xml"), QByteArray("old menu"));
+    EXPECT_EQ(readAll(out.filePath("m.xml")), QByteArray("old menu"));
+    EXPECT_EQ(filesUnder(out.path()), QStringList({"m.xml"}));
 }
 
 // ---------------------------------------------------------------- closing

@@ -2,7 +2,7 @@
 // form and the daily synchronisation decision.
 #include "base/inifile.h"
 #include "base/textcodec.h"
-#include "persistence/settingscolours.h"
+#include "persistence/pictures/settingscolours.h"
 #include "persistence/settingsfile.h"
 #include "testsupport.h"
 

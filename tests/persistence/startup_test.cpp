@@ -8,7 +8,6 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 using testsupport::writeAll;
 
@@ -46,17 +45,22 @@ TEST(StartupDataFolder, UnwritableFolderStillStartsAndSaysWhatFailed)
     }
 }
 
-TEST(StartupDataFolder, ReadOnlyFolderForAnOrdinaryUser)
+TEST(StartupDataFolder, AFullDiskLeavesTheDefaultsInMemory)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root writes into read-only folders";
     QTemporaryDir data;
-    QFile::setPermissions(data.path(), QFile::ReadOwner | QFile::ExeOwner);
     InstanceTempFolder temp;
     AppNameDatabase names;
-    const StartupReport report = prepareDataFolder(data.path(), temp, names);
-    QFile::setPermissions(data.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    StartupReport report;
+    {
+        testsupport::DiskFull full;
+        report = prepareDataFolder(data.path(), temp, names);
+    }
     EXPECT_FALSE(temp.isValid());
     EXPECT_EQ(names.uidLines(), AppNameDatabase::defaultUidLines());
-    EXPECT_EQ(report.writeProblems.size(), 3) << report.writeProblems.join('\n').toStdString();
+    EXPECT_EQ(names.systemUids(), AppNameDatabase::kDefaultSysUids);
+    ASSERT_EQ(report.writeProblems.size(), 3) << report.writeProblems.join('\n').toStdString();
+    const char *named[] = {"temporary folder", "uids.txt", "sysuids.txt"};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(report.writeProblems[i].contains(QLatin1String(named[i])))
+            << report.writeProblems[i].toStdString();
 }

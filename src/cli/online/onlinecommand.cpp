@@ -4,10 +4,10 @@
 #include "base/textcodec.h"
 #include "cli/online/onlinemodule.h"
 #include "cli/output.h"
+#include "online/network/syncrun.h"
+#include "online/network/updatecheck.h"
 #include "online/release.h"
 #include "online/sharedfiles.h"
-#include "online/syncrun.h"
-#include "online/updatecheck.h"
 #include "options/languagepack.h"
 #include "platform/datafolder.h"
 

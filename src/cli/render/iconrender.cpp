@@ -3,7 +3,7 @@
 // D-Bus and fontconfig.
 #include "cli/render/iconrender.h"
 
-#include "mif/iconpicture.h"
+#include "mif/pictures/iconpicture.h"
 
 #include <QSaveFile>
 

@@ -1,7 +1,7 @@
 #include "ui/edits/creationwindow.h"
 
 #include "base/textops.h"
-#include "document/tilepictures.h"
+#include "document/pictures/tilepictures.h"
 #include "edits/creationform.h"
 #include "session/appcontext.h"
 #include "ui/mif/mifmanagerwindow.h"

@@ -2,7 +2,7 @@
 
 #include "base/textops.h"
 #include "document/iconarchive.h"
-#include "document/tilepictures.h"
+#include "document/pictures/tilepictures.h"
 #include "edits/tilepicture.h"
 #include "online/onlinesettings.h"
 #include "session/appcontext.h"

@@ -1,7 +1,7 @@
 // MainWindow's folder view: showing a scan as tiles, selection and moving between folders.
 #include "base/textops.h"
 #include "document/iconarchive.h"
-#include "document/tilepictures.h"
+#include "document/pictures/tilepictures.h"
 #include "ui/main/mainwindow.h"
 
 #include <QMessageBox>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "edits/changing.h"
-#include "mif/phoneiconpictures.h"
+#include "mif/pictures/phoneiconpictures.h"
 #include "persistence/panetext.h"
 #include "persistence/saving.h"
 #include "session/appcontext.h"

@@ -1,6 +1,6 @@
 #include "ui/main/tilegrid.h"
 
-#include "document/tilepictures.h"
+#include "document/pictures/tilepictures.h"
 
 #include <QApplication>
 #include <QKeyEvent>

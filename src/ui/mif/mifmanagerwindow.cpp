@@ -1,6 +1,6 @@
 #include "ui/mif/mifmanagerwindow.h"
 
-#include "mif/iconpicture.h"
+#include "mif/pictures/iconpicture.h"
 #include "online/onlinesettings.h"
 #include "session/appcontext.h"
 #include "ui/widgetnames.h"

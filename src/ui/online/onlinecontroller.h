@@ -4,9 +4,9 @@
 // (offers on opening, automatic runs, start-up, exit).
 #pragma once
 
-#include "online/serversync.h"
+#include "online/network/serversync.h"
+#include "online/network/updatecheck.h"
 #include "online/sharedfiles.h"
-#include "online/updatecheck.h"
 
 #include <QNetworkAccessManager>
 #include <QObject>

@@ -2,8 +2,8 @@
 // synchronisation: the window speaks NameSync, the online part SyncService.
 #pragma once
 
+#include "online/network/syncservice.h"
 #include "online/sharedfiles.h"
-#include "online/syncservice.h"
 #include "options/namesync.h"
 
 class LanguagePack;

@@ -3,8 +3,8 @@
 // way after a question), verifies it, and installs it when told to.
 #pragma once
 
+#include "online/network/releasedownload.h"
 #include "online/onlinesettings.h"
-#include "online/releasedownload.h"
 
 #include <QDialog>
 #include <QLabel>

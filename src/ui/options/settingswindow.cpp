@@ -5,7 +5,7 @@
 #include "document/namelistedit.h"
 #include "options/languagepack.h"
 #include "options/namesync.h"
-#include "persistence/settingscolours.h"
+#include "persistence/pictures/settingscolours.h"
 #include "session/appcontext.h"
 #include "ui/options/languageapplier.h"
 

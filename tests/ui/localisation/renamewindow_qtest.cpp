@@ -488,6 +488,9 @@ private slots:
         QCOMPARE(m_messages,
                  QStringList{QStringLiteral("Текущий файл сохранён как ") +
                              m_session->dtd().language(m_session->dtd().indexOf("16")).path});
+        // The forced save wrote the file itself, before Cancel could.
+        QVERIFY(QString::fromUtf8(readAll(russianPath()))
+                    .contains(QStringLiteral("<!ENTITY qtn_extra \"Ещё\">")));
         click("Button7");
         QVERIFY(QString::fromUtf8(readAll(russianPath()))
                     .contains(QStringLiteral("<!ENTITY qtn_extra \"Ещё\">")));

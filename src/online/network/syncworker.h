@@ -2,7 +2,7 @@
 // manager), reporting to the thread that started it.
 #pragma once
 
-#include "online/syncrun.h"
+#include "online/network/syncrun.h"
 
 #include <QObject>
 #include <QPointer>

@@ -3,7 +3,7 @@
 // the rename command, the start-up): start a run, stop it, follow it.
 #pragma once
 
-#include "online/syncrun.h"
+#include "online/network/syncrun.h"
 
 #include <QObject>
 #include <QString>

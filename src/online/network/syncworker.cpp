@@ -1,4 +1,4 @@
-#include "online/syncworker.h"
+#include "online/network/syncworker.h"
 
 #include <QThread>
 

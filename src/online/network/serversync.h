@@ -2,8 +2,8 @@
 // thread of its own.
 #pragma once
 
-#include "online/syncservice.h"
-#include "online/syncworker.h"
+#include "online/network/syncservice.h"
+#include "online/network/syncworker.h"
 
 #include <functional>
 

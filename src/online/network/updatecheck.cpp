@@ -1,9 +1,9 @@
-#include "online/updatecheck.h"
+#include "online/network/updatecheck.h"
 
 #include "base/servertext.h"
 #include "base/textcodec.h"
 #include "base/versionorder.h"
-#include "online/blockinghttp.h"
+#include "online/network/blockinghttp.h"
 #include "online/release.h"
 #include "platform/installation.h"
 

@@ -1,7 +1,7 @@
-#include "mif/iconpicture.h"
+#include "mif/pictures/iconpicture.h"
 
 #include "mif/nvgdecoder.h"
-#include "mif/nvgpainter.h"
+#include "mif/pictures/nvgpainter.h"
 #include "mif/svgbdecoder.h"
 #include "mif/svgbformat.h"
 

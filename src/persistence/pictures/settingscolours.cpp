@@ -1,4 +1,4 @@
-#include "persistence/settingscolours.h"
+#include "persistence/pictures/settingscolours.h"
 
 QColor colorFromIni(int bgr)
 {

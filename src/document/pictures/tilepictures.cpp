@@ -1,4 +1,4 @@
-#include "document/tilepictures.h"
+#include "document/pictures/tilepictures.h"
 
 #include "base/textops.h"
 #include "document/resources.h"

@@ -1,7 +1,7 @@
-#include "online/releasedownload.h"
+#include "online/network/releasedownload.h"
 
-#include "online/blockinghttp.h"
-#include "online/updatecheck.h"
+#include "online/network/blockinghttp.h"
+#include "online/network/updatecheck.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>

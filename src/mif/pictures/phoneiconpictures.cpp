@@ -1,6 +1,6 @@
-#include "mif/phoneiconpictures.h"
+#include "mif/pictures/phoneiconpictures.h"
 
-#include "mif/iconpicture.h"
+#include "mif/pictures/iconpicture.h"
 
 #include <QElapsedTimer>
 #include <QMetaObject>

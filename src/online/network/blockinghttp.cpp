@@ -1,7 +1,7 @@
-#include "online/blockinghttp.h"
+#include "online/network/blockinghttp.h"
 
 #include "base/servertext.h"
-#include "online/updatecheck.h"
+#include "online/network/updatecheck.h"
 
 #include <QEventLoop>
 #include <QHttpMultiPart>

@@ -1,4 +1,4 @@
-#include "mif/nvgpainter.h"
+#include "mif/pictures/nvgpainter.h"
 
 #include <QBrush>
 #include <QLinearGradient>

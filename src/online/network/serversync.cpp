@@ -1,4 +1,4 @@
-#include "online/serversync.h"
+#include "online/network/serversync.h"
 
 ServerSync::ServerSync(QString dataFolder, SharedFiles &files, std::function<QString(int)> text,
                        QObject *parent)

@@ -1,8 +1,8 @@
-#include "online/syncrun.h"
+#include "online/network/syncrun.h"
 
 #include "base/textcodec.h"
-#include "online/blockinghttp.h"
 #include "online/memoryzip.h"
+#include "online/network/blockinghttp.h"
 #include "online/pictureheader.h"
 #include "online/sharedfiles.h"
 #include "online/syncsets.h"
