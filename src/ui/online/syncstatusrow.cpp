@@ -1,6 +1,6 @@
 #include "ui/online/syncstatusrow.h"
 
-#include "online/syncservice.h"
+#include "online/network/syncservice.h"
 #include "options/languagepack.h"
 #include "ui/online/onlinenamesync.h"
 
