@@ -647,11 +647,27 @@ void SettingsWindow::connectNamePanel()
         syncCountLabel->setText(QStringLiteral("%1/%2").arg(done).arg(total));
     });
     connect(&m_sync, &NameSync::statusText, syncStatusLabel, &QLabel::setText);
+    // A run started elsewhere (start-up, Autosync, the status row's offer)
+    // shows here too, and can be stopped here.
+    connect(&m_sync, &NameSync::started, this, [this] {
+        if (syncButton->isEnabled()) {
+            syncLog->appendPlainText(m_app.strings.str(111));
+            syncProgress->setValue(0);
+            syncCountLabel->setText(QStringLiteral("0/0"));
+        }
+        syncLog->show();
+        syncButton->setEnabled(false);
+        syncStatusLabel->setText(extra("TForm2.Syncing"));
+        stopSyncButton->show();
+    });
     connect(&m_sync, &NameSync::logLine, syncLog, &QPlainTextEdit::appendPlainText);
     connect(&m_sync, &NameSync::finished, this, [this](const Status &outcome) {
         syncButton->setEnabled(true);
         syncButton->setText(m_app.strings.str(108));
         stopSyncButton->hide();
+        // A run that ended before counting anything has no count to show.
+        if (syncCountLabel->text() == QStringLiteral("0/0"))
+            syncCountLabel->clear();
         if (!outcome) {
             syncLog->appendPlainText(outcome.error);
             // The run may not have written what it was given.
