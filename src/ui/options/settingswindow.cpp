@@ -801,13 +801,13 @@ void SettingsWindow::startSync()
         syncButton->setText(m_app.strings.str(108));
         syncStatusLabel->setText(extra("TForm2.Syncing"));
         stopSyncButton->show();
-        // The run writes the list it is given: edits up to here reach the file.
-        m_editedBeforeSync = m_listEdited;
+        // The edits reach the file now, merged under the list's lock; the
+        // run then adds what it receives to the file as it is.
+        m_editedBeforeSync = false;
         const QStringList lines = editedList();
         showList(lines);
-        (void)m_app.session.setUidLines(lines, false);
-        // Until the run has written them, the file lacks the edits.
-        loadListButton->setEnabled(m_editedBeforeSync);
+        if (const Status saved = m_app.session.setUidLines(lines, true); !saved)
+            syncLog->appendPlainText(saved.error);
         m_syncSent = 1;
     }
     syncProgress->setValue(0);

@@ -341,7 +341,9 @@ private slots:
         QTest::addColumn<bool>("kept");
         QTest::newRow("untouched") << false << false << false << false;
         QTest::newRow("edited before, run saved them") << true << false << false << false;
-        QTest::newRow("edited before, run failed") << true << false << true << true;
+        // The memo's edits reach the file before the run starts: a failed
+        // run has nothing of them left to lose.
+        QTest::newRow("edited before, run failed") << true << false << true << false;
         QTest::newRow("edited during the run") << false << true << false << true;
     }
 
