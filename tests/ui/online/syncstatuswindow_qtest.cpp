@@ -191,6 +191,9 @@ private slots:
             QVERIFY2(status->text().contains(c.reason, Qt::CaseInsensitive),
                      qPrintable(status->text()));
             QVERIFY(!e.main<QToolButton>("SyncStop")->isVisible());
+            // The long text is cut rather than widening the window.
+            QVERIFY(e.main<QWidget>("SyncStatusRow")->minimumSizeHint().width() < 100);
+            QCOMPARE(status->toolTip(), status->text());
 
             const QStringList log =
                 e.inSettings<QPlainTextEdit>("Memo1")->toPlainText().split(QLatin1Char('\n'));
