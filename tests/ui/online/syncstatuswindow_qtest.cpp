@@ -149,6 +149,9 @@ private slots:
             QCOMPARE(e.inSettings<QLabel>("Label13")->text(), e.extra("TForm1.SyncStoppedNotice"));
             QVERIFY(e.inSettings<QPushButton>("Button6")->isEnabled());
             QVERIFY(e.inSettings<QPushButton>("Button7")->isHidden());
+            // A stop is not a failure: the aborted picture is no error.
+            QVERIFY(!e.inSettings<QPlainTextEdit>("Memo1")->toPlainText().contains(
+                e.extra("TForm2.SyncFailed")));
             QVERIFY(!e.window->online->sync().isSyncRunning());
         }
     }
