@@ -15,7 +15,7 @@ namespace {
 
 // Tile pictures are a few kilobytes; a larger declared size is a damaged or
 // hostile archive and must not make us allocate it.
-const zip_uint64_t kMaxPictureBytes = 32 * 1024 * 1024;
+constexpr qint64 kMaxPictureBytes = 32 * 1024 * 1024;
 
 QString normalisedName(const QString &name)
 {
@@ -162,34 +162,12 @@ int IconArchive::findEntry(const QString &lowerKey) const
 
 bool IconArchive::readEntry(quint64 index, QByteArray *bytes)
 {
-    zip_stat_t st;
-    zip_stat_init(&st);
-    if (zip_stat_index(m_zip, index, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
+    // A short or over-long entry, or a CRC mismatch, counts as no picture.
+    zipsupport::EntryRead read = zipsupport::readEntry(m_zip, index, {kMaxPictureBytes, 0});
+    if (!read)
         return false;
-    if (st.size > kMaxPictureBytes)
-        return false;
-    zip_file_t *file = zip_fopen_index(m_zip, index, 0);
-    if (!file)
-        return false;
-    bytes->resize(qsizetype(st.size));
-    zip_uint64_t done = 0;
-    bool ok = true;
-    while (done < st.size) {
-        const zip_int64_t n = zip_fread(file, bytes->data() + done, st.size - done);
-        if (n <= 0) {
-            ok = false;
-            break;
-        }
-        done += zip_uint64_t(n);
-    }
-    // A short or over-long entry, or a CRC mismatch, shows up at the end.
-    if (ok) {
-        char extra;
-        ok = zip_fread(file, &extra, 1) == 0;
-    }
-    if (zip_fclose(file) != 0)
-        ok = false;
-    return ok;
+    *bytes = std::move(read.bytes);
+    return true;
 }
 
 Status IconArchive::addEntry(const QString &zipPath, const QString &entryName,

@@ -1,6 +1,7 @@
 #include "edits/tilepicture.h"
 
 #include "base/cappedfile.h"
+#include "base/safename.h"
 #include "base/textcodec.h"
 #include "document/iconarchive.h"
 #include "document/tilebuilder.h"
@@ -15,7 +16,8 @@ namespace tilepicture {
 Status checkKey(const QString &key)
 {
     static const QRegularExpression re(QStringLiteral("^[a-z0-9_&;.\\-]{1,64}$"));
-    if (!re.match(key).hasMatch() || key.contains(QLatin1String("..")))
+    if (!re.match(key).hasMatch() || !safename::isSafeFileName(key) ||
+        key.contains(QLatin1String("..")))
         return Status::failure(
             QStringLiteral("\"%1\": имя иконки может содержать до 64 символов a-z 0-9 _ & ; . -")
                 .arg(key));

@@ -1,6 +1,7 @@
 #include "mif/mifmanifest.h"
 
 #include "base/cappedfile.h"
+#include "base/safename.h"
 #include "base/textcodec.h"
 #include "mif/mifunpacker.h"
 
@@ -123,13 +124,7 @@ bool usualMask(const MifModel &model, const Slot &s)
 
 bool isPlainFileName(const QString &name)
 {
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
-        return false;
-    for (QChar c : name) {
-        if (c.unicode() < 0x20 || c == u'/' || c == u'\\' || c == u':')
-            return false;
-    }
-    return true;
+    return safename::isSafeFileName(name);
 }
 
 struct Builder

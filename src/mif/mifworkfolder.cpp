@@ -1,5 +1,6 @@
 #include "mif/mifworkfolder.h"
 
+#include "base/safename.h"
 #include "mif/mifunpacker.h"
 #include "mif/mifwriter.h"
 #include "mif/svgbdecoder.h"
@@ -355,11 +356,7 @@ Result<ChosenIcon> chooseIcon(const ChooseRequest &request)
     // folder or name a drive puts the pack into the default folder instead.
     const QStringList parts = folder.chopped(folder.isEmpty() ? 0 : 1).split(u'\\');
     for (const QString &part : parts) {
-        bool bad = !folder.isEmpty() && (part.isEmpty() || part == QLatin1StringView(".") ||
-                                         part == QLatin1StringView("..") || part.contains(u':'));
-        for (QChar c : part)
-            bad = bad || c.unicode() < 0x20 || c == u'/';
-        if (bad) {
+        if (!folder.isEmpty() && !safename::isSafeFileName(part)) {
             folder = defaultFolder;
             break;
         }

@@ -1,5 +1,6 @@
 #include "mif/phoneicons.h"
 
+#include "base/safename.h"
 #include "document/iconarchive.h"
 #include "mif/mifformat.h"
 #include "platform/pathresolver.h"
@@ -23,7 +24,7 @@ QStringList phoneSegments(const QString &phonePath, QString *drive = nullptr)
     }
     QStringList segments;
     for (QStringView piece : platform::pathSegments(path)) {
-        if (piece == u"." || piece == u"..")
+        if (!safename::isSafeFileName(piece))
             return {}; // a path out of the tree names nothing in it
         segments << piece.toString();
     }

@@ -66,7 +66,8 @@ Result<QList<Entry>> read(const QByteArray &bytes, int maxEntries, qint64 maxTot
         zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &error);
     if (!source)
         return R::failure(QStringLiteral("Cannot read the archive"));
-    zip_t *archive = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    const zipsupport::ReadArchive archive(
+        zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error));
     if (!archive) {
         const QString why = QString::fromUtf8(zip_error_strerror(&error));
         zip_error_fini(&error);
@@ -75,7 +76,7 @@ Result<QList<Entry>> read(const QByteArray &bytes, int maxEntries, qint64 maxTot
     }
     QList<Entry> result;
     QString failure;
-    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
     if (count > maxEntries)
         failure = QStringLiteral("The archive holds %1 entries, at most %2 are accepted")
                       .arg(count)
@@ -83,8 +84,8 @@ Result<QList<Entry>> read(const QByteArray &bytes, int maxEntries, qint64 maxTot
     qint64 total = 0;
     for (zip_int64_t i = 0; failure.isEmpty() && i < count; ++i) {
         zip_stat_t st;
-        if (zip_stat_index(archive, zip_uint64_t(i), ZIP_FL_ENC_GUESS, &st) != 0 || !st.name ||
-            !(st.valid & ZIP_STAT_SIZE)) {
+        if (zip_stat_index(archive.get(), zip_uint64_t(i), ZIP_FL_ENC_GUESS, &st) != 0 ||
+            !st.name || !(st.valid & ZIP_STAT_SIZE)) {
             failure = QStringLiteral("Entry %1 of the archive is unreadable").arg(i + 1);
             break;
         }
@@ -93,8 +94,8 @@ Result<QList<Entry>> read(const QByteArray &bytes, int maxEntries, qint64 maxTot
         e.isDirectory = e.name.endsWith(QLatin1Char('/')) || e.name.endsWith(QLatin1Char('\\'));
         zip_uint8_t system = 0;
         zip_uint32_t attributes = 0;
-        if (zip_file_get_external_attributes(archive, zip_uint64_t(i), 0, &system, &attributes) ==
-                0 &&
+        if (zip_file_get_external_attributes(archive.get(), zip_uint64_t(i), 0, &system,
+                                             &attributes) == 0 &&
             system == ZIP_OPSYS_UNIX) {
             const quint32 mode = attributes >> 16;
             e.isSymlink = (mode & 0170000) == 0120000;
@@ -107,20 +108,19 @@ Result<QList<Entry>> read(const QByteArray &bytes, int maxEntries, qint64 maxTot
             break;
         }
         if (!e.isDirectory && st.size > 0) {
-            zip_file_t *file = zip_fopen_index(archive, zip_uint64_t(i), 0);
-            e.bytes.resize(qsizetype(st.size));
-            const bool ok =
-                file && zip_fread(file, e.bytes.data(), st.size) == zip_int64_t(st.size);
-            if (file)
-                zip_fclose(file);
-            if (!ok) {
+            // What is left of the budget caps the entry, whatever it
+            // declares; that bound is the bomb check (a program file of one
+            // repeated byte packs tighter than any ratio limit would allow).
+            zipsupport::EntryRead read = zipsupport::readEntry(
+                archive.get(), zip_uint64_t(i), {maxTotalBytes - (total - qint64(st.size)), 0});
+            if (!read) {
                 failure = QStringLiteral("Entry \"%1\" of the archive is damaged").arg(e.name);
                 break;
             }
+            e.bytes = std::move(read.bytes);
         }
         result.append(std::move(e));
     }
-    zip_discard(archive); // frees the source
     if (!failure.isEmpty())
         return R::failure(failure);
     return result;

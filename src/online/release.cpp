@@ -1,5 +1,6 @@
 #include "online/release.h"
 
+#include "base/safename.h"
 #include "base/servertext.h"
 #include "base/versionorder.h"
 
@@ -48,7 +49,7 @@ Result<QString> checkedRelativePath(const QString &raw)
     QStringList parts = name.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     parts.removeAll(QStringLiteral("."));
     for (const QString &part : parts) {
-        if (part == QLatin1String("..") || part.contains(QLatin1Char(':')))
+        if (!safename::isSafeFileName(part))
             return R::failure(QStringLiteral("leaves the program folder"));
     }
     if (parts.isEmpty())

@@ -14,6 +14,9 @@
 const QString SharedFiles::kSyncFolderPrefix = QStringLiteral("temp_sync_");
 
 namespace {
+// A shared picture is a few kilobytes; one past this is a hostile archive.
+constexpr qint64 kMaxPictureBytes = 16 * 1024 * 1024;
+
 // Held by whoever rewrites icons.zpk, across programs: libzip's temporary
 // icons.zpk.XXXXXX beside it is a leftover only while nobody holds it.
 std::unique_ptr<QLockFile> writerLock(const QString &zipPath)
@@ -107,38 +110,32 @@ SharedFiles::readPictures(const QString &zipPath, const QStringList &lowerNames,
     QMutexLocker lock(&m_iconLock);
     const QSet<QString> wanted(lowerNames.cbegin(), lowerNames.cend());
     int error = 0;
-    zip_t *archive = zip_open(QFile::encodeName(zipPath).constData(), ZIP_RDONLY, &error);
+    const zipsupport::ReadArchive archive(
+        zip_open(QFile::encodeName(zipPath).constData(), ZIP_RDONLY, &error));
     if (!archive)
         return Result<Entries>::failure(
             QStringLiteral("Cannot read \"%1\": %2").arg(zipPath, zipsupport::zipErrorText(error)));
     Entries result;
     QSet<QString> taken;
     qint64 total = 0;
-    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
     for (zip_int64_t i = 0; i < count; ++i) {
         zip_stat_t st;
-        if (zip_stat_index(archive, zip_uint64_t(i), 0, &st) != 0 || !st.name)
+        if (zip_stat_index(archive.get(), zip_uint64_t(i), 0, &st) != 0 || !st.name)
             continue;
         const QString name = QString::fromUtf8(st.name);
         if (!wanted.contains(name.toLower()) || taken.contains(name.toLower()))
             continue;
         if (maxTotalBytes >= 0 && total + qint64(st.size) > maxTotalBytes)
             continue;
-        zip_file_t *file = zip_fopen_index(archive, zip_uint64_t(i), 0);
-        QByteArray bytes(qsizetype(st.size), Qt::Uninitialized);
-        const bool read = file && (st.valid & ZIP_STAT_SIZE) && st.size <= 16u * 1024 * 1024 &&
-                          zip_fread(file, bytes.data(), st.size) == zip_int64_t(st.size);
-        if (file)
-            zip_fclose(file);
-        if (!read) {
-            zip_discard(archive);
+        zipsupport::EntryRead read =
+            zipsupport::readEntry(archive.get(), zip_uint64_t(i), {kMaxPictureBytes, 0});
+        if (!read)
             return Result<Entries>::failure(
                 QStringLiteral("Cannot read \"%1\" from \"%2\"").arg(name, zipPath));
-        }
-        result.append({name, bytes});
+        total += read.bytes.size();
+        result.append({name, std::move(read.bytes)});
         taken.insert(name.toLower());
-        total += qint64(st.size);
     }
-    zip_discard(archive);
     return result;
 }

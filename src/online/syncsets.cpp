@@ -1,5 +1,6 @@
 #include "online/syncsets.h"
 
+#include "base/safename.h"
 #include "base/servertext.h"
 #include "base/textops.h"
 
@@ -117,7 +118,8 @@ QStringList picturesToSend(const QStringList &archiveNames, const QStringList &s
 
 bool isSafePictureName(QStringView name)
 {
-    if (name.isEmpty() || name.size() > 128 || name.startsWith(u'.') || name.contains(u".."))
+    if (!safename::isSafeFileName(name) || name.size() > 128 || name.startsWith(u'.') ||
+        name.contains(u".."))
         return false;
     for (const QChar c : name) {
         if (c.unicode() < 32 || c.unicode() == 127 || c.category() == QChar::Other_Control)

@@ -1,6 +1,7 @@
 #include "options/languagepack.h"
 
 #include "base/cappedfile.h"
+#include "base/safename.h"
 #include "base/textcodec.h"
 #include "base/textops.h"
 #include "document/resources.h"
@@ -337,8 +338,7 @@ namespace languagepacks {
 bool isAcceptablePackName(const QString &name)
 {
     return name.size() > 4 && name.endsWith(QLatin1String(".lng"), Qt::CaseInsensitive) &&
-           !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) &&
-           !name.startsWith(QLatin1Char('.')) && !name.contains(QLatin1Char(':')) &&
+           safename::isSafeFileName(name) && !name.startsWith(QLatin1Char('.')) &&
            name == text::trimmed(name);
 }
 

@@ -1,6 +1,7 @@
 #include "persistence/opening.h"
 
 #include "base/cappedfile.h"
+#include "base/safename.h"
 #include "base/textcodec.h"
 #include "base/textops.h"
 #include "document/zipsupport.h"
@@ -149,16 +150,6 @@ HiddenUidList::Kind kindOf(MenuDialect dialect)
 
 using zipsupport::zipErrorText;
 
-struct ZipCloser
-{
-    zip_t *zip = nullptr;
-    ~ZipCloser()
-    {
-        if (zip)
-            zip_discard(zip); // read-only: nothing to write back
-    }
-};
-
 enum class EntryKind { Other, Menu, Hidden, Dtd };
 
 EntryKind kindOfEntry(const QString &bareName)
@@ -177,59 +168,46 @@ EntryKind kindOfEntry(const QString &bareName)
 // an archive uses to reach outside the folder it is unpacked into.
 bool isUnsafeEntryName(const QString &name)
 {
-    if (name.startsWith(u'/') || name.startsWith(u'\\'))
-        return true;
-    if (name.size() >= 2 && name[1] == u':')
-        return true;
-    return platform::pathSegments(name).contains(QStringLiteral(".."));
+    return !safename::isSafeRelativePath(name);
 }
 
 // Reads one entry into memory, refusing it when it declares or inflates to
-// more than cap bytes or declares a compression ratio above the limit.
-Result<QByteArray> readEntry(zip_t *zip, zip_uint64_t index, const zip_stat_t &st,
-                             const QString &name, qint64 cap, double maxRatio)
+// more than cap bytes, declares a compression ratio above the limit or
+// inflates to another size than it declares.
+Result<QByteArray> readEntry(zip_t *zip, zip_uint64_t index, const QString &name, qint64 cap,
+                             double maxRatio)
 {
     using R = Result<QByteArray>;
-    const bool haveSize = st.valid & ZIP_STAT_SIZE;
-    const bool haveComp = st.valid & ZIP_STAT_COMP_SIZE;
-    if (haveSize && st.size > zip_uint64_t(cap))
+    zipsupport::EntryRead read = zipsupport::readEntry(zip, index, {cap, maxRatio});
+    QString error;
+    switch (read.problem) {
+    case zipsupport::EntryProblem::None:
+        return std::move(read.bytes);
+    case zipsupport::EntryProblem::DeclaredTooBig:
         return R::failure(
             QStringLiteral("Файл \"%1\" в архиве слишком велик (%2 байт, допустимо не "
                            "больше %3): архив не открыт.")
                 .arg(name)
-                .arg(st.size)
+                .arg(read.declaredSize)
                 .arg(cap));
-    if (haveSize && haveComp && st.size > 0 &&
-        (st.comp_size == 0 || double(st.size) / double(st.comp_size) > maxRatio))
+    case zipsupport::EntryProblem::TooCompressed:
         return R::failure(
             QStringLiteral("Файл \"%1\" в архиве сжат более чем в %2 раз (так сжимают "
                            "только zip-бомбы): архив не открыт.")
                 .arg(name)
                 .arg(maxRatio));
-    zip_file_t *file = zip_fopen_index(zip, index, 0);
-    if (!file)
-        return R::failure(QStringLiteral("Не удалось прочитать \"%1\" из архива: %2")
-                              .arg(name, QString::fromUtf8(zip_strerror(zip))));
-    // The declared size may lie: stop inflating at the cap all the same.
-    cappedfile::CappedRead read = cappedfile::readStream(
-        [&](char *buffer, qint64 size) {
-            return qint64(zip_fread(file, buffer, zip_uint64_t(size)));
-        },
-        cap, [&] { return QString::fromUtf8(zip_file_strerror(file)); });
-    QString error;
-    if (read.problem == cappedfile::Problem::TooLarge)
+    case zipsupport::EntryProblem::InflatesTooBig:
         error = QStringLiteral("распаковывается больше %1 байт").arg(cap);
-    else if (!read)
-        error = read.message;
-    QByteArray bytes = std::move(read.bytes);
-    const int closed = zip_fclose(file);
-    if (error.isEmpty() && closed != 0)
-        error = zipErrorText(closed);
-    if (!error.isEmpty())
+        break;
+    case zipsupport::EntryProblem::WrongSize:
+        error = QStringLiteral("распаковывается не в объявленные %1 байт").arg(read.declaredSize);
+        break;
+    case zipsupport::EntryProblem::Unreadable:
         return R::failure(
-            QStringLiteral("Не удалось прочитать \"%1\" из архива: %2. Архив не открыт.")
-                .arg(name, error));
-    return bytes;
+            QStringLiteral("Не удалось прочитать \"%1\" из архива: %2").arg(name, read.reason));
+    }
+    return R::failure(QStringLiteral("Не удалось прочитать \"%1\" из архива: %2. Архив не открыт.")
+                          .arg(name, error));
 }
 
 } // namespace
@@ -374,8 +352,9 @@ Result<ZipContents> readZipArchive(const QString &archivePath, const QString &te
     using R = Result<ZipContents>;
     const QString shown = QDir::toNativeSeparators(archivePath);
     int code = 0;
-    ZipCloser zip{zip_open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY, &code)};
-    if (!zip.zip)
+    const zipsupport::ReadArchive zip(
+        zip_open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY, &code));
+    if (!zip)
         return R::failure(QStringLiteral("Не удалось открыть архив \"%1\": %2. Архив повреждён или "
                                          "не является zip-архивом.")
                               .arg(shown, zipErrorText(code)));
@@ -385,14 +364,14 @@ Result<ZipContents> readZipArchive(const QString &archivePath, const QString &te
     QHash<QString, QString> stagedByCode; // language code -> staged file
     QStringList codes;                    // in order of first appearance
 
-    const zip_int64_t count = zip_get_num_entries(zip.zip, 0);
+    const zip_int64_t count = zip_get_num_entries(zip.get(), 0);
     for (zip_int64_t i = 0; i < count; ++i) {
         zip_stat_t st;
         zip_stat_init(&st);
-        if (zip_stat_index(zip.zip, zip_uint64_t(i), ZIP_FL_ENC_GUESS, &st) != 0 ||
+        if (zip_stat_index(zip.get(), zip_uint64_t(i), ZIP_FL_ENC_GUESS, &st) != 0 ||
             !(st.valid & ZIP_STAT_NAME) || !st.name)
             return R::failure(QStringLiteral("Архив \"%1\" повреждён: %2")
-                                  .arg(shown, QString::fromUtf8(zip_strerror(zip.zip))));
+                                  .arg(shown, QString::fromUtf8(zip_strerror(zip.get()))));
         const QString name = QString::fromUtf8(st.name);
         if (name.endsWith(u'/') || name.endsWith(u'\\'))
             continue; // a folder
@@ -422,7 +401,7 @@ Result<ZipContents> readZipArchive(const QString &archivePath, const QString &te
                            : kind == EntryKind::Hidden ? limits.hiddenBytes
                                                        : limits.dtdBytes;
         Result<QByteArray> bytes =
-            readEntry(zip.zip, zip_uint64_t(i), st, name, cap, limits.maxRatio);
+            readEntry(zip.get(), zip_uint64_t(i), name, cap, limits.maxRatio);
         if (!bytes)
             return R::failure(bytes.error());
 

@@ -1,6 +1,7 @@
 #include "persistence/saving.h"
 
 #include "base/cappedfile.h"
+#include "base/safename.h"
 #include "base/textcodec.h"
 #include "base/textops.h"
 #include "document/zipsupport.h"
@@ -79,15 +80,7 @@ QString childPath(const QString &folder, const QStringList &parts)
 // when it is absolute or climbs out of its root.
 QStringList relativeParts(const QString &phonePath)
 {
-    if (phonePath.startsWith(u'/') || phonePath.startsWith(u'\\') ||
-        (phonePath.size() >= 2 && phonePath.at(1) == u':'))
-        return {};
-    const QStringList parts = platform::pathSegments(phonePath);
-    for (const QString &part : parts) {
-        if (part == QLatin1String(".") || part == QLatin1String(".."))
-            return {};
-    }
-    return parts;
+    return safename::relativePieces(phonePath).value_or(QStringList());
 }
 
 // Language folders are named by two or three ASCII digits; a code becomes

@@ -46,7 +46,7 @@ OnlineController::OnlineController(AppContext &app, QWidget *window)
     });
     // A run changes uids.txt: the program's list follows it.
     connect(&m_sync, &SyncService::nameListSaved, this,
-            [this](const QStringList &lines) { (void)m_app.session.setUidLines(lines, false); });
+            [this](const QStringList &) { (void)m_app.session.takeSynchronisedNames(); });
 }
 
 OnlineController::~OnlineController()
