@@ -261,6 +261,26 @@ private slots:
         QCOMPARE(e.asked.size(), 1);
         QVERIFY(e.app.settings.autoCheckUpd);
     }
+
+    // The start-up's quiet update check that fails is not swallowed: it
+    // waits in the status row, and Details shows why.
+    void failedQuietCheckWaitsInTheStatusRow()
+    {
+        Editor e;
+        QVERIFY(e.start({kBase + QStringLiteral("version.txt=500")}));
+        Settings s = e.app.settings;
+        s.autoCheckUpd = true;
+        e.app.session.applySettings(s);
+        e.window->online->beginStartup();
+        e.window->online->atStartup();
+        e.window->online->endStartup();
+        auto *offers = e.window->findChild<OfferRow *>(QStringLiteral("OfferRow"));
+        QTRY_COMPARE_WITH_TIMEOUT(offers->waiting(), 1, 20000);
+        const QString shown = e.main<QLabel>("StatusOffer")->toolTip();
+        QVERIFY2(shown.contains(QStringLiteral("HTTP 500")), qPrintable(shown));
+        QCOMPARE(e.main<QToolButton>("StatusOfferButton")->text(), e.extra("TForm1.OfferDetails"));
+        QVERIFY(e.asked.isEmpty());
+    }
 };
 
 QTEST_MAIN(SyncStatusTest)
