@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFrame>
 #include <QJsonArray>
@@ -306,6 +307,48 @@ private slots:
         click(w.get(), "Button2");
         QCOMPARE(m_messages.last(), QStringLiteral("Сохранение завершено"));
         QVERIFY(mif::MifModel::read(mended).ok());
+    }
+
+    // BREAK while a large pack is drawn: the drawing ends, the drawn tiles
+    // keep their pictures, the others show their ids, and the pack stays open
+    // and whole for a save.
+    void breakStopsDrawingAndKeepsThePack()
+    {
+        auto w = window();
+        w->show();
+        w->setNextPath(copyOf(kTheme));
+        click(w.get(), "Button1");
+        auto *breakButton = child<QPushButton>(w.get(), "Button6");
+        QVERIFY(w->loading());
+        QVERIFY(breakButton->isVisible());
+        auto *progress = child<QLabel>(w.get(), "StaticText1");
+        // One turn of the event loop at a time: the drawing has begun, not ended.
+        QElapsedTimer waited;
+        waited.start();
+        while (!progress->text().startsWith(QStringLiteral("Drawing svg: ")) &&
+               waited.elapsed() < 20000)
+            QCoreApplication::processEvents();
+        QVERIFY(w->loading());
+        click(w.get(), "Button6");
+        QVERIFY(!w->loading());
+        QVERIFY(!breakButton->isVisible());
+        QCOMPARE(w->tiles().size(), 762);
+        const IconTile &last = w->tiles().last();
+        QVERIFY(last.panel->isVisible());
+        QVERIFY(last.label->text().startsWith(QStringLiteral("icon_id:")));
+        QCOMPARE(last.picture->text(), m_app->strings.extra(QStringLiteral("TSVGForm.NotDrawn")));
+        const IconTile &first = w->tiles().first();
+        QVERIFY(!first.picture->pixmap().isNull() ||
+                first.picture->text() != m_app->strings.extra(QStringLiteral("TSVGForm.NotDrawn")));
+        QVERIFY(child<QPlainTextEdit>(w.get(), "Memo1")
+                    ->toPlainText()
+                    .contains(QStringLiteral("Рисование прервано")));
+        const QString saved = m_dir.filePath(QStringLiteral("after-break.mif"));
+        w->setNextPath(saved);
+        click(w.get(), "Button2");
+        QTRY_VERIFY_WITH_TIMEOUT(!w->saving(), 30000);
+        QCOMPARE(m_messages.last(), QStringLiteral("Сохранение завершено"));
+        QCOMPARE(mif::MifModel::read(saved).value().slotCount(), 762);
     }
 
     // Compression runs off the window's thread and touches only the icons
