@@ -508,13 +508,10 @@ private slots:
         QCOMPARE(staged->text(), m_app->strings.extra(QStringLiteral("TSVGForm.Staged"))
                                      .arg(entry + QStringLiteral(", ") + other));
 
-        // Another document: the line shows what the session stages for it.
+        // Another document stages nothing of the old one's, and the line says so.
         QVERIFY(m_app->session.open(windowtest::kRealMenu).menuOpened);
-        const QStringList now = m_app->session.mifList();
-        QCOMPARE(staged->text(),
-                 now.isEmpty() ? m_app->strings.extra(QStringLiteral("TSVGForm.NothingStaged"))
-                               : m_app->strings.extra(QStringLiteral("TSVGForm.Staged"))
-                                     .arg(now.join(QStringLiteral(", "))));
+        QVERIFY(m_app->session.mifList().isEmpty());
+        QCOMPARE(staged->text(), m_app->strings.extra(QStringLiteral("TSVGForm.NothingStaged")));
     }
 
     void droppedPathsGoWhereTheirKindSays()
