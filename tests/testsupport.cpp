@@ -3,6 +3,7 @@
 #include "cli/commands.h"
 #include "cli/online/onlinemodule.h"
 #include "cli/output.h"
+#include "cli/runner.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -90,43 +91,16 @@ CliRun runCliInProcess(const QStringList &args, const QString &dataDir)
     if (!QCoreApplication::instance())
         new QCoreApplication(argc, argv);
 
-    using Command = int (*)(const QStringList &);
-    static const QHash<QString, Command> commands{
-        {QStringLiteral("ls"), runLs},
-        {QStringLiteral("hidden"), runHidden},
-        {QStringLiteral("mif"), runMif},
-        {QStringLiteral("svgb"), runSvgb},
-        {QStringLiteral("nvg"), runNvg},
-        {QStringLiteral("settings"), runSettings},
-        {QStringLiteral("sync"), quillonRunSync},
-        {QStringLiteral("update"), quillonRunUpdate},
-        {QStringLiteral("save"), runSave},
-        {QStringLiteral("dtd"), runDtd},
-        {QStringLiteral("new-folder"), runNewFolder},
-        {QStringLiteral("new-app"), runNewApp},
-        {QStringLiteral("new-url"), runNewUrl},
-        {QStringLiteral("delete"), runDelete},
-        {QStringLiteral("rename"), runRename},
-        {QStringLiteral("rename-entity"), runRenameEntity},
-        {QStringLiteral("move"), runMove},
-        {QStringLiteral("reorder"), runReorder},
-        {QStringLiteral("names"), runNames},
-        {QStringLiteral("props"), runProps},
-        {QStringLiteral("icon"), runIcon},
-    };
     CliRun r;
-    const Command command = args.isEmpty() ? nullptr : commands.value(args.first());
-    if (!command) {
-        r.err = "not a command runCliInProcess knows";
-        return r;
-    }
     const QByteArray previousData = qgetenv("QUILLON_DATA_DIR");
     const bool hadData = qEnvironmentVariableIsSet("QUILLON_DATA_DIR");
     if (!dataDir.isEmpty())
         qputenv("QUILLON_DATA_DIR", QFile::encodeName(dataDir));
     const cli::OutputSink previous = cli::setOutputSink(
         [&r](const QByteArray &bytes, bool error) { (error ? r.err : r.out) += bytes; });
-    r.exitCode = command(args.mid(1));
+    // The program's own dispatch; only the online commands, which the
+    // program loads from its module, are the ones linked into this runner.
+    r.exitCode = cli::run(args, {quillonRunSync, quillonRunUpdate, quillonRunRelease});
     cli::setOutputSink(previous);
     if (hadData)
         qputenv("QUILLON_DATA_DIR", previousData);

@@ -38,9 +38,9 @@ struct CliRun
 CliRun runProgram(const QString &program, const QStringList &args, const QProcessEnvironment &env);
 // Runs quillon-cli with args; env QUILLON_DATA_DIR is set to dataDir when given.
 CliRun runCli(const QStringList &args, const QString &dataDir = {});
-// The same command run by quillon-cli's own code inside the test process,
-// with its output captured: for tests that run hundreds of commands. Argument
-// parsing of main() (--help, unknown commands) is left to runCli.
+// The same command line run by quillon-cli's own runner (cli::run) inside
+// the test process, with its output captured: for tests that run hundreds
+// of commands.
 CliRun runCliInProcess(const QStringList &args, const QString &dataDir = {});
 
 // A full disk for this process while it lives: no file can grow past

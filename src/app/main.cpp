@@ -50,7 +50,15 @@ int main(int argc, char **argv)
         if (!app.startup.writeProblems.isEmpty())
             QMessageBox::warning(&window, QStringLiteral("Quillon"),
                                  app.startup.writeProblems.join(QLatin1Char('\n')));
+        // One box at most: the rest of the start-up's questions wait in the
+        // status row.
+        window.online->beginStartup(!app.startup.writeProblems.isEmpty());
         window.online->atStartup();
+        struct EndStartup
+        {
+            OnlineController *online;
+            ~EndStartup() { online->endStartup(); }
+        } end{window.online};
         if (args.isEmpty())
             return;
         const QString first = args.first();

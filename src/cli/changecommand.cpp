@@ -158,8 +158,7 @@ int runChange(Change c, const QString &name, const QStringList &rawArgs)
         return fail(cli::notAMenuFile(args.file));
     cli::CommandSession command(args.dataDir);
     Session &session = command.session();
-    session.scanOptions().hideHidden = !args.showHidden;
-    session.scanOptions().hideSystem = !args.showSystem;
+    session.setScanFilters(!args.showSystem, !args.showHidden);
     const OpenReport opened = command.open(target);
     if (!opened.status)
         return fail(opened.status.error);

@@ -3,6 +3,7 @@
 // Session as the editor's windows use it.
 #include "base/textcodec.h"
 #include "cli/commands.h"
+#include "cli/listing.h"
 #include "cli/output.h"
 #include "localisation/languagelist.h"
 #include "persistence/startup.h"
@@ -103,10 +104,10 @@ QString dataFolderOf(const QString &dataDir)
     return platform::resolveDataFolder(dataDir);
 }
 
-// The session the editor would have after opening file: settings and name
-// lists of the data folder (nothing written there), the menu with its
-// languages and hidden-UID companion.
-std::optional<Failure> openSession(Session &session, const QString &file, const QString &dataDir)
+// The session the editor would have after opening file, in the one way
+// every command opens one (cli::CommandSession): settings and name lists of
+// the data folder, the menu with its languages and hidden-UID companion.
+std::optional<Failure> openSession(cli::CommandSession &command, const QString &file)
 {
     const opening::OpenTarget target = opening::resolveOpenPath(file);
     if (target.route == opening::OpenRoute::Missing)
@@ -114,11 +115,7 @@ std::optional<Failure> openSession(Session &session, const QString &file, const 
     if (target.route != opening::OpenRoute::MenuFile &&
         target.route != opening::OpenRoute::FolderMenu)
         return Failure{QStringLiteral("\"%1\" не файл меню и не содержит его").arg(file)};
-    const QString dataFolder = dataFolderOf(dataDir);
-    session.applySettings(settingsfile::loadSettings(dataFolder, settingsfile::Machine()).settings);
-    const StarterDefaults defaults{platform::defaultsFolder(), QLocale::system().language()};
-    session.loadNames(dataFolder, starterListsFolder(dataFolder, defaults), false);
-    const OpenReport opened = session.open(target);
+    const OpenReport opened = command.open(target);
     if (!opened.status)
         return Failure{opened.status.error, 1};
     if (!opened.menuOpened)
@@ -275,8 +272,9 @@ int runConvert(const QStringList &args)
     const auto to = dialectNamed(p.value(QStringLiteral("--to")));
     if (!p.error.isEmpty() || p.positional.size() != 1 || !to)
         return fail(cmd, {QString::fromLatin1(kConvertUsage)});
-    Session session;
-    if (auto failed = openSession(session, p.positional.first(), p.value(QStringLiteral("--data"))))
+    cli::CommandSession command(p.value(QStringLiteral("--data")));
+    Session &session = command.session();
+    if (auto failed = openSession(command, p.positional.first()))
         return fail(cmd, *failed);
     const QString source = session.document().path();
     if (session.document().dialect() == *to)
@@ -340,8 +338,9 @@ int runInfo(const QStringList &args)
     const Parsed p = parse(args, {QStringLiteral("--data")}, {QStringLiteral("--json")});
     if (!p.error.isEmpty() || p.positional.size() != 1)
         return fail(cmd, {QString::fromLatin1(kInfoUsage)});
-    Session session;
-    if (auto failed = openSession(session, p.positional.first(), p.value(QStringLiteral("--data"))))
+    cli::CommandSession command(p.value(QStringLiteral("--data")));
+    Session &session = command.session();
+    if (auto failed = openSession(command, p.positional.first()))
         return fail(cmd, *failed);
     const fileinfo::Counts c = session.fileInfo();
     if (p.flags.contains(QStringLiteral("--json"))) {
@@ -372,8 +371,9 @@ int runClean(const QStringList &args)
         (list && (!categories.isEmpty() || !entryNumbers.isEmpty())))
         return fail(cmd, {QString::fromLatin1(kCleanUsage)});
 
-    Session session;
-    if (auto failed = openSession(session, p.positional.first(), p.value(QStringLiteral("--data"))))
+    cli::CommandSession command(p.value(QStringLiteral("--data")));
+    Session &session = command.session();
+    if (auto failed = openSession(command, p.positional.first()))
         return fail(cmd, *failed);
     const bool all[cleaning::kCategoryCount] = {true, true, true, true, true};
     const QList<cleaning::Entry> entries = session.scanForCleaning(all);
@@ -444,43 +444,44 @@ int runDtdLanguageFiles(const QStringList &args)
     if (remove && !p.flags.contains(QStringLiteral("--delete-file")))
         return fail(cmd, {QStringLiteral("remove-lang needs --delete-file: the language's file "
                                          "would bring it back at the next opening")});
-    Session session;
-    if (auto failed = openSession(session, p.positional.first(), p.value(QStringLiteral("--data"))))
+    cli::CommandSession command(p.value(QStringLiteral("--data")));
+    Session &session = command.session();
+    if (auto failed = openSession(command, p.positional.first()))
         return fail(cmd, *failed);
-    DtdCatalog &dtd = session.dtd();
-    const QString menu = session.document().path();
+    const DtdCatalog &dtd = session.dtd();
     const QString code = p.positional[2];
 
+    // Both go through the session's language commands, then the save in
+    // place writes the languages (and deletes a removed language's file).
     if (remove) {
         const int index = DtdCatalog::isLanguageCode(code) ? dtd.indexOf(code) : -1;
         if (index < 0)
             return fail(cmd, {QStringLiteral("the menu file has no language %1").arg(code)});
         const QString path = dtd.language(index).path;
-        const auto removed =
-            languagelist::remove(dtd, index, true, languagelist::ownFolders(menu, dtd));
+        const auto removed = session.removeLanguage(index, true);
         if (!removed)
             return fail(cmd, {removed.error(), 1});
-        if (!removed.value().fileDeleted)
+        if (!removed.value().fileProblem.isEmpty())
             return fail(cmd, {removed.value().fileProblem, 1});
+        if (Status saved = session.saveLanguagesInPlace(); !saved)
+            return fail(cmd, {saved.error, 1});
         cli::out(path + u'\n');
         return 0;
     }
 
-    QString folder = DtdCatalog::dtdSearchFolder(menu);
-    // A menu without languages gets a dtd folder beside it, as saving makes.
-    if (dtd.isEmpty() && folder == QFileInfo(menu).absolutePath())
-        folder = platform::joinPath(folder, QStringLiteral("dtd"));
-    const auto number = newfile::checkTypedNumber(code);
-    const QString target =
-        platform::joinPath(platform::joinPath(folder, number ? number.value() : code),
-                           DtdCatalog::dtdFileName(session.document().dialect()));
     const QString source = p.positional[3];
     if (!QFileInfo(source).isFile())
         return fail(cmd, {QStringLiteral("Файл не найден: \"%1\"").arg(source)});
-    const auto added = languagelist::addFileAt(dtd, code, source, target);
+    const auto added = session.addLanguageFile(code, source);
     if (!added)
         return fail(cmd, {added.error()});
+    if (added.value() < 0)
+        return fail(cmd, {QStringLiteral("the language number is empty")});
     const DtdLanguage &l = dtd.language(added.value());
+    if (QFileInfo::exists(l.path))
+        return fail(cmd, {QStringLiteral("\"%1\" already exists").arg(l.path)});
+    if (Status saved = session.saveLanguagesInPlace(); !saved)
+        return fail(cmd, {saved.error, 1});
     cli::out(QStringLiteral("%1\t%2\t%3\n")
                  .arg(l.number, DtdCatalog::languageDisplayName(l.number), l.path));
     return 0;

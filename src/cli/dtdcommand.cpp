@@ -191,27 +191,26 @@ int runDtd(const QStringList &rawArgs)
             return fail(QStringLiteral("the identifier is empty"));
         if (const Status set = session.setEntityText(chosen.value(), id, args.operands[1]); !set)
             return fail(set.error);
+        if (const Status saved = session.saveLanguagesInPlace(); !saved)
+            return fail(saved.error, 1);
         cli::out(catalog.language(chosen.value()).path + QLatin1Char('\n'));
         return 0;
     }
 
-    // add-lang: the new file goes where the next opening looks for it.
-    auto number = catalog.checkNewLanguageNumber(args.operands[0]);
-    if (!number)
-        return fail(number.error());
-    if (number.value().isEmpty())
+    // add-lang: the new file goes where the next opening looks for it (the
+    // session puts a new language into the menu's language folder).
+    const auto added = session.addNewLanguage(args.operands[0]);
+    if (!added)
+        return fail(added.error());
+    if (added.value() < 0)
         return fail(QStringLiteral("the language number is empty"));
-    QString folder = DtdCatalog::dtdSearchFolder(menuFile);
-    // A menu without languages gets a dtd folder beside it, as saving makes.
-    if (catalog.isEmpty() && folder == QFileInfo(menuFile).absolutePath())
-        folder = platform::joinPath(folder, QStringLiteral("dtd"));
-    const QString path = platform::joinPath(platform::joinPath(folder, number.value()),
-                                            DtdCatalog::dtdFileName(doc.dialect()));
+    const QString path = catalog.language(added.value()).path;
+    const QString number = catalog.language(added.value()).number;
     if (QFileInfo::exists(path))
         return fail(QStringLiteral("\"%1\" already exists").arg(path));
-    if (const Status added = session.dtd().createLanguageAt(number.value(), path); !added)
-        return fail(added.error);
-    cli::out(QStringLiteral("%1\t%2\t%3\n")
-                 .arg(number.value(), DtdCatalog::languageDisplayName(number.value()), path));
+    if (const Status saved = session.saveLanguagesInPlace(); !saved)
+        return fail(saved.error, 1);
+    cli::out(
+        QStringLiteral("%1\t%2\t%3\n").arg(number, DtdCatalog::languageDisplayName(number), path));
     return 0;
 }

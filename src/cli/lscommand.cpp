@@ -80,8 +80,7 @@ int runLs(const QStringList &rawArgs)
 
     cli::CommandSession command(args.dataDir);
     Session &session = command.session();
-    session.scanOptions().hideHidden = !args.showHidden;
-    session.scanOptions().hideSystem = !args.showSystem;
+    session.setScanFilters(!args.showSystem, !args.showHidden);
     const OpenReport opened = command.open(opening::resolveOpenPath(args.file));
     if (!opened.status) {
         cli::err(QStringLiteral("ls: ") + cli::oneLine(opened.status.error));

@@ -232,7 +232,7 @@ int runLearn(const NamesArgs &args)
     }
     const MenuDocument &doc = command.session().document();
     const bool matrix = doc.dialect() == MenuDialect::Matrix;
-    AppNameDatabase &names = command.session().names();
+    const AppNameDatabase &names = command.session().names();
     const QList<NameProposal> proposals = proposeNamesFromComments(doc.text(), doc.dialect());
     // A comment that may describe rather than name its element is left for
     // the editor's window, where the user sees it before it is learned.
@@ -241,7 +241,7 @@ int runLearn(const NamesArgs &args)
     for (const NameProposal &p : newNameProposals(proposals, names, matrix))
         p.sure ? learned.append(p) : void(++unsure);
     if (!args.dryRun) {
-        auto done = learnNames(names, learned, matrix);
+        auto done = command.session().learnNames(learned, matrix);
         if (!done) {
             cli::err(QStringLiteral("names: ") + cli::oneLine(done.error()));
             return 1;

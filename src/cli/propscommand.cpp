@@ -238,8 +238,7 @@ int runProps(const QStringList &rawArgs)
     s.applySettings(settingsfile::loadSettings(dataFolder, settingsfile::Machine()).settings);
     const StarterDefaults defaults{platform::defaultsFolder(), QLocale::system().language()};
     s.loadNames(dataFolder, starterListsFolder(dataFolder, defaults), false);
-    s.scanOptions().hideHidden = !a.showHidden;
-    s.scanOptions().hideSystem = !a.showSystem;
+    s.setScanFilters(!a.showSystem, !a.showHidden);
     const OpenReport opened = s.open(a.file);
     if (!opened.status || !opened.menuOpened)
         return fail(opened.status ? QStringLiteral("\"%1\" не файл меню").arg(a.file)
@@ -303,21 +302,22 @@ int runIcon(const QStringList &rawArgs)
     }
     if (args.size() < 3)
         return fail(kIconUsage);
-    const QString menu = args[0], command = args[1];
+    const QString menu = args[0], action = args[1];
     QString key = args[2];
-    const qsizetype needed = command == QLatin1String("remove") ? 3 : 4;
-    if ((command != QLatin1String("set") && command != QLatin1String("get") &&
-         command != QLatin1String("remove")) ||
+    const qsizetype needed = action == QLatin1String("remove") ? 3 : 4;
+    if ((action != QLatin1String("set") && action != QLatin1String("get") &&
+         action != QLatin1String("remove")) ||
         args.size() != needed)
         return fail(kIconUsage);
     // The menu's dialect decides the key's form: UIDs are stored lower-cased
     // with "0x" in both dialects.
-    const opening::OpenTarget target = opening::resolveOpenPath(menu);
-    const opening::OpenResult opened = opening::loadTarget(target);
-    if (!opened.status || !opened.hasMenu)
+    // Opened as every command opens its document: through a session.
+    cli::CommandSession command(dataDir);
+    const OpenReport opened = command.open(opening::resolveOpenPath(menu), Session::View::None);
+    if (!opened.status || !opened.menuOpened)
         return fail(QStringLiteral("\"%1\" не файл меню").arg(menu));
-    if (key.startsWith(QLatin1String("0x"), Qt::CaseInsensitive) ||
-        (!opened.menu.isMatrix() && key.size() == 8))
+    const bool matrix = command.session().document().isMatrix();
+    if (key.startsWith(QLatin1String("0x"), Qt::CaseInsensitive) || (!matrix && key.size() == 8))
         key = (key.startsWith(QLatin1String("0x"), Qt::CaseInsensitive) ? QString()
                                                                         : QStringLiteral("0x")) +
               key.toLower();
@@ -326,9 +326,8 @@ int runIcon(const QStringList &rawArgs)
     if (Status checked = tilepicture::checkKey(key); !checked)
         return fail(checked.error);
 
-    const QString dataFolder = platform::resolveDataFolder(dataDir);
-    const QString archive = QDir(dataFolder).filePath(IconArchive::kFileName);
-    if (command == QLatin1String("set")) {
+    const QString archive = QDir(command.dataFolder()).filePath(IconArchive::kFileName);
+    if (action == QLatin1String("set")) {
         QTemporaryDir staging;
         auto set = tilepicture::setPicture(archive, key, args[3], staging.path());
         if (!set)
@@ -339,7 +338,7 @@ int runIcon(const QStringList &rawArgs)
         cli::out(set.value() + u'\n');
         return 0;
     }
-    if (command == QLatin1String("get")) {
+    if (action == QLatin1String("get")) {
         auto bytes = tilepicture::picture(archive, key);
         if (!bytes)
             return fail(bytes.error(), 1);

@@ -5,6 +5,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
+#include <QLockFile>
 
 const QString AppNameDatabase::kUidsFile = QStringLiteral("uids.txt");
 const QString AppNameDatabase::kSysUidsFile = QStringLiteral("sysuids.txt");
@@ -137,6 +139,113 @@ Status AppNameDatabase::saveUidLines() const
     if (m_dataFolder.isEmpty())
         return Status::failure(QStringLiteral("No data folder to write %1 into").arg(kUidsFile));
     return textcodec::writeTextLines(locateInFolder(m_dataFolder, kUidsFile), m_uidLines);
+}
+
+QString AppNameDatabase::uidFilePath() const
+{
+    return locateInFolder(m_dataFolder, kUidsFile);
+}
+
+Result<QStringList> AppNameDatabase::updateUidFile(const QString &path,
+                                                   const UidLinesChange &change)
+{
+    // A writer that died leaves its lock behind: after half a minute it no
+    // longer counts (a read-merge-write takes milliseconds).
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return Result<QStringList>::failure(
+            QStringLiteral("Cannot create the folder of \"%1\"").arg(path));
+    QLockFile lock(path + QStringLiteral(".lock"));
+    lock.setStaleLockTime(30000);
+    if (!lock.tryLock(20000))
+        return Result<QStringList>::failure(
+            lock.error() == QLockFile::LockFailedError
+                ? QStringLiteral("\"%1\" is locked by another program").arg(path)
+                : QStringLiteral("\"%1\" cannot be locked for writing").arg(path));
+    QStringList now;
+    if (QFileInfo::exists(path)) {
+        Result<QStringList> read = textcodec::readTextLines(path);
+        if (!read)
+            return read;
+        now = read.take();
+    }
+    const QStringList after = change(now);
+    if (after != now) {
+        if (const Status written = textcodec::writeTextLines(path, after); !written)
+            return Result<QStringList>::failure(written.error);
+    }
+    return after;
+}
+
+Status AppNameDatabase::addUidLines(const QStringList &lines)
+{
+    if (m_dataFolder.isEmpty())
+        return Status::failure(QStringLiteral("No data folder to write %1 into").arg(kUidsFile));
+    auto written = updateUidFile(uidFilePath(), [&](const QStringList &now) {
+        QStringList after = now;
+        for (const QString &line : lines) {
+            if (!after.contains(line))
+                after << line;
+        }
+        return after;
+    });
+    if (!written)
+        return Status::failure(written.error());
+    m_uidLines = written.take();
+    return Status::success();
+}
+
+QStringList AppNameDatabase::mergeListEdit(const QStringList &now, const QStringList &shown,
+                                           const QStringList &edited)
+{
+    if (now == shown)
+        return edited;
+    QHash<QString, int> count;
+    for (const QString &line : shown)
+        ++count[line];
+    QStringList added;
+    for (const QString &line : edited) {
+        if (count.value(line) > 0)
+            --count[line];
+        else
+            added << line;
+    }
+    // What is left in count was removed by the user.
+    QStringList after;
+    for (const QString &line : now) {
+        if (count.value(line) > 0) {
+            --count[line];
+            continue;
+        }
+        after << line;
+    }
+    for (const QString &line : std::as_const(added)) {
+        if (!after.contains(line))
+            after << line;
+    }
+    return after;
+}
+
+Status AppNameDatabase::applyUidListEdit(const QStringList &shown, const QStringList &edited)
+{
+    if (m_dataFolder.isEmpty())
+        return Status::failure(QStringLiteral("No data folder to write %1 into").arg(kUidsFile));
+    auto written = updateUidFile(
+        uidFilePath(), [&](const QStringList &now) { return mergeListEdit(now, shown, edited); });
+    if (!written)
+        return Status::failure(written.error());
+    m_uidLines = written.take();
+    return Status::success();
+}
+
+Status AppNameDatabase::reloadUidLines()
+{
+    if (m_dataFolder.isEmpty() || !QFileInfo::exists(uidFilePath()))
+        return Status::success();
+    auto read = updateUidFile(uidFilePath(), [](const QStringList &now) { return now; });
+    if (!read)
+        return Status::failure(read.error());
+    m_uidLines = read.take();
+    return Status::success();
 }
 
 void AppNameDatabase::setSystemUids(const QString &line)

@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 class AppNameDatabase
@@ -35,6 +36,29 @@ public:
     const QStringList &uidLines() const { return m_uidLines; }
     void setUidLines(const QStringList &lines);
     Status saveUidLines() const; // writes uids.txt atomically
+
+    // uids.txt is shared by the editor, its synchronisation and any other
+    // quillon-cli: every change reads the file as it is now, changes it and
+    // writes it under one lock (a lock file beside it, honoured by every
+    // process), so nobody writes back a copy older than the file.
+    // change: the lines as they are now -> the lines to write.
+    using UidLinesChange = std::function<QStringList(const QStringList &now)>;
+    static Result<QStringList> updateUidFile(const QString &path, const UidLinesChange &change);
+    // Lines added to the file as it is now (exact repeats are not added);
+    // the list in memory becomes the file as written.
+    Status addUidLines(const QStringList &lines);
+    // An edit of the list (the settings window's memo): what the user
+    // changed between shown and edited is applied to the file as it is now;
+    // lines learned since shown stay. The list in memory follows.
+    Status applyUidListEdit(const QStringList &shown, const QStringList &edited);
+    // The list read again from uids.txt (another writer changed it).
+    Status reloadUidLines();
+    // The edit of shown into edited, applied to now: removed lines go (one
+    // occurrence each), added lines come at the end; when now still is
+    // shown, the result is edited itself (its order kept).
+    static QStringList mergeListEdit(const QStringList &now, const QStringList &shown,
+                                     const QStringList &edited);
+    QString uidFilePath() const;
 
     // Lower-cased first line of sysuids.txt.
     const QString &systemUids() const { return m_sysUids; }

@@ -337,11 +337,9 @@ Result<QList<NameProposal>> learnNames(AppNameDatabase &names, const QList<NameP
         learned.append(p);
     }
     if (uids.size() != oldUids.size()) {
-        names.setUidLines(uids);
-        if (Status saved = names.saveUidLines(); !saved) {
-            names.setUidLines(oldUids);
+        // Merged into the file as it is now: lines another writer added stay.
+        if (Status saved = names.addUidLines(uids.mid(oldUids.size())); !saved)
             return Result<QList<NameProposal>>::failure(saved.error);
-        }
     }
     if (folders.size() != oldFolders.size()) {
         names.setFolderListLines(matrix, folders);

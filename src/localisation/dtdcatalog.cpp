@@ -631,6 +631,40 @@ Status DtdCatalog::createLanguageAt(const QString &number, const QString &filePa
     return appendLanguage(std::move(language));
 }
 
+Status DtdCatalog::addLanguageInMemory(const QString &number, const QString &filePath,
+                                       const QDateTime &when, const QLocale &locale)
+{
+    if (!isLanguageCode(number))
+        return Status::failure(kNumberLengthMessage);
+    if (indexOf(number) >= 0)
+        return Status::failure(kDuplicateMessage);
+    DtdLanguage language;
+    language.number = number;
+    language.path = filePath;
+    language.setLines(newLanguageHeader(HeaderStyle::Generated, when, locale));
+    language.markEdited();
+    return appendLanguage(std::move(language));
+}
+
+Status DtdCatalog::addLanguageRead(const QString &number, const QString &file,
+                                   const QString &filePath)
+{
+    if (!isLanguageCode(number))
+        return Status::failure(kNumberLengthMessage);
+    if (indexOf(number) >= 0)
+        return Status::failure(kDuplicateMessage);
+    const bool wasEmpty = isEmpty();
+    if (Status s = readLanguage(number, file); !s)
+        return s;
+    DtdLanguage &added = m_languages.last();
+    added.path = filePath;
+    // Not yet at its place: the next save writes it there.
+    added.modified = true;
+    if (wasEmpty)
+        m_currentLanguage = 0;
+    return Status::success();
+}
+
 Status DtdCatalog::addLanguageCopy(const QString &number, const QString &file)
 {
     if (!isLanguageCode(number))

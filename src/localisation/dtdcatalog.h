@@ -218,6 +218,14 @@ public:
     Status createLanguageAt(const QString &number, const QString &filePath,
                             const QDateTime &when = QDateTime::currentDateTime(),
                             const QLocale &locale = QLocale());
+    // A new language with the generated header that will live at filePath;
+    // nothing is written (the next save writes it). (AddNewLanguage)
+    Status addLanguageInMemory(const QString &number, const QString &filePath,
+                               const QDateTime &when = QDateTime::currentDateTime(),
+                               const QLocale &locale = QLocale());
+    // The language read from file (read as loading reads one), to live at
+    // filePath; nothing is written. (AddLanguageFile)
+    Status addLanguageRead(const QString &number, const QString &file, const QString &filePath);
     // Copies file to <scratch>/<number>/loc_tmp.dtd and adds the language
     // read from the copy. (AddLanguageFile)
     Status addLanguageCopy(const QString &number, const QString &file);

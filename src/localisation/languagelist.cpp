@@ -121,11 +121,18 @@ Result<Removal> remove(DtdCatalog &catalog, int language, bool deleteFile,
     return removal;
 }
 
+bool isOwnFile(const QString &path, const QStringList &ownFolders)
+{
+    return std::any_of(ownFolders.begin(), ownFolders.end(),
+                       [&](const QString &f) { return liesInside(path, f); });
+}
+
 QStringList ownFolders(const QString &menuPath, const DtdCatalog &catalog)
 {
     QStringList folders;
-    if (!menuPath.isEmpty() && QFileInfo(menuPath).isAbsolute())
-        folders << DtdCatalog::dtdSearchFolder(menuPath);
+    // A relative menu path (a command line's) names its folder all the same.
+    if (!menuPath.isEmpty())
+        folders << DtdCatalog::dtdSearchFolder(QFileInfo(menuPath).absoluteFilePath());
     if (!catalog.scratchFolder().isEmpty())
         folders << catalog.scratchFolder();
     return folders;

@@ -13,6 +13,10 @@ namespace languagelist {
 
 inline const QString kRemoveQuestion = QStringLiteral("Удалить также файл языка с диска?\r");
 inline const QString kSavedMessage = QStringLiteral("Save Ok in\r");
+// The list's "Сохранить" changes the language in memory: the menu's save
+// writes the file.
+inline const QString kAppliedMessage =
+    QStringLiteral("Изменения приняты; файл запишется при сохранении меню:\r");
 inline const QString kNotOwnFileMessage =
     QStringLiteral("Файл \"%1\" лежит вне папок языков этого файла меню и не удалён");
 
@@ -49,6 +53,10 @@ struct Removal
 // the removal.
 Result<Removal> remove(DtdCatalog &catalog, int language, bool deleteFile,
                        const QStringList &ownFolders);
+
+// path lies in one of ownFolders as a language file (<folder>/<code>/<file>,
+// links and ".." resolved).
+bool isOwnFile(const QString &path, const QStringList &ownFolders);
 
 // The folders whose files the list may delete for a menu file.
 QStringList ownFolders(const QString &menuPath, const DtdCatalog &catalog);

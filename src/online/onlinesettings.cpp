@@ -110,6 +110,30 @@ Status OnlineSettings::saveAutosyncAsked(const QString &dataFolder, bool asked)
     return ini.save(path);
 }
 
+Status OnlineSettings::saveServer(const QString &dataFolder, const QString &serverBase,
+                                  int timeoutMs)
+{
+    QString base;
+    if (!serverBase.trimmed().isEmpty()) {
+        const Result<QString> checked = checkedBase(serverBase.trimmed());
+        if (!checked)
+            return Status::failure(checked.error());
+        base = checked.value();
+    }
+    const QString path = QDir(dataFolder).filePath(kSetIni);
+    IniFile ini;
+    if (QFileInfo::exists(path)) {
+        Result<IniFile> existing = IniFile::load(path);
+        if (!existing)
+            return Status::failure(existing.error());
+        ini = existing.take();
+    }
+    ini.setValue(kSection, QStringLiteral("ServerBase"), base);
+    ini.setValue(kSection, QStringLiteral("TimeoutMs"),
+                 QString::number(std::clamp(timeoutMs, kMinTimeoutMs, kMaxTimeoutMs)));
+    return ini.save(path);
+}
+
 int OnlineSettings::effectiveDeadlineMs() const
 {
     if (deadlineMs > 0)

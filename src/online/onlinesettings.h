@@ -42,6 +42,12 @@ struct OnlineSettings
     static OnlineSettings load(const QString &dataFolder);
     // Writes AutosyncAsked into set.ini, keeping every other line.
     static Status saveAutosyncAsked(const QString &dataFolder, bool asked);
+    // Writes ServerBase (empty: no server) and TimeoutMs into set.ini,
+    // keeping every other line; an address checkedBase refuses is refused
+    // with its reason and nothing is written.
+    static Status saveServer(const QString &dataFolder, const QString &serverBase, int timeoutMs);
+    static constexpr int kMinTimeoutMs = 1000;
+    static constexpr int kMaxTimeoutMs = 600000;
 
     // The built-in release key (base64). Empty until the project publishes
     // its release key; a set.ini key overrides it.

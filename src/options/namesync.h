@@ -37,6 +37,8 @@ public:
     virtual QMutex *nameListLock() { return nullptr; }
 
 signals:
+    // A run started, by this window or in the background (start-up, Autosync).
+    void started();
     void progress(int done, int total);   // ProgressBar1, Label12 "done/total"
     void statusText(const QString &text); // Label13
     void logLine(const QString &text);    // a line for the log Memo1

@@ -1,8 +1,8 @@
 // The program-wide objects of the editor, owned in one place (created by
 // main() or a test) and handed to the windows by reference. The open
 // document and everything tied to it live in the session; the references
-// below are read-only views into it for the windows' drawing code, so an
-// edit cannot bypass the session's history.
+// below are read-only views into it for the windows' drawing code: every
+// change is a session command, so nothing bypasses its history.
 #pragma once
 
 #include "localisation/nametemplates.h"
@@ -25,10 +25,8 @@ struct AppContext
     const HiddenUidList &hidden = session.hidden();
     const MenuScanner &scanner = session.scanner();
     const Settings &settings = session.settings();
-    // The rename window and the tiles read languages and names directly;
-    // their own saves (not undoable) go through these too.
-    DtdCatalog &dtd = session.dtd();
-    AppNameDatabase &names = session.names();
+    const DtdCatalog &dtd = session.dtd();
+    const AppNameDatabase &names = session.names();
     LanguagePack strings;
     // The entity-name templates; the new-file wizard replaces them.
     NameTemplates templates;
@@ -46,8 +44,8 @@ struct AppContext
               const QString &defaultsRoot = QString())
     {
         dataFolder = dataFolderPath;
-        startup = prepareDataFolder(dataFolder, temp, session.names(),
-                                    StarterDefaults{defaultsRoot, machine.systemLanguage});
+        startup = session.prepareDataFolder(dataFolder, temp,
+                                            StarterDefaults{defaultsRoot, machine.systemLanguage});
         strings.loadBuiltIn();
         session.refreshSystemUids();
         loaded = settingsfile::loadSettings(dataFolder, machine);

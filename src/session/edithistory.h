@@ -43,6 +43,12 @@ inline const QString kHiddenTemplate = QStringLiteral("Шаблон списка
 inline const QString kHiddenUids = QStringLiteral("Изменение списка скрытых");
 inline const QString kConvert = QStringLiteral("Конвертирование");
 inline const QString kClean = QStringLiteral("Чистка");
+inline const QString kNewLanguage = QStringLiteral("Новый язык");
+inline const QString kAddLanguageFile = QStringLiteral("Добавление языка");
+inline const QString kLanguageText = QStringLiteral("Правка языка");
+inline const QString kRemoveLanguage = QStringLiteral("Удаление языка");
+inline const QString kForcedSave = QStringLiteral("Принудительное сохранение языка");
+inline const QString kSynchronised = QStringLiteral("синхронизация переписала uids.txt");
 } // namespace editnames
 
 class EditHistory
@@ -72,6 +78,16 @@ public:
     void clear(bool saved = true);
     // The document was saved here.
     void setClean() { m_cleanIndex = m_index; }
+    // A file was written outside a save (a forced save of one language): no
+    // state of the history is the saved one any more.
+    void forgetClean() { m_cleanIndex = -1; }
+    // A barrier (see EditCommand): pushed like a command, but it leaves the
+    // saved state where it is, since it changes nothing of the document.
+    void pushBarrier(std::unique_ptr<EditCommand> barrier);
+    // The commands from position up to the current one become one command
+    // named name (undone and redone as one step). False when position is
+    // not below the current one.
+    bool joinFrom(int position, const QString &name);
     bool isClean() const { return m_cleanIndex == m_index; }
 
     int count() const { return int(m_commands.size()); }

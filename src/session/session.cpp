@@ -25,6 +25,7 @@ struct Session::Snapshot
     QList<DtdLanguage> languages;
     FolderState folder;
     QString path;
+    QStringList filesToDelete;
     QString keptHidden;
 };
 
@@ -59,15 +60,12 @@ qsizetype commonSuffix(const QChar *aEnd, const QChar *bEnd, qsizetype n)
 } // namespace
 
 // One DTD language an edit changed, by number (indexes may shift when
-// languages are added or removed between edits).
+// languages are added or removed between edits). Undo and redo change it in
+// memory only: the file keeps what was last written until the next save.
 struct Session::LanguageChange
 {
     QString number;
     QStringList before, after;
-    // The edit wrote the language file at once: undo and redo write it too.
-    bool written = false;
-    // The file's bytes before that write; none when there was no file.
-    std::optional<QByteArray> diskBefore;
 };
 
 // What one edit replaced: the menu range, the hidden-UID text and the DTD
@@ -93,6 +91,7 @@ struct Session::EditRecord
     QList<DtdLanguage> catalogueBefore, catalogueAfter;
 
     QString pathBefore, pathAfter;
+    QStringList deletionsBefore, deletionsAfter;
     QString keptHiddenBefore, keptHiddenAfter;
 
     FolderState folderBefore, folderAfter;
@@ -101,9 +100,32 @@ struct Session::EditRecord
     {
         return menuChanged || dialectBefore != dialectAfter || hiddenTextChanged ||
                hiddenFlagBefore != hiddenFlagAfter || !languages.isEmpty() || catalogueChanged ||
-               pathBefore != pathAfter;
+               pathBefore != pathAfter || deletionsBefore != deletionsAfter;
     }
 };
+
+namespace {
+
+// Where undo cannot go: undo stops here and says why; redo passes.
+class BarrierCommand : public EditCommand
+{
+public:
+    explicit BarrierCommand(QString reason)
+        : m_reason(std::move(reason))
+    {
+    }
+    QString name() const override { return m_reason; }
+    Status undo() override
+    {
+        return Status::failure(QStringLiteral("Отмена невозможна дальше: %1").arg(m_reason));
+    }
+    Status redo() override { return Status::success(); }
+
+private:
+    QString m_reason;
+};
+
+} // namespace
 
 class Session::RecordedEdit : public EditCommand
 {
@@ -183,6 +205,27 @@ void Session::applySettings(const Settings &settings)
     m_dtd.setLookupOptions(settingsfile::dtdLookupOptions(settings));
 }
 
+StartupReport Session::prepareDataFolder(const QString &dataFolder, InstanceTempFolder &temp,
+                                         const StarterDefaults &defaults)
+{
+    StartupReport report = ::prepareDataFolder(dataFolder, temp, m_names, defaults);
+    m_scanner.setSystemUids(m_names.systemUids());
+    announce(SessionChange::NameLists);
+    return report;
+}
+
+void Session::setScanFilters(bool hideSystem, bool hideHidden)
+{
+    m_scanner.options.hideSystem = hideSystem;
+    m_scanner.options.hideHidden = hideHidden;
+}
+
+bool Session::hasUnsavedWork() const
+{
+    return saving::hasUnsavedWork(m_document, m_hidden) || m_packsUnsaved ||
+           !m_filesToDelete.isEmpty();
+}
+
 void Session::loadNames(const QString &dataFolder, const QString &starterFolder, bool writeMissing)
 {
     m_names.load(dataFolder, starterFolder, writeMissing);
@@ -228,6 +271,10 @@ OpenReport Session::open(const opening::OpenTarget &target, View view)
     const bool hadUnsavedMenu = m_document.modified();
     const QString hiddenBefore = m_hidden.text();
     opening::applyOpenResult(report.opened, m_document, m_hidden);
+    // A text read from a file is what that file holds; a template is on no disk.
+    if (m_hidden.text() != hiddenBefore || !m_hiddenSaved)
+        m_hiddenSaved =
+            m_hidden.hasUnsavedEdits() ? std::nullopt : std::optional<QString>(m_hidden.text());
     // The document holds the loaded bytes now: the report's copy would keep
     // them alive beside the decoded text for as long as the report lives.
     report.opened.menu = MenuDocument();
@@ -251,6 +298,11 @@ OpenReport Session::open(const opening::OpenTarget &target, View view)
         report.languageNumbers << l.number;
 
     if (report.menuOpened) {
+        // The packs chosen for the old document went with the temporary
+        // folder's contents: they are not the new one's.
+        m_mifList.clear();
+        m_packsUnsaved = false;
+        m_filesToDelete.clear();
         PhoneIconFiles::Sources icons;
         if (report.opened.target.route == opening::OpenRoute::ZipArchive) {
             icons.zipPath = report.opened.target.file;
@@ -280,13 +332,20 @@ OpenReport Session::open(const opening::OpenTarget &target, View view)
 
 void Session::addMifListEntry(const QString &entry, const QString &mifFileName)
 {
+    // Entries are phone paths (Resource\apps\a.mif): the name is the last part.
+    auto fileNameOf = [](const QString &path) {
+        const qsizetype cut = std::max(path.lastIndexOf(u'\\'), path.lastIndexOf(u'/'));
+        return path.mid(cut + 1);
+    };
+    const QString wanted = fileNameOf(mifFileName);
     // The staged copy may be new even when the entry is not.
     const auto restage = qScopeGuard([this] { resetPhoneIcons(m_phoneIcons->sources()); });
     for (const QString &listed : std::as_const(m_mifList)) {
-        if (listed.contains(mifFileName))
+        if (fileNameOf(listed).compare(wanted, Qt::CaseInsensitive) == 0)
             return;
     }
     m_mifList << entry;
+    m_packsUnsaved = true;
     announce(SessionChange::StagedPacks);
 }
 
@@ -309,12 +368,17 @@ saving::SaveReport Session::save(saving::SaveForm form, const QString &target,
         companions.dtds.append(saving::DtdFile::of(l));
     companions.stagingFolder = m_temp ? m_temp->path() : QString();
     companions.mifList = m_mifList;
+    const bool hiddenWasChanged = m_hidden.isChanged();
     companions.keptHiddenList = m_keptHidden;
     saving::SaveReport report =
         saving::saveDocument(form, m_document, m_hidden, companions, target, hiddenUidPath);
+    if (hiddenWasChanged && !m_hidden.isChanged())
+        m_hiddenSaved = m_hidden.text();
     if (report.status.ok) {
         m_history.setClean();
-        announce(SessionChange::History);
+        m_packsUnsaved = false;
+        report.failures << deleteRemovedLanguageFiles();
+        announce(SessionChange::History | SessionChange::StagedPacks);
     }
     return report;
 }
@@ -347,18 +411,45 @@ Status Session::saveInPlace()
             QStringLiteral("\"%1\" не записан: %2").arg(m_document.path(), written.error));
     m_document.setModified(false);
     m_history.setClean();
+    if (Status saved = saveLanguagesInPlace(); !saved)
+        return saved;
+    if (m_hidden.isChanged()) {
+        if (Status saved = m_hidden.saveFile(hiddenUidTarget()); !saved)
+            return saved;
+        m_hidden.setChanged(false);
+        m_hiddenSaved = m_hidden.text();
+    }
+    m_packsUnsaved = false;
+    return Status::success();
+}
+
+Status Session::saveLanguagesInPlace()
+{
+    const Announcing announcing(*this);
+    announce(SessionChange::Languages);
     for (int i = 0; i < m_dtd.size(); ++i) {
         if (!m_dtd.language(i).modified)
             continue;
         if (Status saved = m_dtd.saveLanguage(i); !saved)
             return saved;
     }
-    if (m_hidden.isChanged()) {
-        if (Status saved = m_hidden.saveFile(hiddenUidTarget()); !saved)
-            return saved;
-        m_hidden.setChanged(false);
-    }
+    if (const QStringList failed = deleteRemovedLanguageFiles(); !failed.isEmpty())
+        return Status::failure(failed.join(QLatin1Char('\n')));
     return Status::success();
+}
+
+QStringList Session::deleteRemovedLanguageFiles()
+{
+    QStringList failures;
+    for (const QString &path : std::as_const(m_filesToDelete)) {
+        // A language added again under that path keeps its file.
+        const bool inUse = std::any_of(m_dtd.languages().begin(), m_dtd.languages().end(),
+                                       [&](const DtdLanguage &l) { return l.path == path; });
+        if (!inUse && QFile::exists(path) && !QFile::remove(path))
+            failures << QStringLiteral("\"%1\" не удалён").arg(path);
+    }
+    m_filesToDelete.clear();
+    return failures;
 }
 
 Status Session::close()
@@ -375,6 +466,10 @@ Status Session::close()
     m_overflowed = false;
     m_lastScan = {};
     m_hiddenCompanion = {};
+    m_mifList.clear();
+    m_packsUnsaved = false;
+    m_filesToDelete.clear();
+    m_hiddenSaved.reset();
     m_keptHidden.clear();
     m_history.clear();
     resetPhoneIcons({});
@@ -491,8 +586,9 @@ int Session::iconsPerRow() const
 
 Session::Snapshot Session::takeSnapshot() const
 {
-    return {m_document.text(), m_document.dialect(), m_hidden.text(),   m_hidden.isChanged(),
-            m_dtd.languages(), shownFolder(),        m_document.path(), m_keptHidden};
+    return {m_document.text(),    m_document.dialect(), m_hidden.text(),
+            m_hidden.isChanged(), m_dtd.languages(),    shownFolder(),
+            m_document.path(),    m_filesToDelete,      m_keptHidden};
 }
 
 Session::EditRecord Session::recordSince(const Snapshot &before, const QString &name) const
@@ -522,6 +618,8 @@ Session::EditRecord Session::recordSince(const Snapshot &before, const QString &
     r.hiddenFlagAfter = m_hidden.isChanged();
     r.pathBefore = before.path;
     r.pathAfter = m_document.path();
+    r.deletionsBefore = before.filesToDelete;
+    r.deletionsAfter = m_filesToDelete;
     r.keptHiddenBefore = before.keptHidden;
     r.keptHiddenAfter = m_keptHidden;
     auto numbers = [](const QList<DtdLanguage> &languages) {
@@ -540,8 +638,7 @@ Session::EditRecord Session::recordSince(const Snapshot &before, const QString &
     for (int i = 0; i < m_dtd.size() && i < before.languages.size(); ++i) {
         const DtdLanguage &l = m_dtd.language(i);
         if (!l.hasSameLines(before.languages[i]))
-            r.languages.append(
-                {l.number, before.languages[i].lines(), l.lines(), false, std::nullopt});
+            r.languages.append({l.number, before.languages[i].lines(), l.lines()});
     }
     r.folderBefore = before.folder;
     return r;
@@ -552,21 +649,9 @@ Status Session::putLanguage(const LanguageChange &language, bool toBefore)
     const int index = m_dtd.indexOf(language.number);
     if (index < 0)
         return Status::failure(QStringLiteral("Язык %1 больше не загружен").arg(language.number));
+    // Marked modified: whatever the file holds, the next save writes it.
     m_dtd.replaceLines(index, toBefore ? language.before : language.after);
-    if (!language.written)
-        return Status::success();
-    if (!toBefore)
-        return m_dtd.saveLanguage(index);
-    // The file goes back to the very bytes it had, which need not be the
-    // written form of the lines before (a byte-order mark, or changes that
-    // were still only in memory then).
-    const QString &path = m_dtd.language(index).path;
-    if (!language.diskBefore) {
-        if (QFile::exists(path) && !QFile::remove(path))
-            return Status::failure(QStringLiteral("\"%1\" не удалён").arg(path));
-        return Status::success();
-    }
-    return textcodec::writeFileAtomically(path, *language.diskBefore);
+    return Status::success();
 }
 
 Status Session::applyRecord(const EditRecord &record, bool toBefore)
@@ -578,16 +663,9 @@ Status Session::applyRecord(const EditRecord &record, bool toBefore)
         const Status s = putLanguage(record.languages[k], toBefore);
         if (s)
             continue;
-        QStringList problems = {s.error};
-        for (int j = k; j >= 0; --j) {
-            LanguageChange back = record.languages[j];
-            // The failed language's file was left whole: only those written
-            // before it need writing back.
-            back.written = back.written && j < k;
-            if (Status again = putLanguage(back, !toBefore); !again && j < k)
-                problems << again.error;
-        }
-        return Status::failure(problems.join(QLatin1Char('\n')));
+        for (int j = k - 1; j >= 0; --j)
+            (void)putLanguage(record.languages[j], !toBefore);
+        return s;
     }
 
     if (record.catalogueChanged)
@@ -596,7 +674,11 @@ Status Session::applyRecord(const EditRecord &record, bool toBefore)
     m_keptHidden = toBefore ? record.keptHiddenBefore : record.keptHiddenAfter;
     if (record.hiddenTextChanged)
         m_hidden.setText(toBefore ? record.hiddenBefore : record.hiddenAfter);
-    m_hidden.setChanged(toBefore ? record.hiddenFlagBefore : record.hiddenFlagAfter);
+    // The recorded flag is as it was then; a save since may have written
+    // the other text: a text that differs from the file is always saved.
+    m_hidden.setChanged((toBefore ? record.hiddenFlagBefore : record.hiddenFlagAfter) ||
+                        hiddenDiffersFromFile());
+    m_filesToDelete = toBefore ? record.deletionsBefore : record.deletionsAfter;
     m_scanner.setHiddenText(m_hidden.text());
 
     if (record.menuChanged) {
@@ -615,26 +697,6 @@ Status Session::applyRecord(const EditRecord &record, bool toBefore)
     return Status::success();
 }
 
-Status Session::writeChangedLanguages(EditRecord &record)
-{
-    for (LanguageChange &l : record.languages) {
-        const int index = m_dtd.indexOf(l.number);
-        // Undo puts these bytes back; a file that exists but cannot be read
-        // is not overwritten, since undo could not restore it.
-        QFile file(m_dtd.language(index).path);
-        if (file.exists()) {
-            if (!file.open(QIODevice::ReadOnly))
-                return Status::failure(QStringLiteral("\"%1\" не прочитан: %2")
-                                           .arg(file.fileName(), file.errorString()));
-            l.diskBefore = file.readAll();
-        }
-        if (Status s = m_dtd.saveLanguage(index); !s)
-            return s;
-        l.written = true;
-    }
-    return Status::success();
-}
-
 void Session::showFolder(FolderState state)
 {
     const ScanOutcome outcome = changing::rescanFolder(m_document, m_scanner, state);
@@ -650,12 +712,15 @@ void Session::syncModified()
 }
 
 template<typename T, typename Edit>
-Result<T> Session::runEdit(const QString &name, bool writeLanguages, Edit &&edit)
+Result<T> Session::runEdit(const QString &name, Edit &&edit)
 {
     const Announcing announcing(*this);
     const Snapshot before = takeSnapshot();
     FolderState state = before.folder;
     Result<T> done = edit(state);
+    // A hidden-UID text an edit changed is saved, whatever flag it set.
+    if (done && m_hidden.text() != before.hidden && hiddenDiffersFromFile())
+        m_hidden.setChanged(true);
     EditRecord record = recordSince(before, name);
     if (!done) {
         // The core edits check before they change anything; a sequence of
@@ -668,14 +733,6 @@ Result<T> Session::runEdit(const QString &name, bool writeLanguages, Edit &&edit
             return Result<T>::failure(done.error() + QLatin1Char('\n') + back.error);
         syncModified();
         return done;
-    }
-    if (writeLanguages) {
-        if (Status written = writeChangedLanguages(record); !written) {
-            if (Status back = applyRecord(record, true); !back)
-                return Result<T>::failure(written.error + QLatin1Char('\n') + back.error);
-            syncModified();
-            return Result<T>::failure(written.error);
-        }
     }
     showFolder(state);
     record.folderAfter = shownFolder();
@@ -698,7 +755,7 @@ Result<creation::CreatedItem> Session::create(const creation::NewItemFields &fie
     const QString name = folder                             ? editnames::kCreateFolder
                          : creation::isUrl(fields.uidOrUrl) ? editnames::kCreateUrl
                                                             : editnames::kCreateShortcut;
-    return runEdit<creation::CreatedItem>(name, false, [&](FolderState &state) {
+    return runEdit<creation::CreatedItem>(name, [&](FolderState &state) {
         creation::CreationContext context{m_document, state, m_scanner, m_hidden,
                                           m_dtd.isEmpty() ? nullptr : &m_dtd};
         return folder ? creation::createFolder(context, fields)
@@ -708,7 +765,7 @@ Result<creation::CreatedItem> Session::create(const creation::NewItemFields &fie
 
 Result<changing::EditOutcome> Session::deleteTiles(int index, const QVector<SelectionEntry> &multi)
 {
-    return runEdit<changing::EditOutcome>(editnames::kDelete, false, [&](FolderState &state) {
+    return runEdit<changing::EditOutcome>(editnames::kDelete, [&](FolderState &state) {
         return changing::deleteElements(m_document, state, index, multi,
                                         m_dtd.isEmpty() ? nullptr : &m_dtd);
     });
@@ -717,7 +774,7 @@ Result<changing::EditOutcome> Session::deleteTiles(int index, const QVector<Sele
 Result<changing::EditOutcome> Session::move(int index, int target,
                                             const QVector<SelectionEntry> &multi)
 {
-    return runEdit<changing::EditOutcome>(editnames::kMove, false, [&](FolderState &state) {
+    return runEdit<changing::EditOutcome>(editnames::kMove, [&](FolderState &state) {
         return changing::moveElements(m_document, state, index, target, multi);
     });
 }
@@ -725,14 +782,14 @@ Result<changing::EditOutcome> Session::move(int index, int target,
 Result<changing::ReorderOutcome> Session::reorderByKey(int index, gridlayout::NavKey key,
                                                        int perRow)
 {
-    return runEdit<changing::ReorderOutcome>(editnames::kReorder, false, [&](FolderState &state) {
+    return runEdit<changing::ReorderOutcome>(editnames::kReorder, [&](FolderState &state) {
         return changing::reorderByKey(m_document, state, index, key, perRow);
     });
 }
 
 Result<changing::ReorderOutcome> Session::dragReorder(int from, int to)
 {
-    return runEdit<changing::ReorderOutcome>(editnames::kReorder, false, [&](FolderState &state) {
+    return runEdit<changing::ReorderOutcome>(editnames::kReorder, [&](FolderState &state) {
         return changing::dragReorder(m_document, state, from, to);
     });
 }
@@ -749,17 +806,20 @@ Result<RenamedTile> Session::rename(int index, const changing::RenameRequest &re
         shownCaption = builder.buildTile(index, shown.tiles[index]).caption;
     }
     const NameResolver resolver(m_names, m_document.dialect(), &m_dtd);
-    auto renamed =
-        runEdit<changing::RenameOutcome>(editnames::kRename, false, [&](FolderState &state) {
-            return changing::renameElement(m_document, state, index, request, shownCaption,
-                                           &resolver, &m_names);
-        });
+    const QStringList namesBefore = m_names.uidLines();
+    auto renamed = runEdit<changing::RenameOutcome>(editnames::kRename, [&](FolderState &state) {
+        return changing::renameElement(m_document, state, index, request, shownCaption, &resolver,
+                                       &m_names);
+    });
     if (!renamed)
         return Result<RenamedTile>::failure(renamed.error());
     RenamedTile result{renamed.value(), Status::success()};
     // Learned names are not part of the edit: undo leaves uids.txt as it is.
     if (result.outcome.learnedUid) {
-        result.namesSaved = m_names.saveUidLines();
+        // Merged into uids.txt as it is now, not written from this copy.
+        const QStringList learned = m_names.uidLines().mid(namesBefore.size());
+        m_names.setUidLines(namesBefore);
+        result.namesSaved = m_names.addUidLines(learned);
         announce(SessionChange::NameLists);
     }
     return result;
@@ -768,16 +828,57 @@ Result<RenamedTile> Session::rename(int index, const changing::RenameRequest &re
 Result<changing::RenameOutcome> Session::renameWithEntities(int index,
                                                             const changing::EntityRename &rename)
 {
-    const NameResolver resolver(m_names, m_document.dialect(), &m_dtd);
-    return runEdit<changing::RenameOutcome>(
-        editnames::kRenameWithEntities, true, [&](FolderState &state) {
-            return changing::renameWithEntities(m_document, state, index, rename, m_dtd, &resolver);
-        });
+    // The rename window's sequence, so that both check the same and leave
+    // one step: the Apply of the identifiers and texts, then the names.
+    const Announcing announcing(*this);
+    const FolderState shown = shownFolder();
+    if (index < 0 || index >= shown.tiles.size())
+        return Result<changing::RenameOutcome>::failure(changing::kNoTileMessage);
+    const changing::RenameSetup setup =
+        changing::prepareRename(m_document, shown, index, QString());
+    EntityRenameSnapshot snapshot = beginEntityRename({setup.shortId, setup.longId, setup.titleId});
+    EntityNamesRequest request;
+    request.isFolder = setup.isFolder;
+    request.identifiers = {rename.shortId, rename.longId,
+                           setup.isFolder ? rename.titleId : QString()};
+    request.groups = {{rename.language, true, rename.shortText, rename.longText, rename.titleText}};
+    // The window's checks before its Apply; what the window would ask about
+    // (a language's text left empty) is refused here, as nobody can answer.
+    if (rename.language < 0 || rename.language >= m_dtd.size())
+        return Result<changing::RenameOutcome>::failure(
+            m_dtd.isEmpty() ? changing::kNoLanguagesMessage
+                            : QStringLiteral("no DTD language %1").arg(rename.language));
+    const renaming::GroupFields groups[3] = {
+        {rename.language >= 0, rename.shortText, rename.longText, rename.titleText}, {}, {}};
+    const renaming::RenameFieldsCheck check = renaming::checkRenameFields(
+        rename.shortId, rename.longId, rename.titleId, groups, setup.isFolder);
+    if (check.problem == renaming::RenameFieldsCheck::Problem::BlankIdentifier)
+        return Result<changing::RenameOutcome>::failure(changing::kEmptyIdentifiersMessage);
+    if (check.problem != renaming::RenameFieldsCheck::Problem::None)
+        return Result<changing::RenameOutcome>::failure(
+            renaming::kIncompleteGroupMessage +
+            DtdCatalog::languageDisplayName(m_dtd.language(rename.language).number));
+    if (Status applied = applyEntityNames(snapshot, request); !applied)
+        return Result<changing::RenameOutcome>::failure(applied.error);
+    auto reference = [](const QString &id) {
+        const QString trimmed = text::trimmed(id);
+        return trimmed.isEmpty() ? QString() : QLatin1Char('&') + trimmed + QLatin1Char(';');
+    };
+    const changing::RenameRequest names{reference(rename.shortId), reference(rename.longId),
+                                        setup.isFolder ? reference(rename.titleId) : QString(),
+                                        false};
+    auto renamed = this->rename(index, names);
+    if (!renamed) {
+        (void)undoBackTo(snapshot.historyPosition);
+        return Result<changing::RenameOutcome>::failure(renamed.error());
+    }
+    finishEntityRename(snapshot.historyPosition);
+    return renamed.value().outcome;
 }
 
 Status Session::setEntityText(int language, const QString &identifier, const QString &text)
 {
-    auto done = runEdit<bool>(editnames::kEntityTexts, true, [&](FolderState &) -> Result<bool> {
+    auto done = runEdit<bool>(editnames::kEntityTexts, [&](FolderState &) -> Result<bool> {
         if (Status s = m_dtd.setEntity(language, identifier, text); !s)
             return Result<bool>::failure(s.error);
         return true;
@@ -787,7 +888,7 @@ Status Session::setEntityText(int language, const QString &identifier, const QSt
 
 Result<bool> Session::hideUid(const QString &uid, bool everywhere, HiddenUidList::Kind dialect)
 {
-    return runEdit<bool>(editnames::kHiddenUids, false, [&](FolderState &) {
+    return runEdit<bool>(editnames::kHiddenUids, [&](FolderState &) {
         const Result<bool> inserted = m_hidden.hideUid(uid, everywhere, dialect);
         if (inserted && inserted.value()) {
             m_hidden.setChanged(true); // saving writes the file then
@@ -799,7 +900,7 @@ Result<bool> Session::hideUid(const QString &uid, bool everywhere, HiddenUidList
 
 Result<bool> Session::unhideUid(const QString &uid)
 {
-    return runEdit<bool>(editnames::kHiddenUids, false, [&](FolderState &) {
+    return runEdit<bool>(editnames::kHiddenUids, [&](FolderState &) {
         const Result<bool> deleted = m_hidden.unhideUid(uid);
         if (deleted && deleted.value()) {
             m_hidden.setChanged(true); // saving writes the file then
@@ -814,7 +915,7 @@ Result<bool> Session::applyText(const QString &workingText)
     const auto applied = textpane::applyText(workingText, m_fixedDialect);
     if (!applied)
         return false;
-    return runEdit<bool>(editnames::kTextApply, false, [&](FolderState &state) -> Result<bool> {
+    return runEdit<bool>(editnames::kTextApply, [&](FolderState &state) -> Result<bool> {
         if (applied->dialect)
             m_document.setMatrixDialect(*applied->dialect == MenuDialect::Matrix);
         m_document.setText(applied->text);
@@ -833,7 +934,7 @@ Result<properties::Hiding> Session::clickHidingBox(const properties::Facts &fact
                                                    bool everywhereChecked)
 {
     return runEdit<properties::Hiding>(
-        editnames::kHiding, false, [&](FolderState &) -> Result<properties::Hiding> {
+        editnames::kHiding, [&](FolderState &) -> Result<properties::Hiding> {
             auto done =
                 box == HidingBox::Hidden
                     ? properties::clickHidden(facts, tag, checked, everywhereChecked, m_hidden)
@@ -849,7 +950,7 @@ Result<properties::Hiding> Session::clickHidingBox(const properties::Facts &fact
 
 Result<changing::EditOutcome> Session::writeBackProperties(const properties::WriteBack &request)
 {
-    return runEdit<changing::EditOutcome>(editnames::kProperties, false, [&](FolderState &state) {
+    return runEdit<changing::EditOutcome>(editnames::kProperties, [&](FolderState &state) {
         return properties::writeBack(m_document, state, request,
                                      m_dtd.isEmpty() ? nullptr : &m_dtd);
     });
@@ -883,7 +984,7 @@ Status Session::combineSince(int historyPosition, const QString &name)
 template<typename T, typename Change>
 Result<T> Session::changeHidden(const QString &name, Change &&change)
 {
-    return runEdit<T>(name, false, [&](FolderState &) -> Result<T> {
+    return runEdit<T>(name, [&](FolderState &) -> Result<T> {
         Result<T> done = change(m_hidden);
         if (done) {
             m_hidden.setChanged(true);
@@ -967,6 +1068,7 @@ Status Session::useHiddenFile(const QString &path)
     if (Status read = m_hidden.loadFile(path); !read)
         return read;
     m_hidden.setChanged(false);
+    m_hiddenSaved = m_hidden.text();
     m_scanner.setHiddenText(m_hidden.text());
     m_hiddenTarget = path;
     m_history.clear(!m_document.modified());
@@ -992,6 +1094,7 @@ Result<QStringList> Session::newFile(const newfile::Request &request)
     if (composed.hiddenPath.isEmpty() || !m_hidden.loadFile(composed.hiddenPath))
         m_hidden.loadTemplate(kind);
     m_hidden.setChanged(composed.writeHiddenList);
+    m_hiddenSaved.reset();
     m_scanner.setHiddenText(m_hidden.text());
     showRoot();
     // Nothing of it is on disk yet: no state of the new history is saved.
@@ -1035,7 +1138,7 @@ Result<QString> Session::convert(bool keepHiddenList)
     if (!converted)
         return Result<QString>::failure(converted.error());
     const bool keep = keepHiddenList && replacedHiddenEntries(m_hidden) > 0;
-    return runEdit<QString>(editnames::kConvert, false, [&](FolderState &state) -> Result<QString> {
+    return runEdit<QString>(editnames::kConvert, [&](FolderState &state) -> Result<QString> {
         const conversion::Converted &c = converted.value();
         const bool matrix = c.dialect == MenuDialect::Matrix;
         if (keep)
@@ -1075,7 +1178,7 @@ Result<cleaning::Deleted> Session::clean(const QList<cleaning::Entry> &chosen)
     if (!deleted || deleted.value().count == 0)
         return deleted;
     return runEdit<cleaning::Deleted>(
-        editnames::kClean, false, [&](FolderState &state) -> Result<cleaning::Deleted> {
+        editnames::kClean, [&](FolderState &state) -> Result<cleaning::Deleted> {
             m_document.setText(deleted.value().text);
             m_scanner.resetScan(true);
             const ScanOutcome outcome = m_navigation.showRoot(m_document);
@@ -1115,7 +1218,7 @@ Status Session::applyEntityNames(EntityRenameSnapshot &snapshot, const EntityNam
         return s;
 
     QStringList applied = snapshot.identifiers;
-    auto done = runEdit<bool>(editnames::kEntityTexts, true, [&](FolderState &) -> Result<bool> {
+    auto done = runEdit<bool>(editnames::kEntityTexts, [&](FolderState &) -> Result<bool> {
         for (int k = 0; k < 3; ++k) {
             const QString old = applied.value(k);
             // A blank field renames nothing and keeps the entity the item has.
@@ -1148,8 +1251,6 @@ Status Session::cancelEntityRename(const EntityRenameSnapshot &snapshot)
 {
     const Announcing announcing(*this);
     announce(SessionChange::Languages);
-    // The Applies are undone (their files get their old bytes back); what
-    // the window changed besides them is written back from the snapshot.
     QStringList problems;
     while (m_history.index() > snapshot.historyPosition) {
         if (Status s = m_history.undo(); !s) {
@@ -1164,15 +1265,8 @@ Status Session::cancelEntityRename(const EntityRenameSnapshot &snapshot)
                             .arg(s.number);
             continue;
         }
-        const QStringList applied = m_dtd.language(index).lines();
-        if (applied == s.lines)
-            continue;
-        m_dtd.replaceLines(index, s.lines);
-        if (Status saved = m_dtd.saveLanguage(index); !saved) {
-            // The file still holds the applied text; memory says the same.
-            m_dtd.replaceLines(index, applied);
-            problems << saved.error;
-        }
+        if (m_dtd.language(index).lines() != s.lines)
+            m_dtd.replaceLines(index, s.lines);
     }
     // Refused only when the history went below the window's start meanwhile.
     if (problems.isEmpty() && !m_history.discardFrom(snapshot.historyPosition))
@@ -1183,18 +1277,177 @@ Status Session::cancelEntityRename(const EntityRenameSnapshot &snapshot)
     return Status::success();
 }
 
+void Session::finishEntityRename(int historyPosition)
+{
+    if (m_history.joinFrom(historyPosition, editnames::kRenameWithEntities))
+        announce(SessionChange::History);
+}
+
+// ---- The DTD languages ----------------------------------------------------------------
+
+void Session::selectLanguage(int index)
+{
+    m_dtd.setCurrentLanguage(index);
+}
+
+QString Session::newLanguagePath(const QString &number) const
+{
+    const QString menu = m_document.path();
+    const QString scratch = m_temp ? m_temp->path() : QString();
+    const QFileInfo menuFile(menu);
+    const bool inTemp =
+        !scratch.isEmpty() && menuFile.absoluteFilePath().startsWith(QDir(scratch).absolutePath());
+    if (menuFile.isAbsolute() && menuFile.isFile() && !inTemp) {
+        QString folder = DtdCatalog::dtdSearchFolder(menu);
+        // A menu without languages gets a dtd folder beside it, as saving makes.
+        if (m_dtd.isEmpty() && folder == menuFile.absolutePath())
+            folder = QDir(folder).filePath(QStringLiteral("dtd"));
+        return QDir(QDir(folder).filePath(number))
+            .filePath(DtdCatalog::dtdFileName(m_document.dialect()));
+    }
+    return QDir(QDir(scratch).filePath(number)).filePath(DtdCatalog::kScratchName);
+}
+
+Result<int> Session::addNewLanguage(const QString &answer)
+{
+    auto number = m_dtd.checkNewLanguageNumber(answer);
+    if (!number)
+        return Result<int>::failure(number.error());
+    if (number.value().isEmpty())
+        return -1;
+    return runEdit<int>(editnames::kNewLanguage, [&](FolderState &) -> Result<int> {
+        if (Status s = m_dtd.addLanguageInMemory(number.value(), newLanguagePath(number.value()));
+            !s)
+            return Result<int>::failure(s.error);
+        return m_dtd.size() - 1;
+    });
+}
+
+Result<int> Session::addLanguageFile(const QString &answer, const QString &file)
+{
+    auto number = m_dtd.checkNewLanguageNumber(answer);
+    if (!number)
+        return Result<int>::failure(number.error());
+    if (number.value().isEmpty())
+        return -1;
+    return runEdit<int>(editnames::kAddLanguageFile, [&](FolderState &) -> Result<int> {
+        if (Status s = m_dtd.addLanguageRead(number.value(), file, newLanguagePath(number.value()));
+            !s)
+            return Result<int>::failure(s.error);
+        return m_dtd.size() - 1;
+    });
+}
+
+Status Session::setLanguageLines(int index, const QStringList &lines)
+{
+    if (index < 0 || index >= m_dtd.size())
+        return Status::failure(QStringLiteral("no DTD language %1").arg(index));
+    auto done = runEdit<bool>(editnames::kLanguageText, [&](FolderState &) -> Result<bool> {
+        m_dtd.replaceLines(index, lines);
+        return true;
+    });
+    return done ? Status::success() : Status::failure(done.error());
+}
+
+Result<languagelist::Removal> Session::removeLanguage(int index, bool deleteFile)
+{
+    if (index < 0 || index >= m_dtd.size())
+        return Result<languagelist::Removal>::failure(
+            QStringLiteral("no DTD language %1").arg(index));
+    const QString path = m_dtd.language(index).path;
+    const QStringList own = languagelist::ownFolders(m_document.path(), m_dtd);
+    return runEdit<languagelist::Removal>(
+        editnames::kRemoveLanguage, [&](FolderState &) -> Result<languagelist::Removal> {
+            languagelist::Removal removal;
+            if (deleteFile) {
+                if (!languagelist::isOwnFile(path, own))
+                    removal.fileProblem = languagelist::kNotOwnFileMessage.arg(path);
+                else if (!m_filesToDelete.contains(path))
+                    m_filesToDelete << path;
+            }
+            m_dtd.moveLastInto(index);
+            return removal;
+        });
+}
+
+Status Session::forceSaveLanguage(int index, const QStringList &lines)
+{
+    if (index < 0 || index >= m_dtd.size())
+        return Status::failure(QStringLiteral("no DTD language %1").arg(index));
+    Status written;
+    auto done = runEdit<bool>(editnames::kForcedSave, [&](FolderState &) -> Result<bool> {
+        m_dtd.replaceLines(index, lines);
+        written = m_dtd.saveLanguage(index);
+        return true;
+    });
+    if (!done)
+        return Status::failure(done.error());
+    // The file now holds what no saved state of the history has.
+    m_history.forgetClean();
+    syncModified();
+    return written;
+}
+
+void Session::recordBarrier(const QString &reason)
+{
+    m_history.pushBarrier(std::make_unique<BarrierCommand>(reason));
+    announce(SessionChange::History);
+}
+
+// ---- The name lists -------------------------------------------------------------------
+
+Result<QList<NameProposal>> Session::learnNames(const QList<NameProposal> &chosen, bool matrix)
+{
+    auto learned = ::learnNames(m_names, chosen, matrix);
+    announce(SessionChange::NameLists);
+    return learned;
+}
+
+Status Session::applyNameListEdit(const QStringList &shown, const QStringList &edited)
+{
+    const Status s = m_names.applyUidListEdit(shown, edited);
+    announce(SessionChange::NameLists);
+    return s;
+}
+
+Status Session::reloadNameList()
+{
+    const Status s = m_names.reloadUidLines();
+    announce(SessionChange::NameLists);
+    return s;
+}
+
+Status Session::takeSynchronisedNames()
+{
+    const Announcing announcing(*this);
+    const Status s = m_names.reloadUidLines();
+    recordBarrier(editnames::kSynchronised);
+    announce(SessionChange::NameLists);
+    return s;
+}
+
 // ---- For the editor's windows --------------------------------------------------------
 
 Status Session::setUidLines(const QStringList &lines, bool save)
 {
-    m_names.setUidLines(lines);
-    announce(SessionChange::NameLists);
-    return save ? m_names.saveUidLines() : Status::success();
+    if (!save) {
+        m_names.setUidLines(lines);
+        announce(SessionChange::NameLists);
+        return Status::success();
+    }
+    // What differs from the list as the session holds it is the user's
+    // edit: applied to the file as it is now, under the list's lock, so a
+    // line another process wrote meanwhile stays.
+    return applyNameListEdit(m_names.uidLines(), lines);
 }
 
 Status Session::saveHiddenUidFile(const QString &path)
 {
-    return saving::saveHiddenUidFile(m_hidden, path);
+    const Status s = saving::saveHiddenUidFile(m_hidden, path);
+    if (s)
+        m_hiddenSaved = m_hidden.text();
+    announce(SessionChange::HiddenText);
+    return s;
 }
 
 // ---- Undo and redo ----------------------------------------------------------------

@@ -9,6 +9,7 @@
 
 #include "base/result.h"
 #include "document/appnamedatabase.h"
+#include "document/commentnames.h"
 #include "document/menudocument.h"
 #include "document/scanner.h"
 #include "edits/changing.h"
@@ -18,6 +19,7 @@
 #include "grid/foldernavigation.h"
 #include "grid/gridlayout.h"
 #include "localisation/dtdcatalog.h"
+#include "localisation/languagelist.h"
 #include "localisation/renaming.h"
 #include "mif/phoneicons.h"
 #include "persistence/cleaning.h"
@@ -28,6 +30,7 @@
 #include "persistence/opening.h"
 #include "persistence/saving.h"
 #include "persistence/settingsfile.h"
+#include "persistence/startup.h"
 #include "session/edithistory.h"
 #include "session/sessionannouncer.h"
 
@@ -107,14 +110,11 @@ public:
     // ---- What the session holds ------------------------------------------
     const MenuDocument &document() const { return m_document; }
     const HiddenUidList &hidden() const { return m_hidden; }
+    // Read-only, like everything the session owns: each change of it is a
+    // session command below.
     const DtdCatalog &dtd() const { return m_dtd; }
-    // The rename window reads and selects languages directly.
-    DtdCatalog &dtd() { return m_dtd; }
     const MenuScanner &scanner() const { return m_scanner; }
-    // Scan filters (the grid's check boxes) are set through options.
-    ScanOptions &scanOptions() { return m_scanner.options; }
     const AppNameDatabase &names() const { return m_names; }
-    AppNameDatabase &names() { return m_names; }
     const Settings &settings() const { return m_settings; }
     const EditHistory &history() const { return m_history; }
     // Announces every change of the above once its command is done (views
@@ -122,8 +122,11 @@ public:
     const SessionAnnouncer &announcer() const { return m_announcer; }
     // Phone paths of the MIF packs chosen for menu items (Resource\apps\a.mif),
     // staged under the temporary folder; every save writes them with the menu.
+    // They belong to the open document: opening another one, a new file or
+    // closing drops them (with the temporary folder that held them).
     const QStringList &mifList() const { return m_mifList; }
-    // Adds entry unless an entry already names mifFileName.
+    // Adds entry unless an entry already names the file mifFileName (the
+    // last part of the entry, letter case ignored).
     void addMifListEntry(const QString &entry, const QString &mifFileName);
     // The MIFs the open document's phone icons come from (its firmware
     // folder or zip, the staged packs), each read once: a new object for
@@ -137,6 +140,12 @@ public:
     // the scanner takes the system UIDs from them.
     void loadNames(const QString &dataFolder, const QString &starterFolder = {},
                    bool writeMissing = true);
+    // The editor's start: the data folder prepared and its name lists loaded.
+    StartupReport prepareDataFolder(const QString &dataFolder, InstanceTempFolder &temp,
+                                    const StarterDefaults &defaults);
+    // The grid's filter boxes ("Скрывать сист. иконки", "Не отображать скрытые");
+    // the caller shows the folder again (refresh()).
+    void setScanFilters(bool hideSystem, bool hideHidden);
     // The editor's temporary folder: zip imports and new languages go there,
     // and closing empties it. Not owned; null for none.
     void setTempFolder(InstanceTempFolder *temp);
@@ -157,7 +166,10 @@ public:
     [[nodiscard]] OpenReport open(const QString &path);
     [[nodiscard]] OpenReport open(const opening::OpenTarget &target, View view = View::Root);
 
-    bool hasUnsavedWork() const { return saving::hasUnsavedWork(m_document, m_hidden); }
+    // Everything a save would write: the menu and its languages (every
+    // edit is in the history), hidden-UID edits, staged packs, language
+    // files to delete.
+    bool hasUnsavedWork() const;
 
     // The three forms, with every DTD language and the staged MIF packs.
     // A successful save marks the history clean.
@@ -169,6 +181,9 @@ public:
     // and a changed hidden-UID file (where it was found, else beside the
     // menu): what the command line's edit commands do.
     [[nodiscard]] Status saveInPlace();
+    // The changed languages alone written to their files, and the files of
+    // removed languages deleted: what the command line's language commands do.
+    [[nodiscard]] Status saveLanguagesInPlace();
     // Where saveInPlace writes the hidden-UID file.
     QString hiddenUidTarget() const;
 
@@ -236,13 +251,13 @@ public:
     // Plain names. caption: the tile's caption as shown (built when empty).
     [[nodiscard]] Result<RenamedTile> rename(int index, const changing::RenameRequest &request,
                                              const QString &caption = {});
-    // Entity names in one language; the changed languages are written at
-    // once. A failed write takes the whole rename back and reports it.
+    // Plain names and entity texts in one language, one undoable command;
+    // the same checks and sequence as the rename window's Apply and close.
     [[nodiscard]] Result<changing::RenameOutcome>
     renameWithEntities(int index, const changing::EntityRename &rename);
 
     // One entity's text in one language (declared when the language lacks
-    // it); the language file is written at once.
+    // it); in memory, like every language edit: saving writes it.
     [[nodiscard]] Status setEntityText(int language, const QString &identifier,
                                        const QString &text);
 
@@ -262,19 +277,21 @@ public:
     // Apply, cancel on Cancel. identifiers: the item's short, list and title
     // identifiers as it has them.
     EntityRenameSnapshot beginEntityRename(const QStringList &identifiers) const;
-    // Checks the fields, renames the changed identifiers in every language,
-    // sets the changed groups' texts and writes every changed language. The
-    // first failure stops it: nothing of this Apply stays (in memory or on
-    // disk) and the message comes back; the snapshot keeps its identifiers.
+    // Checks the fields, renames the changed identifiers in every language
+    // and sets the changed groups' texts, in memory (saving writes them).
+    // The first failure stops it: nothing of this Apply stays and the
+    // message comes back; the snapshot keeps its identifiers.
     [[nodiscard]] Status applyEntityNames(EntityRenameSnapshot &snapshot,
                                           const EntityNamesRequest &request);
-    // Undoes the Applies made since the snapshot (their files get their old
-    // bytes back), then writes back from the snapshot any language still
-    // differing. A language that cannot be written keeps the applied text
-    // in memory as on disk and the failure is reported; the others are
-    // restored all the same. When all are restored, the Applies leave the
-    // history (they cannot be redone).
+    // Undoes every command since the snapshot (in memory; a file written by
+    // a forced save keeps its bytes until the next save), then puts back
+    // from the snapshot any language still differing. The commands leave
+    // the history (they cannot be redone).
     [[nodiscard]] Status cancelEntityRename(const EntityRenameSnapshot &snapshot);
+    // The window closed: its Applies and the rename of the menu's names
+    // that followed become one undoable step (one extended rename, one step).
+    // historyPosition: where the history stood when the window opened.
+    void finishEntityRename(int historyPosition);
 
     // ---- Item properties ------------------------------------------------
     // A click on a hiding box of the properties dialog: the hidden-UID lists
@@ -317,16 +334,55 @@ public:
     // overflow is what the grid reports).
     const ScanOutcome &lastScan() const { return m_lastScan; }
     bool canGoUp() const { return !m_scanner.folderStack().isEmpty(); }
-    // The hidden-UID list for the edits that are not session commands yet
-    // (the hidden-UID editor's own): what is changed through it is not
-    // undoable and leaves the history as it is.
-    HiddenUidList &hiddenForEditing() { return m_hidden; }
     // The application name list (uids.txt) as the settings window leaves
-    // it; written to the data folder's file when save is set. Not an edit
+    // it (a list it merged itself); with save, what differs from the
+    // session's list is merged into the file under its lock. Not an edit
     // of the document: the history stays as it is.
     [[nodiscard]] Status setUidLines(const QStringList &lines, bool save);
     // The hidden-UID text written where the user chose after a save.
     [[nodiscard]] Status saveHiddenUidFile(const QString &path);
+
+    // ---- The DTD languages ------------------------------------------------
+    // Every change is one undoable command in memory; saving writes it (a
+    // new language into the phone's language folder, beside the others).
+    // The language the rename window shows: a view choice, not an edit.
+    void selectLanguage(int index);
+    // The language list's and the rename window's "New": the typed number
+    // checked, a language with the generated header added. -1: the answer
+    // was empty and nothing changed.
+    [[nodiscard]] Result<int> addNewLanguage(const QString &answer);
+    // "Add": the chosen file read now and added as a language under the
+    // typed number.
+    [[nodiscard]] Result<int> addLanguageFile(const QString &answer, const QString &file);
+    // The language list's "Сохранить": the language's text replaced.
+    [[nodiscard]] Status setLanguageLines(int index, const QStringList &lines);
+    // "Remove": the language leaves the list (the last one takes its place).
+    // deleteFile: its file is deleted by the next save, when it lies in the
+    // document's language folders (else fileProblem says why not).
+    [[nodiscard]] Result<languagelist::Removal> removeLanguage(int index, bool deleteFile);
+    // "сохранить принудительно": the language's text replaced and written
+    // to its file now, as the name says. Undo puts the text back in memory
+    // and leaves the file (the next save writes it); the document counts as
+    // changed then. A failed write keeps the text in memory and says so.
+    [[nodiscard]] Status forceSaveLanguage(int index, const QStringList &lines);
+
+    // A change the history cannot take back (a synchronisation that rewrote
+    // uids.txt): undo stops there and says why.
+    void recordBarrier(const QString &reason);
+
+    // ---- The name lists ---------------------------------------------------
+    // Each reads, merges and writes uids.txt under the data folder's lock,
+    // so a line learned meanwhile (here or by another process) stays.
+    // Names the menu's comments give, learned (see learnNames).
+    [[nodiscard]] Result<QList<NameProposal>> learnNames(const QList<NameProposal> &chosen,
+                                                         bool matrix);
+    // The settings window's memo: what the user changed from shown to edited.
+    [[nodiscard]] Status applyNameListEdit(const QStringList &shown, const QStringList &edited);
+    // The list read again from uids.txt (another writer changed it).
+    [[nodiscard]] Status reloadNameList();
+    // A synchronisation wrote uids.txt: the list is read again, and the
+    // history gets a barrier.
+    [[nodiscard]] Status takeSynchronisedNames();
 
     // ---- Undo and redo -------------------------------------------------
     // The shown folder becomes the one the edit was made in.
@@ -354,13 +410,17 @@ private:
     // may fail, and a failure takes back what this call changed).
     [[nodiscard]] Status applyRecord(const EditRecord &record, bool toBefore);
     [[nodiscard]] Status putLanguage(const LanguageChange &language, bool toBefore);
-    [[nodiscard]] Status writeChangedLanguages(EditRecord &record);
+    // Deletes the language files Remove asked for (after a save).
+    QStringList deleteRemovedLanguageFiles();
+    // Where a language made in this session goes: the phone's language
+    // folder of an opened menu, else the temporary folder.
+    QString newLanguagePath(const QString &number) const;
     void showFolder(FolderState state);
     void syncModified();
     void resetPhoneIcons(PhoneIconFiles::Sources sources);
 
     template<typename T, typename Edit>
-    [[nodiscard]] Result<T> runEdit(const QString &name, bool writeLanguages, Edit &&edit);
+    [[nodiscard]] Result<T> runEdit(const QString &name, Edit &&edit);
     // An edit of the hidden-UID text alone: sets its changed flag.
     template<typename T, typename Change>
     [[nodiscard]] Result<T> changeHidden(const QString &name, Change &&change);
@@ -375,6 +435,10 @@ private:
     AppNameDatabase m_names;
     Settings m_settings;
     QStringList m_mifList;
+    // A pack was staged since the last save.
+    bool m_packsUnsaved = false;
+    // Files of removed languages, deleted by the next save.
+    QStringList m_filesToDelete;
     std::shared_ptr<const PhoneIconFiles> m_phoneIcons = std::make_shared<const PhoneIconFiles>();
     EditHistory m_history;
     opening::HiddenCompanion m_hiddenCompanion;
@@ -382,6 +446,14 @@ private:
     const LanguagePack *m_strings = nullptr;
     bool m_fixedDialect = false;
     QString m_hiddenTarget;
+    // The hidden-UID text as its file holds it (read or last written by
+    // us); none while the text is a template on no disk. A text that
+    // differs from it is always saved, whatever flag an undo restores.
+    std::optional<QString> m_hiddenSaved;
+    bool hiddenDiffersFromFile() const
+    {
+        return m_hiddenSaved && m_hidden.text() != *m_hiddenSaved;
+    }
     QString m_keptHidden;
     SessionAnnouncer m_announcer;
     int m_announceDepth = 0;

@@ -253,4 +253,39 @@ TEST(CliDocument, DtdRemovesALanguageWithItsFileAndAddsAFile)
     EXPECT_EQ(codes, QStringList({"01", "05"}));
 }
 
+// Fault 14: a relative menu path names the menu's own language folder, so
+// --delete-file takes its file; and the tests run the program's own
+// dispatch (cli::run), so remove-lang and add-file are reached in process
+// exactly as by quillon-cli, --data with hidden included.
+TEST(CliDocument, TheInProcessRunnerIsTheProgramsAndRelativePathsFindTheLanguageFolder)
+{
+    QTemporaryDir data, dir;
+    const QString menu = copyMenu(dir);
+    const QString dtd16 = dir.filePath(QStringLiteral("dtd/16/matrixmenudata.dtd"));
+    testsupport::writeAll(dtd16, "<!ENTITY a \"16\">\r\n");
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    const auto removed = testsupport::runCliInProcess(
+        {"dtd", QFileInfo(menu).fileName(), "remove-lang", "16", "--delete-file"}, data.path());
+    QDir::setCurrent(before);
+    ASSERT_EQ(removed.exitCode, 0) << removed.err.toStdString();
+    EXPECT_FALSE(QFile::exists(dtd16));
+
+    const QString picked = dir.filePath(QStringLiteral("picked.dtd"));
+    testsupport::writeAll(picked, "<!ENTITY a \"7\">\r\n");
+    const auto added =
+        testsupport::runCliInProcess({"dtd", menu, "add-file", "7", picked}, data.path());
+    ASSERT_EQ(added.exitCode, 0) << added.err.toStdString();
+    EXPECT_EQ(readAll(dir.filePath(QStringLiteral("dtd/07/matrixmenudata.dtd"))), readAll(picked));
+
+    const QString hidden = dir.filePath(QStringLiteral("101F8847.txt"));
+    EXPECT_EQ(testsupport::runCliInProcess(
+                  {"hidden", hidden, "new", "--template", "matrix", "--data", data.path()})
+                  .exitCode,
+              0);
+    EXPECT_TRUE(QFile::exists(hidden));
+    EXPECT_EQ(testsupport::runCliInProcess({"--help"}).exitCode, 0);
+    EXPECT_EQ(testsupport::runCliInProcess({"no-such-command"}).exitCode, 2);
+}
+
 } // namespace

@@ -12,6 +12,7 @@
 #include <QEventLoop>
 #include <QImage>
 #include <QJsonArray>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QThread>
@@ -636,3 +637,47 @@ TEST_F(SyncRunTest, CommandLine)
 }
 
 } // namespace
+
+// Two processes on one data folder: quillon-cli sync against a slow server
+// while quillon-cli rename learns a name. uids.txt ends with both: the
+// synchronisation merges into the file as it is when it writes (under the
+// list's lock), never writing back the list it started with.
+TEST_F(SyncRunTest, ASyncBesideARenameInAnotherProcessKeepsBothNames)
+{
+    // The list arrives one byte at a time, for four seconds or more.
+    server.write("uids.txt", "0xaaaa0001:From the server\r\n");
+    server.write("ignore_uids.txt", "");
+    server.write("consider_uids.txt", "");
+    server.write("icons/icons.txt", "");
+    ASSERT_TRUE(server.start({"/downloads/files/quillon/uids.txt=drip:0.001"}));
+    testsupport::writeAll(dataPath("uids.txt"), "0x101f4cce:Контакты\r\n");
+    const QString menu = dataPath("menu/matrixmenudata.xml");
+    testsupport::writeAll(
+        menu, "<menu:data xmlns:menu=\"http:://www.s60.com/xml/applicationshell/1\">\r\n"
+              "<menu:folder short_name=\"&qtn_fldr_root_level;\">\r\n"
+              "  <menu:application uid=\"0x2000beef\"/>\r\n"
+              "</menu:folder>\r\n</menu:data>\r\n");
+
+    QProcess sync;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("QUILLON_DATA_DIR"));
+    sync.setProcessEnvironment(env);
+    sync.start(QStringLiteral(QUILLON_CLI_PATH),
+               {"sync", "--data", data.path(), "--server", server.base()});
+    ASSERT_TRUE(sync.waitForStarted());
+    // The run is fetching the list: the rename learns its name meanwhile.
+    QThread::msleep(800);
+    const testsupport::CliRun rename = testsupport::runCli(
+        {"rename", menu, "--tile", "0", "--short", "Learned", "--data", data.path()});
+    ASSERT_EQ(rename.exitCode, 0) << rename.err.toStdString();
+    EXPECT_EQ(sync.state(), QProcess::Running) << "the run ended before the rename";
+    ASSERT_TRUE(sync.waitForFinished(60000));
+    EXPECT_EQ(sync.exitCode(), 0) << sync.readAllStandardOutput().toStdString()
+                                  << sync.readAllStandardError().toStdString();
+
+    const QString stored = QString::fromUtf8(testsupport::readAll(dataPath("uids.txt")));
+    EXPECT_TRUE(stored.contains(QStringLiteral("0x2000beef:Learned"))) << stored.toStdString();
+    EXPECT_TRUE(stored.contains(QStringLiteral("0xaaaa0001:From the server")))
+        << stored.toStdString();
+    EXPECT_TRUE(stored.contains(QStringLiteral("0x101f4cce:Контакты")));
+}

@@ -66,7 +66,7 @@ struct EditCase
     QString name;
     // What it changes besides the menu text (the Apply changes only languages).
     bool changesHidden = false;
-    bool writesLanguages = false;
+    bool changesLanguages = false;
     std::function<Status(Session &)> run;
 };
 
@@ -201,6 +201,17 @@ QList<EditCase> editCases()
                   }});
     cases.append({"hidden-UID template", editnames::kHiddenTemplate, true, false,
                   [](Session &s) { return s.loadHiddenTemplate(HiddenUidList::Kind::Appshell); }});
+    cases.append({"new language", editnames::kNewLanguage, false, true,
+                  [](Session &s) { return statusOf(s.addNewLanguage(QStringLiteral("7"))); }});
+    cases.append({"language file added", editnames::kAddLanguageFile, false, true, [](Session &s) {
+                      return statusOf(
+                          s.addLanguageFile(QStringLiteral("93"), s.dtd().language(1).path));
+                  }});
+    cases.append({"language text", editnames::kLanguageText, false, true, [](Session &s) {
+                      return s.setLanguageLines(1, {QStringLiteral("<!-- nothing -->")});
+                  }});
+    cases.append({"language removed with its file", editnames::kRemoveLanguage, false, true,
+                  [](Session &s) { return statusOf(s.removeLanguage(0, true)); }});
     return cases;
 }
 
@@ -208,6 +219,13 @@ bool changesOnlyHiddenText(const QString &name)
 {
     return name == editnames::kHiding || name == editnames::kHiddenList ||
            name == editnames::kHiddenTemplate || name == editnames::kHiddenUids;
+}
+
+bool changesOnlyLanguages(const QString &name)
+{
+    return name == editnames::kEntityTexts || name == editnames::kNewLanguage ||
+           name == editnames::kAddLanguageFile || name == editnames::kLanguageText ||
+           name == editnames::kRemoveLanguage;
 }
 
 } // namespace
@@ -228,9 +246,11 @@ TEST(Session, EachEditIsOneCommandThatUndoesAndRedoesEverythingItChanged)
         ASSERT_TRUE(done.ok) << done.error.toStdString();
         const Texts after = textsOf(s, phone);
         EXPECT_EQ(after.menu != before.menu,
-                  c.name != editnames::kEntityTexts && !changesOnlyHiddenText(c.name));
+                  !changesOnlyLanguages(c.name) && !changesOnlyHiddenText(c.name));
         EXPECT_EQ(after.hidden != before.hidden, c.changesHidden);
-        EXPECT_EQ(after.disk != before.disk, c.writesLanguages);
+        EXPECT_EQ(after.languages != before.languages, c.changesLanguages);
+        // Nothing is written before Save: the language files stay as they are.
+        EXPECT_EQ(after.disk, before.disk);
         EXPECT_EQ(s.history().count(), 1);
         EXPECT_EQ(s.history().undoName(), c.name);
         EXPECT_TRUE(s.document().modified());
@@ -305,8 +325,7 @@ TEST(Session, OpeningReportsLanguagesAndStartsAFreshHistory)
     s.toRoot();
     EXPECT_TRUE(s.scanner().folderStack().isEmpty());
     EXPECT_EQ(s.scanner().tiles().size(), rootTiles);
-    s.scanOptions().hideSystem = false;
-    s.scanOptions().hideHidden = false;
+    s.setScanFilters(false, false);
     s.refresh();
     EXPECT_GE(s.scanner().tiles().size(), rootTiles);
     ASSERT_TRUE(s.enterFolder({folder}).ok());
@@ -408,7 +427,8 @@ TEST(Session, SavingMarksTheHistoryClean)
     EXPECT_TRUE(s.document().modified());
 }
 
-TEST(Session, AFailedLanguageWriteTakesTheWholeEditBack)
+// A refused Apply changes nothing, in memory or on disk.
+TEST(Session, ARefusedApplyChangesNothing)
 {
     PhoneCopy phone;
     ASSERT_EQ(phone.make(), QString());
@@ -417,45 +437,17 @@ TEST(Session, AFailedLanguageWriteTakesTheWholeEditBack)
     const int folder = firstNamedFolder(s);
     ASSERT_GE(folder, 0);
     const Texts before = textsOf(s, phone);
-    phone.breakLanguage16();
-    const Texts broken = textsOf(s, phone);
-
-    // Renaming the identifiers changes both languages: 01 is written, 16
-    // fails, and 01 gets its old bytes back.
-    changing::EntityRename er{QStringLiteral("qtn_session_short"),
-                              QStringLiteral("qtn_session_list"),
-                              QStringLiteral("qtn_session_title"),
-                              QStringLiteral("К"),
-                              QStringLiteral("С"),
-                              QStringLiteral("З"),
-                              1};
-    const auto renamed = s.renameWithEntities(folder, er);
-    ASSERT_FALSE(renamed.ok());
-    EXPECT_TRUE(renamed.error().contains(QStringLiteral("dtd/16")))
-        << renamed.error().toStdString();
-    EXPECT_EQ(difference(textsOf(s, phone), broken), QString());
-    EXPECT_EQ(textsOf(s, phone).disk[0], before.disk[0]);
-    EXPECT_EQ(s.history().count(), 0);
-    EXPECT_FALSE(s.document().modified());
-
-    // The same through the rename window's Apply: it stops, reports, keeps
-    // the identifiers it had, and nothing of it stays.
     EntityRenameSnapshot snap = s.beginEntityRename(identifiersOf(s, folder));
     const QStringList identifiers = snap.identifiers;
-    const Status applied = s.applyEntityNames(snap, namesRequest(s, folder, QStringLiteral("_x")));
-    EXPECT_FALSE(applied.ok);
-    EXPECT_FALSE(applied.error.isEmpty());
-    EXPECT_EQ(snap.identifiers, identifiers);
-    EXPECT_EQ(difference(textsOf(s, phone), broken), QString());
-    EXPECT_EQ(s.history().count(), 0);
-
-    // Refused fields change nothing either.
     EntityNamesRequest quote = namesRequest(s, folder, QStringLiteral("_y"));
     quote.groups[0].shortText = QStringLiteral("a\"b");
     EXPECT_EQ(s.applyEntityNames(snap, quote).error, DtdCatalog::kQuoteInTextMessage);
+    EXPECT_EQ(snap.identifiers, identifiers);
+    EXPECT_EQ(difference(textsOf(s, phone), before), QString());
+    EXPECT_EQ(s.history().count(), 0);
 }
 
-TEST(Session, CancelOfTheRenameWindowRestoresEveryLanguageOnDisk)
+TEST(Session, CancelOfTheRenameWindowRestoresEveryLanguageInMemory)
 {
     PhoneCopy phone;
     ASSERT_EQ(phone.make(), QString());
@@ -476,37 +468,55 @@ TEST(Session, CancelOfTheRenameWindowRestoresEveryLanguageOnDisk)
     EXPECT_EQ(s.history().count(), 2);
     again.groups[0].shortText = QStringLiteral("Другое");
     ASSERT_TRUE(s.applyEntityNames(snap, again).ok);
-    EXPECT_NE(textsOf(s, phone).disk, before.disk);
-    EXPECT_EQ(s.history().count(), 3);
+    ASSERT_TRUE(s.addNewLanguage(QStringLiteral("93")).ok());
+    EXPECT_EQ(textsOf(s, phone).disk, before.disk);
+    EXPECT_EQ(s.history().count(), 4);
 
     ASSERT_TRUE(s.cancelEntityRename(snap).ok);
     EXPECT_EQ(difference(textsOf(s, phone), before), QString());
     EXPECT_EQ(s.history().count(), 1); // the Applies cannot be redone
     EXPECT_FALSE(s.history().canRedo());
     EXPECT_TRUE(s.document().modified());
-
-    // A restore that cannot be written is reported, and memory keeps what
-    // the file holds; the language that could be written is restored.
-    snap = s.beginEntityRename(identifiersOf(s, shownFolder));
-    ASSERT_TRUE(s.applyEntityNames(snap, namesRequest(s, shownFolder, QStringLiteral("_2"))).ok);
-    const QStringList applied16 = s.dtd().language(1).lines();
-    phone.breakLanguage16();
-    const Status cancelled = s.cancelEntityRename(snap);
-    EXPECT_FALSE(cancelled.ok);
-    EXPECT_TRUE(cancelled.error.contains(QStringLiteral("dtd/16")))
-        << cancelled.error.toStdString();
-    EXPECT_EQ(s.dtd().language(1).lines(), applied16);
-    EXPECT_EQ(s.dtd().language(0).lines(), snap.languages[0].lines);
-    EXPECT_EQ(s.history().count(), 2); // the Apply stays: its undo is still due
 }
 
-TEST(Session, AnUndoThatCannotWriteKeepsTheEditAndItsPlace)
+// One extended rename, whatever it took (Applies, a field left, the
+// names written into the menu), is one step of the history; the command
+// line's rename-entity runs the same sequence.
+TEST(Session, OneExtendedRenameIsOneUndoStep)
 {
     PhoneCopy phone;
     ASSERT_EQ(phone.make(), QString());
     Session s;
     ASSERT_EQ(phone.open(s), QString());
     const int folder = firstNamedFolder(s);
+    ASSERT_GE(folder, 0);
+    const Texts before = textsOf(s, phone);
+
+    const int start = s.history().index();
+    EntityRenameSnapshot snap = s.beginEntityRename(identifiersOf(s, folder));
+    EntityNamesRequest ids = namesRequest(s, folder, QStringLiteral("_a"));
+    ids.groups.clear(); // leaving an identifier field: the identifiers alone
+    ASSERT_TRUE(s.applyEntityNames(snap, ids).ok);
+    EntityNamesRequest both = namesRequest(s, folder, QStringLiteral("_a"));
+    both.groups.append(
+        {0, true, QStringLiteral("Folder"), QStringLiteral("List"), QStringLiteral("Title")});
+    ASSERT_TRUE(s.applyEntityNames(snap, both).ok);
+    const QStringList names = identifiersOf(s, folder);
+    changing::RenameRequest request{QLatin1Char('&') + snap.identifiers[0] + QLatin1Char(';'),
+                                    QLatin1Char('&') + snap.identifiers[1] + QLatin1Char(';'),
+                                    QLatin1Char('&') + snap.identifiers[2] + QLatin1Char(';'),
+                                    false};
+    ASSERT_TRUE(s.rename(folder, request).ok());
+    s.finishEntityRename(start);
+    EXPECT_EQ(s.history().count(), 1);
+    EXPECT_EQ(s.history().undoName(), editnames::kRenameWithEntities);
+    EXPECT_EQ(identifiersOf(s, folder)[0], snap.identifiers[0]);
+    ASSERT_TRUE(s.undo().ok);
+    EXPECT_EQ(difference(textsOf(s, phone), before), QString());
+    ASSERT_TRUE(s.redo().ok);
+    EXPECT_EQ(identifiersOf(s, folder)[0], snap.identifiers[0]);
+    ASSERT_TRUE(s.undo().ok);
+
     changing::EntityRename er{QStringLiteral("qtn_session_short"),
                               QStringLiteral("qtn_session_list"),
                               QStringLiteral("qtn_session_title"),
@@ -515,12 +525,10 @@ TEST(Session, AnUndoThatCannotWriteKeepsTheEditAndItsPlace)
                               QStringLiteral("З"),
                               1};
     ASSERT_TRUE(s.renameWithEntities(folder, er).ok());
-    phone.breakLanguage16();
-    const Texts after = textsOf(s, phone);
-    const Status undone = s.undo();
-    EXPECT_FALSE(undone.ok);
-    EXPECT_FALSE(undone.error.isEmpty());
-    EXPECT_EQ(difference(textsOf(s, phone), after), QString());
     EXPECT_EQ(s.history().index(), 1);
-    EXPECT_TRUE(s.document().modified());
+    EXPECT_EQ(identifiersOf(s, folder)[0], QStringLiteral("qtn_session_short"));
+    // The same checks as the window: a blank list identifier is refused.
+    er.longId.clear();
+    EXPECT_FALSE(s.renameWithEntities(folder, er).ok());
+    EXPECT_EQ(s.history().index(), 1);
 }

@@ -59,7 +59,7 @@ TEST(SessionForWindows, HiddenUidFileIsWrittenWhereChosenOrTheFailureTold)
     ASSERT_EQ(phone.make(), QString());
     Session session;
     ASSERT_EQ(phone.open(session), QString());
-    session.hiddenForEditing().setChanged(true);
+    ASSERT_TRUE(session.hideUid(QStringLiteral("0x12345678"), false, HiddenUidList::Kind::Matrix));
 
     const QString blocked = phone.dir.filePath(QStringLiteral("blocked"));
     ASSERT_TRUE(QDir().mkpath(blocked + QStringLiteral("/101F8847.txt")));

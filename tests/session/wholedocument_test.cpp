@@ -20,8 +20,7 @@ namespace {
 // by their names: what ls --show-hidden --show-system shows of each folder.
 QStringList listing(Session &s)
 {
-    s.scanOptions().hideHidden = false;
-    s.scanOptions().hideSystem = false;
+    s.setScanFilters(false, false);
     QStringList out;
     std::function<void(const QList<int> &, const QString &)> walk = [&](const QList<int> &path,
                                                                         const QString &names) {

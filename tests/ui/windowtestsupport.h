@@ -27,6 +27,16 @@
 
 namespace windowtest {
 
+// Every language of the session dropped through its own command (nothing
+// on disk changes): a window then shows its face for a menu without any.
+inline void dropLanguages(Session &session)
+{
+    while (!session.dtd().isEmpty()) {
+        if (!session.removeLanguage(0, false))
+            return;
+    }
+}
+
 inline const QString kExampleContent =
     QStringLiteral(QUILLON_TEST_DATA "/../../examples/phone/Private/200113dd/content");
 inline const QString kExample = kExampleContent + QStringLiteral("/matrixmenudata.xml");

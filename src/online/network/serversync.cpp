@@ -31,7 +31,10 @@ bool ServerSync::startSync(const QStringList &nameLines, const QString &uploadIc
     options.uploadIconName = uploadIconName;
     options.text = m_text;
     options.pictureDecodes = m_pictureDecodes;
-    return m_worker.start(std::move(options));
+    if (!m_worker.start(std::move(options)))
+        return false;
+    emit syncStarted();
+    return true;
 }
 
 void ServerSync::stopSync()

@@ -1,6 +1,7 @@
 #include "online/network/syncrun.h"
 
 #include "base/textcodec.h"
+#include "document/appnamedatabase.h"
 #include "online/memoryzip.h"
 #include "online/network/blockinghttp.h"
 #include "online/pictureheader.h"
@@ -10,6 +11,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHttpMultiPart>
 #include <QLockFile>
 #include <QTemporaryDir>
@@ -102,16 +104,30 @@ SyncOutcome SyncRun::run()
             log(text(118));
         }
         if (!m_options.dryRun) {
+            // Merged into the file as it is now: a name learned while the run
+            // talked to the server (here or in another process) stays.
             QMutexLocker lock(&m_files.nameListLock);
-            const Status saved = textcodec::writeTextLines(
-                QDir(m_options.dataFolder).filePath(QStringLiteral("uids.txt")), after);
+            const QStringList added = after.mid(user.size());
+            const QString uidsPath =
+                QDir(m_options.dataFolder).filePath(QStringLiteral("uids.txt"));
+            // No file yet: the list the run was given is the one to keep.
+            const bool existed = QFileInfo::exists(uidsPath);
+            const Result<QStringList> saved =
+                AppNameDatabase::updateUidFile(uidsPath, [&](const QStringList &now) {
+                    QStringList merged = existed ? now : user;
+                    for (const QString &line : added) {
+                        if (!merged.contains(line))
+                            merged << line;
+                    }
+                    return merged;
+                });
             lock.unlock();
             if (saved) {
-                out.nameLinesAfter = after;
-                emit nameListSaved(after);
+                out.nameLinesAfter = saved.value();
+                emit nameListSaved(saved.value());
             } else {
                 out.stepFailed = true;
-                log(saved.error);
+                log(saved.error());
             }
         } else {
             out.nameLinesAfter = after;

@@ -25,6 +25,8 @@ public:
     virtual bool isSyncRunning() const = 0;
 
 signals:
+    // A run has started, whoever started it: every view of runs follows it.
+    void syncStarted();
     void logLine(const QString &line);
     void progress(int done, int total, const QString &stage);
     // uids.txt now holds these lines: the windows show them.

@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextDocument>
 
 namespace {
 
@@ -24,12 +25,11 @@ QPushButton *button(QWidget *parent, const QString &text, const QString &hint, c
 
 } // namespace
 
-LanguageListWindow::LanguageListWindow(DtdCatalog &catalog, const LanguagePack &strings,
-                                       std::function<QString()> menuPath, QWidget *parent)
+LanguageListWindow::LanguageListWindow(Session &session, const LanguagePack &strings,
+                                       QWidget *parent)
     : QWidget(parent, Qt::Window)
-    , m_catalog(catalog)
+    , m_session(session)
     , m_strings(strings)
-    , m_menuPath(std::move(menuPath))
 {
     setObjectName(QStringLiteral("TForm10"));
     setWindowTitle(QStringLiteral("The list of active dtd languages"));
@@ -87,15 +87,32 @@ LanguageListWindow::LanguageListWindow(DtdCatalog &catalog, const LanguagePack &
     connect(removeButton, &QPushButton::clicked, this, &LanguageListWindow::onRemoveClicked);
     connect(newButton, &QPushButton::clicked, this, &LanguageListWindow::onNewClicked);
     connect(addButton, &QPushButton::clicked, this, &LanguageListWindow::onAddClicked);
+    connect(&m_session.announcer(), &SessionAnnouncer::changed, this, [this](SessionChanges what) {
+        if (what & (SessionChange::Languages | SessionChange::Document))
+            refresh();
+    });
     resize(620, 420);
 }
 
 void LanguageListWindow::refresh()
 {
+    const QString selected = m_selectedNumber;
+    const bool typed = saveButton->isEnabled();
+    const QString typedText = memo->toPlainText();
+    const QStringList shownBefore = m_shownLines;
     clearShown();
-    languageList->addItems(languagelist::displayNames(m_catalog));
-    if (languageList->count() > 0)
-        languageList->setCurrentRow(0);
+    languageList->addItems(languagelist::displayNames(catalog()));
+    if (languageList->count() == 0)
+        return;
+    const int keep = catalog().indexOf(selected);
+    languageList->setCurrentRow(keep >= 0 ? keep : 0);
+    // Typing into a language nobody else changed stays; a language that
+    // changed meanwhile is shown as it is now.
+    if (keep >= 0 && typed && catalog().language(keep).lines() == shownBefore) {
+        const QSignalBlocker block(memo);
+        memo->setPlainText(typedText);
+        saveButton->setEnabled(true);
+    }
 }
 
 void LanguageListWindow::clearShown()
@@ -105,15 +122,17 @@ void LanguageListWindow::clearShown()
     memo->clear();
     pathLabel->clear();
     m_selectedNumber.clear();
+    m_shownLines.clear();
     saveButton->setEnabled(false);
 }
 
 void LanguageListWindow::showLanguage(int row)
 {
-    if (row < 0 || row >= m_catalog.size())
+    if (row < 0 || row >= catalog().size())
         return;
-    const DtdLanguage &language = m_catalog.language(row);
+    const DtdLanguage &language = catalog().language(row);
     m_selectedNumber = language.number;
+    m_shownLines = language.lines();
     {
         const QSignalBlocker block(memo);
         memo->setPlainText(language.lines().join(u'\n'));
@@ -125,27 +144,30 @@ void LanguageListWindow::showLanguage(int row)
 
 void LanguageListWindow::onSaveClicked()
 {
-    const int index = m_catalog.indexOf(m_selectedNumber);
+    const int index = catalog().indexOf(m_selectedNumber);
     if (index < 0)
         return;
-    const auto saved = languagelist::save(m_catalog, index, memo->toPlainText().split(u'\n'));
-    messenger(m_strings.translated(saved ? saved.value() : saved.error()));
-    if (saved)
+    // The raw text: the plain one turns U+00A0 into blanks.
+    const QStringList lines = memo->document()->toRawText().split(QChar::ParagraphSeparator);
+    const QString path = catalog().language(index).path;
+    const Status applied = m_session.setLanguageLines(index, lines);
+    messenger(m_strings.translated(applied ? languagelist::kAppliedMessage + path : applied.error));
+    if (applied)
         saveButton->setEnabled(false);
 }
 
 void LanguageListWindow::onRemoveClicked()
 {
     const int index = languageList->currentRow();
-    if (index < 0 || index >= m_catalog.size())
+    if (index < 0 || index >= catalog().size())
         return;
     const bool deleteFile =
         confirm(own("RemoveQuestion", languagelist::kRemoveQuestion) + pathLabel->text());
-    const auto removed = languagelist::remove(m_catalog, index, deleteFile,
-                                              languagelist::ownFolders(m_menuPath(), m_catalog));
-    if (removed && !removed.value().fileProblem.isEmpty())
+    const auto removed = m_session.removeLanguage(index, deleteFile);
+    if (!removed)
+        messenger(m_strings.translated(removed.error()));
+    else if (!removed.value().fileProblem.isEmpty())
         messenger(m_strings.translated(removed.value().fileProblem));
-    refresh();
 }
 
 std::optional<QString> LanguageListWindow::askNumber()
@@ -171,7 +193,7 @@ void LanguageListWindow::onNewClicked()
     const auto answer = askNumber();
     if (!answer)
         return;
-    const auto added = languagelist::addNew(m_catalog, *answer);
+    const auto added = m_session.addNewLanguage(*answer);
     if (!added) {
         messenger(m_strings.translated(added.error()));
         return;
@@ -187,7 +209,7 @@ void LanguageListWindow::onAddClicked()
     const auto answer = askNumber();
     if (!answer)
         return;
-    const auto added = languagelist::addFile(m_catalog, *answer, file);
+    const auto added = m_session.addLanguageFile(*answer, file);
     if (!added) {
         messenger(m_strings.translated(added.error()));
         return;
@@ -199,6 +221,5 @@ void LanguageListWindow::showAdded(int index)
 {
     if (index < 0)
         return;
-    refresh();
     languageList->setCurrentRow(index);
 }

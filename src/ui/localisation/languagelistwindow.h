@@ -1,9 +1,11 @@
 // The list of the open menu's DTD languages: each language's text read and
 // edited as plain text, new languages made, existing files added, languages
-// dropped (with their files when asked). Not modal.
+// dropped (with their files when asked). Not modal. It shows the session's
+// languages and follows every change the session announces; each of its
+// buttons is one undoable session command, written by the next save.
 #pragma once
 
-#include "localisation/dtdcatalog.h"
+#include "session/session.h"
 
 #include <QWidget>
 #include <functional>
@@ -20,10 +22,8 @@ class LanguageListWindow : public QWidget
 {
     Q_OBJECT
 public:
-    // menuPath: the open menu file (the folders whose files Remove may delete);
     // strings: the interface texts (the file dialog's title, the questions).
-    LanguageListWindow(DtdCatalog &catalog, const LanguagePack &strings,
-                       std::function<QString()> menuPath, QWidget *parent = nullptr);
+    LanguageListWindow(Session &session, const LanguagePack &strings, QWidget *parent = nullptr);
 
     // Message boxes, questions and the file picker go through these, so
     // that tests can answer them.
@@ -43,7 +43,9 @@ public:
     QPushButton *newButton;    // Button3
     QPushButton *addButton;    // Button4
 
-    // Rebuilds the list from the catalogue and selects the first language.
+    // Rebuilds the list from the session's languages, keeping the selected
+    // language (the first when it is gone) and, when that language did not
+    // change, what the user typed into the memo.
     void refresh();
     // The start of a menu load: the list and the memo empty.
     void clearShown();
@@ -59,8 +61,11 @@ private:
     QString own(const char *purpose, const QString &builtIn) const;
     void showAdded(int index);
 
-    DtdCatalog &m_catalog;
+    const DtdCatalog &catalog() const { return m_session.dtd(); }
+
+    Session &m_session;
     const LanguagePack &m_strings;
-    std::function<QString()> m_menuPath;
     QString m_selectedNumber;
+    // The selected language's lines as the memo showed them.
+    QStringList m_shownLines;
 };

@@ -22,6 +22,7 @@
 #include <QScrollArea>
 #include <QStyle>
 #include <QTextBlock>
+#include <QTextDocument>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -427,9 +428,10 @@ void RenameWindow::openRename(const changing::RenameSetup &setup, Session *sessi
     m_catalog = session ? &session->dtd() : nullptr;
     m_filling = true;
     m_accepted = false;
+    m_decided = false;
     m_removeNameTags = false;
-    if (m_catalog)
-        m_catalog->setCurrentLanguage(-1);
+    if (m_session)
+        m_session->selectLanguage(-1);
     thirdLanguageChoice->clear();
     m_snapshot = {};
     for (QLineEdit *e : findChildren<QLineEdit *>())
@@ -537,7 +539,7 @@ void RenameWindow::assignLanguage(int group, int language)
 void RenameWindow::showMemo(int language)
 {
     dtdMemo->setPlainText(renaming::memoText(*m_catalog, language));
-    m_catalog->setCurrentLanguage(language);
+    m_session->selectLanguage(language);
     m_activeNumber = m_catalog->language(language).number;
 }
 
@@ -653,6 +655,7 @@ void RenameWindow::onOkClicked()
         }
     }
     m_accepted = true;
+    m_decided = true;
     close();
 }
 
@@ -663,6 +666,7 @@ void RenameWindow::onRemoveTagsClicked()
     titleNameEdit->clear();
     m_removeNameTags = true;
     m_accepted = true;
+    m_decided = true;
     close();
 }
 
@@ -693,6 +697,7 @@ void RenameWindow::onApplyAndCloseClicked()
     if (!apply())
         return;
     m_accepted = !namesAsOpened();
+    m_decided = true;
     close();
 }
 
@@ -703,6 +708,7 @@ void RenameWindow::onExtendedCancelClicked()
             say(restored.error);
     }
     m_accepted = false;
+    m_decided = true;
     close();
 }
 
@@ -749,22 +755,20 @@ void RenameWindow::onAddLanguageClicked()
         QLineEdit::Normal, QStringLiteral("0"), &ok);
     if (!ok)
         return;
-    const Result<QString> number = m_catalog->checkNewLanguageNumber(answer);
-    if (!number) {
-        say(number.error());
+    // In memory like every language change: the next save writes it.
+    const Result<int> added = m_session->addNewLanguage(answer);
+    if (!added) {
+        say(sessionMessage(added.error()));
         return;
     }
-    if (number.value().isEmpty())
+    if (added.value() < 0)
         return;
-    if (!m_catalog->createLanguage(number.value())) {
-        say(own("UnknownError", renaming::kUnknownErrorMessage));
-        return;
-    }
-    const int index = m_catalog->size() - 1;
+    const int index = added.value();
+    const QString number = m_catalog->language(index).number;
     if (index < 2) {
         assignLanguage(index, index);
     } else {
-        thirdLanguageChoice->addItem(DtdCatalog::languageDisplayName(number.value()));
+        thirdLanguageChoice->addItem(DtdCatalog::languageDisplayName(number));
         thirdLanguageChoice->setCurrentIndex(thirdLanguageChoice->count() - 1);
         onThirdLanguageChosen(thirdLanguageChoice->count() - 1);
     }
@@ -777,20 +781,16 @@ void RenameWindow::onForcedSaveClicked()
     const int lang = m_catalog ? m_catalog->currentLanguage() : -1;
     if (lang < 0)
         return;
-    const QStringList lines = dtdMemo->toPlainText().split(QLatin1Char('\n'));
-    m_catalog->replaceLines(lang, lines);
-    const DtdLanguage &l = m_catalog->language(lang);
-    const Status s = m_catalog->saveLanguage(lang);
-    if (!s) {
-        say(own("ForcedSaveFailed", renaming::kForcedSaveFailedMessage).arg(l.path));
+    // The raw text: the plain one turns U+00A0 into blanks and U+2028 into
+    // line breaks.
+    const QStringList lines = dtdMemo->document()->toRawText().split(QChar::ParagraphSeparator);
+    const QString path = m_catalog->language(lang).path;
+    // One undoable command; the file is written now, as the button says.
+    if (const Status s = m_session->forceSaveLanguage(lang, lines); !s) {
+        say(own("ForcedSaveFailed", renaming::kForcedSaveFailedMessage).arg(path));
         return;
     }
-    // Cancel keeps a save the user forced.
-    for (renaming::LanguageSnapshot &snap : m_snapshot.languages) {
-        if (snap.number == l.number)
-            snap.lines = lines;
-    }
-    say(own("SavedAs", renaming::kSavedAsPrefix + QLatin1String("%1")).arg(l.path));
+    say(own("SavedAs", renaming::kSavedAsPrefix + QLatin1String("%1")).arg(path));
 }
 
 void RenameWindow::onMemoSearch()
@@ -914,8 +914,11 @@ void RenameWindow::onHelpClicked()
                            "&qtn подставляет имена-сущности (&qtn_...;), тексты которых хранятся "
                            "в DTD-файле каждого языка. Отметьте «расширенное переименование в "
                            "dtd», чтобы править идентификаторы и их тексты сразу на трёх языках; "
-                           "«Применить» сразу записывает изменённые языки, «Отмена» записывает "
-                           "их обратно.")));
+                           "«Применить» меняет языки в памяти (их записывает сохранение меню; "
+                           "«сохранить принудительно» записывает показанный язык сразу), «Отмена» "
+                           "возвращает всё как было. Esc или закрытие окна после «Применить» "
+                           "оставляет применённое и даёт элементу применённые определители — "
+                           "одним шагом отмены.")));
     label->setObjectName(QStringLiteral("HelpText"));
     label->setWordWrap(true);
     label->setMargin(12);
@@ -938,6 +941,19 @@ void RenameWindow::onHelpClicked()
 
 void RenameWindow::done(int result)
 {
+    if (!m_decided && m_session && m_session->history().index() > m_snapshot.historyPosition) {
+        // Esc or the close button after an Apply (or after leaving an
+        // identifier field): what was applied stays, and the menu takes the
+        // applied identifiers too, so menu and languages agree.
+        QLineEdit *const names[3] = {shortNameEdit, listNameEdit, titleNameEdit};
+        for (int k = 0; k < 3; ++k) {
+            const QString id = m_snapshot.identifiers.value(k);
+            if (!id.isEmpty() && (k < 2 || m_isFolder))
+                names[k]->setText(QLatin1Char('&') + id + QLatin1Char(';'));
+        }
+        m_accepted = true;
+    }
+    m_decided = true;
     if (namesAsOpened())
         m_accepted = false;
     // The next opening starts from its own rules, not from this face.

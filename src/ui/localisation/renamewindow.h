@@ -191,13 +191,15 @@ private:
     QString sessionMessage(const QString &error) const;
 
     Session *m_session = nullptr;
-    DtdCatalog *m_catalog = nullptr; // the session's languages
+    const DtdCatalog *m_catalog = nullptr; // the session's languages (read only)
     renaming::QtnTemplates m_templates;
     QStringList m_tileCaptions;
     MessageHandler m_message;
     const LanguagePack *m_strings = nullptr;
 
     bool m_accepted = false;
+    // A button decided how the window ends; Esc and the close button did not.
+    bool m_decided = false;
     bool m_removeNameTags = false;
     bool m_isFolder = false;
     QString m_namesAtOpen[3];

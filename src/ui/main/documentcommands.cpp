@@ -65,8 +65,6 @@ bool MainWindow::openPath(const QString &path, bool alreadyAsked)
     if (report.menuOpened) {
         showDocument(report.scan);
         m_lastOpenOk = true;
-        if (m_languageList && m_languageList->isVisible())
-            m_languageList->refresh();
         online->offerSyncAfterOpen();
     }
     refreshEditMenu();
@@ -117,8 +115,7 @@ void MainWindow::showOpenMessages(const OpenReport &report, const opening::OpenT
 
 void MainWindow::takeScanOptions()
 {
-    m_app.session.scanOptions().hideSystem = hideSystemBox->isChecked();
-    m_app.session.scanOptions().hideHidden = hideHiddenBox->isChecked();
+    m_app.session.setScanFilters(hideSystemBox->isChecked(), hideHiddenBox->isChecked());
 }
 
 void MainWindow::showDocument(const ScanOutcome &rootScan)

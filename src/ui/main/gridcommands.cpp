@@ -184,11 +184,16 @@ void MainWindow::renameSelected()
         changing::prepareRename(m_app.document, m_app.session.shownFolder(), index, caption);
     if (!form.execRename(setup, &m_app.session)) {
         // The names stay, but the window's Applies may have changed what they say.
-        if (m_app.session.history().index() != historyBefore)
+        if (m_app.session.history().index() > historyBefore) {
+            m_app.session.finishEntityRename(historyBefore);
             showEditResult(index, tileGrid->frameStyle());
+        }
         return;
     }
     const auto done = m_app.session.rename(index, form.request(), caption);
+    // The window's Applies and this rename: one undoable step.
+    if (m_app.session.history().index() > historyBefore)
+        m_app.session.finishEntityRename(historyBefore);
     if (!done) {
         QMessageBox::warning(this, QStringLiteral("Quillon"),
                              m_app.strings.translated(done.error()));

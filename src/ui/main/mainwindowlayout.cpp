@@ -2,6 +2,9 @@
 #include "base/textops.h"
 #include "base/version.h"
 #include "ui/main/mainwindow.h"
+#include "ui/online/offerrow.h"
+#include "ui/online/onlinecontroller.h"
+#include "ui/online/syncstatusrow.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -235,6 +238,14 @@ void MainWindow::buildStatusRows(QWidget *central, QVBoxLayout *root)
     noticeLabel = new QLabel(central);
     noticeLabel->setObjectName(QStringLiteral("StatusNotice"));
     status->addWidget(noticeLabel);
+    // Questions that may not open a box, and the runs of the synchronisation.
+    auto *offers = new OfferRow(m_app.strings, central);
+    online->setOfferer(
+        [offers](const QString &question, const QString &button, std::function<void()> act) {
+            offers->add(question, button, std::move(act));
+        });
+    status->addWidget(offers);
+    status->addWidget(new SyncStatusRow(online->sync(), m_app.strings, central));
     root->addLayout(status);
     auto *options = new QHBoxLayout;
     options->addWidget(hideSystemBox);

@@ -179,7 +179,7 @@ void MainWindow::learnNamesFromComments()
     CommentNamesWindow window(fresh, this);
     if (window.exec() != QDialog::Accepted)
         return;
-    const auto learned = learnNames(m_app.names, window.chosenProposals(), matrix);
+    const auto learned = m_app.session.learnNames(window.chosenProposals(), matrix);
     if (!learned) {
         QMessageBox::warning(this, QStringLiteral("Quillon"),
                              m_app.strings.translated(learned.error()));

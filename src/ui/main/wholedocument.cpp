@@ -113,8 +113,7 @@ void MainWindow::showCleaning()
 void MainWindow::showLanguageList()
 {
     if (!m_languageList) {
-        m_languageList = new LanguageListWindow(
-            m_app.dtd, m_app.strings, [this] { return m_app.document.path(); }, this);
+        m_languageList = new LanguageListWindow(m_app.session, m_app.strings, this);
         m_languageList->setAttribute(Qt::WA_DeleteOnClose, false);
     }
     m_languageList->refresh();

@@ -46,7 +46,7 @@ OnlineController::OnlineController(AppContext &app, QWidget *window)
     });
     // A run changes uids.txt: the program's list follows it.
     connect(&m_sync, &SyncService::nameListSaved, this,
-            [this](const QStringList &lines) { (void)m_app.session.setUidLines(lines, false); });
+            [this](const QStringList &) { (void)m_app.session.takeSynchronisedNames(); });
 }
 
 OnlineController::~OnlineController()
@@ -100,10 +100,50 @@ void OnlineController::resetCheckButton()
     }
 }
 
+std::optional<bool> OnlineController::askOrOffer(const QString &question, const QString &button,
+                                                 const std::function<void()> &onYes, bool startup)
+{
+    if (startup && m_startupModalUsed && m_offer) {
+        m_offer(question, button, onYes);
+        return std::nullopt;
+    }
+    // Marked before the box opens: an answer arriving while it is open
+    // (the update check) must not open a second one.
+    if (startup)
+        m_startupModalUsed = true;
+    const bool yes = m_ask(question);
+    if (yes && onYes)
+        onYes();
+    return yes;
+}
+
+void OnlineController::beginStartup(bool modalShown)
+{
+    m_startup = true;
+    m_startupModalUsed = modalShown;
+}
+
+void OnlineController::startUpdate(const OnlineSettings &online, const QString &programFolder)
+{
+    if (!m_updateWindow) {
+        m_updateWindow = new UpdateWindow(m_manager, m_window);
+        m_updateWindow->ask = [this](const QString &question) { return m_ask(question); };
+        m_updateWindow->pastHalfQuestion = extra("TForm12.StopPastHalf");
+        connect(m_updateWindow, &UpdateWindow::readyToInstall, this,
+                &OnlineController::onReadyToInstall);
+        connect(m_updateWindow, &UpdateWindow::failed, this, &OnlineController::onUpdateFailed);
+        connect(m_updateWindow, &UpdateWindow::installed, this,
+                &OnlineController::onUpdateInstalled);
+    }
+    m_updateWindow->startUpdate(online, programFolder);
+}
+
 void OnlineController::onCheckFinished(const update::CheckResult &result)
 {
     const bool silent = m_silentCheck;
     m_silentCheck = false;
+    const bool startup = m_startupCheck;
+    m_startupCheck = false;
     emit updateCheckRunning(false);
     if (result.stopped) {
         // The user stopped it: nothing to tell or ask.
@@ -118,22 +158,20 @@ void OnlineController::onCheckFinished(const update::CheckResult &result)
     const update::CheckResult offer =
         update::withInstallRoute(result, online.releaseKey, programFolder);
     if (offer.outcome == update::CheckOutcome::Available && !offer.downloadable) {
-        QMessageBox::information(m_window, kTitle, m_app.strings.translated(offer.message));
+        const QString shown = m_app.strings.translated(offer.message);
+        if (startup && m_startupModalUsed && m_offer) {
+            m_offer(shown, extra("TForm1.OfferDetails"),
+                    [this, shown] { QMessageBox::information(m_window, kTitle, shown); });
+        } else {
+            m_startupModalUsed = m_startupModalUsed || startup;
+            QMessageBox::information(m_window, kTitle, shown);
+        }
         declined = true;
     } else if (result.outcome == update::CheckOutcome::Available) {
-        if (m_ask(m_app.strings.translated(result.message))) {
-            if (!m_updateWindow) {
-                m_updateWindow = new UpdateWindow(m_manager, m_window);
-                m_updateWindow->ask = [this](const QString &question) { return m_ask(question); };
-                m_updateWindow->pastHalfQuestion = extra("TForm12.StopPastHalf");
-                connect(m_updateWindow, &UpdateWindow::readyToInstall, this,
-                        &OnlineController::onReadyToInstall);
-                connect(m_updateWindow, &UpdateWindow::failed, this,
-                        &OnlineController::onUpdateFailed);
-                connect(m_updateWindow, &UpdateWindow::installed, this,
-                        &OnlineController::onUpdateInstalled);
-            }
-            m_updateWindow->startUpdate(online, programFolder);
+        const std::optional<bool> yes = askOrOffer(
+            m_app.strings.translated(result.message), extra("TForm1.OfferUpdate"),
+            [this, online, programFolder] { startUpdate(online, programFolder); }, startup);
+        if (yes.value_or(true)) {
             resetCheckButton();
             return;
         }
@@ -147,7 +185,9 @@ void OnlineController::onCheckFinished(const update::CheckResult &result)
     // Whatever ended the check (an answer, a failure, the deadline), its
     // button works again.
     resetCheckButton();
-    if (!silent || declined)
+    // At start-up this would be a second question: the setting stays as the
+    // user set it.
+    if (!startup && (!silent || declined))
         setOption(&Settings::autoCheckUpd, m_ask(text(117)));
 }
 
@@ -193,10 +233,21 @@ void OnlineController::onUpdateInstalled()
 #endif
 }
 
-bool OnlineController::askConsentOnce()
+bool OnlineController::askConsentOnce(bool startup)
 {
     if (OnlineSettings::load(m_app.dataFolder).autosyncAsked)
         return m_app.settings.autoSync;
+    // Offered in the status row, Yes turns "Autosync" on and runs; put
+    // aside, the question comes again at the next start.
+    if (startup && m_startupModalUsed && m_offer) {
+        m_offer(extra("TForm1.AutosyncQuestion"), extra("TForm1.OfferAutosyncOn"), [this] {
+            setOption(&Settings::autoSync, true);
+            (void)OnlineSettings::saveAutosyncAsked(m_app.dataFolder, true);
+            startSync(false);
+        });
+        return false;
+    }
+    m_startupModalUsed = m_startupModalUsed || startup;
     const bool yes = m_ask(extra("TForm1.AutosyncQuestion"));
     setOption(&Settings::autoSync, yes);
     if (const Status s = OnlineSettings::saveAutosyncAsked(m_app.dataFolder, true); !s)
@@ -215,7 +266,7 @@ bool OnlineController::startSync(bool automatic, const QString &uploadIconName)
             QMessageBox::information(m_window, kTitle, reason);
         return false;
     }
-    if (automatic && !askConsentOnce())
+    if (automatic && !askConsentOnce(m_startup))
         return false;
     return m_sync.startSync(m_app.names.uidLines(), uploadIconName);
 }
@@ -230,17 +281,24 @@ void OnlineController::offerSyncAfterOpen()
     const bool noPictures =
         !QFileInfo::exists(QDir(m_app.dataFolder).filePath(QStringLiteral("icons.zpk")));
     // Asked once a run each: a user who said No is not asked at every open.
+    // One box at most: after one, the other waits in the status row.
+    const QString button = extra("TForm1.OfferSyncNow");
+    const auto sync = [this] { startSync(false); };
+    bool boxShown = false;
     if (fewNames && !m_offeredNames) {
         m_offeredNames = true;
-        if (m_ask(extra("TForm1.EmptyNameListQuestion"))) {
-            startSync(false);
+        const std::optional<bool> yes =
+            askOrOffer(extra("TForm1.EmptyNameListQuestion"), button, sync, m_startup);
+        if (yes.value_or(false))
             return;
-        }
+        boxShown = yes.has_value();
     }
     if (noPictures && !m_offeredPictures) {
         m_offeredPictures = true;
-        if (m_ask(extra("TForm1.NoIconArchiveQuestion")))
-            startSync(false);
+        if (boxShown && m_offer)
+            m_offer(extra("TForm1.NoIconArchiveQuestion"), button, sync);
+        else
+            (void)askOrOffer(extra("TForm1.NoIconArchiveQuestion"), button, sync, m_startup);
     }
 }
 
@@ -260,8 +318,10 @@ void OnlineController::atStartup()
 {
     if (m_app.loaded.autoSyncDue)
         startSync(true);
-    if (m_app.settings.autoCheckUpd && OnlineSettings::load(m_app.dataFolder).hasServer())
+    if (m_app.settings.autoCheckUpd && OnlineSettings::load(m_app.dataFolder).hasServer()) {
         checkForUpdates(nullptr, true);
+        m_startupCheck = m_checker.isRunning();
+    }
 }
 
 void OnlineController::shutdown()

@@ -12,6 +12,7 @@
 #include <QObject>
 #include <QPointer>
 #include <functional>
+#include <optional>
 
 struct AppContext;
 struct Settings;
@@ -43,6 +44,12 @@ public:
     void afterTilePicture(const QString &pictureName);
     // Start-up: the daily synchronisation when due, the update check when on.
     void atStartup();
+    // The start-up sequence (the start-up's own run and update check, the
+    // menu given on the command line) asks at most one modal question; the
+    // others wait in the status row. modalShown: the start-up has already
+    // shown a box of its own.
+    void beginStartup(bool modalShown = false);
+    void endStartup() { m_startup = false; }
     // Exit: stops a run and waits (bounded) for it to leave the archive.
     void shutdown();
 
@@ -57,6 +64,11 @@ public:
     void setProgramFolder(const QString &folder) { m_programFolder = folder; }
     using Restarter = std::function<bool(const QString &program, const QStringList &args)>;
     void setRestarter(Restarter restart) { m_restart = std::move(restart); }
+    // Where a question goes that may not open a box: the status row shows
+    // it with a button captioned `button` that runs `act`.
+    using Offerer = std::function<void(const QString &question, const QString &button,
+                                       std::function<void()> act)>;
+    void setOfferer(Offerer offer) { m_offer = std::move(offer); }
 
 signals:
     // A check started or ended: the menu item shows that it can stop it.
@@ -68,7 +80,12 @@ private:
     void onUpdateFailed(const QString &why);
     void onUpdateInstalled();
     void resetCheckButton();
-    bool askConsentOnce();
+    bool askConsentOnce(bool startup);
+    // Asks question with a box, or, once a start-up question has had its
+    // box (startup), offers it in the status row (nullopt then); Yes runs onYes.
+    std::optional<bool> askOrOffer(const QString &question, const QString &button,
+                                   const std::function<void()> &onYes, bool startup);
+    void startUpdate(const OnlineSettings &online, const QString &programFolder);
     // Sets one of the program's on/off settings (written at exit).
     void setOption(bool Settings::*option, bool on);
     QString text(int n) const;
@@ -88,4 +105,8 @@ private:
     Asker m_ask;
     QString m_programFolder;
     Restarter m_restart;
+    Offerer m_offer;
+    bool m_startup = false;      // between beginStartup and endStartup
+    bool m_startupCheck = false; // the start-up's update check has not answered yet
+    bool m_startupModalUsed = false;
 };

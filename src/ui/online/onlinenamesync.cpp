@@ -3,6 +3,18 @@
 #include "base/textcodec.h"
 #include "options/languagepack.h"
 
+QString syncOutcomeText(const SyncOutcome &outcome, const LanguagePack &strings)
+{
+    if (outcome.stopped)
+        return strings.extra(QStringLiteral("TForm1.SyncStoppedNotice"));
+    if (!outcome.failure.isEmpty())
+        return strings.extra(QStringLiteral("TForm1.SyncFailedNotice"))
+            .arg(strings.translated(outcome.failure));
+    if (outcome.stepFailed || outcome.nameListFailed)
+        return strings.extra(QStringLiteral("TForm2.SyncFailed"));
+    return strings.extra(QStringLiteral("TForm1.SyncDoneNotice"));
+}
+
 OnlineNameSync::OnlineNameSync(SyncService &service, SharedFiles &files,
                                const LanguagePack &strings, QObject *parent)
     : NameSync(parent)
@@ -19,7 +31,11 @@ OnlineNameSync::OnlineNameSync(SyncService &service, SharedFiles &files,
                 emit progress(done, total);
                 emit statusText(m_strings.translated(stage));
             });
+    connect(&service, &SyncService::syncStarted, this, &NameSync::started);
     connect(&service, &SyncService::syncFinished, this, [this](const SyncOutcome &outcome) {
+        // The status says how the run ended; the stage of its last step
+        // ("Synchronising…") never stays.
+        emit statusText(syncOutcomeText(outcome, m_strings));
         // A run that lost a step is not reported as a good one.
         if (outcome.stepFailed || outcome.nameListFailed)
             emit finished(Status::failure(m_strings.extra(QStringLiteral("TForm2.SyncFailed"))));

@@ -8,6 +8,10 @@
 
 class LanguagePack;
 
+// How a run ended, in words for a status line: stopped, failed (naming the
+// first failing request and its reason), failed in a step, or done.
+QString syncOutcomeText(const SyncOutcome &outcome, const LanguagePack &strings);
+
 class OnlineNameSync final : public NameSync
 {
     Q_OBJECT

@@ -3,6 +3,7 @@
 #include "base/textcodec.h"
 #include "base/textops.h"
 #include "document/namelistedit.h"
+#include "online/onlinesettings.h"
 #include "options/languagepack.h"
 #include "options/namesync.h"
 #include "persistence/pictures/settingscolours.h"
@@ -240,6 +241,23 @@ void SettingsWindow::buildSwitches(QVBoxLayout *col)
     for (QCheckBox *box : {zipBox, folderStructureBox, dtdNamesBox, dtdPostfixBox, phoneIconsBox,
                            plainPaneBox, autoSyncBox, wineBox})
         col->addWidget(box);
+    // The server of the name list and the updates, and how long to wait for it.
+    auto *server = new QGridLayout;
+    server->addWidget(new QLabel(extra("TForm2.ServerLabel"), optionsPanel), 0, 0);
+    serverEdit = named<QLineEdit>(optionsPanel, "EditServerBase");
+    serverEdit->setPlaceholderText(QStringLiteral("https://example.org"));
+    server->addWidget(serverEdit, 0, 1);
+    server->addWidget(new QLabel(extra("TForm2.TimeoutLabel"), optionsPanel), 1, 0);
+    timeoutSpin = named<QSpinBox>(optionsPanel, "EditTimeoutMs");
+    timeoutSpin->setRange(OnlineSettings::kMinTimeoutMs, OnlineSettings::kMaxTimeoutMs);
+    timeoutSpin->setSingleStep(1000);
+    timeoutSpin->setSuffix(QStringLiteral(" ms"));
+    server->addWidget(timeoutSpin, 1, 1);
+    serverProblemLabel = named<QLabel>(optionsPanel, "LabelServerProblem");
+    serverProblemLabel->setWordWrap(true);
+    serverProblemLabel->hide();
+    server->addWidget(serverProblemLabel, 2, 0, 1, 2);
+    col->addLayout(server);
     nameListToggle = named<QPushButton>(optionsPanel, "Panel3");
     nameListToggle->setText(extra("TForm2.Panel3"));
     nameListToggle->setCheckable(true);
@@ -294,10 +312,25 @@ QWidget *SettingsWindow::buildNamePanel()
     return nameListPanel;
 }
 
+void SettingsWindow::saveServer()
+{
+    if (m_loading)
+        return;
+    const Status saved =
+        OnlineSettings::saveServer(m_app.dataFolder, serverEdit->text(), timeoutSpin->value());
+    serverProblemLabel->setText(saved.ok ? QString() : saved.error);
+    serverProblemLabel->setVisible(!saved.ok);
+}
+
 void SettingsWindow::loadFromSettings()
 {
     const Settings &s = m_app.settings;
     m_loading = true;
+    const OnlineSettings online = OnlineSettings::load(m_app.dataFolder);
+    serverEdit->setText(online.serverBase);
+    timeoutSpin->setValue(online.timeoutMs);
+    serverProblemLabel->setText(online.serverProblem);
+    serverProblemLabel->setVisible(!online.serverProblem.isEmpty());
     autoIconSizeRadio->setChecked(s.iconSizeChoice == IconSizeChoice::Automatic);
     customIconSizeRadio->setChecked(s.iconSizeChoice == IconSizeChoice::Custom);
     iconSizeSpin->setValue(s.iconSize);
@@ -395,6 +428,8 @@ void SettingsWindow::connectOptions()
         edit([on](Settings &s) { s.phoneIcons = on; });
         emit changed(Change::Pictures);
     });
+    connect(serverEdit, &QLineEdit::editingFinished, this, &SettingsWindow::saveServer);
+    connect(timeoutSpin, &QSpinBox::editingFinished, this, &SettingsWindow::saveServer);
     connect(plainPaneBox, &QCheckBox::toggled, this, [this](bool on) {
         if (m_loading)
             return;
@@ -612,11 +647,27 @@ void SettingsWindow::connectNamePanel()
         syncCountLabel->setText(QStringLiteral("%1/%2").arg(done).arg(total));
     });
     connect(&m_sync, &NameSync::statusText, syncStatusLabel, &QLabel::setText);
+    // A run started elsewhere (start-up, Autosync, the status row's offer)
+    // shows here too, and can be stopped here.
+    connect(&m_sync, &NameSync::started, this, [this] {
+        if (syncButton->isEnabled()) {
+            syncLog->appendPlainText(m_app.strings.str(111));
+            syncProgress->setValue(0);
+            syncCountLabel->setText(QStringLiteral("0/0"));
+        }
+        syncLog->show();
+        syncButton->setEnabled(false);
+        syncStatusLabel->setText(extra("TForm2.Syncing"));
+        stopSyncButton->show();
+    });
     connect(&m_sync, &NameSync::logLine, syncLog, &QPlainTextEdit::appendPlainText);
     connect(&m_sync, &NameSync::finished, this, [this](const Status &outcome) {
         syncButton->setEnabled(true);
         syncButton->setText(m_app.strings.str(108));
         stopSyncButton->hide();
+        // A run that ended before counting anything has no count to show.
+        if (syncCountLabel->text() == QStringLiteral("0/0"))
+            syncCountLabel->clear();
         if (!outcome) {
             syncLog->appendPlainText(outcome.error);
             // The run may not have written what it was given.
@@ -750,13 +801,13 @@ void SettingsWindow::startSync()
         syncButton->setText(m_app.strings.str(108));
         syncStatusLabel->setText(extra("TForm2.Syncing"));
         stopSyncButton->show();
-        // The run writes the list it is given: edits up to here reach the file.
-        m_editedBeforeSync = m_listEdited;
+        // The edits reach the file now, merged under the list's lock; the
+        // run then adds what it receives to the file as it is.
+        m_editedBeforeSync = false;
         const QStringList lines = editedList();
         showList(lines);
-        (void)m_app.session.setUidLines(lines, false);
-        // Until the run has written them, the file lacks the edits.
-        loadListButton->setEnabled(m_editedBeforeSync);
+        if (const Status saved = m_app.session.setUidLines(lines, true); !saved)
+            syncLog->appendPlainText(saved.error);
         m_syncSent = 1;
     }
     syncProgress->setValue(0);

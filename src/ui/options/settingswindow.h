@@ -51,6 +51,9 @@ public:
     // Shows the controls for app's settings (start, and after a change
     // from outside the window such as a command line write).
     void loadFromSettings();
+    // The server fields into set.ini's [Online] section (an address that is
+    // refused is not written; the label under the fields says why).
+    void saveServer();
     // Button11 "Загрузить": uids.txt into Memo3; false when it is missing
     // (the list keeps its text).
     bool reloadNameList();
@@ -101,6 +104,9 @@ public:
     QCheckBox *dtdPostfixBox;      // CheckBox7, "добавлять постфикс <dtd>"
     QCheckBox *phoneIconsBox;      // CheckBox10, "Значки из MIF телефона"
     QCheckBox *plainPaneBox;       // CheckBox11: the text pane without formatting (PlainPane)
+    QLineEdit *serverEdit;         // EditServerBase: [Online] ServerBase
+    QSpinBox *timeoutSpin;         // EditTimeoutMs: [Online] TimeoutMs
+    QLabel *serverProblemLabel;    // LabelServerProblem: why an address was refused
     QLabel *defaultLanguageLabel; // Label14, "Номер языка по умолчанию в dtd:"
     QSpinBox *defaultLanguageSpin; // Edit4
     QCheckBox *autoSyncBox;        // CheckBox9, "Autosync"

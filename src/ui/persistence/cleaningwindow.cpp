@@ -59,7 +59,11 @@ void CleaningWindow::buildControls()
         item->setFlags(applies ? Qt::ItemIsEnabled | Qt::ItemIsUserCheckable : Qt::NoItemFlags);
         item->setCheckState(applies ? Qt::Checked : Qt::Unchecked);
     }
-    categoryList->setMaximumHeight(110);
+    // Every category shows whole: as tall as its rows and as wide as the
+    // longest (the Russian texts are long).
+    const int frame = 2 * categoryList->frameWidth();
+    categoryList->setFixedHeight(categoryList->sizeHintForRow(0) * categoryList->count() + frame);
+    categoryList->setMinimumWidth(categoryList->sizeHintForColumn(0) + frame + 4);
     scanButton = button(this, QStringLiteral("Scan"), "Button1");
     deleteButton = button(this, m_strings.extra(QStringLiteral("TForm6.Button2")), "Button2");
 

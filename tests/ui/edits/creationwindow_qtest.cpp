@@ -34,11 +34,17 @@ class CreationWindowTest : public QObject
     void openExample()
     {
         m_app = startApp(m_data.path());
-        const OpenReport opened = m_app->session.open(kExample);
+        // The plain face: the cases here give the names themselves, so the
+        // menu is opened without its language folders.
+        const QString plain = m_data.filePath(QStringLiteral("plain/matrixmenudata.xml"));
+        QDir().mkpath(QFileInfo(plain).absolutePath());
+        QFile::remove(plain);
+        QVERIFY(QFile::copy(kExample, plain));
+        QFile::setPermissions(plain, QFile::ReadOwner | QFile::WriteOwner);
+        const OpenReport opened = m_app->session.open(plain);
         QVERIFY2(opened.menuOpened, qPrintable(opened.messages.join('\n')));
         QVERIFY(m_app->document.isMatrix());
-        // The plain face: the cases here give the names themselves.
-        m_app->dtd.clear();
+        QVERIFY(m_app->dtd.isEmpty());
         QVERIFY(m_app->scanner.currentRange().valid);
     }
 
@@ -284,7 +290,7 @@ private slots:
 
     void dtdFaceCreatesFolderWithEntityNames()
     {
-        QVERIFY(m_app->dtd.loadLanguages(kExample, MenuDialect::Matrix).ok);
+        QVERIFY(m_app->session.open(kExample).languages.ok);
         QCOMPARE(m_app->dtd.size(), 2);
         auto w = window(CreationWindow::Mode::Folder);
         QVERIFY(w->dtdFace());
@@ -320,7 +326,7 @@ private slots:
     // it in every language: no question, and each identifier is declared.
     void dtdFaceFolderWithOnlyGridNamesIsNamed()
     {
-        QVERIFY(m_app->dtd.loadLanguages(kExample, MenuDialect::Matrix).ok);
+        QVERIFY(m_app->session.open(kExample).languages.ok);
         auto w = window(CreationWindow::Mode::Folder);
         const QString shortId = child<QLineEdit>(w.get(), "Edit10")->text();
         const QString listId = child<QLineEdit>(w.get(), "Edit11")->text();
@@ -343,7 +349,7 @@ private slots:
     // proposes the identifiers they are stored under.
     void dtdFaceUrlItemKeepsItsTypedNames()
     {
-        QVERIFY(m_app->dtd.loadLanguages(kExample, MenuDialect::Matrix).ok);
+        QVERIFY(m_app->session.open(kExample).languages.ok);
         auto w = window(CreationWindow::Mode::Url);
         child<QLineEdit>(w.get(), "Edit1")->setText(QStringLiteral("http://nokia.example/"));
         const QString texts[2][2] = {{QStringLiteral("Nokia"), QStringLiteral("Nokia site")},
@@ -373,7 +379,7 @@ private slots:
 
     void dtdFaceAsksForMissingNamesAndCancelStays()
     {
-        QVERIFY(m_app->dtd.loadLanguages(kExample, MenuDialect::Matrix).ok);
+        QVERIFY(m_app->session.open(kExample).languages.ok);
         auto w = window(CreationWindow::Mode::Folder);
         // The second language is left without a name.
         child<QLineEdit>(w.get(), "Group1Short")->setText(QStringLiteral("Only"));
@@ -432,7 +438,7 @@ private slots:
     void dtdFaceGroupsAreCalledByTheirLanguages()
     {
         LanguageApplier applier(m_app->strings);
-        QVERIFY(m_app->dtd.loadLanguages(kExample, MenuDialect::Matrix).ok);
+        QVERIFY(m_app->session.open(kExample).languages.ok);
         auto w = window(CreationWindow::Mode::Folder);
         for (int g = 0; g < 2; ++g) {
             const QString field = QStringLiteral("Group%1Short").arg(g + 1);

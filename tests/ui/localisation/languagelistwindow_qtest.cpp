@@ -21,7 +21,7 @@ class LanguageListWindowTest : public QObject
     Q_OBJECT
 
     QTemporaryDir m_dir;
-    DtdCatalog m_catalog;
+    std::unique_ptr<Session> m_session;
     QStringList m_messages;
     QStringList m_answers;
     bool m_deleteFile = false;
@@ -44,15 +44,17 @@ class LanguageListWindowTest : public QObject
 
     std::unique_ptr<LanguageListWindow> window()
     {
-        write(menu(), "<menu:data/>\r\n");
+        QDir(m_dir.filePath(QStringLiteral("dtd"))).removeRecursively(); // an earlier case saved
+        write(menu(), "<menu:data xmlns:menu=\"x\">\r\n<menu:folder id=\"root\">\r\n"
+                      "</menu:folder>\r\n</menu:data>\r\n");
         for (const char *code : {"01", "16", "93"})
             write(dtd(QString::fromLatin1(code)),
                   QByteArray("<!ENTITY qtn_a \"") + code + "\">\r\n");
-        m_catalog.setScratchFolder(m_dir.filePath(QStringLiteral("temp")));
-        if (!m_catalog.loadLanguages(menu(), MenuDialect::Matrix))
-            qFatal("languages not loaded");
-        auto w =
-            std::make_unique<LanguageListWindow>(m_catalog, m_strings, [this] { return menu(); });
+        m_session = std::make_unique<Session>();
+        const OpenReport opened = m_session->open(menu());
+        if (!opened.menuOpened || !opened.languages || m_session->dtd().size() != 3)
+            qFatal("languages not loaded: %s", qPrintable(opened.messages.join(u' ')));
+        auto w = std::make_unique<LanguageListWindow>(*m_session, m_strings);
         w->messenger = [this](const QString &text) { m_messages << text; };
         w->confirm = [this](const QString &question) {
             m_asked << question;
@@ -70,6 +72,12 @@ class LanguageListWindowTest : public QObject
         return w;
     }
 
+    static QByteArray readFile(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
+    }
+
     static QStringList entries(QWidget *w)
     {
         QStringList out;
@@ -84,7 +92,7 @@ private slots:
     {
         m_messages.clear();
         m_answers.clear();
-        m_catalog.clear();
+        m_session.reset();
         m_asked.clear();
         m_strings.loadBuiltIn();
     }
@@ -103,12 +111,21 @@ private slots:
         memo->setPlainText(QStringLiteral("<!ENTITY qtn_a \"One\">"));
         QVERIFY(save->isEnabled());
         save->click();
-        QCOMPARE(m_messages, QStringList{QStringLiteral("Save Ok in\r") + dtd("01")});
+        QCOMPARE(m_messages, QStringList{languagelist::kAppliedMessage + dtd("01")});
         QVERIFY(!save->isEnabled());
-        QFile f(dtd(QStringLiteral("01")));
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        QCOMPARE(f.readAll(), QByteArray("<!ENTITY qtn_a \"One\">\r\n"));
-        QCOMPARE(m_catalog.language(0).number, QStringLiteral("01"));
+        // In memory, one undoable command: the file waits for the menu's save.
+        QCOMPARE(readFile(dtd(QStringLiteral("01"))), QByteArray("<!ENTITY qtn_a \"01\">\r\n"));
+        QCOMPARE(m_session->dtd().language(0).number, QStringLiteral("01"));
+        QCOMPARE(m_session->dtd().language(0).lines(), QStringList{"<!ENTITY qtn_a \"One\">"});
+        QVERIFY(m_session->hasUnsavedWork());
+        QVERIFY(m_session->saveInPlace().ok);
+        QCOMPARE(readFile(dtd(QStringLiteral("01"))), QByteArray("<!ENTITY qtn_a \"One\">\r\n"));
+        // Undo after the save: memory goes back, the file stays, the
+        // session knows it differs.
+        QVERIFY(m_session->undo().ok);
+        QCOMPARE(memo->toPlainText(), QStringLiteral("<!ENTITY qtn_a \"01\">"));
+        QCOMPARE(readFile(dtd(QStringLiteral("01"))), QByteArray("<!ENTITY qtn_a \"One\">\r\n"));
+        QVERIFY(m_session->hasUnsavedWork());
     }
 
     void removeMovesTheLastLanguageAndDeletesOnlyWhenAsked()
@@ -125,7 +142,15 @@ private slots:
         m_deleteFile = true;
         windowtest::control<QPushButton>(w.get(), "Button2")->click();
         QCOMPARE(entries(w.get()), QStringList({"(93)Український"}));
+        // The file goes with the next save, not before; undo brings the
+        // language back and the file is kept.
+        QVERIFY(QFile::exists(dtd(QStringLiteral("16"))));
+        QVERIFY(m_session->undo().ok);
+        QCOMPARE(entries(w.get()), QStringList({"(93)Український", "(16)Русский"}));
+        QVERIFY(m_session->redo().ok);
+        QVERIFY(m_session->saveInPlace().ok);
         QVERIFY(!QFile::exists(dtd(QStringLiteral("16"))));
+        QVERIFY(QFile::exists(dtd(QStringLiteral("01"))));
     }
 
     void newAndAddKeepTheNumberRules()
@@ -152,8 +177,13 @@ private slots:
         m_answers = {QStringLiteral("5")};
         windowtest::control<QPushButton>(w.get(), "Button4")->click();
         QCOMPARE(entries(w.get()).last(), QStringLiteral("(05)"));
-        QCOMPARE(windowtest::control<QLabel>(w.get(), "Label2")->text(),
-                 m_dir.filePath(QStringLiteral("temp/05/loc_tmp.dtd")));
+        // New languages go into the menu's language folder, written by the save.
+        QCOMPARE(windowtest::control<QLabel>(w.get(), "Label2")->text(), dtd("05"));
+        QVERIFY(!QFile::exists(dtd("05")));
+        QVERIFY(!QFile::exists(dtd("07")));
+        QVERIFY(m_session->saveInPlace().ok);
+        QCOMPARE(readFile(dtd("05")), readFile(dtd("93")));
+        QVERIFY(QFile::exists(dtd("07")));
     }
 
     // The window's texts, its file dialog's title, the new-language prompt
@@ -182,16 +212,25 @@ private slots:
         QCOMPARE(w->fileDialogTitle(), QStringLiteral("Выберите языковой файл"));
     }
 
-    void refreshShowsAnotherMenusLanguages()
+    // The list follows every change of the session: another window's edit,
+    // undo, and typing kept only while its language did not change.
+    void followsTheSessionAndKeepsTypingOfAnUnchangedLanguage()
     {
         auto w = window();
-        m_catalog.clear();
-        w->clearShown();
+        auto *memo = windowtest::control<QPlainTextEdit>(w.get(), "Memo1");
+        auto *list = windowtest::control<QListWidget>(w.get(), "ListBox1");
+        list->setCurrentRow(1); // 16
+        memo->setPlainText(QStringLiteral("typed"));
+        QVERIFY(m_session->setLanguageLines(0, {QStringLiteral("<!-- other -->")}).ok);
+        QCOMPARE(list->currentRow(), 1);
+        QCOMPARE(memo->toPlainText(), QStringLiteral("typed"));
+        QVERIFY(m_session->setLanguageLines(1, {QStringLiteral("<!-- changed -->")}).ok);
+        QCOMPARE(memo->toPlainText(), QStringLiteral("<!-- changed -->"));
+        QVERIFY(m_session->undo().ok);
+        QCOMPARE(memo->toPlainText(), QStringLiteral("<!ENTITY qtn_a \"16\">"));
+        QVERIFY(m_session->close().ok);
         QVERIFY(entries(w.get()).isEmpty());
-        QVERIFY(windowtest::control<QPlainTextEdit>(w.get(), "Memo1")->toPlainText().isEmpty());
-        QVERIFY(m_catalog.addLanguageFromFile(QStringLiteral("16"), dtd(QStringLiteral("16"))));
-        w->refresh();
-        QCOMPARE(entries(w.get()), QStringList({"(16)Русский"}));
+        QVERIFY(memo->toPlainText().isEmpty());
     }
 };
 

@@ -86,7 +86,8 @@ private slots:
             QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
             sources.append({QString::fromLatin1(n), file});
         }
-        QVERIFY(m_session.dtd().loadLanguages(sources).ok);
+        for (const DtdSource &source : std::as_const(sources))
+            QVERIFY(m_session.addLanguageFile(source.code, source.path).ok());
         QCOMPARE(m_session.dtd().size(), 2);
     }
 

@@ -100,8 +100,9 @@ private slots:
         QVERIFY(m_tmp->isValid());
         QVERIFY(copyTree(kExampleContent, m_tmp->path()));
         m_session = std::make_unique<Session>();
-        QVERIFY(m_session->dtd().loadLanguages(
-            m_tmp->path() + QStringLiteral("/matrixmenudata.xml"), MenuDialect::Matrix));
+        const OpenReport opened =
+            m_session->open(m_tmp->path() + QStringLiteral("/matrixmenudata.xml"));
+        QVERIFY(opened.menuOpened && opened.languages);
         QCOMPARE(m_session->dtd().size(), 2);
     }
     void cleanup()
@@ -269,8 +270,11 @@ private slots:
         QVERIFY(child<QPlainTextEdit>("renMemo1")->toPlainText().contains("qtn_apps_office_grid"));
     }
 
-    void applySetsTheTextInTheLanguageAndWritesIt()
+    // An Apply changes the languages in memory, one undoable command; the
+    // files stay as they were until the menu is saved.
+    void applySetsTheTextInMemoryAndWritesNothing()
     {
+        const QByteArray before = readAll(russianPath());
         m_w->openRename(windowtest::officeFolderRenameSetup(), m_session.get());
         m_w->show();
         child("Edit17")->setText(QStringLiteral("Документы"));
@@ -279,8 +283,8 @@ private slots:
         const int ru = m_session->dtd().indexOf("16");
         QCOMPARE(m_session->dtd().findEntityValue("qtn_apps_office_grid", ru),
                  QStringLiteral("Документы"));
-        QVERIFY(QString::fromUtf8(readAll(russianPath()))
-                    .contains(QStringLiteral("<!ENTITY qtn_apps_office_grid \"Документы\">")));
+        QCOMPARE(readAll(russianPath()), before);
+        QVERIFY(m_session->hasUnsavedWork());
         QVERIFY(m_w->isVisible());
     }
 
@@ -293,7 +297,6 @@ private slots:
         child("Edit17")->setText(QStringLiteral("Документы"));
         child("Edit4")->setText(QStringLiteral("qtn_apps_docs_grid"));
         click("Button3");
-        QVERIFY(readAll(russianPath()) != before);
         click("Button7");
         QVERIFY(!m_w->isVisible());
         QVERIFY(!m_w->accepted());
@@ -301,60 +304,54 @@ private slots:
         QCOMPARE(m_session->dtd().size(), snapshot.size());
         for (int i = 0; i < snapshot.size(); ++i)
             QCOMPARE(m_session->dtd().language(i).lines(), snapshot[i].lines());
+        QVERIFY(!m_session->history().canUndo());
     }
 
-    // A language file that cannot be written (a folder in its place) stops
-    // the Apply with its message: no language keeps any of it, in memory or
-    // on disk, and the changes stay pending, so the next Apply writes them.
-    void failedWriteStopsTheApplyAndKeepsItPending()
+    // Esc or the close button after an Apply, or after leaving an
+    // identifier field (which applies it): the applied identifiers are
+    // handed back, so the menu gets them too and menu and languages agree.
+    void escAfterApplyHandsBackTheAppliedIdentifiers_data()
     {
-        const QByteArray englishBefore =
-            readAll(m_tmp->path() + QStringLiteral("/dtd/01/matrixmenudata.dtd"));
+        QTest::addColumn<bool>("byApply");
+        QTest::addColumn<bool>("byEsc");
+        QTest::newRow("Apply, then Esc") << true << true;
+        QTest::newRow("Apply, then the close button") << true << false;
+        QTest::newRow("leaving the identifier field, then Esc") << false << true;
+    }
+    void escAfterApplyHandsBackTheAppliedIdentifiers()
+    {
+        QFETCH(bool, byApply);
+        QFETCH(bool, byEsc);
+        m_w->openRename(windowtest::officeFolderRenameSetup(), m_session.get());
+        m_w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_w));
+        child("Edit4")->setFocus();
+        child("Edit4")->setText(QStringLiteral("qtn_apps_docs_grid"));
+        if (byApply)
+            click("Button3");
+        else
+            QTest::mouseClick(child("Edit17"), Qt::LeftButton); // leaves Edit4
+        QVERIFY(m_session->history().canUndo());
+        if (byEsc)
+            QTest::keyClick(m_w, Qt::Key_Escape);
+        else
+            m_w->close();
+        QVERIFY(!m_w->isVisible());
+        QVERIFY(m_w->accepted());
+        QCOMPARE(m_w->shortName(), QStringLiteral("&qtn_apps_docs_grid;"));
+        const int ru = m_session->dtd().indexOf("16");
+        QVERIFY(!m_session->dtd().findEntityValue("qtn_apps_docs_grid", ru).isEmpty());
+    }
+
+    // Esc before any Apply changes nothing and hands nothing back.
+    void escWithoutApplyIsNotAccepted()
+    {
         m_w->openRename(windowtest::officeFolderRenameSetup(), m_session.get());
         m_w->show();
         child("Edit4")->setText(QStringLiteral("qtn_apps_docs_grid"));
-        child("Edit17")->setText(QStringLiteral("Документы"));
-        const QByteArray russianBefore = readAll(russianPath());
-        QVERIFY(QFile::rename(russianPath(), russianPath() + QStringLiteral(".away")));
-        QVERIFY(QDir().mkpath(russianPath()));
-        click("Button3");
-        QCOMPARE(m_messages.size(), 1);
-        QVERIFY2(m_messages[0].contains(QStringLiteral("matrixmenudata.dtd")),
-                 qPrintable(m_messages[0]));
-        const int ru = m_session->dtd().indexOf("16");
-        QCOMPARE(m_session->dtd().findEntityValue("qtn_apps_office_grid", ru),
-                 QStringLiteral("Офис"));
-        QVERIFY(m_session->dtd().findEntityValue("qtn_apps_docs_grid", ru).isEmpty());
-        QCOMPARE(readAll(m_tmp->path() + QStringLiteral("/dtd/01/matrixmenudata.dtd")),
-                 englishBefore);
+        m_w->close();
+        QVERIFY(!m_w->accepted());
         QVERIFY(!m_session->history().canUndo());
-
-        QVERIFY(QDir(russianPath()).removeRecursively());
-        QVERIFY(QFile::rename(russianPath() + QStringLiteral(".away"), russianPath()));
-        QCOMPARE(readAll(russianPath()), russianBefore);
-        click("Button3");
-        QCOMPARE(m_messages.size(), 1);
-        QVERIFY(QString::fromUtf8(readAll(russianPath()))
-                    .contains(QStringLiteral("<!ENTITY qtn_apps_docs_grid \"Документы\">")));
-    }
-
-    // Cancel writes every language back; one that cannot be written is
-    // named in a message (and keeps the applied text in memory, as on disk).
-    void failedRestoreOnCancelIsShown()
-    {
-        m_w->openRename(windowtest::officeFolderRenameSetup(), m_session.get());
-        m_w->show();
-        child("Edit17")->setText(QStringLiteral("Документы"));
-        click("Button3");
-        QVERIFY(m_messages.isEmpty());
-        QVERIFY(QFile::remove(russianPath()));
-        QVERIFY(QDir().mkpath(russianPath()));
-        click("Button7");
-        QCOMPARE(m_messages.size(), 1);
-        QVERIFY2(m_messages[0].contains(QStringLiteral("16")), qPrintable(m_messages[0]));
-        QCOMPARE(m_session->dtd().findEntityValue("qtn_apps_office_grid",
-                                                  m_session->dtd().indexOf("16")),
-                 QStringLiteral("Документы"));
     }
 
     void identifiersDriveTheNamesHandedBack()
@@ -447,9 +444,8 @@ private slots:
 
     void languageListChangesTheThirdGroup()
     {
-        m_session->dtd().setScratchFolder(m_tmp->path() + QStringLiteral("/scratch"));
-        QVERIFY(m_session->dtd().createLanguage("93"));
-        QVERIFY(m_session->dtd().createLanguage("05"));
+        QVERIFY(m_session->addNewLanguage("93").ok());
+        QVERIFY(m_session->addNewLanguage("05").ok());
         m_w->openRename(windowtest::officeFolderRenameSetup(), m_session.get());
         m_w->show();
         auto *combo = child<QComboBox>("ComboBox1");
@@ -477,31 +473,55 @@ private slots:
                 child("Edit20")->text() == QStringLiteral("Bürö"));
     }
 
-    void forcedSaveSurvivesCancel()
+    // The forced save writes the memo's raw text now (U+00A0 and U+2028
+    // kept) and is an undoable command: Cancel takes it back in memory, the
+    // file keeps the forced bytes, and the document counts as unsaved.
+    void forcedSaveWritesNowAndCancelRestoresMemoryOnly()
     {
         m_w->openRename(windowtest::officeFolderRenameSetup(), m_session.get());
         m_w->show();
         QTest::mouseClick(child("Edit17"), Qt::LeftButton); // the memo shows 16
         auto *memo = child<QPlainTextEdit>("renMemo1");
-        memo->setPlainText(memo->toPlainText() + QStringLiteral("\n<!ENTITY qtn_extra \"Ещё\">"));
+        const QString extra = QStringLiteral("<!ENTITY qtn_extra \"Ещё\u00a0раз\u2028да\">");
+        memo->setPlainText(memo->toPlainText() + QLatin1Char('\n') + extra);
         click("Button4");
         QCOMPARE(m_messages,
                  QStringList{QStringLiteral("Текущий файл сохранён как ") +
                              m_session->dtd().language(m_session->dtd().indexOf("16")).path});
-        // The forced save wrote the file itself, before Cancel could.
-        QVERIFY(QString::fromUtf8(readAll(russianPath()))
-                    .contains(QStringLiteral("<!ENTITY qtn_extra \"Ещё\">")));
+        const QByteArray forced = readAll(russianPath());
+        QVERIFY(QString::fromUtf8(forced).contains(extra));
+        const int ru = m_session->dtd().indexOf("16");
+        QCOMPARE(m_session->dtd().findEntityValue("qtn_extra", ru),
+                 QStringLiteral("Ещё\u00a0раз\u2028да"));
         click("Button7");
-        QVERIFY(QString::fromUtf8(readAll(russianPath()))
-                    .contains(QStringLiteral("<!ENTITY qtn_extra \"Ещё\">")));
+        QCOMPARE(readAll(russianPath()), forced);
+        QVERIFY(m_session->dtd().findEntityValue("qtn_extra", ru).isEmpty());
+        QVERIFY(m_session->dtd().language(ru).modified);
+        QVERIFY(m_session->hasUnsavedWork());
+    }
+
+    // A forced save that cannot write keeps the memo's text in memory and says so.
+    void failedForcedSaveKeepsTheTextAndTells()
+    {
+        m_w->openRename(windowtest::officeFolderRenameSetup(), m_session.get());
+        m_w->show();
+        QTest::mouseClick(child("Edit17"), Qt::LeftButton);
+        QVERIFY(QFile::remove(russianPath()));
+        QVERIFY(QDir().mkpath(russianPath())); // a folder where the file was
+        auto *memo = child<QPlainTextEdit>("renMemo1");
+        memo->setPlainText(memo->toPlainText() + QStringLiteral("\n<!ENTITY qtn_extra \"x\">"));
+        click("Button4");
+        QCOMPARE(m_messages.size(), 1);
+        QVERIFY2(m_messages[0].contains(russianPath()), qPrintable(m_messages[0]));
         QCOMPARE(m_session->dtd().findEntityValue("qtn_extra", m_session->dtd().indexOf("16")),
-                 QStringLiteral("Ещё"));
+                 QStringLiteral("x"));
+        QVERIFY(m_session->history().canUndo());
     }
 
     void plusFillsTheGroupsFromAnEmptyCatalogue()
     {
-        m_session->dtd().clear();
-        m_session->dtd().setScratchFolder(m_tmp->path() + QStringLiteral("/scratch"));
+        while (!m_session->dtd().isEmpty())
+            QVERIFY(m_session->removeLanguage(0, false).ok());
         m_w->openRename(windowtest::officeFolderRenameSetup(), m_session.get());
         m_w->show();
         QTest::mouseClick(child<QCheckBox>("CheckBox1"), Qt::LeftButton);

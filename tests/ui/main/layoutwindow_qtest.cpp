@@ -158,7 +158,7 @@ private slots:
             cut = check(&fr);
         } else if (window.startsWith(QLatin1String("new"))) {
             if (window.endsWith(QLatin1String("simple face")))
-                m_app->dtd.clear();
+                windowtest::dropLanguages(m_app->session);
             const CreationWindow::Mode mode = window.startsWith(QLatin1String("new folder"))
                                                   ? CreationWindow::Mode::Folder
                                               : window.startsWith(QLatin1String("new shortcut"))

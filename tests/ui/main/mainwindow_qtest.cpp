@@ -737,9 +737,9 @@ private slots:
         QVERIFY(m_app->document.modified());
         QCOMPARE(grid()->count(), 6);
 
-        QVERIFY(m_app->session.hiddenForEditing()
-                    .hideUid(u"12345678", true, HiddenUidList::Kind::Appshell)
-                    .ok());
+        QVERIFY(
+            m_app->session.hideUid(QStringLiteral("12345678"), true, HiddenUidList::Kind::Appshell)
+                .ok());
         const QString edited = m_app->hidden.text();
         answerNextBox(QMessageBox::Cancel, saving::kHiddenUidUnsavedQuestion.left(20));
         QVERIFY(!m_w->openPath(txt));

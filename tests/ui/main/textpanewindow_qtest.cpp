@@ -356,7 +356,9 @@ private slots:
         expectTitle(LanguagePack::Own::SaveXmlDialog, [&] { m_w->saveAsChosen(); });
 
         // After a plain save with a changed hidden list, its own save dialog.
-        m_app->session.hiddenForEditing().setChanged(true);
+        QVERIFY(
+            m_app->session.hideUid(QStringLiteral("0x12345678"), false, HiddenUidList::Kind::Matrix)
+                .ok());
         expectTitle(LanguagePack::Own::SaveHiddenUidDialog, [&] {
             QVERIFY(m_w->saveTo(saving::SaveForm::PlainXml,
                                 m_files.filePath(QStringLiteral("matrixmenudata.xml"))));

@@ -116,40 +116,53 @@ private slots:
     }
 
     // The rename window's Apply and Close renames the identifiers in every
-    // language file, and the menu takes the new names: two commands, and
-    // undoing both gives the files their very bytes back.
-    void renameWithEntityIdentifiersIsUndoneOnDisk()
+    // language, and the menu takes the new names: one undoable step, and
+    // neither the step nor its undo or redo writes a language file (the
+    // save does); Esc after an Apply keeps menu and languages in step.
+    void renameWithEntityIdentifiersIsOneStepAndWritesNothing_data()
     {
+        QTest::addColumn<bool>("byEsc");
+        QTest::newRow("Применить и закрыть") << false;
+        QTest::newRow("Применить, then Esc") << true;
+    }
+    void renameWithEntityIdentifiersIsOneStepAndWritesNothing()
+    {
+        QFETCH(bool, byEsc);
         const QByteArray english = readAll(dtdPath("01")), russian = readAll(dtdPath("16"));
         const QString original = m_app->document.text();
         m_w->selectTile(2, TileGrid::FrameStyle::Normal);
-        QTimer::singleShot(0, this, [] {
+        QTimer::singleShot(0, this, [byEsc] {
             QWidget *form = QApplication::activeModalWidget();
             QVERIFY(form && form->objectName() == QLatin1String("TForm7"));
             form->findChild<QLineEdit *>(QStringLiteral("Edit4"))
                 ->setText(QStringLiteral("qtn_apps_docs_grid"));
-            form->findChild<QPushButton *>(QStringLiteral("Button6"))->click();
+            if (byEsc) {
+                form->findChild<QPushButton *>(QStringLiteral("Button3"))->click();
+                QTest::keyClick(form, Qt::Key_Escape);
+            } else {
+                form->findChild<QPushButton *>(QStringLiteral("Button6"))->click();
+            }
         });
         m_w->renameSelected();
         QVERIFY(m_app->document.text().contains(QStringLiteral("&qtn_apps_docs_grid;")));
-        QVERIFY(readAll(dtdPath("16")).contains("qtn_apps_docs_grid"));
-        QCOMPARE(caption(2), QStringLiteral("Офис"));
-        QCOMPARE(action("editUndo")->text(), QStringLiteral("Отменить: Переименование"));
-
-        press(Qt::Key_Z);
-        QCOMPARE(action("editUndo")->text(), QStringLiteral("Отменить: Изменение имён в dtd"));
-        press(Qt::Key_Z);
-        QCOMPARE(m_app->document.text(), original);
-        QCOMPARE(readAll(dtdPath("01")), english);
+        const int ru = m_app->dtd.indexOf(QStringLiteral("16"));
+        QVERIFY(!m_app->dtd.findEntityValue(QStringLiteral("qtn_apps_docs_grid"), ru).isEmpty());
         QCOMPARE(readAll(dtdPath("16")), russian);
         QCOMPARE(caption(2), QStringLiteral("Офис"));
+        QCOMPARE(action("editUndo")->text(),
+                 QStringLiteral("Отменить: Переименование с определителями"));
+
+        press(Qt::Key_Z);
+        QCOMPARE(m_app->document.text(), original);
+        QVERIFY(m_app->dtd.findEntityValue(QStringLiteral("qtn_apps_docs_grid"), ru).isEmpty());
+        QCOMPARE(caption(2), QStringLiteral("Офис"));
         QVERIFY(!m_app->document.modified());
+        QVERIFY(!action("editUndo")->isEnabled());
 
         press(Qt::Key_Y);
-        press(Qt::Key_Y);
         QVERIFY(m_app->document.text().contains(QStringLiteral("&qtn_apps_docs_grid;")));
-        QVERIFY(readAll(dtdPath("01")).contains("qtn_apps_docs_grid"));
-        QVERIFY(!readAll(dtdPath("16")).contains("qtn_apps_office_grid"));
+        QCOMPARE(readAll(dtdPath("01")), english);
+        QCOMPARE(readAll(dtdPath("16")), russian);
     }
 
     void textPaneApplyIsOneCommand()

@@ -196,12 +196,19 @@ private slots:
         QVERIFY(!list->isModal());
         auto *languages = list->findChild<QListWidget *>(QStringLiteral("ListBox1"));
         QCOMPARE(languages->count(), 0);
-        QVERIFY(m_app->dtd.addLanguageFromFile(
-            QStringLiteral("16"),
-            QStringLiteral(QUILLON_TEST_DATA
-                           "/phone/dtd/sf.app.homescreen@c764ae4__matrixmenudata.dtd")));
-        action("dtd1")->trigger();
+        // The list follows the session: a language added shows without asking.
+        QVERIFY(m_app->session
+                    .addLanguageFile(
+                        QStringLiteral("16"),
+                        QStringLiteral(QUILLON_TEST_DATA
+                                       "/phone/dtd/sf.app.homescreen@c764ae4__matrixmenudata.dtd"))
+                    .ok());
         QCOMPARE(languages->count(), 1);
+        QVERIFY(m_app->session.undo().ok);
+        QCOMPARE(languages->count(), 0);
+        QVERIFY(m_app->session.redo().ok);
+        QCOMPARE(languages->count(), 1);
+        QVERIFY(m_app->session.undo().ok); // nothing unsaved: opening asks nothing
         // Opening a menu shows its own languages (none beside the fixture).
         QVERIFY(m_w->openMenuFile(windowtest::kRealMenu));
         QCOMPARE(languages->count(), 0);

@@ -13,10 +13,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QCryptographicHash>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <memory>
 
 namespace {
@@ -168,13 +170,18 @@ private slots:
         });
         static const QRegularExpression cyrillic(QStringLiteral("[\\x{0400}-\\x{04FF}]"));
 
-        // A first open with the three default names and no picture archive.
+        // A first open with the three default names and no picture archive:
+        // one box, the other question waits in the status row.
         w.online->offerSyncAfterOpen();
-        QCOMPARE(asked.size(), 2);
+        QCOMPARE(asked.size(), 1);
         QVERIFY2(asked.at(0).startsWith(QStringLiteral("The UID list needed")),
                  qPrintable(asked.at(0)));
-        QVERIFY2(asked.at(1).contains(QStringLiteral("icon archive was not found")),
-                 qPrintable(asked.at(1)));
+        auto *offer = w.findChild<QLabel *>(QStringLiteral("StatusOffer"));
+        QVERIFY2(offer->toolTip().contains(QStringLiteral("icon archive was not found")),
+                 qPrintable(offer->toolTip()));
+        QCOMPARE(w.findChild<QToolButton *>(QStringLiteral("StatusOfferButton"))->text(),
+                 QStringLiteral("Synchronise"));
+        asked.append(offer->toolTip());
         e.setOption(&Settings::autoSync, true);
         QVERIFY(!w.online->startSync(true));
         QCOMPARE(asked.size(), 3);

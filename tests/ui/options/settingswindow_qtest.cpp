@@ -2,6 +2,7 @@
 // options change the program's settings at once and tell the windows what
 // to redraw, the language list puts a pack's texts into every window, and
 // the name list panel reloads, searches and saves uids.txt.
+#include "online/onlinesettings.h"
 #include "options/namesync.h"
 #include "session/appcontext.h"
 #include "ui/online/updatewindow.h"
@@ -145,6 +146,33 @@ private slots:
         QCOMPARE(spy.count(), 1);
         QCOMPARE(spy.at(0).at(0).value<SettingsWindow::Change>(),
                  SettingsWindow::Change::Selection);
+    }
+
+    // The server address and the timeout have fields: what is typed goes
+    // into [Online]; an address the program cannot use is refused with its
+    // reason and nothing is written.
+    void serverFieldsWriteTheOnlineSection()
+    {
+        auto *server = child<QLineEdit>("EditServerBase");
+        auto *timeout = child<QSpinBox>("EditTimeoutMs");
+        auto *problem = child<QLabel>("LabelServerProblem");
+        QVERIFY(server->text().isEmpty());
+        QCOMPARE(timeout->value(), 30000);
+        server->setText(QStringLiteral("http://192.168.1.10:8765/"));
+        emit server->editingFinished();
+        timeout->setValue(5000);
+        emit timeout->editingFinished();
+        OnlineSettings online = OnlineSettings::load(m_app->dataFolder);
+        QCOMPARE(online.serverBase, QStringLiteral("http://192.168.1.10:8765"));
+        QCOMPARE(online.timeoutMs, 5000);
+        QVERIFY(problem->isHidden());
+
+        server->setText(QStringLiteral("file:///etc/passwd"));
+        emit server->editingFinished();
+        QVERIFY(!problem->isHidden());
+        QVERIFY(!problem->text().isEmpty());
+        online = OnlineSettings::load(m_app->dataFolder);
+        QCOMPARE(online.serverBase, QStringLiteral("http://192.168.1.10:8765"));
     }
 
     void gridOptionsChangeAtOnceWithinTheRangeTable()
@@ -313,7 +341,9 @@ private slots:
         QTest::addColumn<bool>("kept");
         QTest::newRow("untouched") << false << false << false << false;
         QTest::newRow("edited before, run saved them") << true << false << false << false;
-        QTest::newRow("edited before, run failed") << true << false << true << true;
+        // The memo's edits reach the file before the run starts: a failed
+        // run has nothing of them left to lose.
+        QTest::newRow("edited before, run failed") << true << false << true << false;
         QTest::newRow("edited during the run") << false << true << false << true;
     }
 

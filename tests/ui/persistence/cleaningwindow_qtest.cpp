@@ -145,6 +145,13 @@ private slots:
         LanguageApplier applier(m_strings);
         w->hide();
         w->show();
+        // Every category is shown whole, without scrolling.
+        auto *categories = windowtest::control<QListWidget>(w.get(), "CheckListBox1");
+        for (int c = 0; c < categories->count(); ++c) {
+            const QRect shown = categories->visualItemRect(categories->item(c));
+            QVERIFY2(categories->viewport()->rect().contains(shown),
+                     qPrintable(categories->item(c)->text()));
+        }
         for (const char *name : {"Button1", "Button3", "Button11", "Button4", "Button6", "Button7",
                                  "Button9", "Button10", "Button5", "Button8", "Button2"}) {
             const QString text = windowtest::control<QPushButton>(w.get(), name)->text();
