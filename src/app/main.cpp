@@ -47,28 +47,21 @@ int main(int argc, char **argv)
 
     const QStringList args = qapp.arguments().mid(1);
     QTimer::singleShot(100, &window, [&window, &app, args] {
+        const QString first = args.isEmpty() ? QString() : args.first();
+        const bool updated = first == QLatin1String("/u");
         if (!app.startup.writeProblems.isEmpty())
             QMessageBox::warning(&window, QStringLiteral("Quillon"),
                                  app.startup.writeProblems.join(QLatin1Char('\n')));
-        // One box at most: the rest of the start-up's questions wait in the
-        // status row.
-        window.online->beginStartup(!app.startup.writeProblems.isEmpty());
-        window.online->atStartup();
-        struct EndStartup
-        {
-            OnlineController *online;
-            ~EndStartup() { online->endStartup(); }
-        } end{window.online};
-        if (args.isEmpty())
-            return;
-        const QString first = args.first();
-        if (first == QLatin1String("/u")) {
-            // The self-update finished.
+        else if (updated) // the self-update finished
             QMessageBox::information(&window, QStringLiteral("Quillon"),
                                      app.strings.str(110) + QStringLiteral(QUILLON_VERSION));
-            return;
-        }
-        window.openPath(first);
+        // One box at most: the rest of the start-up's questions wait in the
+        // status row.
+        window.online->beginStartup(!app.startup.writeProblems.isEmpty() || updated);
+        window.online->atStartup();
+        if (!first.isEmpty() && !updated)
+            window.openPath(first);
+        window.online->endStartup();
     });
     return qapp.exec();
 }

@@ -688,6 +688,12 @@ Status DtdCatalog::addLanguageCopy(const QString &number, const QString &file)
     return Status::success();
 }
 
+void DtdCatalog::markAllModified()
+{
+    for (DtdLanguage &language : m_languages)
+        language.modified = true;
+}
+
 void DtdCatalog::replaceLines(int language, const QStringList &lines)
 {
     if (!validIndex(language))

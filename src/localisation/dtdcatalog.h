@@ -234,6 +234,9 @@ public:
     Status addLanguageFromFile(const QString &number, const QString &path);
     // The whole catalogue replaced (a new file's languages, an undo).
     void replaceLanguages(const QList<DtdLanguage> &languages);
+    // Every language counts as changed: the next save in place writes each
+    // (after an undo that put back languages whose files changed since).
+    void markAllModified();
     // The language list's Remove: the last language takes the freed place.
     void moveLastInto(int language);
 

@@ -668,8 +668,12 @@ Status Session::applyRecord(const EditRecord &record, bool toBefore)
         return s;
     }
 
-    if (record.catalogueChanged)
+    if (record.catalogueChanged) {
         m_dtd.replaceLanguages(toBefore ? record.catalogueBefore : record.catalogueAfter);
+        // Their flags are as they were then; a save or a removal since may
+        // have changed their files.
+        m_dtd.markAllModified();
+    }
     m_document.setPath(toBefore ? record.pathBefore : record.pathAfter);
     m_keptHidden = toBefore ? record.keptHiddenBefore : record.keptHiddenAfter;
     if (record.hiddenTextChanged)

@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QLayout>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 
@@ -61,6 +62,25 @@ void WindowPlacer::place(QWidget *w)
     w->move(g.topLeft());
     w->raise();
     w->activateWindow();
+    // The window manager's frame (the title bar) is known once the window
+    // is mapped: then the whole frame is fitted into the work area again.
+    QTimer::singleShot(kFrameSettleMs, w, [this, w] { fitFrame(w); });
+}
+
+void WindowPlacer::fitFrame(QWidget *w)
+{
+    if (!w->isVisible())
+        return;
+    const QRect frame = w->frameGeometry();
+    const QSize extra = frame.size() - w->size();
+    if (extra.width() <= 0 && extra.height() <= 0)
+        return;
+    const QRect avail = workAreaOf(w);
+    const QRect fitted = windowplacement::fitted(frame, w->minimumSize() + extra, avail);
+    if (fitted == frame)
+        return;
+    w->resize(fitted.size() - extra);
+    w->move(fitted.topLeft());
 }
 
 bool WindowPlacer::eventFilter(QObject *watched, QEvent *event)

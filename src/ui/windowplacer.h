@@ -37,7 +37,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    static constexpr int kFrameSettleMs = 100;
     static bool isOurs(const QWidget *w);
+    void fitFrame(QWidget *w);
     QRect workAreaOf(const QWidget *w) const;
 
     std::optional<QRect> m_workArea;

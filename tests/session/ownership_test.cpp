@@ -286,4 +286,18 @@ TEST(SessionOwnership, TheNameListMemoIsAppliedAsAnEdit)
     EXPECT_TRUE(s.names().uidLines().contains(learned));
     EXPECT_TRUE(s.names().uidLines().contains(c));
     EXPECT_EQ(textcodec::readTextLines(path).value(), s.names().uidLines());
+
+    // The settings window's own merge handed over whole: what differs from
+    // the session's list still goes into the file as it is now.
+    const QString other = QStringLiteral("0x8:Other process");
+    ASSERT_TRUE(AppNameDatabase::updateUidFile(path, [&](const QStringList &now) {
+                    return now + QStringList{other};
+                }).ok());
+    QStringList typed = s.names().uidLines();
+    typed << QStringLiteral("0x4:Typed");
+    ASSERT_TRUE(s.setUidLines(typed, true).ok);
+    const QStringList stored = textcodec::readTextLines(path).value();
+    EXPECT_TRUE(stored.contains(other));
+    EXPECT_TRUE(stored.contains(QStringLiteral("0x4:Typed")));
+    EXPECT_TRUE(stored.contains(learned));
 }

@@ -47,9 +47,9 @@ void SyncRun::log(const QString &line)
 void SyncRun::requestFailed(SyncOutcome &out, const char *method, const QUrl &url,
                             const QString &reason)
 {
-    out.stepFailed = true;
     if (m_stop)
         return;
+    out.stepFailed = true;
     const QString request =
         QString::fromLatin1(method) + QLatin1Char(' ') + url.toString(QUrl::RemoveUserInfo);
     log(QStringLiteral("Запрос %1 не удался: %2").arg(request, reason));
@@ -85,6 +85,7 @@ SyncOutcome SyncRun::run()
 
     // 2. New lines for the user, appended below a dated marker.
     out.nameListFailed = !serverBytes;
+    out.stepFailed = out.stepFailed || out.nameListFailed;
     if (!out.nameListFailed) {
         log(text(131) + QStringLiteral(".."));
         out.appendedLines = syncsets::newLinesForUser(user, serverLines);
@@ -181,6 +182,7 @@ bool SyncRun::sendLines(BlockingHttp &http, const QStringList &user, const QStri
     // A lost upload is worth a line: the user would otherwise believe the
     // lines had gone.
     if (!posted) {
+        out.stepFailed = true;
         requestFailed(out, "POST", net.url(kUploadPath), posted.error());
         out.sentLines.clear();
         log(QStringLiteral("При отправке юидов на сервер произошла ошибка =( (%1)")
@@ -405,6 +407,7 @@ bool SyncRun::sendPictures(BlockingHttp &http, const PictureLists &lists, SyncOu
     if (posted) {
         log(QStringLiteral("Отправка иконок завершена"));
     } else {
+        out.stepFailed = true;
         requestFailed(out, "POST", m_options.online.url(kUploadPath), posted.error());
         out.sentPictures.clear();
         log(QStringLiteral("При отправке произошла ошибка (%1)").arg(posted.error()));

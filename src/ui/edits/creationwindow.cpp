@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace creation;
@@ -635,6 +636,10 @@ void CreationWindow::showEvent(QShowEvent *event)
     // ("Язык 1"): the groups show their languages.
     updateGroupCaptions();
     QDialog::showEvent(event);
+    // The first fields are the ones to fill first: the window opens at the
+    // top of its fields, whichever field holds the focus.
+    if (auto *scroll = findChild<QScrollArea *>(QStringLiteral("FieldsScroll")))
+        QTimer::singleShot(0, scroll, [scroll] { scroll->verticalScrollBar()->setValue(0); });
 }
 
 void CreationWindow::updateGroupCaptions()

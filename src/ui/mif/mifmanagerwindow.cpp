@@ -266,7 +266,12 @@ void MifManagerWindow::connectControls()
     connect(addButton, &QPushButton::clicked, this, &MifManagerWindow::addIcon);
     connect(saveButton, &QPushButton::clicked, this, &MifManagerWindow::savePack);
     connect(clearButton, &QPushButton::clicked, this, &MifManagerWindow::clear);
-    connect(breakButton, &QPushButton::clicked, this, [this] { m_stop->store(true); });
+    connect(breakButton, &QPushButton::clicked, this, [this] {
+        if (m_compressing)
+            m_stop->store(true);
+        if (m_loading)
+            stopDrawing();
+    });
     connect(showFolderButton, &QPushButton::clicked, this, [this] {
         const QString work = m_pack.workFolder();
         const QString folder = !work.isEmpty() && QDir(work).exists() ? work : m_workRoot;
@@ -571,6 +576,8 @@ void MifManagerWindow::startTileLoader()
         m_tiles.append(makeTile(i));
     layoutTiles();
     m_nextToDraw = 0;
+    // A large pack takes a while to draw: BREAK ends it.
+    breakButton->show();
     const quint64 generation = m_generation;
     // The first batch after the window has been shown.
     QTimer::singleShot(0, this, [this, generation] {
@@ -599,10 +606,34 @@ void MifManagerWindow::drawSomeTiles()
         return;
     }
     m_loading = false;
+    if (!m_compressing)
+        breakButton->hide();
     setIdle();
     logLine(m_app.strings.extra(QStringLiteral("TSVGForm.IconsShown"))
                 .arg(m_tiles.size())
                 .arg(m_openTimer.isValid() ? m_openTimer.elapsed() : 0));
+}
+
+void MifManagerWindow::stopDrawing()
+{
+    ++m_generation;
+    m_loading = false;
+    const int drawn = m_nextToDraw;
+    const QString notDrawn = m_app.strings.extra(QStringLiteral("TSVGForm.NotDrawn"));
+    for (; m_nextToDraw < m_tiles.size(); ++m_nextToDraw) {
+        IconTile &tile = m_tiles[m_nextToDraw];
+        tile.label->setText(QStringLiteral("icon_id:%1").arg(m_pack.tile(m_nextToDraw).iconId));
+        tile.picture->setText(notDrawn);
+        tile.panel->show();
+    }
+    if (!m_compressing)
+        breakButton->hide();
+    setIdle();
+    const QString stopped = m_app.strings.extra(QStringLiteral("TSVGForm.DrawingStopped"))
+                                .arg(drawn)
+                                .arg(m_tiles.size());
+    progressText->setText(QStringLiteral("%1/%2").arg(drawn).arg(m_tiles.size()));
+    logLine(stopped);
 }
 
 IconTile MifManagerWindow::makeTile(int index)
@@ -868,7 +899,8 @@ void MifManagerWindow::saveDone(const mifwork::PackReport &report, const QString
         m_compressing = false;
         for (QWidget *w : {openButton, saveButton, loadFolderButton, addButton, clearButton})
             w->setEnabled(true);
-        breakButton->hide();
+        if (!m_loading)
+            breakButton->hide();
         setIdle();
     }
     for (const QString &name : report.uncompressed)
@@ -890,6 +922,8 @@ void MifManagerWindow::removeTiles()
 {
     ++m_generation;
     m_loading = false;
+    if (!m_compressing)
+        breakButton->hide();
     m_grid->setUpdatesEnabled(false);
     for (qsizetype i = m_tiles.size() - 1; i >= 0; --i)
         delete m_tiles[i].panel;

@@ -174,6 +174,9 @@ private:
     void removeTiles();
     void startTileLoader();
     void drawSomeTiles();
+    // BREAK while the tiles are drawn: the drawn ones stay, the rest show
+    // their ids without a picture until the next drawing.
+    void stopDrawing();
     IconTile makeTile(int index);
     // Label, picture and tooltips of a tile from the pack's slot.
     void drawTile(int index);

@@ -17,6 +17,7 @@ OfferRow::OfferRow(const LanguagePack &strings, QWidget *parent)
     textLabel->setObjectName(QStringLiteral("StatusOffer"));
     // A long question shows its start; the whole is in the tool tip.
     textLabel->setMaximumWidth(420);
+    textLabel->setMinimumWidth(60);
     actButton = new QToolButton(this);
     actButton->setObjectName(QStringLiteral("StatusOfferButton"));
     dismissButton = new QToolButton(this);

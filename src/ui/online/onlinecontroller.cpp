@@ -181,6 +181,14 @@ void OnlineController::onCheckFinished(const update::CheckResult &result)
         if (!result.detail.isEmpty() && result.detail != result.message)
             shown += QStringLiteral("\n\n") + result.detail;
         QMessageBox::information(m_window, kTitle, shown);
+    } else if (result.outcome == update::CheckOutcome::Failed && m_offer) {
+        // A quiet check that failed is not swallowed: it waits in the status
+        // row, its reason one press away.
+        QString shown = m_app.strings.translated(result.message);
+        if (!result.detail.isEmpty() && result.detail != result.message)
+            shown += QStringLiteral("\n\n") + result.detail;
+        m_offer(shown, extra("TForm1.OfferDetails"),
+                [this, shown] { QMessageBox::information(m_window, kTitle, shown); });
     }
     // Whatever ended the check (an answer, a failure, the deadline), its
     // button works again.

@@ -9,6 +9,10 @@
 #include <QProgressBar>
 #include <QToolButton>
 
+namespace {
+constexpr int kShortestText = 60;
+} // namespace
+
 SyncStatusRow::SyncStatusRow(SyncService &sync, const LanguagePack &strings, QWidget *parent)
     : QWidget(parent)
     , m_sync(sync)
@@ -19,6 +23,9 @@ SyncStatusRow::SyncStatusRow(SyncService &sync, const LanguagePack &strings, QWi
     row->setContentsMargins(0, 0, 0, 0);
     statusLabel = new QLabel(this);
     statusLabel->setObjectName(QStringLiteral("SyncStatus"));
+    // A long failure (it names the whole address) must not widen the main
+    // window: it is cut, and its tool tip holds the whole.
+    statusLabel->setMinimumWidth(kShortestText);
     bar = new QProgressBar(this);
     bar->setObjectName(QStringLiteral("SyncProgress"));
     bar->setTextVisible(false);

@@ -2,7 +2,7 @@
 
 #include "base/textcodec.h"
 #include "base/textops.h"
-#include "document/namelistedit.h"
+#include "document/appnamedatabase.h"
 #include "online/onlinesettings.h"
 #include "options/languagepack.h"
 #include "options/namesync.h"
@@ -697,11 +697,9 @@ void SettingsWindow::showList(const QStringList &lines)
     loadListButton->setEnabled(false);
 }
 
-QStringList SettingsWindow::editedList() const
+QStringList SettingsWindow::typedLines() const
 {
-    return namelistedit::applyEdit(
-        m_shownLines, textcodec::splitLines(text::trimmed(nameListMemo->toPlainText())),
-        m_app.names.uidLines());
+    return textcodec::splitLines(text::trimmed(nameListMemo->toPlainText()));
 }
 
 void SettingsWindow::followNameList()
@@ -710,7 +708,9 @@ void SettingsWindow::followNameList()
         showList(m_app.names.uidLines());
         return;
     }
-    const QStringList lines = editedList();
+    // What the user typed, laid over the list as it is now.
+    const QStringList lines =
+        AppNameDatabase::mergeListEdit(m_app.names.uidLines(), m_shownLines, typedLines());
     const int cursor = nameListMemo->textCursor().position();
     m_showingList = true;
     nameListMemo->setPlainText(lines.join(u'\n'));
@@ -724,15 +724,14 @@ void SettingsWindow::followNameList()
 
 bool SettingsWindow::reloadNameList()
 {
-    const QString path = QDir(m_app.dataFolder).filePath(AppNameDatabase::kUidsFile);
+    // Reading the file again drops what was typed: that is what the button is for.
+    m_listEdited = false;
     QMutexLocker lock(m_sync.nameListLock());
-    const Result<QStringList> lines = textcodec::readTextLines(path);
+    const Status read = m_app.session.reloadNameList();
     if (lock.isLocked())
         lock.unlock();
-    if (lines)
-        (void)m_app.session.setUidLines(lines.value(), false);
     showList(m_app.names.uidLines());
-    return lines.ok();
+    return read.ok;
 }
 
 Status SettingsWindow::saveNameList()
@@ -741,14 +740,15 @@ Status SettingsWindow::saveNameList()
     if (m_sync.running())
         return Status::failure(extra("TForm2.SyncRunning"));
     // What the user changed, not the memo as the list: names learned since
-    // it was filled stay.
-    const QStringList lines = editedList();
-    // Shown first: the session's announcement then finds nothing typed.
-    showList(lines);
+    // it was filled stay. Marked as applied first, so that the session's
+    // announcement shows the list as written.
+    const QStringList shown = m_shownLines, typed = typedLines();
+    m_listEdited = false;
     QMutexLocker lock(m_sync.nameListLock());
-    const Status saved = m_app.session.setUidLines(lines, true);
+    const Status saved = m_app.session.applyNameListEdit(shown, typed);
     if (lock.isLocked())
         lock.unlock();
+    showList(m_app.names.uidLines());
     if (saved)
         emit changed(Change::Names);
     return saved;
@@ -801,13 +801,16 @@ void SettingsWindow::startSync()
         syncButton->setText(m_app.strings.str(108));
         syncStatusLabel->setText(extra("TForm2.Syncing"));
         stopSyncButton->show();
-        // The edits reach the file now, merged under the list's lock; the
-        // run then adds what it receives to the file as it is.
+        // The memo is an edit of the list: what the user changed reaches
+        // the file, merged with what was learned since it was shown.
+        if (m_listEdited) {
+            const QStringList shown = m_shownLines, typed = typedLines();
+            m_listEdited = false;
+            if (const Status applied = m_app.session.applyNameListEdit(shown, typed); !applied)
+                syncLog->appendPlainText(applied.error);
+            showList(m_app.names.uidLines());
+        }
         m_editedBeforeSync = false;
-        const QStringList lines = editedList();
-        showList(lines);
-        if (const Status saved = m_app.session.setUidLines(lines, true); !saved)
-            syncLog->appendPlainText(saved.error);
         m_syncSent = 1;
     }
     syncProgress->setValue(0);

@@ -166,8 +166,8 @@ private:
     // The session's name list changed: the memo shows it, with what the
     // user typed and did not apply yet laid over it.
     void followNameList();
-    // What the user changed in the memo, applied to the list as it is now.
-    QStringList editedList() const;
+    // The memo's lines as the user left them.
+    QStringList typedLines() const;
 
     AppContext &m_app;
     NameSync &m_sync;

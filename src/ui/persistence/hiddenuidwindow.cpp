@@ -444,7 +444,6 @@ void HiddenUidWindow::applyMemos()
 void HiddenUidWindow::refresh()
 {
     if (!wholeTextBox->isChecked()) {
-        m_refreshing = true;
         auto list = [this](Key key) { return m_app.hidden.listEntries(key).join(u','); };
         if (m_matrix) {
             fillMemo(firstMemo, m_shownFirst, list(Key::KeyA));
@@ -453,7 +452,6 @@ void HiddenUidWindow::refresh()
             fillMemo(firstMemo, m_shownFirst, list(Key::Key8));
             fillMemo(secondMemo, m_shownSecond, QString());
         }
-        m_refreshing = false;
     }
     fillTables();
     updateLength(false);

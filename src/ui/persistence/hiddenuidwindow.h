@@ -127,7 +127,6 @@ private:
 
     AppContext &m_app;
     bool m_matrix = true;
-    bool m_refreshing = false;
     // Switching the whole-text mode: the memo changes its meaning meanwhile.
     bool m_switchingMode = false;
     // The memos' texts as last filled from the session: what they hold

@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFrame>
 #include <QJsonArray>
@@ -308,6 +309,48 @@ private slots:
         QVERIFY(mif::MifModel::read(mended).ok());
     }
 
+    // BREAK while a large pack is drawn: the drawing ends, the drawn tiles
+    // keep their pictures, the others show their ids, and the pack stays open
+    // and whole for a save.
+    void breakStopsDrawingAndKeepsThePack()
+    {
+        auto w = window();
+        w->show();
+        w->setNextPath(copyOf(kTheme));
+        click(w.get(), "Button1");
+        auto *breakButton = child<QPushButton>(w.get(), "Button6");
+        QVERIFY(w->loading());
+        QVERIFY(breakButton->isVisible());
+        auto *progress = child<QLabel>(w.get(), "StaticText1");
+        // One turn of the event loop at a time: the drawing has begun, not ended.
+        QElapsedTimer waited;
+        waited.start();
+        while (!progress->text().startsWith(QStringLiteral("Drawing svg: ")) &&
+               waited.elapsed() < 20000)
+            QCoreApplication::processEvents();
+        QVERIFY(w->loading());
+        click(w.get(), "Button6");
+        QVERIFY(!w->loading());
+        QVERIFY(!breakButton->isVisible());
+        QCOMPARE(w->tiles().size(), 762);
+        const IconTile &last = w->tiles().last();
+        QVERIFY(last.panel->isVisible());
+        QVERIFY(last.label->text().startsWith(QStringLiteral("icon_id:")));
+        QCOMPARE(last.picture->text(), m_app->strings.extra(QStringLiteral("TSVGForm.NotDrawn")));
+        const IconTile &first = w->tiles().first();
+        QVERIFY(!first.picture->pixmap().isNull() ||
+                first.picture->text() != m_app->strings.extra(QStringLiteral("TSVGForm.NotDrawn")));
+        QVERIFY(child<QPlainTextEdit>(w.get(), "Memo1")
+                    ->toPlainText()
+                    .contains(QStringLiteral("Рисование прервано")));
+        const QString saved = m_dir.filePath(QStringLiteral("after-break.mif"));
+        w->setNextPath(saved);
+        click(w.get(), "Button2");
+        QTRY_VERIFY_WITH_TIMEOUT(!w->saving(), 30000);
+        QCOMPARE(m_messages.last(), QStringLiteral("Сохранение завершено"));
+        QCOMPARE(mif::MifModel::read(saved).value().slotCount(), 762);
+    }
+
     // Compression runs off the window's thread and touches only the icons
     // the user brought in.
     void compressingSaveCompressesOnlyAddedIcons()
@@ -465,13 +508,10 @@ private slots:
         QCOMPARE(staged->text(), m_app->strings.extra(QStringLiteral("TSVGForm.Staged"))
                                      .arg(entry + QStringLiteral(", ") + other));
 
-        // Another document: the line shows what the session stages for it.
+        // Another document stages nothing of the old one's, and the line says so.
         QVERIFY(m_app->session.open(windowtest::kRealMenu).menuOpened);
-        const QStringList now = m_app->session.mifList();
-        QCOMPARE(staged->text(),
-                 now.isEmpty() ? m_app->strings.extra(QStringLiteral("TSVGForm.NothingStaged"))
-                               : m_app->strings.extra(QStringLiteral("TSVGForm.Staged"))
-                                     .arg(now.join(QStringLiteral(", "))));
+        QVERIFY(m_app->session.mifList().isEmpty());
+        QCOMPARE(staged->text(), m_app->strings.extra(QStringLiteral("TSVGForm.NothingStaged")));
     }
 
     void droppedPathsGoWhereTheirKindSays()

@@ -149,6 +149,9 @@ private slots:
             QCOMPARE(e.inSettings<QLabel>("Label13")->text(), e.extra("TForm1.SyncStoppedNotice"));
             QVERIFY(e.inSettings<QPushButton>("Button6")->isEnabled());
             QVERIFY(e.inSettings<QPushButton>("Button7")->isHidden());
+            // A stop is not a failure: the aborted picture is no error.
+            QVERIFY(!e.inSettings<QPlainTextEdit>("Memo1")->toPlainText().contains(
+                e.extra("TForm2.SyncFailed")));
             QVERIFY(!e.window->online->sync().isSyncRunning());
         }
     }
@@ -191,6 +194,9 @@ private slots:
             QVERIFY2(status->text().contains(c.reason, Qt::CaseInsensitive),
                      qPrintable(status->text()));
             QVERIFY(!e.main<QToolButton>("SyncStop")->isVisible());
+            // The long text is cut rather than widening the window.
+            QVERIFY(e.main<QWidget>("SyncStatusRow")->minimumSizeHint().width() < 100);
+            QCOMPARE(status->toolTip(), status->text());
 
             const QStringList log =
                 e.inSettings<QPlainTextEdit>("Memo1")->toPlainText().split(QLatin1Char('\n'));
@@ -254,6 +260,26 @@ private slots:
         // No second box came at any point (the check's follow-up neither).
         QCOMPARE(e.asked.size(), 1);
         QVERIFY(e.app.settings.autoCheckUpd);
+    }
+
+    // The start-up's quiet update check that fails is not swallowed: it
+    // waits in the status row, and Details shows why.
+    void failedQuietCheckWaitsInTheStatusRow()
+    {
+        Editor e;
+        QVERIFY(e.start({kBase + QStringLiteral("version.txt=500")}));
+        Settings s = e.app.settings;
+        s.autoCheckUpd = true;
+        e.app.session.applySettings(s);
+        e.window->online->beginStartup();
+        e.window->online->atStartup();
+        e.window->online->endStartup();
+        auto *offers = e.window->findChild<OfferRow *>(QStringLiteral("OfferRow"));
+        QTRY_COMPARE_WITH_TIMEOUT(offers->waiting(), 1, 20000);
+        const QString shown = e.main<QLabel>("StatusOffer")->toolTip();
+        QVERIFY2(shown.contains(QStringLiteral("HTTP 500")), qPrintable(shown));
+        QCOMPARE(e.main<QToolButton>("StatusOfferButton")->text(), e.extra("TForm1.OfferDetails"));
+        QVERIFY(e.asked.isEmpty());
     }
 };
 

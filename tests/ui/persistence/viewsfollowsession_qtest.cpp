@@ -1,13 +1,17 @@
 // Seeded random interleavings of session edits, undo and redo, saves, the
 // hidden-UID editor's commands and typing, the properties dialog's hiding
-// boxes and the settings window's name list: after every step each open
-// view shows the session's state (typing not yet applied aside), and at the
-// end the files on disk are what the session last saved.
+// boxes, the language list's edits and the settings window's name list:
+// after every step each open view shows the session's state (typing not
+// yet applied aside), and at the end the files on disk (menu, hidden-UID
+// file, languages, uids.txt) are what the session last saved.
+#include "base/textcodec.h"
 #include "edits/properties.h"
 #include "options/languagepack.h"
 #include "options/namesync.h"
+#include "persistence/saving.h"
 #include "session/appcontext.h"
 #include "ui/edits/propertieswindow.h"
+#include "ui/localisation/languagelistwindow.h"
 #include "ui/options/languageapplier.h"
 #include "ui/options/settingswindow.h"
 #include "ui/persistence/hiddenuidwindow.h"
@@ -94,12 +98,23 @@ private slots:
         settings.show();
         QVERIFY(settings.reloadNameList());
 
+        LanguageListWindow languages(app->session, app->strings);
+        languages.messenger = [](const QString &) {};
+        languages.confirm = [](const QString &) { return false; };
+        QString nextNumber;
+        languages.asker = [&nextNumber](const QString &, const QString &) {
+            return std::optional<QString>(nextNumber);
+        };
+        languages.pickFile = [] { return QString(); };
+        languages.show();
+        languages.refresh();
+
         bool editorTyped = false, settingsTyped = false;
         int learned = 0;
         QString log;
         auto uid = [&] { return kUids[int(random.bounded(kUids.size()))]; };
         for (int step = 0; step < 120; ++step) {
-            const int action = int(random.bounded(12));
+            const int action = int(random.bounded(16));
             log += QString::number(action) + u' ';
             switch (action) {
             case 0:
@@ -124,16 +139,20 @@ private slots:
             case 3: { // add or move through the buttons
                 child<QLineEdit>(&editor, "Edit2")->setText(QStringLiteral("0x") + uid());
                 const char *button = random.bounded(2) ? "Button2" : "Button3";
-                if (child<QPushButton>(&editor, button)->isEnabled())
+                // A command applies what was typed first (typing the UID may
+                // not: the same UID again evaluates nothing).
+                if (child<QPushButton>(&editor, button)->isEnabled()) {
                     click(&editor, button);
-                editorTyped = false;
+                    editorTyped = false;
+                }
                 break;
             }
             case 4:
                 child<QLineEdit>(&editor, "Edit2")->setText(QStringLiteral("0x") + uid());
-                if (child<QPushButton>(&editor, "Button4")->isEnabled())
+                if (child<QPushButton>(&editor, "Button4")->isEnabled()) {
                     click(&editor, "Button4");
-                editorTyped = false;
+                    editorTyped = false;
+                }
                 break;
             case 5:
                 (void)app->session.undo();
@@ -184,12 +203,47 @@ private slots:
                 settingsTyped = true;
                 break;
             }
-            case 10: { // a name learned elsewhere (a rename) reaches uids.txt
+            case 10: { // a name learned elsewhere (a rename, a synchronisation)
                 QByteArray bytes = windowtest::readAll(uids);
                 bytes +=
                     QStringLiteral("0x3%1:Learned\r\n").arg(++learned, 7, 10, QChar(u'0')).toUtf8();
                 QVERIFY(windowtest::writeFile(uids, bytes));
-                app->session.loadNames(app->dataFolder);
+                if (random.bounded(2)) {
+                    app->session.loadNames(app->dataFolder);
+                } else {
+                    // As a synchronisation that wrote the file ends: a barrier.
+                    QVERIFY(app->session.takeSynchronisedNames());
+                    const QString menu = app->document.text();
+                    const Status back = app->session.undo();
+                    QVERIFY(!back);
+                    QVERIFY2(back.error.contains(editnames::kSynchronised), qPrintable(back.error));
+                    QCOMPARE(app->document.text(), menu);
+                }
+                break;
+            }
+            case 12:   // a language's text typed, and applied or not
+            case 13: { // (the list's Save is one undoable command)
+                if (languages.languageList->count() == 0)
+                    break;
+                languages.languageList->setCurrentRow(
+                    int(random.bounded(languages.languageList->count())));
+                languages.memo->appendPlainText(
+                    QStringLiteral("<!ENTITY qtn_step_%1 \"Шаг %1\">").arg(step));
+                if (action == 12)
+                    QTest::mouseClick(languages.saveButton, Qt::LeftButton);
+                break;
+            }
+            case 14: { // a new language, or one dropped (its file stays)
+                if (random.bounded(2) || languages.languageList->count() == 0) {
+                    const QString numbers[] = {QStringLiteral("02"), QStringLiteral("03"),
+                                               QStringLiteral("93")};
+                    nextNumber = numbers[random.bounded(3)];
+                    QTest::mouseClick(languages.newButton, Qt::LeftButton);
+                } else {
+                    languages.languageList->setCurrentRow(
+                        int(random.bounded(languages.languageList->count())));
+                    QTest::mouseClick(languages.removeButton, Qt::LeftButton);
+                }
                 break;
             }
             default:
@@ -203,7 +257,11 @@ private slots:
 
             // The tables always show the session's lists; the memos do
             // while nothing typed waits in them.
-            const QString at = QStringLiteral("seed %1, steps %2").arg(seed).arg(log);
+            const QString at = QStringLiteral("seed %1, steps %2 [memo1 %3 | list %4 | text %5]")
+                                   .arg(seed)
+                                   .arg(log, child<QPlainTextEdit>(&editor, "Memo1")->toPlainText(),
+                                        app->hidden.listEntries(Key::KeyA).join(u','),
+                                        app->hidden.listText(Key::KeyA));
             QVERIFY2(tableUids(child<QTreeWidget>(&editor, "ListView1")) ==
                          app->hidden.listEntries(Key::Key8),
                      qPrintable(at));
@@ -226,6 +284,14 @@ private slots:
                 QVERIFY2(names->item(i)->font().bold() ==
                              app->hidden.containsUid(names->item(i)->text().mid(2, 8)),
                          qPrintable(at + names->item(i)->text()));
+            // The language list is the session's; an untyped memo shows
+            // its language as the session holds it.
+            QVERIFY2(languages.languageList->count() == app->dtd.size(), qPrintable(at));
+            const int row = languages.languageList->currentRow();
+            if (row >= 0 && !languages.saveButton->isEnabled())
+                QVERIFY2(languages.memo->toPlainText() ==
+                             app->dtd.language(row).lines().join(u'\n'),
+                         qPrintable(at));
             // Every learned name shows in the list memo, typed lines or not.
             for (int k = 1; k <= learned; ++k)
                 QVERIFY2(settings.nameListMemo->toPlainText().contains(
@@ -244,6 +310,12 @@ private slots:
         QCOMPARE(read.text(), app->hidden.text());
         QCOMPARE(windowtest::readAll(app->document.path()),
                  saving::menuFileBytes(app->document.text()));
+        const Result<QStringList> listed = textcodec::readTextLines(uids);
+        QVERIFY(listed);
+        QCOMPARE(listed.value(), app->names.uidLines());
+        for (const DtdLanguage &l : app->dtd.languages())
+            QVERIFY2(windowtest::readAll(l.path) == saving::DtdFile::of(l).fileBytes(),
+                     qPrintable(l.path));
     }
 };
 
