@@ -257,22 +257,35 @@ QStringList splitLines(const QString &text)
     return lines;
 }
 
-Status writeFileAtomically(const QString &path, const QByteArray &bytes)
+Status commitFlushed(QSaveFile &file)
+{
+    if (!file.flush()) {
+        const QString reason = file.errorString();
+        file.cancelWriting(); // the old file stays
+        return Status::failure(reason);
+    }
+    if (!file.commit())
+        return Status::failure(file.errorString());
+    return Status::success();
+}
+
+Status writeBytesAtomically(const QString &path, const QByteArray &bytes)
 {
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly))
-        return Status::failure(
-            QStringLiteral("Cannot write \"%1\": %2").arg(path, f.errorString()));
-    // commit() does not notice a buffered write that failed short (full
-    // disk), so flush and check first.
-    if (f.write(bytes) != bytes.size() || !f.flush()) {
-        const QString err = f.errorString();
+        return Status::failure(f.errorString());
+    if (f.write(bytes) != bytes.size()) {
+        const QString reason = f.errorString();
         f.cancelWriting();
-        return Status::failure(QStringLiteral("Cannot write \"%1\": %2").arg(path, err));
+        return Status::failure(reason);
     }
-    if (!f.commit())
-        return Status::failure(
-            QStringLiteral("Cannot write \"%1\": %2").arg(path, f.errorString()));
+    return commitFlushed(f);
+}
+
+Status writeFileAtomically(const QString &path, const QByteArray &bytes)
+{
+    if (Status written = writeBytesAtomically(path, bytes); !written)
+        return Status::failure(QStringLiteral("Cannot write \"%1\": %2").arg(path, written.error));
     return Status::success();
 }
 

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+class QSaveFile;
+
 namespace textcodec {
 
 bool isValidUtf8(const QByteArray &bytes);
@@ -43,7 +45,18 @@ Result<QStringList> readTextLines(const QString &path);
 // Writes lines as UTF-8 without byte-order mark, CR LF after every line,
 // atomically.
 Status writeTextLines(const QString &path, const QStringList &lines);
-// Atomic write of raw bytes.
+// The one atomic writer. Every file the program writes goes through a
+// QSaveFile and ends here: the buffer is flushed and checked before
+// commit(), which alone does not notice a buffered write that failed short
+// (QTBUG-75077: a full disk would replace the old file with a cut one).
+// A writer that streams checks each write's count itself (a large write
+// comes back short without an error). On a failure the old file stays and
+// the error is the reason alone.
+Status commitFlushed(QSaveFile &file);
+// All of bytes over path; the error is the reason alone, for callers that
+// word their own message.
+Status writeBytesAtomically(const QString &path, const QByteArray &bytes);
+// The same, the error naming the file ("Cannot write "PATH": reason").
 Status writeFileAtomically(const QString &path, const QByteArray &bytes);
 
 } // namespace textcodec

@@ -1,4 +1,5 @@
 // quillon-cli nvg: an NVG icon (a theme pack's record) as SVG text.
+#include "base/textcodec.h"
 #include "cli/commands.h"
 #include "cli/output.h"
 #include "mif/nvgdecoder.h"
@@ -63,10 +64,9 @@ int runNvg(const QStringList &args)
     nvg::SvgOptions options;
     options.width = options.height = size;
     const QByteArray svg = nvg::toSvg(drawing.value(), options);
-    QSaveFile out(outPath);
-    if (!out.open(QIODevice::WriteOnly) || out.write(svg) != svg.size() || !out.commit()) {
+    if (Status written = textcodec::writeBytesAtomically(outPath, svg); !written) {
         cli::err(QStringLiteral("quillon-cli: %1: %2")
-                     .arg(QDir::toNativeSeparators(outPath), out.errorString()));
+                     .arg(QDir::toNativeSeparators(outPath), written.error));
         return 1;
     }
     return 0;

@@ -1,4 +1,5 @@
 // quillon-cli svgb: SVGB to SVG text and back with the native converters.
+#include "base/textcodec.h"
 #include "cli/commands.h"
 #include "cli/output.h"
 #include "mif/svgbdecoder.h"
@@ -42,11 +43,9 @@ int runSvgb(const QStringList &args)
                      .arg(QDir::toNativeSeparators(args[1]), converted.error()));
         return 1;
     }
-    QSaveFile out(args[2]);
-    if (!out.open(QIODevice::WriteOnly) ||
-        out.write(converted.value()) != converted.value().size() || !out.commit()) {
+    if (Status written = textcodec::writeBytesAtomically(args[2], converted.value()); !written) {
         cli::err(QStringLiteral("svgb: cannot write %1: %2")
-                     .arg(QDir::toNativeSeparators(args[2]), out.errorString()));
+                     .arg(QDir::toNativeSeparators(args[2]), written.error));
         return 2;
     }
     // The output is whole and usable: what it lost is a warning, never a failure.

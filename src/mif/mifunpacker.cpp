@@ -1,5 +1,7 @@
 #include "mif/mifunpacker.h"
 
+#include "base/textcodec.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -140,13 +142,12 @@ public:
             return false;
         }
 #endif
-        if (m_save && m_save->commit()) {
-            m_save.reset();
-            return true;
-        }
-        m_error = m_save ? m_save->errorString() : QString();
+        if (!m_save)
+            return false;
+        const Status committed = textcodec::commitFlushed(*m_save);
+        m_error = committed.error;
         m_save.reset();
-        return false;
+        return committed.ok;
     }
 
     // Removes a file that was not written whole.

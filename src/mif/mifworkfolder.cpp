@@ -1,6 +1,7 @@
 #include "mif/mifworkfolder.h"
 
 #include "base/safename.h"
+#include "base/textcodec.h"
 #include "mif/mifunpacker.h"
 #include "mif/mifwriter.h"
 #include "mif/svgbdecoder.h"
@@ -43,10 +44,9 @@ Result<QByteArray> readFile(const QString &path)
 
 Status writeFile(const QString &path, const QByteArray &bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    if (Status written = textcodec::writeBytesAtomically(path, bytes); !written)
         return Status::failure(QStringLiteral("не удалось записать \"%1\": %2")
-                                   .arg(QDir::toNativeSeparators(path), file.errorString()));
+                                   .arg(QDir::toNativeSeparators(path), written.error));
     return Status::success();
 }
 

@@ -199,8 +199,8 @@ Status MifWriter::write(const QString &targetPath) const
             return abort(QStringLiteral("%1 changed while it was packed")
                              .arg(QDir::toNativeSeparators(s.path)));
     }
-    if (!out.commit())
+    if (Status committed = textcodec::commitFlushed(out); !committed)
         return Status::failure(QStringLiteral("Cannot write %1: %2")
-                                   .arg(QDir::toNativeSeparators(targetPath), out.errorString()));
+                                   .arg(QDir::toNativeSeparators(targetPath), committed.error));
     return Status::success();
 }

@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <array>
 #include <utility>
 
@@ -35,22 +34,6 @@ const QString &badListMessage()
     static const QString m =
         QStringLiteral("В списке не может быть кавычек и переводов строк: изменение не внесено");
     return m;
-}
-
-// QSaveFile::commit() does not notice a buffered write that fails short
-// (QTBUG-75077: a full disk then replaces the old file with a cut one), so
-// the buffer is flushed and checked before committing.
-bool writeAtomically(const QString &path, const QByteArray &bytes)
-{
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    if (f.write(bytes) != bytes.size() || !f.flush()) {
-        f.cancelWriting();
-        f.commit();
-        return false;
-    }
-    return f.commit();
 }
 
 bool isBlank(QChar c)
@@ -301,7 +284,7 @@ Status HiddenUidList::saveFile(const QString &path)
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder))
         return Status::failure(saveErrorMessage());
-    if (!writeAtomically(path, toByteForm(m_text)))
+    if (!textcodec::writeBytesAtomically(path, toByteForm(m_text)))
         return Status::failure(saveErrorMessage());
     m_baseline = m_text;
     m_path = path;

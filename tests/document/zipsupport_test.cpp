@@ -171,3 +171,42 @@ TEST(ZipEntryReader, EveryArchiveReaderRefusesAnEntryOfAnotherSize)
         EXPECT_EQ(update.ok(), !lying);
     }
 }
+
+// Each reader keeps its own cap through the reader: an entry one byte
+// over it is refused (packed small, so only the declared size tells).
+TEST(ZipEntryReader, EveryArchiveReaderKeepsItsCap)
+{
+    QTemporaryDir dir;
+    auto zipOfZeros = [&](const QString &file, const QString &entry, qsizetype size) {
+        const QString path = dir.filePath(file);
+        writeAll(path, oneEntryZip(entry, QByteArray(size, '\0')));
+        return path;
+    };
+    constexpr qsizetype kSharedCap = 16 * 1024 * 1024;
+    constexpr qsizetype kTileCap = 32 * 1024 * 1024;
+    for (const qsizetype over : {0, 1}) {
+        SCOPED_TRACE(over ? "one byte over" : "at the cap");
+        const QString shared =
+            zipOfZeros(QStringLiteral("s.zpk"), QStringLiteral("a.png"), kSharedCap + over);
+        SharedFiles files;
+        EXPECT_EQ(files.readPictures(shared, {QStringLiteral("a.png")}).ok(), over == 0);
+
+        const QString zpk = zipOfZeros(QStringLiteral("icons.zpk"),
+                                       QStringLiteral("0x10005901.png"), kTileCap + over);
+        IconArchive icons;
+        ASSERT_TRUE(icons.openPath(zpk));
+        IconArchive::Entry entry;
+        EXPECT_EQ(icons.findIcon(QStringLiteral("0x10005901"), &entry), over == 0);
+        icons.close();
+
+        opening::ZipLimits limits;
+        limits.menuBytes = 5000;
+        limits.maxRatio = 0; // zeros pack far tighter than any menu
+        const QString menu =
+            zipOfZeros(QStringLiteral("m.zip"), QStringLiteral("matrixmenudata.xml"), 5000 + over);
+        EXPECT_EQ(opening::readZipArchive(menu, dir.path(), limits).ok(), over == 0);
+
+        const QByteArray update = oneEntryZip(QStringLiteral("quillon"), text(5000 + int(over)));
+        EXPECT_EQ(memoryzip::read(update, 10, 5000).ok(), over == 0);
+    }
+}

@@ -3,6 +3,7 @@
 // D-Bus and fontconfig.
 #include "cli/render/iconrender.h"
 
+#include "base/textcodec.h"
 #include "mif/pictures/iconpicture.h"
 
 #include <QSaveFile>
@@ -20,10 +21,14 @@ extern "C" Q_DECL_EXPORT bool quillonRenderIcon(const QByteArray &payload, const
         return false;
     }
     QSaveFile png(pngPath);
-    if (png.open(QIODevice::WriteOnly) && picture.image.save(&png, "PNG") && png.commit()) {
-        outcome.state = QStringLiteral("drawn");
-        return true;
+    if (!png.open(QIODevice::WriteOnly) || !picture.image.save(&png, "PNG")) {
+        outcome.state = QStringLiteral("not written: ") + png.errorString();
+        return false;
     }
-    outcome.state = QStringLiteral("not written: ") + png.errorString();
-    return false;
+    if (Status committed = textcodec::commitFlushed(png); !committed) {
+        outcome.state = QStringLiteral("not written: ") + committed.error;
+        return false;
+    }
+    outcome.state = QStringLiteral("drawn");
+    return true;
 }

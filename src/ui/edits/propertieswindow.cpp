@@ -1,5 +1,6 @@
 #include "ui/edits/propertieswindow.h"
 
+#include "base/textcodec.h"
 #include "base/textops.h"
 #include "document/iconarchive.h"
 #include "document/pictures/tilepictures.h"
@@ -576,9 +577,7 @@ void PropertiesWindow::savePictureToFile()
                                                       defaultName, QStringLiteral("*.jpg (*.jpg)"));
     if (file.isEmpty())
         return;
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes.value()) != bytes.value().size() ||
-        !out.commit())
+    if (!textcodec::writeBytesAtomically(file, bytes.value()))
         say(QMessageBox::Warning, tilepicture::kSaveErrorMessage);
 }
 

@@ -1,0 +1,88 @@
+// The one atomic writer on a full disk: the write fails, says why, and
+// leaves the old file whole with no temporary file beside it; and the
+// commands that write through it do the same.
+#include "base/textcodec.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QSaveFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using testsupport::readAll;
+using testsupport::writeAll;
+
+namespace {
+
+QStringList namesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+} // namespace
+
+TEST(AtomicWrite, AFullDiskKeepsTheOldFile)
+{
+    // 100 bytes sit in QSaveFile's buffer until the flush; 1 MiB goes
+    // straight to the file and comes back short.
+    for (const qsizetype size : {qsizetype(100), qsizetype(1 << 20)}) {
+        SCOPED_TRACE(size);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("f.bin"));
+        writeAll(path, "old");
+        Status written;
+        {
+            testsupport::DiskFull full(10);
+            written = textcodec::writeBytesAtomically(path, QByteArray(size, 'x'));
+        }
+        EXPECT_FALSE(written.ok);
+        EXPECT_FALSE(written.error.isEmpty());
+        EXPECT_EQ(readAll(path), QByteArray("old"));
+        EXPECT_EQ(namesIn(dir.path()), QStringList{QStringLiteral("f.bin")});
+    }
+    QTemporaryDir dir;
+    EXPECT_FALSE(textcodec::writeFileAtomically(dir.filePath(QStringLiteral("no/such")), "x").ok);
+}
+
+// A writer that streams (a MIF, a PNG) checks each write itself; what only
+// the flush shows is the buffered rest, which commit() alone lets through.
+TEST(AtomicWrite, TheCommitOfAStreamFlushesFirst)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("f.bin"));
+    writeAll(path, "old");
+    Status committed;
+    {
+        testsupport::DiskFull full(10);
+        QSaveFile streamed(path);
+        ASSERT_TRUE(streamed.open(QIODevice::WriteOnly));
+        ASSERT_EQ(streamed.write(QByteArray(100, 'y')), 100); // buffered
+        committed = textcodec::commitFlushed(streamed);
+    }
+    EXPECT_FALSE(committed.ok);
+    EXPECT_EQ(readAll(path), QByteArray("old"));
+    EXPECT_EQ(namesIn(dir.path()), QStringList{QStringLiteral("f.bin")});
+}
+
+TEST(AtomicWrite, CommandsThatWriteAFileKeepTheOldOneOnAFullDisk)
+{
+    QTemporaryDir dir;
+    const QString svgb = testsupport::phonePath(
+        QStringLiteral("svgb/EXTRACTED_sf.app.homescreen__profile_2001cb7c_icon_entry0.svgb"));
+    const QString out = dir.filePath(QStringLiteral("icon.svg"));
+    writeAll(out, "old");
+    testsupport::CliRun r;
+    {
+        testsupport::DiskFull full(10);
+        r = testsupport::runCliInProcess(
+            {QStringLiteral("svgb"), QStringLiteral("decode"), svgb, out});
+    }
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_TRUE(r.err.contains("icon.svg")) << r.err.constData();
+    EXPECT_EQ(readAll(out), QByteArray("old"));
+    EXPECT_EQ(namesIn(dir.path()), QStringList{QStringLiteral("icon.svg")});
+    // The same command writes when there is room.
+    r = testsupport::runCliInProcess({QStringLiteral("svgb"), QStringLiteral("decode"), svgb, out});
+    EXPECT_EQ(r.exitCode, 0) << r.err.constData();
+    EXPECT_TRUE(readAll(out).contains("<svg"));
+}
