@@ -484,7 +484,7 @@ void MifManagerWindow::openMif()
     }
     logLine(m_app.strings.extra(QStringLiteral("TSVGForm.Unpacked")).arg(m_pack.tileCount()));
     saveButton->setEnabled(true);
-    logLine(QStringLiteral("Drawing svg on form..."));
+    logLine(m_app.strings.extra(QStringLiteral("TSVGForm.DrawingStart")));
     setBusy(m_app.strings.str(146));
     startTileLoader();
     addButton->setText(m_app.strings.str(147));
@@ -595,8 +595,9 @@ void MifManagerWindow::drawSomeTiles()
         drawTile(m_nextToDraw);
         m_tiles[m_nextToDraw].panel->show();
     }
-    progressText->setText(
-        QStringLiteral("Drawing svg: %1/%2").arg(m_nextToDraw).arg(m_tiles.size()));
+    progressText->setText(m_app.strings.extra(QStringLiteral("TSVGForm.Drawing"))
+                              .arg(m_nextToDraw)
+                              .arg(m_tiles.size()));
     if (m_nextToDraw < m_tiles.size()) {
         const quint64 generation = m_generation;
         QTimer::singleShot(0, this, [this, generation] {
@@ -875,7 +876,9 @@ void MifManagerWindow::savePack()
                     [self, done, total] {
                         if (self)
                             self->progressText->setText(
-                                QStringLiteral("Compressing to svgb: %1/%2").arg(done).arg(total));
+                                self->m_app.strings.extra(QStringLiteral("TSVGForm.Compressing"))
+                                    .arg(done)
+                                    .arg(total));
                     },
                     Qt::QueuedConnection);
             });

@@ -325,8 +325,9 @@ private slots:
         // One turn of the event loop at a time: the drawing has begun, not ended.
         QElapsedTimer waited;
         waited.start();
-        while (!progress->text().startsWith(QStringLiteral("Drawing svg: ")) &&
-               waited.elapsed() < 20000)
+        const QString drawing =
+            m_app->strings.extra(QStringLiteral("TSVGForm.Drawing")).section(u'%', 0, 0);
+        while (!progress->text().startsWith(drawing) && waited.elapsed() < 20000)
             QCoreApplication::processEvents();
         QVERIFY(w->loading());
         click(w.get(), "Button6");
