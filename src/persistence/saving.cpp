@@ -407,6 +407,28 @@ bool looksLikeZip(const QByteArray &bytes)
            bytes.right(kEndRecordReach).contains(QByteArrayView("PK\x05\x06"));
 }
 
+// Why bytes are not an archive libzip reads whole (headers consistent), or
+// empty when they are.
+QString archiveProblem(const QByteArray &bytes)
+{
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t *source =
+        zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &error);
+    zip_t *archive =
+        source ? zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error) : nullptr;
+    QString problem;
+    if (archive)
+        zip_discard(archive); // also frees the source
+    else {
+        problem = QString::fromUtf8(zip_error_strerror(&error));
+        if (source)
+            zip_source_free(source);
+    }
+    zip_error_fini(&error);
+    return problem;
+}
+
 // Builds the archive in memory and writes it with QSaveFile, which renames
 // its temporary file over zipPath only when everything was written, so a
 // failure leaves an old archive whole. (libzip's own temporary file would
@@ -533,6 +555,13 @@ Status writeArchive(const QString &zipPath, const QList<ArchiveEntry> &entries,
     if (bytes.isEmpty())
         return Status::failure(archiveError(
             shownPath, QString::fromUtf8(zip_error_strerror(zip_source_error(parts.memory)))));
+    // Entries kept as they were stored carry their old headers along: a
+    // damaged archive can give one that does not open. Such a save is
+    // refused and the old archive stays as it is.
+    if (const QString problem = archiveProblem(bytes); !problem.isEmpty())
+        return Status::failure(
+            QStringLiteral("Архив \"%1\" повреждён, его файлы не были бы сохранены: %2")
+                .arg(shownPath, problem));
     if (const Status s = textcodec::writeFileAtomically(zipPath, bytes); !s)
         return Status::failure(
             QStringLiteral("Не удалось записать архив \"%1\": %2").arg(shownPath, s.error));
