@@ -821,9 +821,12 @@ Result<RenamedTile> Session::rename(int index, const changing::RenameRequest &re
     // Learned names are not part of the edit: undo leaves uids.txt as it is.
     if (result.outcome.learnedUid) {
         // Merged into uids.txt as it is now, not written from this copy.
-        const QStringList learned = m_names.uidLines().mid(namesBefore.size());
+        const QStringList withLearned = m_names.uidLines();
         m_names.setUidLines(namesBefore);
-        result.namesSaved = m_names.addUidLines(learned);
+        result.namesSaved = m_names.addUidLines(withLearned.mid(namesBefore.size()));
+        // Not written: the tiles still show the name for this run.
+        if (!result.namesSaved)
+            m_names.setUidLines(withLearned);
         announce(SessionChange::NameLists);
     }
     return result;

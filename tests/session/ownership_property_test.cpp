@@ -1,9 +1,8 @@
 // Seeded random interleavings of menu edits, language commands (the
 // language list's and the rename window's), hidden-UID edits, undo, redo,
-// forced saves and saves: after every step the disk holds exactly what the
-// session last saved or force-wrote (nothing else is ever written), and a
-// view that redraws only when the session announces a change shows the
-// session's state.
+// forced saves, synchronisation barriers and saves: after every step the disk holds exactly what
+// the session last saved or force-wrote (nothing else is ever written), and a view that redraws
+// only when the session announces a change shows the session's state.
 #include "session/phonecopy.h"
 
 #include <QDirIterator>
@@ -70,7 +69,7 @@ TEST(SessionOwnershipProperty, DiskHoldsOnlyWhatWasSavedAndViewsFollowEveryStep)
         QRandomGenerator random(seed);
 
         for (int step = 0; step < 120; ++step) {
-            const int op = int(random.bounded(11));
+            const int op = int(random.bounded(12));
             const int languages = s.dtd().size();
             const int language = languages > 0 ? int(random.bounded(languages)) : -1;
             SCOPED_TRACE(QStringLiteral("step %1, op %2").arg(step).arg(op).toStdString());
@@ -118,6 +117,15 @@ TEST(SessionOwnershipProperty, DiskHoldsOnlyWhatWasSavedAndViewsFollowEveryStep)
                                 DtdCatalog::fileBytes(lines));
                 }
                 break;
+            case 9: {
+                // A synchronisation rewrote uids.txt: undo stops there, and
+                // changes nothing when it does.
+                ASSERT_TRUE(s.takeSynchronisedNames().ok);
+                const QString menu = s.document().text();
+                EXPECT_FALSE(s.undo().ok);
+                EXPECT_EQ(s.document().text(), menu);
+                break;
+            }
             default: {
                 ASSERT_TRUE(s.saveInPlace().ok);
                 EXPECT_FALSE(s.hasUnsavedWork());

@@ -1,14 +1,26 @@
 // Windows open inside the work area and where they were last closed: the
-// rule, and the real associations, new-folder and MIF manager windows on a 1024x768
-// screen, with the default font and two points more.
+// rule, and the real windows (the new-folder window with three languages) on
+// 1024x768 and 1280x800 screens, with the default font and two points more.
+#include "options/namesync.h"
 #include "session/appcontext.h"
 #include "ui/edits/creationwindow.h"
+#include "ui/edits/propertieswindow.h"
+#include "ui/localisation/languagelistwindow.h"
+#include "ui/localisation/renamewindow.h"
 #include "ui/mif/mifmanagerwindow.h"
+#include "ui/online/updatewindow.h"
 #include "ui/options/associationswindow.h"
+#include "ui/options/languageapplier.h"
+#include "ui/options/settingswindow.h"
+#include "ui/persistence/cleaningwindow.h"
+#include "ui/persistence/hiddenuidwindow.h"
+#include "ui/persistence/newfilewindow.h"
 #include "ui/windowplacer.h"
 #include "ui/windowtestsupport.h"
 
 #include <QApplication>
+#include <QLayout>
+#include <QNetworkAccessManager>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -62,14 +74,33 @@ private slots:
             QCOMPARE(app->dtd.size(), 3);
             auto creation = std::make_unique<CreationWindow>(*app, CreationWindow::Mode::Folder);
             MifManagerWindow mif(*app);
+            HiddenUidWindow hidden(*app);
+            NewFileWindow wizard(app->strings);
+            LanguageListWindow languages(app->session, app->strings);
+            RenameWindow rename;
+            QNetworkAccessManager network;
+            UpdateWindow update(network);
+            Session &session = app->session;
+            CleaningWindow cleaning(
+                app->document.dialect(),
+                [&session](const bool(&c)[cleaning::kCategoryCount]) {
+                    return session.scanForCleaning(c);
+                },
+                [](const QList<cleaning::Entry> &) { return Result<int>(0); }, app->strings);
+            UnavailableNameSync noSync;
+            LanguageApplier applier(app->strings);
+            SettingsWindow settings(*app, noSync, applier);
+            const FolderState shown = FolderState::of(app->scanner);
+            PropertiesWindow properties(*app, shown, 0, QStringLiteral("Tile"));
+            const QList<QWidget *> windows = {&settings, &properties, &associations, creation.get(),
+                                              &mif,      &hidden,     &wizard,       &languages,
+                                              &rename,   &update,     &cleaning};
             WindowPlacer placer;
             for (const QRect &area : {QRect(0, 0, 1024, 728), QRect(0, 0, 1280, 760)}) {
                 placer.setWorkArea(area);
-                for (const char *name : {"TForm11", "TForm5", "TSVGForm"}) {
-                    QWidget *w = name == QByteArray("TForm5")     ? creation.get()
-                                 : name == QByteArray("TSVGForm") ? static_cast<QWidget *>(&mif)
-                                                                  : &associations;
-                    QCOMPARE(w->objectName(), QString::fromLatin1(name));
+                for (QWidget *w : windows) {
+                    const QByteArray nameBytes = w->objectName().toLatin1();
+                    const char *name = nameBytes.constData();
                     w->resize(area.width() + 300, area.height() + 300);
                     w->move(area.right() - 50, 0);
                     w->show();
@@ -92,11 +123,15 @@ private slots:
                                             .arg(w->minimumSizeHint().height())));
                     // Closed elsewhere, it opens there again (inside the area).
                     w->move(area.left() + 17, area.top() + 23);
-                    w->resize(400, 300);
+                    w->resize(400, 300); // no smaller than its least size
+                    const QRect closed = windowplacement::fitted(
+                        QRect(w->pos(), w->size()),
+                        w->layout() ? w->layout()->minimumSize() : QSize(), area);
                     w->hide();
                     w->move(0, 0);
                     w->show();
-                    QCOMPARE(w->pos(), QPoint(area.left() + 17, area.top() + 23));
+                    QCOMPARE(w->pos(), closed.topLeft());
+                    QVERIFY(closed.topLeft() != QPoint(0, 0));
                     w->hide();
                 }
             }

@@ -31,6 +31,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRandomGenerator>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -70,7 +72,16 @@ SettingsWindow::SettingsWindow(AppContext &app, NameSync &sync, LanguageApplier 
     setObjectName(QStringLiteral("TForm2"));
     setWindowTitle(extra("TForm2"));
     auto *root = new QHBoxLayout(this);
-    root->addWidget(buildOptions());
+    // The options scroll where the screen is lower than they are tall.
+    auto *optionsScroll = named<QScrollArea>(this, "OptionsScroll");
+    optionsScroll->setWidgetResizable(true);
+    optionsScroll->setFrameShape(QFrame::NoFrame);
+    optionsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QWidget *options = buildOptions();
+    optionsScroll->setWidget(options);
+    optionsScroll->setMinimumWidth(options->minimumSizeHint().width() +
+                                   optionsScroll->verticalScrollBar()->sizeHint().width());
+    root->addWidget(optionsScroll);
     root->addWidget(buildNamePanel(), 1);
     nameListPanel->hide();
     connectOptions();
@@ -83,7 +94,9 @@ SettingsWindow::SettingsWindow(AppContext &app, NameSync &sync, LanguageApplier 
             });
     fillLanguageList();
     loadFromSettings();
-    resize(327, 403);
+    // As tall as the options want; the window placement keeps it on the screen.
+    resize(std::max(327, optionsPanel->minimumSizeHint().width() + 40),
+           std::max(403, optionsPanel->sizeHint().height() + 24));
 }
 
 QString SettingsWindow::extra(const char *key) const

@@ -106,6 +106,10 @@ void HiddenUidWindow::buildLists(QVBoxLayout *layout)
     menuHeading = ui::named(new QLabel(textOf(m_app, "TForm4.Label6"), this), "Label6");
     everywhereTable = table(this, "ListView1", textOf(m_app, "TForm4.NameColumn"));
     menuTable = table(this, "ListView2", textOf(m_app, "TForm4.NameColumn"));
+    // The long headings wrap over their tables instead of widening the
+    // window past a small screen.
+    for (QLabel *heading : {everywhereHeading, menuHeading})
+        heading->setWordWrap(true);
     grid->addWidget(everywhereHeading, 0, 0);
     grid->addWidget(menuHeading, 0, 1);
     grid->addWidget(everywhereTable, 1, 0);
