@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -343,6 +344,13 @@ Result<MifModel> modelFromFolder(const QString &folder)
 
 Status writeIconFile(const QString &path, const QByteArray &bytes)
 {
+    // An icon already there is replaced atomically: a failed write keeps it.
+    if (QFileInfo::exists(path)) {
+        if (Status written = textcodec::writeBytesAtomically(path, bytes); !written)
+            return Status::failure(QStringLiteral("не удалось записать \"%1\": %2")
+                                       .arg(QDir::toNativeSeparators(path), written.error));
+        return Status::success();
+    }
     QFile f(path);
     if (f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size() &&
         f.flush()) {

@@ -35,9 +35,10 @@ struct UnpackedFolder
 };
 
 // Writes one icon file of an unpacked folder or a work folder, which hold
-// hundreds: plainly, without the sync that an atomic save costs per file
-// (each is made from a model still in memory); a file left short by a
-// failure is removed.
+// hundreds: a new file plainly, without the sync that an atomic save costs
+// per file (each is made from a model still in memory), a new file left
+// short by a failure removed; a file already there atomically, so that a
+// failed replacement keeps it.
 Status writeIconFile(const QString &path, const QByteArray &bytes);
 
 // The files beside mif.json, by name: payloads and the bytes between them.

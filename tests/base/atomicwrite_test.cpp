@@ -2,6 +2,7 @@
 // leaves the old file whole with no temporary file beside it; and the
 // commands that write through it do the same.
 #include "base/textcodec.h"
+#include "mif/mifmanifest.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -85,4 +86,27 @@ TEST(AtomicWrite, CommandsThatWriteAFileKeepTheOldOneOnAFullDisk)
     r = testsupport::runCliInProcess({QStringLiteral("svgb"), QStringLiteral("decode"), svgb, out});
     EXPECT_EQ(r.exitCode, 0) << r.err.constData();
     EXPECT_TRUE(readAll(out).contains("<svg"));
+}
+
+// The icons of an unpacked or work folder: a new one is written plainly (and
+// removed when cut short), one already there is replaced atomically.
+TEST(AtomicWrite, AnIconReplacedOnAFullDiskStaysAsItWas)
+{
+    QTemporaryDir dir;
+    const QString kept = dir.filePath(QStringLiteral("Entry0001.svg"));
+    const QString fresh = dir.filePath(QStringLiteral("Entry0002.svg"));
+    writeAll(kept, "old icon");
+    Status replaced;
+    Status made;
+    {
+        testsupport::DiskFull full(4);
+        replaced = mif::writeIconFile(kept, QByteArray(1000, 'n'));
+        made = mif::writeIconFile(fresh, QByteArray(1000, 'n'));
+    }
+    EXPECT_FALSE(replaced.ok);
+    EXPECT_FALSE(made.ok);
+    EXPECT_EQ(readAll(kept), QByteArray("old icon"));
+    EXPECT_EQ(namesIn(dir.path()), QStringList{QStringLiteral("Entry0001.svg")});
+    ASSERT_TRUE(mif::writeIconFile(kept, "new icon").ok);
+    EXPECT_EQ(readAll(kept), QByteArray("new icon"));
 }
