@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QProcessEnvironment>
 #include <algorithm>
+#include <functional>
 #include <limits>
 
 const QString OnlineSettings::kSection = QStringLiteral("Online");
@@ -95,7 +96,10 @@ OnlineSettings OnlineSettings::load(const QString &dataFolder)
     return s;
 }
 
-Status OnlineSettings::saveAutosyncAsked(const QString &dataFolder, bool asked)
+namespace {
+
+// set.ini changed in place: every line the change does not set stays.
+Status updateSetIni(const QString &dataFolder, const std::function<void(IniFile &)> &change)
 {
     const QString path = QDir(dataFolder).filePath(kSetIni);
     IniFile ini;
@@ -105,9 +109,18 @@ Status OnlineSettings::saveAutosyncAsked(const QString &dataFolder, bool asked)
             return Status::failure(existing.error());
         ini = existing.take();
     }
-    ini.setValue(kSection, QStringLiteral("AutosyncAsked"),
-                 asked ? QStringLiteral("-1") : QStringLiteral("0"));
+    change(ini);
     return ini.save(path);
+}
+
+} // namespace
+
+Status OnlineSettings::saveAutosyncAsked(const QString &dataFolder, bool asked)
+{
+    return updateSetIni(dataFolder, [asked](IniFile &ini) {
+        ini.setValue(kSection, QStringLiteral("AutosyncAsked"),
+                     asked ? QStringLiteral("-1") : QStringLiteral("0"));
+    });
 }
 
 Status OnlineSettings::saveServer(const QString &dataFolder, const QString &serverBase,
@@ -120,18 +133,11 @@ Status OnlineSettings::saveServer(const QString &dataFolder, const QString &serv
             return Status::failure(checked.error());
         base = checked.value();
     }
-    const QString path = QDir(dataFolder).filePath(kSetIni);
-    IniFile ini;
-    if (QFileInfo::exists(path)) {
-        Result<IniFile> existing = IniFile::load(path);
-        if (!existing)
-            return Status::failure(existing.error());
-        ini = existing.take();
-    }
-    ini.setValue(kSection, QStringLiteral("ServerBase"), base);
-    ini.setValue(kSection, QStringLiteral("TimeoutMs"),
-                 QString::number(std::clamp(timeoutMs, kMinTimeoutMs, kMaxTimeoutMs)));
-    return ini.save(path);
+    return updateSetIni(dataFolder, [&base, timeoutMs](IniFile &ini) {
+        ini.setValue(kSection, QStringLiteral("ServerBase"), base);
+        ini.setValue(kSection, QStringLiteral("TimeoutMs"),
+                     QString::number(std::clamp(timeoutMs, kMinTimeoutMs, kMaxTimeoutMs)));
+    });
 }
 
 int OnlineSettings::effectiveDeadlineMs() const

@@ -1,48 +1,5 @@
 #include "session/edithistory.h"
 
-namespace {
-
-// Several commands undone and redone as one; a step that fails takes back
-// the steps of this run, so the group stays all done or all undone.
-class CombinedCommand : public EditCommand
-{
-public:
-    CombinedCommand(QString name, std::vector<std::unique_ptr<EditCommand>> parts)
-        : m_name(std::move(name))
-        , m_parts(std::move(parts))
-    {
-    }
-    QString name() const override { return m_name; }
-    Status undo() override
-    {
-        for (size_t k = m_parts.size(); k-- > 0;) {
-            if (Status s = m_parts[k]->undo(); !s) {
-                for (size_t j = k + 1; j < m_parts.size(); ++j)
-                    (void)m_parts[j]->redo();
-                return s;
-            }
-        }
-        return Status::success();
-    }
-    Status redo() override
-    {
-        for (size_t k = 0; k < m_parts.size(); ++k) {
-            if (Status s = m_parts[k]->redo(); !s) {
-                for (size_t j = k; j-- > 0;)
-                    (void)m_parts[j]->undo();
-                return s;
-            }
-        }
-        return Status::success();
-    }
-
-private:
-    QString m_name;
-    std::vector<std::unique_ptr<EditCommand>> m_parts;
-};
-
-} // namespace
-
 void EditHistory::push(std::unique_ptr<EditCommand> command)
 {
     if (m_cleanIndex > m_index)
@@ -175,16 +132,5 @@ bool EditHistory::combineFrom(int position, const QString &name)
 {
     if (position < 0 || position > m_index)
         return false;
-    if (m_index - position < 2)
-        return true;
-    std::vector<std::unique_ptr<EditCommand>> parts;
-    for (int k = position; k < m_index; ++k)
-        parts.push_back(std::move(m_commands[size_t(k)]));
-    m_commands.resize(size_t(position));
-    m_commands.push_back(std::make_unique<CombinedCommand>(name, std::move(parts)));
-    // A saved state inside the group can no longer be reached.
-    if (m_cleanIndex > position)
-        m_cleanIndex = m_cleanIndex == m_index ? position + 1 : -1;
-    m_index = position + 1;
-    return true;
+    return m_index - position < 2 || joinFrom(position, name);
 }
