@@ -1,11 +1,15 @@
 // Seeded random interleavings of session edits, undo and redo, saves, the
 // hidden-UID editor's commands and typing, the properties dialog's hiding
-// boxes, the language list's edits and the settings window's name list:
+// boxes, the language list's edits, the settings window's name list and
+// synchronisations against the real local test server:
 // after every step each open view shows the session's state (typing not
 // yet applied aside), and at the end the files on disk (menu, hidden-UID
 // file, languages, uids.txt) are what the session last saved.
+#include "../../online/localserver.h"
 #include "base/textcodec.h"
 #include "edits/properties.h"
+#include "online/network/syncrun.h"
+#include "online/sharedfiles.h"
 #include "options/languagepack.h"
 #include "options/namesync.h"
 #include "persistence/saving.h"
@@ -109,6 +113,13 @@ private slots:
         languages.show();
         languages.refresh();
 
+        // The name-list server: each synchronisation finds one new line there.
+        LocalServer server;
+        server.write(QStringLiteral("uids.txt"), QByteArray());
+        QVERIFY(server.start());
+        SharedFiles shared;
+        int served = 0;
+
         bool editorTyped = false, settingsTyped = false;
         int learned = 0;
         QString log;
@@ -211,7 +222,22 @@ private slots:
                 if (random.bounded(2)) {
                     app->session.loadNames(app->dataFolder);
                 } else {
-                    // As a synchronisation that wrote the file ends: a barrier.
+                    // A real synchronisation writes the file (merging, under
+                    // its lock); the session takes the list as a barrier.
+                    server.write(QStringLiteral("uids.txt"),
+                                 server.read(QStringLiteral("uids.txt")) +
+                                     QStringLiteral("0x4%1:Served\r\n")
+                                         .arg(++served, 7, 10, QChar(u'0'))
+                                         .toUtf8());
+                    SyncOptions options;
+                    options.dataFolder = app->dataFolder;
+                    options.online.serverBase = server.base();
+                    options.online.timeoutMs = 5000;
+                    options.nameLines = app->names.uidLines();
+                    options.text = [&app](int n) { return app->strings.str(n); };
+                    SyncRun run(std::move(options), shared);
+                    const SyncOutcome synced = run.run();
+                    QVERIFY2(!synced.nameListFailed, qPrintable(synced.failure));
                     QVERIFY(app->session.takeSynchronisedNames());
                     const QString menu = app->document.text();
                     const Status back = app->session.undo();
@@ -292,16 +318,24 @@ private slots:
                 QVERIFY2(languages.memo->toPlainText() ==
                              app->dtd.language(row).lines().join(u'\n'),
                          qPrintable(at));
-            // Every learned name shows in the list memo, typed lines or not.
+            // Every learned and every synchronised name shows in the list
+            // memo, typed lines or not.
             for (int k = 1; k <= learned; ++k)
                 QVERIFY2(settings.nameListMemo->toPlainText().contains(
                              QStringLiteral("0x3%1:Learned").arg(k, 7, 10, QChar(u'0'))),
+                         qPrintable(at));
+            for (int k = 1; k <= served; ++k)
+                QVERIFY2(app->names.uidLines().contains(
+                             QStringLiteral("0x4%1:Served").arg(k, 7, 10, QChar(u'0'))) &&
+                             settings.nameListMemo->toPlainText().contains(
+                                 QStringLiteral("0x4%1:Served").arg(k, 7, 10, QChar(u'0'))),
                          qPrintable(at));
             if (!settingsTyped)
                 QVERIFY2(settings.nameListMemo->toPlainText() == app->names.uidLines().join(u'\n'),
                          qPrintable(at));
         }
 
+        QVERIFY2(served > 0, "the seed ran no synchronisation");
         // What is on disk is what the session saved last.
         editor.close();
         QVERIFY(app->session.saveInPlace());
