@@ -1,7 +1,8 @@
 // Seeded random interleavings of session edits, undo and redo, saves, the
 // hidden-UID editor's commands and typing, the properties dialog's hiding
-// boxes, the language list's edits, the settings window's name list and
-// synchronisations against the real local test server:
+// boxes, the language list's edits, the extended rename's Apply with Esc,
+// close or Cancel, the settings window's name list and synchronisations
+// against the real local test server:
 // after every step each open view shows the session's state (typing not
 // yet applied aside), and at the end the files on disk (menu, hidden-UID
 // file, languages, uids.txt) are what the session last saved.
@@ -16,6 +17,7 @@
 #include "session/appcontext.h"
 #include "ui/edits/propertieswindow.h"
 #include "ui/localisation/languagelistwindow.h"
+#include "ui/localisation/renamewindow.h"
 #include "ui/options/languageapplier.h"
 #include "ui/options/settingswindow.h"
 #include "ui/persistence/hiddenuidwindow.h"
@@ -119,6 +121,7 @@ private slots:
         QVERIFY(server.start());
         SharedFiles shared;
         int served = 0;
+        int renamed = 0;
 
         bool editorTyped = false, settingsTyped = false;
         int learned = 0;
@@ -272,6 +275,27 @@ private slots:
                 }
                 break;
             }
+            case 15: { // the extended rename: an Apply, then Esc, the close button or Cancel
+                RenameWindow rename;
+                rename.setMessageHandler([](const QString &, bool) { return true; });
+                rename.openRename(windowtest::officeFolderRenameSetup(), &app->session);
+                rename.show();
+                auto *identifier = child<QLineEdit>(&rename, "Edit4");
+                identifier->setFocus();
+                identifier->setText(QStringLiteral("qtn_apps_step_%1").arg(step));
+                const int before = app->session.history().index();
+                click(&rename, "Button3"); // Apply
+                renamed += app->session.history().index() != before;
+                const int way = int(random.bounded(3));
+                if (way == 0)
+                    QTest::keyClick(&rename, Qt::Key_Escape);
+                else if (way == 1)
+                    rename.close();
+                else
+                    click(&rename, "Button7"); // Cancel
+                QVERIFY(!rename.isVisible());
+                break;
+            }
             default:
                 if (random.bounded(2)) {
                     QTest::mouseClick(settings.saveListButton, Qt::LeftButton);
@@ -336,6 +360,7 @@ private slots:
         }
 
         QVERIFY2(served > 0, "the seed ran no synchronisation");
+        QVERIFY2(renamed > 0, "the seed applied no extended rename");
         // What is on disk is what the session saved last.
         editor.close();
         QVERIFY(app->session.saveInPlace());
