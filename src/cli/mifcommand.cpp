@@ -335,20 +335,11 @@ IconRenderFunction loadIconRenderer()
 
 int runRender(const QStringList &args)
 {
-    QStringList paths;
-    int size = 84;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        if (args[i] == QLatin1String("--size")) {
-            bool ok = false;
-            size = i + 1 < args.size() ? args[++i].toInt(&ok) : 0;
-            if (!ok || size < 1 || size > 4096)
-                return usage(QStringLiteral("--size takes a number of pixels from 1 to 4096"));
-        } else if (args[i].startsWith(QLatin1String("--"))) {
-            return usage(QStringLiteral("unknown option ") + args[i]);
-        } else {
-            paths << args[i];
-        }
-    }
+    const cli::DrawingArgs parsed = cli::parseDrawingArgs(args, 84);
+    if (!parsed.problem.isEmpty())
+        return usage(parsed.problem);
+    const QStringList &paths = parsed.paths;
+    const int size = parsed.size;
     if (paths.size() != 2)
         return usage(QStringLiteral("render takes FILE.mif and OUTDIR"));
     if (!checkInput(paths[0]))

@@ -27,20 +27,11 @@ int usage(const QString &problem)
 
 int runNvg(const QStringList &args)
 {
-    QStringList paths;
-    int size = 0;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        if (args[i] == QLatin1String("--size")) {
-            bool ok = false;
-            size = i + 1 < args.size() ? args[++i].toInt(&ok) : 0;
-            if (!ok || size < 1 || size > 4096)
-                return usage(QStringLiteral("--size takes a number of pixels from 1 to 4096"));
-        } else if (args[i].startsWith(QLatin1String("--"))) {
-            return usage(QStringLiteral("unknown option ") + args[i]);
-        } else {
-            paths << args[i];
-        }
-    }
+    const cli::DrawingArgs parsed = cli::parseDrawingArgs(args, 0);
+    if (!parsed.problem.isEmpty())
+        return usage(parsed.problem);
+    const QStringList &paths = parsed.paths;
+    const int size = parsed.size;
     if (paths.size() != 3 || paths[0] != QLatin1String("decode"))
         return usage(QStringLiteral("nvg takes decode, FILE.nvg and OUT.svg"));
     const QString &inPath = paths[1];

@@ -42,4 +42,26 @@ OutputSink setOutputSink(OutputSink next)
     return std::exchange(sink(), std::move(next));
 }
 
+DrawingArgs parseDrawingArgs(const QStringList &args, int defaultSize)
+{
+    DrawingArgs parsed;
+    parsed.size = defaultSize;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--size")) {
+            bool ok = false;
+            parsed.size = i + 1 < args.size() ? args[++i].toInt(&ok) : 0;
+            if (!ok || parsed.size < 1 || parsed.size > 4096) {
+                parsed.problem = QStringLiteral("--size takes a number of pixels from 1 to 4096");
+                return parsed;
+            }
+        } else if (args[i].startsWith(QLatin1String("--"))) {
+            parsed.problem = QStringLiteral("unknown option ") + args[i];
+            return parsed;
+        } else {
+            parsed.paths << args[i];
+        }
+    }
+    return parsed;
+}
+
 } // namespace cli

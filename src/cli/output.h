@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace cli {
@@ -13,4 +14,14 @@ void err(const QString &text); // appends a line break when missing
 // run commands inside their own process through it); returns the previous.
 using OutputSink = std::function<void(const QByteArray &bytes, bool error)>;
 OutputSink setOutputSink(OutputSink sink);
+
+// The arguments of a drawing command: "--size N" (pixels, 1 to 4096) and
+// the file names; problem names a wrong or unknown option (empty when none).
+struct DrawingArgs
+{
+    int size = 0;
+    QStringList paths;
+    QString problem;
+};
+DrawingArgs parseDrawingArgs(const QStringList &args, int defaultSize);
 } // namespace cli

@@ -7,6 +7,7 @@
 #include "edits/textlayout.h"
 #include "localisation/dtdcatalog.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <algorithm>
 #include <tuple>
@@ -28,7 +29,8 @@ QString startTagAt(const QString &t, int p)
     return gt >= 0 ? text::copy(t, p, gt + 1 - p) : text::rest(t, p);
 }
 
-// [start, end) of the Part's item or folder block of tile k.
+// [start, end) of tile k's block: an item's start tag, or a folder up to the
+// next tile (what follows it that is no tile goes with it).
 std::pair<int, int> itemOrFolderBlock(const MenuDocument &doc, const FolderState &s, int k)
 {
     const QString &t = doc.text();
@@ -156,10 +158,9 @@ namespace {
 // comment above for a deletion), or its own line, or the element alone: the
 // first of them that leaves every comment whole (a "<!--x-->" line can be
 // the tail of a longer comment).
-textlayout::Span linesKeepingComments(const QString &t, int position, int length,
-                                      bool withNameComment = true)
+textlayout::Span linesKeepingComments(const QString &t, const commentguard::Comments &comments,
+                                      int position, int length, bool withNameComment = true)
 {
-    const commentguard::Comments comments(t);
     const textlayout::Span line = textlayout::wholeLineOf(t, position, length);
     for (const textlayout::Span &sp :
          {withNameComment ? textlayout::elementLines(t, position, length) : line, line}) {
@@ -172,10 +173,12 @@ textlayout::Span linesKeepingComments(const QString &t, int position, int length
 // The lines tile k stands on, with a comment line above that names it, when
 // nothing else shares them: what a reorder moves, so that the element keeps
 // its own comment and takes no other item's along.
-std::optional<textlayout::Span> tileLines(const MenuDocument &doc, const FolderState &state, int k)
+std::optional<textlayout::Span> tileLines(const MenuDocument &doc, const FolderState &state,
+                                          const commentguard::Comments &comments, int k)
 {
     const ElementText e = elementExtent(doc, state, k);
-    const textlayout::Span lines = linesKeepingComments(doc.text(), e.position, int(e.text.size()));
+    const textlayout::Span lines =
+        linesKeepingComments(doc.text(), comments, e.position, int(e.text.size()));
     if (lines.position == e.position)
         return std::nullopt;
     return lines;
@@ -186,15 +189,16 @@ std::optional<textlayout::Span> tileLines(const MenuDocument &doc, const FolderS
 // no tiles go along, the next tile's own comment does not), or to the end of
 // k's lines when followers is false or k is the last tile.
 std::optional<std::pair<int, int>> lineBlock(const MenuDocument &doc, const FolderState &state,
-                                             int k, bool followers)
+                                             const commentguard::Comments &comments, int k,
+                                             bool followers)
 {
-    const auto lines = tileLines(doc, state, k);
+    const auto lines = tileLines(doc, state, comments, k);
     if (!lines)
         return std::nullopt;
     const int end = lines->position + lines->length;
     if (!followers || k + 1 >= state.tiles.size())
         return std::pair{lines->position, end};
-    const auto next = tileLines(doc, state, k + 1);
+    const auto next = tileLines(doc, state, comments, k + 1);
     if (!next || next->position < end)
         return std::nullopt;
     return std::pair{lines->position, next->position};
@@ -267,8 +271,9 @@ Result<EditOutcome> deleteElements(MenuDocument &doc, FolderState &state, int in
     // left where it stood.
     QVector<textlayout::Span> lines;
     QList<commentguard::Range> taken;
+    const commentguard::Comments comments(doc.text());
     for (const SelectionEntry &e : entries) {
-        lines.append(linesKeepingComments(doc.text(), e.position, e.length, false));
+        lines.append(linesKeepingComments(doc.text(), comments, e.position, e.length, false));
         taken.append({lines.last().position, lines.last().length});
     }
     if (Status s = commentguard::checkEdit(doc.text(), taken); !s)
@@ -616,11 +621,14 @@ Result<EditOutcome> moveElements(MenuDocument &doc, FolderState &state, int inde
         selfClosing ? std::nullopt
                     : textlayout::lineSlotBeforeClosing(t, target - k, tags.folderOpen);
     QVector<textlayout::Span> spans;
+    QHash<int, textlayout::Span> spanAt; // by the element's position
     bool lineWise = slot.has_value();
+    const commentguard::Comments comments(t);
     for (const SelectionEntry &e : entries) {
-        const textlayout::Span lines = linesKeepingComments(t, e.position, e.length);
+        const textlayout::Span lines = linesKeepingComments(t, comments, e.position, e.length);
         lineWise = lineWise && lines.position != e.position;
         spans.append(lines);
+        spanAt.insert(e.position, lines);
     }
     // What is taken out and where it goes, as they will be cut: line-wise
     // before a closing tag's line, else before the target's closing tag or
@@ -639,7 +647,7 @@ Result<EditOutcome> moveElements(MenuDocument &doc, FolderState &state, int inde
                   [](const auto &a, const auto &b) { return a.position < b.position; });
         QString movedLines;
         for (const SelectionEntry &e : givenOrder) {
-            const textlayout::Span sp = linesKeepingComments(t, e.position, e.length);
+            const textlayout::Span sp = spanAt.value(e.position);
             movedLines += textlayout::reindented(t.mid(sp.position, sp.length), slot->indent);
         }
         int insertAt = slot->lineStart;
@@ -710,9 +718,10 @@ Result<ReorderOutcome> reorderByKey(MenuDocument &doc, FolderState &state, int i
     // Elements on lines of their own move by whole lines, each keeping the
     // comment line that names it.
     const bool down = key == NavKey::Down;
-    const auto moved = lineBlock(doc, state, fromIndex, !down || isFolderTile(state, b));
+    const commentguard::Comments comments(doc.text());
+    const auto moved = lineBlock(doc, state, comments, fromIndex, !down || isFolderTile(state, b));
     const int place = fromIndex == b ? j : b;
-    const auto placed = lineBlock(doc, state, place, down && isFolderTile(state, place));
+    const auto placed = lineBlock(doc, state, comments, place, down && isFolderTile(state, place));
     if (moved && placed) {
         std::tie(from, end) = *moved;
         to = down ? placed->second : placed->first;
@@ -739,8 +748,9 @@ Result<ReorderOutcome> dragReorder(MenuDocument &doc, FolderState &state, int fr
         return out;
     auto [start, end] = itemOrFolderBlock(doc, state, from);
     int dest = to < from ? state.tiles[to].position : itemOrFolderBlock(doc, state, to).second;
-    const auto moved = lineBlock(doc, state, from, isFolderTile(state, from));
-    const auto placed = lineBlock(doc, state, to, to > from && isFolderTile(state, to));
+    const commentguard::Comments comments(doc.text());
+    const auto moved = lineBlock(doc, state, comments, from, isFolderTile(state, from));
+    const auto placed = lineBlock(doc, state, comments, to, to > from && isFolderTile(state, to));
     if (moved && placed) {
         std::tie(start, end) = *moved;
         dest = to < from ? placed->first : placed->second;

@@ -611,39 +611,45 @@ Status DtdCatalog::createLanguage(const QString &number, const QDateTime &when,
     return createLanguageAt(number, platform::joinPath(folder, kScratchName), when, locale);
 }
 
-Status DtdCatalog::createLanguageAt(const QString &number, const QString &filePath,
-                                    const QDateTime &when, const QLocale &locale)
+Result<DtdLanguage> DtdCatalog::newLanguage(const QString &number, const QString &filePath,
+                                            const QDateTime &when, const QLocale &locale) const
 {
     if (!isLanguageCode(number))
-        return Status::failure(kNumberLengthMessage);
+        return Result<DtdLanguage>::failure(kNumberLengthMessage);
     if (indexOf(number) >= 0)
-        return Status::failure(kDuplicateMessage);
+        return Result<DtdLanguage>::failure(kDuplicateMessage);
     DtdLanguage language;
     language.number = number;
     language.path = filePath;
     language.setLines(newLanguageHeader(HeaderStyle::Generated, when, locale));
+    return language;
+}
+
+Status DtdCatalog::createLanguageAt(const QString &number, const QString &filePath,
+                                    const QDateTime &when, const QLocale &locale)
+{
+    Result<DtdLanguage> language = newLanguage(number, filePath, when, locale);
+    if (!language)
+        return language.status();
     // Written before it joins the catalogue: a language whose file could not
     // be made would otherwise point at nothing.
     if (!QDir().mkpath(QFileInfo(filePath).absolutePath()))
         return Status::failure(QStringLiteral("Cannot create the folder of \"%1\"").arg(filePath));
-    if (Status s = textcodec::writeFileAtomically(filePath, fileBytes(language.lines())); !s)
+    if (Status s = textcodec::writeFileAtomically(filePath, fileBytes(language.value().lines()));
+        !s)
         return s;
-    return appendLanguage(std::move(language));
+    return appendLanguage(language.take());
 }
 
 Status DtdCatalog::addLanguageInMemory(const QString &number, const QString &filePath,
                                        const QDateTime &when, const QLocale &locale)
 {
-    if (!isLanguageCode(number))
-        return Status::failure(kNumberLengthMessage);
-    if (indexOf(number) >= 0)
-        return Status::failure(kDuplicateMessage);
-    DtdLanguage language;
-    language.number = number;
-    language.path = filePath;
-    language.setLines(newLanguageHeader(HeaderStyle::Generated, when, locale));
-    language.markEdited();
-    return appendLanguage(std::move(language));
+    Result<DtdLanguage> language = newLanguage(number, filePath, when, locale);
+    if (!language)
+        return language.status();
+    DtdLanguage made = language.take();
+    made.markEdited();
+    return appendLanguage(std::move(made));
 }
 
 Status DtdCatalog::addLanguageRead(const QString &number, const QString &file,

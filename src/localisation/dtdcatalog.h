@@ -255,6 +255,10 @@ public:
 
 private:
     Status appendLanguage(DtdLanguage language);
+    // A generated language of number at filePath, checked against the
+    // catalogue (a code, not there yet); not added.
+    Result<DtdLanguage> newLanguage(const QString &number, const QString &filePath,
+                                    const QDateTime &when, const QLocale &locale) const;
     Status readLanguage(const QString &number, const QString &path);
     bool validIndex(int index) const { return index >= 0 && index < m_languages.size(); }
 

@@ -44,9 +44,8 @@ struct Places
     // The user's lists that outrank mimeapps.list: configHome's
     // <desktop>-mimeapps.list, one per desktop name.
     QStringList desktopMimeAppsLists() const;
-    // Every list in the order the XDG MIME applications specification reads
-    // them: per folder (config home, config dirs, then the applications
-    // folders of data home and data dirs) the desktop-specific lists first.
+    // Every list in the order a desktop reads them: per folder (config home, config dirs, then the
+    // applications folders of data home and data dirs) the desktop-specific lists first.
     QStringList readingOrder() const;
     // The applications folders where desktop entries are installed, in order.
     QStringList applicationFolders() const;
