@@ -72,16 +72,15 @@ SettingsWindow::SettingsWindow(AppContext &app, NameSync &sync, LanguageApplier 
     setObjectName(QStringLiteral("TForm2"));
     setWindowTitle(extra("TForm2"));
     auto *root = new QHBoxLayout(this);
-    // The options scroll where the screen is lower than they are tall.
-    auto *optionsScroll = named<QScrollArea>(this, "OptionsScroll");
-    optionsScroll->setWidgetResizable(true);
-    optionsScroll->setFrameShape(QFrame::NoFrame);
-    optionsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    QWidget *options = buildOptions();
-    optionsScroll->setWidget(options);
-    optionsScroll->setMinimumWidth(options->minimumSizeHint().width() +
-                                   optionsScroll->verticalScrollBar()->sizeHint().width());
-    root->addWidget(optionsScroll);
+    m_optionsScroll = named<QScrollArea>(this, "OptionsScroll");
+    m_optionsScroll->setWidgetResizable(true);
+    m_optionsScroll->setFrameShape(QFrame::NoFrame);
+    m_optionsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_optionsScroll->setWidget(buildOptions());
+    // The texts of a language pack change the options' width: the scroll
+    // area follows it, so nothing is cut at the right.
+    optionsPanel->installEventFilter(this);
+    root->addWidget(m_optionsScroll);
     root->addWidget(buildNamePanel(), 1);
     nameListPanel->hide();
     connectOptions();
@@ -617,6 +616,10 @@ void SettingsWindow::showDetectedDialect(MenuDialect dialect)
 
 bool SettingsWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == optionsPanel &&
+        (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show))
+        m_optionsScroll->setMinimumWidth(optionsPanel->minimumSizeHint().width() +
+                                         m_optionsScroll->verticalScrollBar()->sizeHint().width());
     if (watched == translatorLabel && event->type() == QEvent::MouseButtonRelease) {
         const QString address = languagepacks::contactAddress(m_app.strings.translatorContact());
         if (!address.isEmpty())

@@ -19,6 +19,7 @@ class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
+class QScrollArea;
 class QSpinBox;
 class QVBoxLayout;
 class LanguageApplier;
@@ -136,6 +137,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Scrolls the options where the screen is lower than they are tall.
+    QScrollArea *m_optionsScroll = nullptr;
     QWidget *buildOptions();
     void buildLanguageAndDialect(QVBoxLayout *col);
     void buildTileSizes(QVBoxLayout *col);
