@@ -1,7 +1,7 @@
 // Converting a large menu between the dialects: the whole text in one pass,
 // so a menu near the 32 MB cap converts in seconds, not in hours.
 #include "benchsupport.h"
-#include "persistence/conversion.h"
+#include "wholedocument/conversion.h"
 
 #include <benchmark/benchmark.h>
 

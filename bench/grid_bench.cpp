@@ -15,7 +15,7 @@
 #include "session/appcontext.h"
 #include "ui/main/mainwindow.h"
 #include "ui/main/tilegrid.h"
-#include "ui/persistence/cleaningwindow.h"
+#include "ui/wholedocument/cleaningwindow.h"
 
 #include <QApplication>
 #include <QBuffer>

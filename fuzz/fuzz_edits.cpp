@@ -2,6 +2,7 @@
 // folder the input chooses, with names and targets the input chooses. Each
 // edit either succeeds, leaving the folders balanced when they were before,
 // or is refused and leaves the text exactly as it was.
+#include "document/hiddenuidlist.h"
 #include "document/menudocument.h"
 #include "document/scanner.h"
 #include "edits/changing.h"
@@ -9,7 +10,6 @@
 #include "fuzzsupport.h"
 #include "grid/foldernavigation.h"
 #include "localisation/dtdcatalog.h"
-#include "persistence/hiddenuidlist.h"
 
 #include <QRegularExpression>
 #include <cstdio>

@@ -1,8 +1,8 @@
 // The hidden-UID file (101F8847.txt) read from a file, then its edits: the
 // list queries, inserting and removing UIDs in either list and replacing a
 // list. A refused edit leaves the text as it was; the byte form round-trips.
+#include "document/hiddenuidlist.h"
 #include "fuzzsupport.h"
-#include "persistence/hiddenuidlist.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

@@ -5,7 +5,7 @@
 #include "document/scanner.h"
 #include "fuzzsupport.h"
 #include "grid/foldernavigation.h"
-#include "persistence/conversion.h"
+#include "wholedocument/conversion.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 // and DTD languages, all-or-nothing into a scratch folder), the icon
 // archive's name index and picture lookups, and a zip save over the archive
 // (which keeps its other entries, or refuses and leaves it whole).
+#include "document/hiddenuidlist.h"
 #include "document/iconarchive.h"
 #include "document/pictures/tilepictures.h"
 #include "fuzzsupport.h"
-#include "persistence/hiddenuidlist.h"
 #include "persistence/opening.h"
 #include "persistence/saving.h"
 

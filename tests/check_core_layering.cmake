@@ -1,5 +1,5 @@
 # Fails when a logic file of the core includes a widgets header.
-file(GLOB_RECURSE files ${SRC}/base/* ${SRC}/document/* ${SRC}/grid/* ${SRC}/edits/* ${SRC}/persistence/*
+file(GLOB_RECURSE files ${SRC}/base/* ${SRC}/document/* ${SRC}/grid/* ${SRC}/edits/* ${SRC}/persistence/* ${SRC}/wholedocument/*
      ${SRC}/localisation/* ${SRC}/options/* ${SRC}/mif/* ${SRC}/online/* ${SRC}/platform/*
      ${SRC}/session/*)
 set(bad "")

@@ -2,7 +2,7 @@
 # or above it, so that folders depend downwards only and no two include each
 # other. Each entry of TIERS is one level, lowest first; folders joined by
 # "+" share a level and may not include each other.
-set(TIERS base platform document grid+options+mif+online localisation persistence edits session
+set(TIERS base platform document grid+options+mif+online localisation wholedocument persistence edits session
           ui+cli app)
 set(level 0)
 foreach(tier ${TIERS})

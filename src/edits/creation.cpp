@@ -1,9 +1,9 @@
 #include "edits/creation.h"
 
 #include "base/textops.h"
+#include "document/hiddenuidlist.h"
 #include "edits/textlayout.h"
 #include "localisation/dtdcatalog.h"
-#include "persistence/hiddenuidlist.h"
 
 #include <algorithm>
 

@@ -8,10 +8,10 @@
 #pragma once
 
 #include "base/result.h"
+#include "document/hiddenuidlist.h"
 #include "document/menudialect.h"
 #include "edits/changing.h"
 #include "edits/rangeupdate.h"
-#include "persistence/hiddenuidlist.h"
 
 #include <QString>
 #include <QStringView>

@@ -7,9 +7,9 @@
 #pragma once
 
 #include "base/result.h"
+#include "document/hiddenuidlist.h"
 #include "document/menudialect.h"
 #include "document/menudocument.h"
-#include "persistence/hiddenuidlist.h"
 
 #include <QByteArray>
 #include <QString>

@@ -4,14 +4,14 @@
 #include "base/safename.h"
 #include "base/textcodec.h"
 #include "base/textops.h"
+#include "document/hiddenuidlist.h"
 #include "document/zipsupport.h"
 #include "localisation/dtdcatalog.h"
-#include "persistence/conversion.h"
-#include "persistence/hiddenuidlist.h"
 #include "persistence/opening.h"
 #include "persistence/settingsfile.h"
 #include "persistence/tempfolders.h"
 #include "platform/pathresolver.h"
+#include "wholedocument/conversion.h"
 
 #include <QDir>
 #include <QFile>

@@ -30,7 +30,7 @@ struct AppContext
     LanguagePack strings;
     // The entity-name templates; the new-file wizard replaces them.
     NameTemplates templates;
-    RecentPaths history;
+    RecentPaths recentPaths;
     // This editor's own temporary folder (zip imports, scratch files).
     InstanceTempFolder temp;
     StartupReport startup;
@@ -49,8 +49,8 @@ struct AppContext
         strings.loadBuiltIn();
         session.refreshSystemUids();
         loaded = settingsfile::loadSettings(dataFolder, machine);
-        history = RecentPaths(dataFolder);
-        history.load();
+        recentPaths = RecentPaths(dataFolder);
+        recentPaths.load();
         session.setTempFolder(&temp);
         session.setStrings(&strings);
         session.applySettings(loaded.settings);

@@ -2,9 +2,9 @@
 
 #include "base/textcodec.h"
 #include "base/textops.h"
+#include "document/textpane.h"
 #include "document/tilebuilder.h"
 #include "persistence/tempfolders.h"
-#include "persistence/textpane.h"
 
 #include <QDir>
 #include <QFile>

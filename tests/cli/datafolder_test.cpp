@@ -2,7 +2,7 @@
 // or QUILLON_DATA_DIR) and leaves the default ones alone: data/ beside the
 // executable and the XDG location. The executable runs from a copy in a
 // scratch folder, so "beside the executable" is a folder this test owns.
-#include "persistence/hiddenuidlist.h"
+#include "document/hiddenuidlist.h"
 #include "testsupport.h"
 
 #include <QDateTime>

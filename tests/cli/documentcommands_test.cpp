@@ -1,10 +1,10 @@
 // quillon-cli new, convert, info, clean and dtd remove-lang / add-file: what
 // each writes (and never overwrites), their exit codes, and that a failed
 // new leaves the output folder as it was.
+#include "document/hiddenuidlist.h"
 #include "localisation/dtdcatalog.h"
-#include "persistence/hiddenuidlist.h"
-#include "persistence/newfile.h"
 #include "testsupport.h"
+#include "wholedocument/newfile.h"
 
 #include <QDir>
 #include <QFile>

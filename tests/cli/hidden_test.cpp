@@ -1,7 +1,7 @@
 // quillon-cli hidden on 101F8847.txt files made from both built-in templates
 // (no real one is public) and on real central-repository files without the
 // lists, which must be refused untouched.
-#include "persistence/hiddenuidlist.h"
+#include "document/hiddenuidlist.h"
 #include "testsupport.h"
 
 #include <QDir>

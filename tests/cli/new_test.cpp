@@ -2,7 +2,7 @@
 // phone menus and of a small appshell menu of our own (no real appshelldata.xml
 // is public): the file written back in place, the hidden-UID companion, the
 // listing printed afterwards and the refusals.
-#include "persistence/hiddenuidlist.h"
+#include "document/hiddenuidlist.h"
 #include "testsupport.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 // quillon-cli props and icon on a copy of a real menu: the dialog's view of
 // a tile, its edits written to the menu and the hidden-UID file, the refusals
 // with their exit codes, and tile pictures in the data folder's archive.
-#include "persistence/hiddenuidlist.h"
+#include "document/hiddenuidlist.h"
 #include "testsupport.h"
 
 #include <QDir>

@@ -4,7 +4,7 @@
 // No real 101F8847.txt is public; a real central-repository file of the same
 // format (tests/data/phone/cenrep/) stands in for one.
 
-#include "persistence/hiddenuidlist.h"
+#include "document/hiddenuidlist.h"
 #include "testsupport.h"
 
 #include <QDir>

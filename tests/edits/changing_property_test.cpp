@@ -1,12 +1,12 @@
 // A long seeded sequence of creations, deletes, renames, moves and reorders on the real
 // menus: the text stays well-formed, comments stay whole, nothing outside the
 // edited folder changes, and the positions kept in place equal a fresh scan's.
+#include "document/hiddenuidlist.h"
 #include "document/menudocument.h"
 #include "document/scanner.h"
 #include "edits/changing.h"
 #include "edits/creation.h"
 #include "grid/foldernavigation.h"
-#include "persistence/hiddenuidlist.h"
 #include "testsupport.h"
 
 #include <QDir>

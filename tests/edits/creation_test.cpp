@@ -4,11 +4,11 @@
 // default folder, the hidden-UID lists and the entity names in small
 // languages of our own (Chinese, Greek, Thai, Arabic). After every creation
 // a fresh scan of the new text must give what the in-place update holds.
+#include "document/hiddenuidlist.h"
 #include "document/scanner.h"
 #include "edits/creation.h"
 #include "grid/foldernavigation.h"
 #include "localisation/dtdcatalog.h"
-#include "persistence/hiddenuidlist.h"
 #include "testsupport.h"
 
 #include <QDir>

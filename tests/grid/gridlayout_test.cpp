@@ -1,5 +1,5 @@
+#include "document/panetext.h"
 #include "grid/gridlayout.h"
-#include "persistence/panetext.h"
 
 #include <gtest/gtest.h>
 

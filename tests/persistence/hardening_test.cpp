@@ -5,11 +5,11 @@
 #include "base/inifile.h"
 #include "base/textcodec.h"
 #include "document/appnamedatabase.h"
+#include "document/hiddenuidlist.h"
 #include "document/menudocument.h"
 #include "grid/gridlayout.h"
 #include "localisation/dtdcatalog.h"
 #include "mif/mifunpacker.h"
-#include "persistence/hiddenuidlist.h"
 #include "persistence/settingsfile.h"
 #include "testsupport.h"
 

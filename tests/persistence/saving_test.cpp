@@ -8,7 +8,7 @@
 // real central-repository file of the same format (tests/data/phone/cenrep/).
 
 #include "base/textcodec.h"
-#include "persistence/hiddenuidlist.h"
+#include "document/hiddenuidlist.h"
 #include "persistence/opening.h"
 #include "persistence/saving.h"
 #include "persistence/settingsfile.h"

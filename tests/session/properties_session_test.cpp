@@ -3,7 +3,7 @@
 // positions stay true after the default mark moves, a blank tag deletes a
 // folder with its content, Cancel takes back every hiding click.
 #include "base/textops.h"
-#include "persistence/hiddenuideditor.h"
+#include "document/hiddenuideditor.h"
 #include "session/phonecopy.h"
 
 #include <gtest/gtest.h>

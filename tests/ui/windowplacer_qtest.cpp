@@ -12,9 +12,9 @@
 #include "ui/options/associationswindow.h"
 #include "ui/options/languageapplier.h"
 #include "ui/options/settingswindow.h"
-#include "ui/persistence/cleaningwindow.h"
 #include "ui/persistence/hiddenuidwindow.h"
-#include "ui/persistence/newfilewindow.h"
+#include "ui/wholedocument/cleaningwindow.h"
+#include "ui/wholedocument/newfilewindow.h"
 #include "ui/windowplacer.h"
 #include "ui/windowtestsupport.h"
 

@@ -29,7 +29,7 @@ bool MainWindow::openMenuFile(const QString &path)
 
 void MainWindow::rememberInHistory(const QString &path)
 {
-    const Status added = m_app.history.addPath(path);
+    const Status added = m_app.recentPaths.addPath(path);
     if (!added && !m_historyWarned) {
         m_historyWarned = true;
         QMessageBox::warning(this, QStringLiteral("Quillon"),
@@ -41,7 +41,7 @@ void MainWindow::refreshHistoryBox(const QString &pathBoxText)
 {
     const QSignalBlocker block(pathBox);
     pathBox->clear();
-    pathBox->addItems(m_app.history.items());
+    pathBox->addItems(m_app.recentPaths.items());
     pathBox->setEditText(pathBoxText);
     pathBox->setToolTip(pathBoxText);
 }

@@ -2,9 +2,9 @@
 // beside the text pane, the folder title, the scan options and the menu.
 #pragma once
 
+#include "document/panetext.h"
 #include "edits/changing.h"
 #include "mif/pictures/phoneiconpictures.h"
-#include "persistence/panetext.h"
 #include "persistence/saving.h"
 #include "session/appcontext.h"
 #include "ui/main/tilegrid.h"

@@ -95,7 +95,7 @@ void MainWindow::buildUi()
     connectTextPane();
     addShortcuts();
     setAcceptDrops(true);
-    pathBox->addItems(m_app.history.items());
+    pathBox->addItems(m_app.recentPaths.items());
     pathBox->setCurrentIndex(pathBox->count() > 0 ? 0 : -1);
     tileGrid->emptyLabel()->setText(str(82));
     tileGrid->emptyLabel()->show();

@@ -27,12 +27,12 @@ void MainWindow::buildMenus()
     recentMenu->setObjectName(QStringLiteral("mRecent"));
     connect(recentMenu, &QMenu::aboutToShow, this, [this] {
         recentMenu->clear();
-        for (const QString &path : m_app.history.items()) {
+        for (const QString &path : m_app.recentPaths.items()) {
             QAction *a = recentMenu->addAction(path, this, [this, path] { openPath(path); });
             // A path is no access key: "&" shows as written.
             a->setText(QString(path).replace(u'&', QStringLiteral("&&")));
         }
-        recentMenu->setEnabled(!m_app.history.items().isEmpty());
+        recentMenu->setEnabled(!m_app.recentPaths.items().isEmpty());
     });
     saveAction = fileMenu->addAction(extra("TForm1.mSave"), this, [this] { saveAsChosen(); });
     saveAction->setObjectName(QStringLiteral("mSave"));

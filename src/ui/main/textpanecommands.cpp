@@ -1,6 +1,6 @@
 // MainWindow's text pane: showing the text, hand edits and their Apply, search and highlighting.
 #include "base/textops.h"
-#include "persistence/textpane.h"
+#include "document/textpane.h"
 #include "ui/main/mainwindow.h"
 
 #include <QClipboard>

@@ -1,11 +1,11 @@
 // MainWindow's whole-document commands: a new menu file through the wizard,
 // the conversion between the dialects, the file information, the cleaning
 // window and the DTD language list.
-#include "persistence/conversion.h"
 #include "ui/localisation/languagelistwindow.h"
 #include "ui/main/mainwindow.h"
-#include "ui/persistence/cleaningwindow.h"
-#include "ui/persistence/newfilewindow.h"
+#include "ui/wholedocument/cleaningwindow.h"
+#include "ui/wholedocument/newfilewindow.h"
+#include "wholedocument/conversion.h"
 
 #include <QFileInfo>
 #include <QMessageBox>

@@ -1,8 +1,8 @@
 #include "ui/persistence/hiddenuidwindow.h"
 
 #include "base/textops.h"
+#include "document/hiddenuideditor.h"
 #include "document/tilebuilder.h"
-#include "persistence/hiddenuideditor.h"
 #include "session/appcontext.h"
 #include "ui/widgetnames.h"
 

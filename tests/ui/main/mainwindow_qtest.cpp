@@ -1,7 +1,7 @@
 // Drives the real main window (offscreen) by its controls' object names.
+#include "document/hiddenuidlist.h"
 #include "document/iconarchive.h"
 #include "document/scanner.h"
-#include "persistence/hiddenuidlist.h"
 #include "persistence/saving.h"
 #include "session/appcontext.h"
 #include "ui/main/mainwindow.h"
@@ -150,7 +150,7 @@ private slots:
         QStringList shown;
         for (QAction *a : recent->actions())
             shown << a->text();
-        QCOMPARE(shown, m_app->history.items());
+        QCOMPARE(shown, m_app->recentPaths.items());
         QVERIFY(!shown.isEmpty());
         recent->actions().first()->trigger();
         QVERIFY(!m_app->document.text().isEmpty());
@@ -643,7 +643,7 @@ private slots:
         QVERIFY(m_w->pathBox->currentText().endsWith(QStringLiteral("Content/matrixmenudata.xml")));
         QCOMPARE(grid()->count(), 16);
         QCOMPARE(m_app->hidden.sourceState(), HiddenUidList::SourceState::NotLoad);
-        const QStringList history = m_app->history.items();
+        const QStringList history = m_app->recentPaths.items();
         QVERIFY(history.contains(tree.path()));
         QVERIFY(history.contains(m_w->pathBox->currentText()));
     }
@@ -792,7 +792,7 @@ private slots:
         m_w->openDroppedFiles({QUrl::fromLocalFile(first), QUrl::fromLocalFile(kExample)});
         QCOMPARE(m_app->document.path(), kExample);
         QCOMPARE(grid()->count(), 6);
-        QVERIFY(m_app->history.items().contains(first));
+        QVERIFY(m_app->recentPaths.items().contains(first));
     }
 
     void closingTheDocumentEmptiesTheGrid()

@@ -2,11 +2,11 @@
 // name: Ctrl+N with both panes empty and NewMenuFile start the wizard, whose
 // Create shows the new document; ConvertFile, AboutFile, RemoveInfo and the
 // non-modal dtd1 window, which follows the next opened menu.
-#include "persistence/conversion.h"
-#include "persistence/hiddenuidlist.h"
-#include "persistence/newfile.h"
+#include "document/hiddenuidlist.h"
 #include "ui/main/mainwindow.h"
 #include "ui/windowtestsupport.h"
+#include "wholedocument/conversion.h"
+#include "wholedocument/newfile.h"
 
 #include <QAction>
 #include <QApplication>

@@ -2,10 +2,10 @@
 // a typed UID moves between the lists, the appshell layout hides what it has
 // no list for, the raw lists are tidied when saved, and a list past what the
 // phone reads turns the length label red.
-#include "persistence/newfile.h"
 #include "session/appcontext.h"
 #include "ui/persistence/hiddenuidwindow.h"
 #include "ui/windowtestsupport.h"
+#include "wholedocument/newfile.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -1,7 +1,7 @@
-#include "persistence/newfile.h"
+#include "wholedocument/newfile.h"
 
 #include "base/textops.h"
-#include "persistence/hiddenuidlist.h"
+#include "document/hiddenuidlist.h"
 #include "platform/pathresolver.h"
 
 #include <QFileInfo>

@@ -1,11 +1,11 @@
 // New menu files: the templates byte for byte (with the phones' doubled
 // colon in the namespace), the wizard's number rules, and the composition
 // of languages and hidden-UID text from the wizard's choices.
+#include "document/hiddenuidlist.h"
 #include "document/menudocument.h"
 #include "document/scanner.h"
-#include "persistence/hiddenuidlist.h"
-#include "persistence/newfile.h"
 #include "testsupport.h"
+#include "wholedocument/newfile.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // Dialect conversion: each rule on a small menu in both directions, the
 // guards (an existing or missing "0x", inserted text never searched again,
 // no root: refused), and the file names.
-#include "persistence/conversion.h"
-#include "persistence/newfile.h"
 #include "testsupport.h"
+#include "wholedocument/conversion.h"
+#include "wholedocument/newfile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "persistence/hiddenuideditor.h"
+#include "document/hiddenuideditor.h"
 
 #include "base/textops.h"
 

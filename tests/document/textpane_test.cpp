@@ -1,4 +1,4 @@
-#include "persistence/textpane.h"
+#include "document/textpane.h"
 #include "testsupport.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
-#include "persistence/cleaning.h"
+#include "wholedocument/cleaning.h"
 
 #include "base/textops.h"
+#include "document/menuflags.h"
 #include "document/tilebuilder.h"
-#include "persistence/menuflags.h"
 
 #include <algorithm>
 

@@ -7,7 +7,7 @@
 #include "options/languagepack.h"
 #include "session/session.h"
 #include "ui/options/languageapplier.h"
-#include "ui/persistence/newfilewindow.h"
+#include "ui/wholedocument/newfilewindow.h"
 #include "ui/windowtestsupport.h"
 
 #include <QCheckBox>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "base/result.h"
-#include "persistence/cleaning.h"
+#include "wholedocument/cleaning.h"
 
 #include <QDialog>
 #include <functional>

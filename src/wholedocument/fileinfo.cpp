@@ -1,7 +1,7 @@
-#include "persistence/fileinfo.h"
+#include "wholedocument/fileinfo.h"
 
 #include "base/textops.h"
-#include "persistence/menuflags.h"
+#include "document/menuflags.h"
 
 namespace fileinfo {
 

@@ -1,4 +1,4 @@
-#include "persistence/hiddenuidlist.h"
+#include "document/hiddenuidlist.h"
 
 #include "base/cappedfile.h"
 #include "base/textcodec.h"

@@ -1,4 +1,4 @@
-#include "persistence/textpane.h"
+#include "document/textpane.h"
 
 #include "base/textcodec.h"
 #include "base/textops.h"

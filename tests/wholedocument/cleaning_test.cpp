@@ -4,7 +4,7 @@
 // deletion removes exactly the chosen ranges, from the end, once each.
 #include "document/appnamedatabase.h"
 #include "document/tilebuilder.h"
-#include "persistence/cleaning.h"
+#include "wholedocument/cleaning.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "persistence/menuflags.h"
+#include "document/menuflags.h"
 
 #include "base/textops.h"
 

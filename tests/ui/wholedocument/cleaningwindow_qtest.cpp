@@ -4,7 +4,7 @@
 #include "options/languagepack.h"
 #include "session/session.h"
 #include "ui/options/languageapplier.h"
-#include "ui/persistence/cleaningwindow.h"
+#include "ui/wholedocument/cleaningwindow.h"
 #include "ui/windowtestsupport.h"
 
 #include <QFile>

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "localisation/nametemplates.h"
-#include "persistence/newfile.h"
+#include "wholedocument/newfile.h"
 
 #include <QDialog>
 #include <QMessageBox>

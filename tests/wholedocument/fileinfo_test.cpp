@@ -1,7 +1,7 @@
 // File info: counts by dialect, flags as words, the size of the saved form
 // and the kilobytes rounded half to even.
-#include "persistence/fileinfo.h"
-#include "persistence/newfile.h"
+#include "wholedocument/fileinfo.h"
+#include "wholedocument/newfile.h"
 
 #include <gtest/gtest.h>
 

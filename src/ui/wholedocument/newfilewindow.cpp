@@ -1,4 +1,4 @@
-#include "ui/persistence/newfilewindow.h"
+#include "ui/wholedocument/newfilewindow.h"
 
 #include "localisation/dtdcatalog.h"
 #include "options/languagepack.h"

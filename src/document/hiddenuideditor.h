@@ -4,7 +4,7 @@
 // with its search. The window only reads its controls and shows these.
 #pragma once
 
-#include "persistence/hiddenuidlist.h"
+#include "document/hiddenuidlist.h"
 
 #include <QList>
 #include <QString>

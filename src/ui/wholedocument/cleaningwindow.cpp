@@ -1,7 +1,7 @@
-#include "ui/persistence/cleaningwindow.h"
+#include "ui/wholedocument/cleaningwindow.h"
 
+#include "document/menuflags.h"
 #include "options/languagepack.h"
-#include "persistence/menuflags.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,4 +1,4 @@
-#include "persistence/panetext.h"
+#include "document/panetext.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
-#include "persistence/conversion.h"
+#include "wholedocument/conversion.h"
 
 #include "base/textops.h"
-#include "persistence/newfile.h"
+#include "wholedocument/newfile.h"
 
 #include <QDir>
 #include <QFileInfo>

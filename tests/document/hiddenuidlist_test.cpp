@@ -10,8 +10,8 @@
 //                          end mark is missing, followed by a sound 0xa list.
 // The other central-repository files are real ones (tests/data/phone/cenrep/).
 
-#include "persistence/hiddenuideditor.h"
-#include "persistence/hiddenuidlist.h"
+#include "document/hiddenuideditor.h"
+#include "document/hiddenuidlist.h"
 #include "testsupport.h"
 
 #include <QCryptographicHash>
