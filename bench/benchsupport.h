@@ -17,8 +17,8 @@ namespace benchsupport {
 // message instead of timing something else.
 inline void require(const Status &s)
 {
-    if (!s.ok)
-        qFatal("benchmark set-up failed: %s", qPrintable(s.error));
+    if (!s.ok())
+        qFatal("benchmark set-up failed: %s", qPrintable(s.error()));
 }
 template<typename T>
 inline void require(const Result<T> &r)

@@ -112,8 +112,8 @@ void BM_SessionUndoRedo(benchmark::State &state)
     if (!s.open(menuPath()).menuOpened || !s.deleteTiles(450).ok())
         state.SkipWithError("menu not opened");
     for (auto _ : state) {
-        const bool undone = s.undo().ok;
-        const bool redone = s.redo().ok;
+        const bool undone = s.undo().ok();
+        const bool redone = s.redo().ok();
         benchmark::DoNotOptimize(undone && redone);
     }
 }

@@ -84,19 +84,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             catalog.removeEntities({id});
             break;
         }
-        if (!s.ok)
+        if (!s.ok())
             FUZZ_ASSERT(catalog.language(0).lines() == before,
                         QStringLiteral("refused edit %1 changed the lines").arg(op));
         // An empty identifier is no entity: setting one does nothing.
         const QString trimmedId = text::trimmed(id);
-        if (op == 0 && s.ok && !trimmedId.isEmpty())
+        if (op == 0 && s.ok() && !trimmedId.isEmpty())
             FUZZ_ASSERT(catalog.findEntity(0, trimmedId).has_value(),
                         QStringLiteral("a set entity is found: [%1]").arg(id));
     }
     const QByteArray saved = DtdCatalog::fileBytes(catalog.language(0).lines());
     const QString again = fuzzsupport::writeScratch(QStringLiteral("dtd/02/menu.dtd"), saved);
     DtdCatalog reread;
-    FUZZ_ASSERT(reread.loadLanguages(QList<DtdSource>{{QStringLiteral("02"), again}}).ok,
+    FUZZ_ASSERT(reread.loadLanguages(QList<DtdSource>{{QStringLiteral("02"), again}}).ok(),
                 QStringLiteral("saved bytes read back"));
     return 0;
 }

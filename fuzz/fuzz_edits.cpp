@@ -104,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                          fuzzsupport::writeScratch(QStringLiteral("dtd/01/m.dtd"), kDtd)},
                         {QStringLiteral("16"),
                          fuzzsupport::writeScratch(QStringLiteral("dtd/16/m.dtd"), kDtd)}})
-                    .ok,
+                    .ok(),
                 "the fixed languages load");
 
     Walk w;

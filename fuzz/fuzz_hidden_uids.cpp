@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             refused = !list.removeFrom(key, uid).ok();
             break;
         case 4:
-            refused = !list.replaceList(key, HiddenUidList::tidyList(uid)).ok;
+            refused = !list.replaceList(key, HiddenUidList::tidyList(uid)).ok();
             break;
         default:
             if (const auto digits = HiddenUidList::normaliseUid(uid)) {
@@ -88,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         fuzzsupport::scratchFolder() + QStringLiteral("/saved/") + HiddenUidList::kFileName;
     if (list.saveFile(saved)) {
         HiddenUidList again;
-        FUZZ_ASSERT(again.loadFile(saved).ok, QStringLiteral("the saved file reads back"));
+        FUZZ_ASSERT(again.loadFile(saved).ok(), QStringLiteral("the saved file reads back"));
         FUZZ_ASSERT(again.text() == list.text(),
                     QStringLiteral("the saved file reads back the same"));
     }

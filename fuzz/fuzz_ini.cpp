@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         settingsfile::loadSettings(folder, settingsfile::Machine());
     const QString problem = settingsfile::rangeProblem(out.settings);
     FUZZ_ASSERT(problem.isEmpty(), problem);
-    FUZZ_ASSERT(settingsfile::saveSettings(folder, out.settings).ok,
+    FUZZ_ASSERT(settingsfile::saveSettings(folder, out.settings).ok(),
                 QStringLiteral("settings saved"));
     const settingsfile::LoadOutcome again =
         settingsfile::loadSettings(folder, settingsfile::Machine());

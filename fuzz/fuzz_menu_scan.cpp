@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // Loaded from a file, as opening does.
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     MenuDocument loaded;
-    FUZZ_ASSERT(loaded.loadFile(fuzzsupport::writeScratch(QStringLiteral("menu.xml"), bytes)).ok,
+    FUZZ_ASSERT(loaded.loadFile(fuzzsupport::writeScratch(QStringLiteral("menu.xml"), bytes)).ok(),
                 QStringLiteral("a menu file under the cap loads"));
     const QString text = MenuDocument::decodeMenuBytes(bytes);
     FUZZ_ASSERT(loaded.text() == text, QStringLiteral("the file loads as its bytes decode"));

@@ -70,17 +70,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     checkModel(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
     const MifListing listed = listMif(mif);
     if (!listed.status)
-        FUZZ_ASSERT(!listed.status.error.isEmpty(), QStringLiteral("a failed listing says why"));
+        FUZZ_ASSERT(!listed.status.error().isEmpty(), QStringLiteral("a failed listing says why"));
     MifUnpacker scan;
     const Status scanned = scan.scanRecords(mif);
     if (!scanned)
-        FUZZ_ASSERT(!scanned.error.isEmpty(), QStringLiteral("a failed scan says why"));
+        FUZZ_ASSERT(!scanned.error().isEmpty(), QStringLiteral("a failed scan says why"));
 
     const QString out = fuzzsupport::freshFolder(QStringLiteral("unpacked"));
     MifUnpacker unpacker;
     const Status unpacked = unpacker.unpack(mif, out);
     if (!unpacked)
-        FUZZ_ASSERT(!unpacked.error.isEmpty(), QStringLiteral("a failed unpack says why"));
+        FUZZ_ASSERT(!unpacked.error().isEmpty(), QStringLiteral("a failed unpack says why"));
     qint64 written = 0;
     const QFileInfoList files = QDir(out).entryInfoList(QDir::Files);
     for (const QFileInfo &f : files)
@@ -94,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         MifUnpacker single;
         const Status alone = single.unpack(mif, one, scan.entryCount() - 1);
         if (!alone)
-            FUZZ_ASSERT(!alone.error.isEmpty(), QStringLiteral("a failed unpack says why"));
+            FUZZ_ASSERT(!alone.error().isEmpty(), QStringLiteral("a failed unpack says why"));
     }
     return 0;
 }

@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         QFile saved(target);
         FUZZ_ASSERT(saved.open(QIODevice::ReadOnly), QStringLiteral("the target is readable"));
         const QByteArray now = saved.readAll();
-        if (!r.status.ok) {
+        if (!r.status.ok()) {
             FUZZ_ASSERT(now == old, QStringLiteral("a refused save changed the archive"));
         } else {
             int code = 0;

@@ -24,19 +24,17 @@ QString shown(const QString &path)
     return QDir::toNativeSeparators(path);
 }
 
-CappedRead refused(Problem problem, const QString &message)
+CappedRead refused(Problem problem, Message message)
 {
     CappedRead r;
     r.problem = problem;
-    r.message = message;
+    r.message = std::move(message);
     return r;
 }
 
 CappedRead tooLarge(const QString &path, qint64 cap)
 {
-    return refused(
-        Problem::TooLarge,
-        QStringLiteral("Cannot read \"%1\": larger than %2 bytes").arg(shown(path)).arg(cap));
+    return refused(Problem::TooLarge, Message(msg::FileTooLarge, shown(path), cap));
 }
 
 // A large read fills fresh memory page by page, each page a fault of its own;
@@ -80,13 +78,14 @@ CappedRead readStream(const std::function<qint64(char *, qint64)> &readChunk, qi
         const qint64 n = readChunk(r.bytes.data() + at, want);
         r.bytes.resize(at + std::max<qint64>(n, 0));
         if (n < 0) {
-            return refused(Problem::ReadFailed,
-                           errorText ? errorText() : QStringLiteral("read error"));
+            return refused(
+                Problem::ReadFailed,
+                Message(msg::Text, errorText ? errorText() : QStringLiteral("read error")));
         }
         if (n == 0)
             return r;
         if (r.bytes.size() > cap)
-            return refused(Problem::TooLarge, QStringLiteral("more than %1 bytes").arg(cap));
+            return refused(Problem::TooLarge, Message(msg::StreamTooLarge, cap));
     }
 }
 
@@ -97,15 +96,15 @@ CappedRead readFile(const QString &path, qint64 cap)
     // O_NONBLOCK: opening a FIFO without a writer would otherwise wait forever.
     const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
-        return refused(Problem::CannotOpen,
-                       QStringLiteral("Cannot read \"%1\": %2")
-                           .arg(shown(path), QString::fromLocal8Bit(std::strerror(errno))));
+        if (errno == ENOENT)
+            return refused(Problem::CannotOpen, Message(msg::FileNotFound, shown(path)));
+        return refused(Problem::CannotOpen, Message(msg::CannotReadFile, shown(path),
+                                                    QString::fromLocal8Bit(std::strerror(errno))));
     }
     struct stat st = {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        return refused(Problem::NotARegularFile,
-                       QStringLiteral("Cannot read \"%1\": not a regular file").arg(shown(path)));
+        return refused(Problem::NotARegularFile, Message(msg::NotARegularFile, shown(path)));
     }
     if (st.st_size > cap) {
         ::close(fd);
@@ -128,12 +127,13 @@ CappedRead readFile(const QString &path, qint64 cap)
 #else
     const QFileInfo info(path);
     if (info.exists() && !info.isFile())
-        return refused(Problem::NotARegularFile,
-                       QStringLiteral("Cannot read \"%1\": not a regular file").arg(shown(path)));
+        return refused(Problem::NotARegularFile, Message(msg::NotARegularFile, shown(path)));
     QFile f(path);
+    if (!info.exists())
+        return refused(Problem::CannotOpen, Message(msg::FileNotFound, shown(path)));
     if (!f.open(QIODevice::ReadOnly))
         return refused(Problem::CannotOpen,
-                       QStringLiteral("Cannot read \"%1\": %2").arg(shown(path), f.errorString()));
+                       Message(msg::CannotReadFile, shown(path), f.errorString()));
     if (f.size() > cap)
         return tooLarge(path, cap);
     CappedRead r = readStream([&](char *buffer, qint64 size) { return f.read(buffer, size); }, cap,
@@ -142,8 +142,7 @@ CappedRead readFile(const QString &path, qint64 cap)
     if (r.problem == Problem::TooLarge)
         return tooLarge(path, cap);
     if (r.problem == Problem::ReadFailed)
-        return refused(Problem::ReadFailed,
-                       QStringLiteral("Cannot read \"%1\": %2").arg(shown(path), r.message));
+        return refused(Problem::ReadFailed, Message(msg::CannotReadFile, shown(path), r.message));
     return r;
 }
 

@@ -17,9 +17,10 @@ struct CappedRead
 {
     QByteArray bytes;
     Problem problem = Problem::None;
-    QString message; // for the user; empty when the read succeeded
+    Message message; // for the user; empty when the read succeeded
 
     bool ok() const { return problem == Problem::None; }
+    QString text() const { return messages::render(message, MessageLanguage::English); }
     explicit operator bool() const { return ok(); }
 };
 

@@ -2,6 +2,7 @@
 
 #include "base/cappedfile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -285,7 +286,8 @@ Status writeBytesAtomically(const QString &path, const QByteArray &bytes)
 Status writeFileAtomically(const QString &path, const QByteArray &bytes)
 {
     if (Status written = writeBytesAtomically(path, bytes); !written)
-        return Status::failure(QStringLiteral("Cannot write \"%1\": %2").arg(path, written.error));
+        return Status::failure(
+            Message(msg::CannotWriteFile, QDir::toNativeSeparators(path), written.message()));
     return Status::success();
 }
 

@@ -161,11 +161,11 @@ int runChange(Change c, const QString &name, const QStringList &rawArgs)
     session.setScanFilters(!args.showSystem, !args.showHidden);
     const OpenReport opened = command.open(target);
     if (!opened.status)
-        return fail(opened.status.error);
+        return fail(opened.status.error());
     if (!opened.menuOpened)
         return fail(cli::notAMenuFile(args.file));
     if (!opened.languages)
-        return fail(opened.languages.error);
+        return fail(opened.languages.error());
 
     auto shown = session.enterFolder(args.folderPath);
     if (!shown)
@@ -249,15 +249,15 @@ int runChange(Change c, const QString &name, const QStringList &rawArgs)
     }
     }
     if (!done)
-        return fail(done.error);
+        return fail(done.error());
     if (session.document().modified()) {
         if (const Status written = session.saveInPlace(); !written)
-            return fail(written.error, 1);
+            return fail(written.error(), 1);
     }
     if (!namesSaved)
-        return fail(namesSaved.error, 1);
+        return fail(namesSaved.error(), 1);
     if (const Status reread = command.reopenAt(args.folderPath); !reread)
-        return fail(reread.error, 1);
+        return fail(reread.error(), 1);
     cli::printFolder(session, args.json);
     return 0;
 }

@@ -117,11 +117,11 @@ std::optional<Failure> openSession(cli::CommandSession &command, const QString &
         return Failure{QStringLiteral("\"%1\" не файл меню и не содержит его").arg(file)};
     const OpenReport opened = command.open(target);
     if (!opened.status)
-        return Failure{opened.status.error, 1};
+        return Failure{opened.status.error(), 1};
     if (!opened.menuOpened)
         return Failure{QStringLiteral("\"%1\" не файл меню и не содержит его").arg(file)};
     if (!opened.languages)
-        return Failure{opened.languages.error};
+        return Failure{opened.languages.error()};
     return std::nullopt;
 }
 
@@ -214,8 +214,8 @@ int runNewFile(const QStringList &args)
     if (!saved.status || !saved.failures.isEmpty()) {
         removeMadeSince(out, before);
         QStringList why = saved.failures;
-        if (!saved.status.error.isEmpty())
-            why.prepend(saved.status.error);
+        if (!saved.status.error().isEmpty())
+            why.prepend(saved.status.error());
         return fail(cmd, {why.join(QStringLiteral("; ")), 1});
     }
     cli::out(saved.path + u'\n');
@@ -318,13 +318,13 @@ int runConvert(const QStringList &args)
     if (Status written = textcodec::writeFileAtomically(
             target, saving::menuFileBytes(session.document().text()));
         !written)
-        return fail(cmd, {written.error, 1});
+        return fail(cmd, {written.error(), 1});
     if (!keptPath.isEmpty()) {
         QDir().mkpath(QFileInfo(keptPath).absolutePath());
         if (Status kept = textcodec::writeFileAtomically(
                 keptPath, HiddenUidList::toByteForm(session.keptHiddenList()));
             !kept)
-            return fail(cmd, {kept.error, 1});
+            return fail(cmd, {kept.error(), 1});
         cli::err(QStringLiteral("convert: the replaced hidden-UID list is kept in %1")
                      .arg(QDir::toNativeSeparators(keptPath)));
     }
@@ -426,7 +426,7 @@ int runClean(const QStringList &args)
         return fail(cmd, {cleaned.error(), 1});
     if (cleaned.value().count > 0) {
         if (Status saved = session.saveInPlace(); !saved)
-            return fail(cmd, {saved.error, 1});
+            return fail(cmd, {saved.error(), 1});
     }
     cli::out(cleaning::deletedMessage(cleaned.value().count).section(u'\r', 0, 0) + u'\n');
     return 0;
@@ -464,7 +464,7 @@ int runDtdLanguageFiles(const QStringList &args)
         if (!removed.value().fileProblem.isEmpty())
             return fail(cmd, {removed.value().fileProblem, 1});
         if (Status saved = session.saveLanguagesInPlace(); !saved)
-            return fail(cmd, {saved.error, 1});
+            return fail(cmd, {saved.error(), 1});
         cli::out(path + u'\n');
         return 0;
     }
@@ -481,7 +481,7 @@ int runDtdLanguageFiles(const QStringList &args)
     if (QFileInfo::exists(l.path))
         return fail(cmd, {QStringLiteral("\"%1\" already exists").arg(l.path)});
     if (Status saved = session.saveLanguagesInPlace(); !saved)
-        return fail(cmd, {saved.error, 1});
+        return fail(cmd, {saved.error(), 1});
     cli::out(QStringLiteral("%1\t%2\t%3\n")
                  .arg(l.number, DtdCatalog::languageDisplayName(l.number), l.path));
     return 0;

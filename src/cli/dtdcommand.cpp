@@ -144,7 +144,7 @@ int runDtd(const QStringList &rawArgs)
     Session &session = command.session();
     const OpenReport opened = command.open(target);
     if (!opened.status)
-        return fail(opened.status.error, archive ? 1 : 2);
+        return fail(opened.status.error(), archive ? 1 : 2);
     if (!opened.menuOpened)
         return fail(cli::holdsNoMenu(args.file));
     const MenuDocument &doc = session.document();
@@ -156,7 +156,7 @@ int runDtd(const QStringList &rawArgs)
         root.problem == RootDiagnosis::Problem::NoRoot)
         return fail(QStringLiteral("\"%1\": ").arg(args.file) + root.message(), 1);
     if (!opened.languages)
-        return fail(opened.languages.error);
+        return fail(opened.languages.error());
     const DtdCatalog &catalog = session.dtd();
 
     if (args.action == QLatin1String("list"))
@@ -190,9 +190,9 @@ int runDtd(const QStringList &rawArgs)
         if (id.trimmed().isEmpty())
             return fail(QStringLiteral("the identifier is empty"));
         if (const Status set = session.setEntityText(chosen.value(), id, args.operands[1]); !set)
-            return fail(set.error);
+            return fail(set.error());
         if (const Status saved = session.saveLanguagesInPlace(); !saved)
-            return fail(saved.error, 1);
+            return fail(saved.error(), 1);
         cli::out(catalog.language(chosen.value()).path + QLatin1Char('\n'));
         return 0;
     }
@@ -209,7 +209,7 @@ int runDtd(const QStringList &rawArgs)
     if (QFileInfo::exists(path))
         return fail(QStringLiteral("\"%1\" already exists").arg(path));
     if (const Status saved = session.saveLanguagesInPlace(); !saved)
-        return fail(saved.error, 1);
+        return fail(saved.error(), 1);
     cli::out(
         QStringLiteral("%1\t%2\t%3\n").arg(number, DtdCatalog::languageDisplayName(number), path));
     return 0;

@@ -95,7 +95,7 @@ int runHidden(const QStringList &rawArgs)
             return refused(QStringLiteral("\"%1\" already exists: nothing written").arg(file));
         hidden.loadTemplate(*templateKind);
         if (const Status saved = hidden.saveFile(file); !saved)
-            return refused(saved.error);
+            return refused(saved.error());
         return 0;
     }
     if (command != QLatin1String("list") && !takesUid)
@@ -107,7 +107,7 @@ int runHidden(const QStringList &rawArgs)
     target.route = opening::OpenRoute::HiddenUidFile;
     target.path = target.file = file;
     if (const OpenReport read = session.open(target); !read.status) {
-        cli::err(QStringLiteral("hidden: ") + read.status.error);
+        cli::err(QStringLiteral("hidden: ") + read.status.error());
         return 2;
     }
     const HiddenUidList &hidden = session.hidden();
@@ -131,6 +131,6 @@ int runHidden(const QStringList &rawArgs)
         return 0;
     }
     if (const Status saved = session.saveHiddenUidFile(file); !saved)
-        return refused(saved.error);
+        return refused(saved.error());
     return 0;
 }

@@ -83,7 +83,7 @@ int runLs(const QStringList &rawArgs)
     session.setScanFilters(!args.showSystem, !args.showHidden);
     const OpenReport opened = command.open(opening::resolveOpenPath(args.file));
     if (!opened.status) {
-        cli::err(QStringLiteral("ls: ") + cli::oneLine(opened.status.error));
+        cli::err(QStringLiteral("ls: ") + cli::oneLine(opened.status.error()));
         return 2;
     }
     if (!opened.menuOpened) {
@@ -93,7 +93,7 @@ int runLs(const QStringList &rawArgs)
     // Names from a language that could not be read would list as raw
     // identifiers: refuse as dtd does rather than print a wrong listing.
     if (!opened.languages) {
-        cli::err(QStringLiteral("ls: ") + cli::oneLine(opened.languages.error));
+        cli::err(QStringLiteral("ls: ") + cli::oneLine(opened.languages.error()));
         return 2;
     }
     ScanOutcome outcome = opened.scan;

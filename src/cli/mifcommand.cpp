@@ -91,7 +91,7 @@ int runUnpack(const QStringList &args)
         return 1;
     }
     if (!unpacked) {
-        cli::err(QStringLiteral("mif: ") + unpacked.error);
+        cli::err(QStringLiteral("mif: ") + unpacked.error());
         qsizetype written = 0;
         for (const MifEntry &e : unpacker.entries())
             written += e.fileName.isEmpty() ? 0 : 1;
@@ -120,7 +120,7 @@ int packFrom(const QString &folder, const QString &target)
         return 2;
     }
     if (const Status written = model.value().write(target); !written) {
-        cli::err(QStringLiteral("mif: ") + written.error);
+        cli::err(QStringLiteral("mif: ") + written.error());
         return 2;
     }
     cli::out(QStringLiteral("Save complete\n"));
@@ -174,7 +174,7 @@ int runPack(const QStringList &args)
             return 2;
         const Status read = writer.addList(listPath);
         if (!read) {
-            cli::err(QStringLiteral("mif: ") + read.error);
+            cli::err(QStringLiteral("mif: ") + read.error());
             return 2;
         }
     } else {
@@ -203,7 +203,7 @@ int runPack(const QStringList &args)
         const mifwork::Compression compression =
             mifwork::compressSources(writer, compressed.path());
         if (!compression.status) {
-            cli::err(QStringLiteral("mif: ") + compression.status.error);
+            cli::err(QStringLiteral("mif: ") + compression.status.error());
             return 2;
         }
         for (const QString &name : compression.uncompressed)
@@ -215,7 +215,7 @@ int runPack(const QStringList &args)
     }
     const Status written = writer.write(target);
     if (!written) {
-        cli::err(QStringLiteral("mif: ") + written.error);
+        cli::err(QStringLiteral("mif: ") + written.error());
         return 2;
     }
     cli::out(QStringLiteral("Save complete\n"));
@@ -283,7 +283,7 @@ int runList(const QStringList &args)
     if (listing.records.isEmpty()) {
         if (listing.failure != MifUnpacker::Failure::None &&
             listing.failure != MifUnpacker::Failure::NoEntries) {
-            cli::err(QStringLiteral("mif: ") + listing.status.error);
+            cli::err(QStringLiteral("mif: ") + listing.status.error());
             return 2;
         }
         if (json)
@@ -319,7 +319,7 @@ int runList(const QStringList &args)
     // A read failure after some records still lists what was found, but the
     // listing is incomplete.
     if (!listing.status) {
-        cli::err(QStringLiteral("mif: ") + listing.status.error);
+        cli::err(QStringLiteral("mif: ") + listing.status.error());
         return 2;
     }
     return 0;
@@ -366,7 +366,7 @@ int runRender(const QStringList &args)
         if (listing.records.isEmpty()) {
             cli::err(listing.failure == MifUnpacker::Failure::NoEntries
                          ? MifUnpacker::corruptedMessage()
-                         : QStringLiteral("mif: ") + listing.status.error);
+                         : QStringLiteral("mif: ") + listing.status.error());
             return listing.failure == MifUnpacker::Failure::NoEntries ? 1 : 2;
         }
         cli::err(QStringLiteral("mif: offset table not used (%1); icons are named in file order")

@@ -223,7 +223,7 @@ int runLearn(const NamesArgs &args)
     // cannot be read is no reason to refuse.
     const OpenReport opened = command.open(opening::resolveOpenPath(args.operand));
     if (!opened.status) {
-        cli::err(QStringLiteral("names: ") + cli::oneLine(opened.status.error));
+        cli::err(QStringLiteral("names: ") + cli::oneLine(opened.status.error()));
         return 1;
     }
     if (!opened.menuOpened) {

@@ -152,14 +152,14 @@ int runNew(NewKind kind, const QStringList &rawArgs)
     Session &session = command.session();
     const OpenReport opened = command.open(target);
     if (!opened.status)
-        return fail(opened.status.error);
+        return fail(opened.status.error());
     if (!opened.menuOpened)
         return fail(cli::notAMenuFile(args.file));
 
     if (kind == NewKind::Folder && args.fields.hidden && !session.document().isMatrix())
         return fail(QStringLiteral("--hidden is a flag of matrix menus only"));
     if (!opened.languages)
-        return fail(opened.languages.error);
+        return fail(opened.languages.error());
 
     if (const auto entered = session.enterFolder(args.folderPath); !entered)
         return fail(entered.error());
@@ -172,9 +172,9 @@ int runNew(NewKind kind, const QStringList &rawArgs)
     // The hidden-UID companion goes where it was found, else beside the
     // menu file, where the next opening looks for it.
     if (const Status written = session.saveInPlace(); !written)
-        return fail(written.error, 1);
+        return fail(written.error(), 1);
     if (const Status reread = command.reopenAt(args.folderPath); !reread)
-        return fail(reread.error, 1);
+        return fail(reread.error(), 1);
     cli::printFolder(session, args.json);
     return 0;
 }

@@ -57,7 +57,7 @@ int runNvg(const QStringList &args)
     const QByteArray svg = nvg::toSvg(drawing.value(), options);
     if (Status written = textcodec::writeBytesAtomically(outPath, svg); !written) {
         cli::err(QStringLiteral("quillon-cli: %1: %2")
-                     .arg(QDir::toNativeSeparators(outPath), written.error));
+                     .arg(QDir::toNativeSeparators(outPath), written.error()));
         return 1;
     }
     return 0;

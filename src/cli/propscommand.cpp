@@ -242,10 +242,10 @@ int runProps(const QStringList &rawArgs)
     const OpenReport opened = s.open(a.file);
     if (!opened.status || !opened.menuOpened)
         return fail(opened.status ? QStringLiteral("\"%1\" не файл меню").arg(a.file)
-                                  : opened.status.error);
+                                  : opened.status.error());
     if (!a.hiddenFile.isEmpty()) {
         if (Status read = s.useHiddenFile(a.hiddenFile); !read)
-            return fail(read.error);
+            return fail(read.error());
     }
     if (auto entered = s.enterFolder(path.value()); !entered)
         return fail(entered.error());
@@ -276,7 +276,7 @@ int runProps(const QStringList &rawArgs)
     if (!written)
         return fail(written.error(), 1);
     if (Status saved = s.saveInPlace(); !saved)
-        return fail(saved.error, 1);
+        return fail(saved.error(), 1);
     const properties::Facts after = properties::readFacts(tag.value(), s.document().dialect());
     printProps(after, properties::readBoxes(after, s.hidden()),
                properties::readIconFields(tag.value()), a.json);
@@ -324,7 +324,7 @@ int runIcon(const QStringList &rawArgs)
     else
         key = key.toLower();
     if (Status checked = tilepicture::checkKey(key); !checked)
-        return fail(checked.error);
+        return fail(checked.error());
 
     const QString archive = QDir(command.dataFolder()).filePath(IconArchive::kFileName);
     if (action == QLatin1String("set")) {
@@ -343,7 +343,7 @@ int runIcon(const QStringList &rawArgs)
         if (!bytes)
             return fail(bytes.error(), 1);
         if (Status w = textcodec::writeFileAtomically(args[3], bytes.value()); !w)
-            return fail(w.error, 1);
+            return fail(w.error(), 1);
         return 0;
     }
     auto removed = tilepicture::removePicture(archive, key);

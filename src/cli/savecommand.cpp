@@ -84,7 +84,7 @@ int runSave(const QStringList &rawArgs)
     const OpenReport opened =
         command.open(opening::resolveOpenPath(args.source), Session::View::None);
     if (!opened.status) {
-        cli::err(QStringLiteral("save: ") + cli::oneLine(opened.status.error));
+        cli::err(QStringLiteral("save: ") + cli::oneLine(opened.status.error()));
         return 2;
     }
     if (!opened.menuOpened) {
@@ -93,7 +93,7 @@ int runSave(const QStringList &rawArgs)
     }
     // A language that cannot be read would be missing from the saved set.
     if (!opened.languages) {
-        cli::err(QStringLiteral("save: ") + cli::oneLine(opened.languages.error));
+        cli::err(QStringLiteral("save: ") + cli::oneLine(opened.languages.error()));
         return 2;
     }
 
@@ -104,8 +104,8 @@ int runSave(const QStringList &rawArgs)
         hiddenPath = QDir(QFileInfo(xml).absolutePath()).filePath(HiddenUidList::kFileName);
     }
     const saving::SaveReport report = command.session().save(args.form, args.to, hiddenPath);
-    if (!report.status.ok) {
-        cli::err(QStringLiteral("save: ") + cli::oneLine(report.status.error));
+    if (!report.status.ok()) {
+        cli::err(QStringLiteral("save: ") + cli::oneLine(report.status.error()));
         return 1;
     }
     cli::out(report.path + u'\n');

@@ -121,13 +121,13 @@ int runSettings(const QStringList &rawArgs)
                 settingsfile::setNamedValue(loaded.settings, set.left(slash),
                                             set.mid(slash + 1, eq - slash - 1), set.mid(eq + 1));
             if (!applied) {
-                cli::err(QStringLiteral("settings: ") + applied.error);
+                cli::err(QStringLiteral("settings: ") + applied.error());
                 return 2;
             }
         }
         const Status saved = settingsfile::saveSettings(dataFolder, loaded.settings);
         if (!saved) {
-            cli::err(saved.error);
+            cli::err(saved.error());
             return 1;
         }
         return 0;

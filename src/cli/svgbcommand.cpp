@@ -45,7 +45,7 @@ int runSvgb(const QStringList &args)
     }
     if (Status written = textcodec::writeBytesAtomically(args[2], converted.value()); !written) {
         cli::err(QStringLiteral("svgb: cannot write %1: %2")
-                     .arg(QDir::toNativeSeparators(args[2]), written.error));
+                     .arg(QDir::toNativeSeparators(args[2]), written.error()));
         return 2;
     }
     // The output is whole and usable: what it lost is a warning, never a failure.

@@ -58,7 +58,7 @@ std::optional<QStringList> starterList(const QString &starterFolder, const QStri
         return std::nullopt;
     if (write) {
         if (const Status written = textcodec::writeTextLines(target, lines.value()); !written)
-            errors << written.error;
+            errors << written.error();
     }
     return lines.value();
 }
@@ -103,7 +103,7 @@ void AppNameDatabase::load(const QString &dataFolder, const QString &starterFold
         // a read-only folder still runs
         if (writeMissing) {
             if (const Status written = textcodec::writeTextLines(uidsPath, m_uidLines); !written)
-                m_writeErrors << written.error;
+                m_writeErrors << written.error();
         }
     }
 
@@ -119,7 +119,7 @@ void AppNameDatabase::load(const QString &dataFolder, const QString &starterFold
         m_sysUids = kDefaultSysUids;
         if (writeMissing) {
             if (const Status written = textcodec::writeTextLines(sysPath, {m_sysUids}); !written)
-                m_writeErrors << written.error;
+                m_writeErrors << written.error();
         }
     }
 
@@ -171,7 +171,7 @@ Result<QStringList> AppNameDatabase::updateUidFile(const QString &path,
     const QStringList after = change(now);
     if (after != now) {
         if (const Status written = textcodec::writeTextLines(path, after); !written)
-            return Result<QStringList>::failure(written.error);
+            return Result<QStringList>::failure(written.error());
     }
     return after;
 }

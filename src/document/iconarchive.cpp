@@ -306,7 +306,7 @@ Result<int> IconArchive::deleteEntriesNamed(const QString &zipPath, const QStrin
         return 0;
     zip_t *archive = nullptr;
     if (Status s = openForWriting(zipPath, 0, &archive); !s)
-        return R::failure(s.error);
+        return R::failure(s.error());
     const zip_int64_t count = zip_get_num_entries(archive, 0);
     int deleted = 0;
     for (zip_int64_t i = 0; i < count; ++i) {
@@ -322,7 +322,7 @@ Result<int> IconArchive::deleteEntriesNamed(const QString &zipPath, const QStrin
         ++deleted;
     }
     if (Status s = commit(archive, zipPath); !s)
-        return R::failure(s.error);
+        return R::failure(s.error());
     return deleted;
 }
 

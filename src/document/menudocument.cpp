@@ -42,7 +42,7 @@ Status MenuDocument::loadFile(const QString &path, bool detect)
                 .arg(path));
     if (!read)
         return Status::failure(
-            QStringLiteral("Не удалось прочитать файл \"%1\": %2").arg(path, read.message));
+            QStringLiteral("Не удалось прочитать файл \"%1\": %2").arg(path, read.text()));
     loadBytes(read.bytes, path, detect);
     return Status::success();
 }

@@ -48,7 +48,7 @@ EntryRead readEntry(zip_t *archive, zip_uint64_t index, const EntryLimits &limit
     if (read.problem == cappedfile::Problem::TooLarge)
         return fail(EntryProblem::InflatesTooBig);
     if (!read)
-        return fail(EntryProblem::Unreadable, read.message);
+        return fail(EntryProblem::Unreadable, read.text());
     const int closed = zip_fclose(file.release());
     if (closed != 0)
         return fail(EntryProblem::Unreadable, zipErrorText(closed));

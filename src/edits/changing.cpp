@@ -246,7 +246,7 @@ Result<EditOutcome> deleteElements(MenuDocument &doc, FolderState &state, int in
                                    const QVector<SelectionEntry> &multi, DtdCatalog *catalog)
 {
     if (Status s = refuseWhenOverflowed(state); !s)
-        return Result<EditOutcome>::failure(s.error);
+        return Result<EditOutcome>::failure(s.error());
     QVector<SelectionEntry> entries = multi;
     if (entries.isEmpty()) {
         if (!validIndex(state, index))
@@ -277,7 +277,7 @@ Result<EditOutcome> deleteElements(MenuDocument &doc, FolderState &state, int in
         taken.append({lines.last().position, lines.last().length});
     }
     if (Status s = commentguard::checkEdit(doc.text(), taken); !s)
-        return Result<EditOutcome>::failure(s.error);
+        return Result<EditOutcome>::failure(s.error());
     QStringList ids;
     RangeTracker tracker(doc, state);
     for (int i = 0; i < entries.size(); ++i) {
@@ -391,7 +391,7 @@ Result<RenameOutcome> renameElement(MenuDocument &doc, FolderState &state, int i
     if (!request.removeNameTags) {
         for (const QString *n : {&request.shortName, &request.longName, &request.title}) {
             if (Status s = checkName(*n); !s)
-                return Result<RenameOutcome>::failure(s.error);
+                return Result<RenameOutcome>::failure(s.error());
         }
     }
     const RenameSetup setup = prepareRename(doc, state, index, caption);
@@ -428,7 +428,7 @@ Result<RenameOutcome> renameWithEntities(MenuDocument &doc, FolderState &state, 
     for (const QString *id : {&shortId, &longId, &titleId}) {
         if (!id->isEmpty())
             if (Status s = DtdCatalog::checkEntityIdentifier(*id); !s)
-                return R::failure(s.error);
+                return R::failure(s.error());
     }
     if (catalog.isEmpty())
         return R::failure(kNoLanguagesMessage);
@@ -436,7 +436,7 @@ Result<RenameOutcome> renameWithEntities(MenuDocument &doc, FolderState &state, 
         return R::failure(kNoLanguagesMessage);
     for (const QString *t : {&rename.shortText, &rename.longText, &rename.titleText}) {
         if (Status s = DtdCatalog::checkEntityText(*t); !s)
-            return R::failure(s.error);
+            return R::failure(s.error());
     }
     // Changed identifiers are renamed in every language first, as the window
     // does when its identifier edits change.
@@ -445,7 +445,7 @@ Result<RenameOutcome> renameWithEntities(MenuDocument &doc, FolderState &state, 
     for (const auto &[oldId, newId] : renames) {
         if (!oldId.isEmpty() && !newId.isEmpty() && oldId != newId)
             if (Status s = catalog.renameEntity(oldId, newId); !s)
-                return R::failure(s.error);
+                return R::failure(s.error());
     }
     for (const auto &[id, value] :
          {std::pair{shortId, rename.shortText}, std::pair{longId, rename.longText},
@@ -453,7 +453,7 @@ Result<RenameOutcome> renameWithEntities(MenuDocument &doc, FolderState &state, 
         if (id.isEmpty())
             continue;
         if (Status s = catalog.setEntity(rename.language, id, value); !s)
-            return R::failure(s.error);
+            return R::failure(s.error());
     }
     RenameRequest request;
     request.shortName = u'&' + shortId + u';';
@@ -568,7 +568,7 @@ Result<EditOutcome> moveElements(MenuDocument &doc, FolderState &state, int inde
 {
     using R = Result<EditOutcome>;
     if (Status s = refuseWhenOverflowed(state); !s)
-        return R::failure(s.error);
+        return R::failure(s.error());
     QVector<SelectionEntry> entries = multi;
     if (entries.isEmpty()) {
         if (!validIndex(state, index))
@@ -640,7 +640,7 @@ Result<EditOutcome> moveElements(MenuDocument &doc, FolderState &state, int inde
     }
     const int receiving = lineWise ? slot->lineStart : selfClosing ? target - 2 : target - k;
     if (Status s = commentguard::checkEdit(t, taken, {receiving}); !s)
-        return R::failure(s.error);
+        return R::failure(s.error());
     if (lineWise) {
         QVector<textlayout::Span> inTextOrder = spans;
         std::sort(inTextOrder.begin(), inTextOrder.end(),
@@ -686,7 +686,7 @@ Result<ReorderOutcome> reorderByKey(MenuDocument &doc, FolderState &state, int i
     using R = Result<ReorderOutcome>;
     using gridlayout::NavKey;
     if (Status s = refuseWhenOverflowed(state); !s)
-        return R::failure(s.error);
+        return R::failure(s.error());
     if (!validIndex(state, index))
         return R::failure(kNoTileMessage);
     const gridlayout::NavResult nav =
@@ -727,7 +727,7 @@ Result<ReorderOutcome> reorderByKey(MenuDocument &doc, FolderState &state, int i
         to = down ? placed->second : placed->first;
     }
     if (Status s = checkSpanMove(doc, from, end - from, to); !s)
-        return R::failure(s.error);
+        return R::failure(s.error());
     moveSpan(doc, state, from, end - from, to, fromIndex, toIndex);
     out.moved = true;
     out.first = std::min(b, j);
@@ -739,7 +739,7 @@ Result<ReorderOutcome> dragReorder(MenuDocument &doc, FolderState &state, int fr
 {
     using R = Result<ReorderOutcome>;
     if (Status s = refuseWhenOverflowed(state); !s)
-        return R::failure(s.error);
+        return R::failure(s.error());
     if (!validIndex(state, from) || !validIndex(state, to))
         return R::failure(kNoTileMessage);
     ReorderOutcome out;
@@ -756,7 +756,7 @@ Result<ReorderOutcome> dragReorder(MenuDocument &doc, FolderState &state, int fr
         dest = to < from ? placed->first : placed->second;
     }
     if (Status s = checkSpanMove(doc, start, end - start, dest); !s)
-        return R::failure(s.error);
+        return R::failure(s.error());
     moveSpan(doc, state, start, end - start, dest, from, to);
     out.moved = true;
     out.first = std::min(from, to);

@@ -198,7 +198,7 @@ Result<Checked> check(const NewItemFields &input, bool matrix, const DtdCatalog 
             if (trimmedId.isEmpty())
                 continue;
             if (Status s = DtdCatalog::checkEntityIdentifier(trimmedId); !s)
-                return Result<Checked>::failure(s.error);
+                return Result<Checked>::failure(s.error());
         }
     }
     // Names typed for languages that no identifier could carry would be
@@ -218,7 +218,7 @@ Result<Checked> check(const NewItemFields &input, bool matrix, const DtdCatalog 
             }
             for (const auto &line : groupDeclarations(f, g)) {
                 if (Status s = DtdCatalog::checkEntityText(line.second); !s)
-                    return Result<Checked>::failure(s.error);
+                    return Result<Checked>::failure(s.error());
             }
         }
     }
@@ -244,7 +244,7 @@ Result<Checked> check(const NewItemFields &input, bool matrix, const DtdCatalog 
     };
     for (const auto &[value, field] : attributes) {
         if (Status s = checkAttributeValue(*value); !s)
-            return Result<Checked>::failure(refusedInField(s.error, QString::fromLatin1(field)));
+            return Result<Checked>::failure(refusedInField(s.error(), QString::fromLatin1(field)));
     }
 
     if (folder)
@@ -252,7 +252,7 @@ Result<Checked> check(const NewItemFields &input, bool matrix, const DtdCatalog 
     const QString typed = mendUrl(text::trimmed(f.uidOrUrl));
     if (isUrl(typed)) {
         if (Status s = checkAttributeValue(typed); !s)
-            return Result<Checked>::failure(refusedInField(s.error, QStringLiteral("url")));
+            return Result<Checked>::failure(refusedInField(s.error(), QStringLiteral("url")));
         c.url = typed;
         return c;
     }
@@ -295,7 +295,7 @@ Result<CreatedItem> create(CreationContext &ctx, const NewItemFields &input, Cre
                 // session takes back the languages changed so far).
                 if (const Status set = ctx.catalog->setEntity(g.language, line.first, line.second);
                     !set)
-                    return Result<CreatedItem>::failure(set.error);
+                    return Result<CreatedItem>::failure(set.error());
             }
             if (!item.changedLanguages.contains(g.language))
                 item.changedLanguages.append(g.language);

@@ -179,7 +179,7 @@ Result<QString> applyIconFields(const QString &tag, const IconFields &f, bool ma
     if (text::trimmed(tag).isEmpty())
         return tag;
     if (Status checked = checkIconFields(f); !checked)
-        return Result<QString>::failure(checked.error);
+        return Result<QString>::failure(checked.error());
     QString s = tag;
     // Typed with "0x" or "0X", written with "0x" (matrix files always have it).
     auto skin = [matrix](QString v) {

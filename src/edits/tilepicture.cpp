@@ -28,7 +28,7 @@ Result<QString> entryNameFor(const QString &key, const QString &fileName, const 
 {
     using R = Result<QString>;
     if (Status s = checkKey(key); !s)
-        return R::failure(s.error);
+        return R::failure(s.error());
     const QString suffix = QFileInfo(fileName).suffix().toLower();
     if (suffix == QLatin1String("svg"))
         return R::failure(kSvgMessage);
@@ -49,7 +49,7 @@ Result<QString> setPicture(const QString &archivePath, const QString &key, const
     const cappedfile::CappedRead read = cappedfile::readFile(file, kMaxPictureBytes);
     if (!read)
         return R::failure(read.problem == cappedfile::Problem::TooLarge ? kBadImageMessage
-                                                                        : read.message);
+                                                                        : read.text());
     auto entry = entryNameFor(key, file, read.bytes);
     if (!entry)
         return entry;
@@ -64,13 +64,13 @@ Result<QString> setPicture(const QString &archivePath, const QString &key, const
                          : Status::failure(old.error());
     QFile::remove(staged);
     if (!written)
-        return R::failure(kAddErrorMessage + u'\n' + written.error);
+        return R::failure(kAddErrorMessage + u'\n' + written.error());
     // The same key under another extension would shadow the new picture.
     for (const QString &name : old.value()) {
         if (name.compare(entry.value(), Qt::CaseInsensitive) == 0)
             continue;
         if (Status s = IconArchive::deleteEntry(archivePath, name); !s)
-            return R::failure(s.error);
+            return R::failure(s.error());
     }
     return entry;
 }
@@ -79,7 +79,7 @@ Result<QByteArray> picture(const QString &archivePath, const QString &key)
 {
     using R = Result<QByteArray>;
     if (Status s = checkKey(key); !s)
-        return R::failure(s.error);
+        return R::failure(s.error());
     auto names = IconArchive::entriesNamed(archivePath, key);
     if (!names)
         return R::failure(names.error());
@@ -91,7 +91,7 @@ Result<QByteArray> picture(const QString &archivePath, const QString &key)
 Result<int> removePicture(const QString &archivePath, const QString &key)
 {
     if (Status s = checkKey(key); !s)
-        return Result<int>::failure(s.error);
+        return Result<int>::failure(s.error());
     return IconArchive::deleteEntriesNamed(archivePath, key);
 }
 

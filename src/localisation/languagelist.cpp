@@ -47,7 +47,7 @@ Result<QString> save(DtdCatalog &catalog, int language, const QStringList &lines
     catalog.replaceLines(language, lines);
     if (Status saved = catalog.saveLanguage(language); !saved) {
         catalog.replaceLines(language, before);
-        return Result<QString>::failure(saved.error);
+        return Result<QString>::failure(saved.error());
     }
     return kSavedMessage + catalog.language(language).path;
 }
@@ -60,7 +60,7 @@ Result<int> addNew(DtdCatalog &catalog, const QString &answer)
     if (number.value().isEmpty())
         return -1;
     if (Status added = catalog.createLanguage(number.value()); !added)
-        return Result<int>::failure(added.error);
+        return Result<int>::failure(added.error());
     return catalog.size() - 1;
 }
 
@@ -72,7 +72,7 @@ Result<int> addFile(DtdCatalog &catalog, const QString &answer, const QString &f
     if (number.value().isEmpty())
         return -1;
     if (Status added = catalog.addLanguageCopy(number.value(), file); !added)
-        return Result<int>::failure(added.error);
+        return Result<int>::failure(added.error());
     return catalog.size() - 1;
 }
 
@@ -92,10 +92,10 @@ Result<int> addFileAt(DtdCatalog &catalog, const QString &answer, const QString 
     if (!QDir().mkpath(QFileInfo(target).absolutePath()))
         return Result<int>::failure(DtdCatalog::kCopyFailedMessage);
     if (Status written = textcodec::writeFileAtomically(target, read.bytes); !written)
-        return Result<int>::failure(written.error);
+        return Result<int>::failure(written.error());
     if (Status added = catalog.addLanguageFromFile(number.value(), target); !added) {
         QFile::remove(target);
-        return Result<int>::failure(added.error);
+        return Result<int>::failure(added.error());
     }
     return catalog.size() - 1;
 }

@@ -115,7 +115,7 @@ Status restoreSnapshot(DtdCatalog &catalog, const QList<LanguageSnapshot> &snaps
             continue;
         catalog.replaceLines(i, s.lines);
         if (const Status written = catalog.saveLanguage(i); !written)
-            failures << written.error;
+            failures << written.error();
     }
     if (failures.isEmpty())
         return Status::success();

@@ -348,7 +348,7 @@ Status writeIconFile(const QString &path, const QByteArray &bytes)
     if (QFileInfo::exists(path)) {
         if (Status written = textcodec::writeBytesAtomically(path, bytes); !written)
             return Status::failure(QStringLiteral("не удалось записать \"%1\": %2")
-                                       .arg(QDir::toNativeSeparators(path), written.error));
+                                       .arg(QDir::toNativeSeparators(path), written.error()));
         return Status::success();
     }
     QFile f(path);
@@ -403,14 +403,14 @@ Result<UnpackedFolder> unpackToFolder(const MifModel &model, const QString &fold
 
     for (auto it = files.constBegin(); it != files.constEnd(); ++it) {
         if (const Status s = writeIconFile(dir.filePath(it.key()), it.value()); !s)
-            return Result<UnpackedFolder>::failure(s.error);
+            return Result<UnpackedFolder>::failure(s.error());
         ++report.files;
     }
     if (const Status s = textcodec::writeFileAtomically(
             dir.filePath(kManifestName),
             QJsonDocument(description).toJson(QJsonDocument::Indented));
         !s)
-        return Result<UnpackedFolder>::failure(s.error);
+        return Result<UnpackedFolder>::failure(s.error());
     return report;
 }
 

@@ -255,7 +255,7 @@ Result<int> MifPack::add(const QString &source, const mif::IconDepth &depth)
 {
     if (!isOpen()) {
         if (const Status s = startNew(); !s)
-            return Result<int>::failure(s.error);
+            return Result<int>::failure(s.error());
     }
     const Result<Picture> picture = pictureFromFile(source);
     if (!picture)
@@ -264,7 +264,7 @@ Result<int> MifPack::add(const QString &source, const mif::IconDepth &depth)
     QByteArray shown;
     const QString name = fileNameFor(slot, picture.value().payload, &shown);
     if (const Status s = mif::writeIconFile(QDir(m_workFolder).filePath(name), shown); !s)
-        return Result<int>::failure(s.error);
+        return Result<int>::failure(s.error());
     m_model.addIcon(picture.value().type, picture.value().payload, depth.colour, depth.mask);
     while (m_files.size() < m_model.slotCount() - 1)
         m_files << QString();
@@ -340,14 +340,14 @@ Status MifPack::closeGap(int slot)
         }
         QByteArray shown;
         const QString name = fileNameFor(k, r->payload, &shown);
-        if (const Status s = mif::writeIconFile(dir.filePath(name), shown); !s && result.ok)
+        if (const Status s = mif::writeIconFile(dir.filePath(name), shown); !s && result.ok())
             result = s;
         m_files << name;
         stale.removeAll(name);
     }
     for (const QString &name : stale) {
         if (!name.isEmpty() && QFileInfo::exists(dir.filePath(name)) &&
-            !QFile::remove(dir.filePath(name)) && result.ok)
+            !QFile::remove(dir.filePath(name)) && result.ok())
             result = Status::failure(
                 QStringLiteral("не удалось удалить \"%1\"").arg(native(dir.filePath(name))));
     }

@@ -145,9 +145,9 @@ public:
         if (!m_save)
             return false;
         const Status committed = textcodec::commitFlushed(*m_save);
-        m_error = committed.error;
+        m_error = committed.error();
         m_save.reset();
-        return committed.ok;
+        return committed.ok();
     }
 
     // Removes a file that was not written whole.

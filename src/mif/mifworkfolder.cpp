@@ -46,7 +46,7 @@ Status writeFile(const QString &path, const QByteArray &bytes)
 {
     if (Status written = textcodec::writeBytesAtomically(path, bytes); !written)
         return Status::failure(QStringLiteral("не удалось записать \"%1\": %2")
-                                   .arg(QDir::toNativeSeparators(path), written.error));
+                                   .arg(QDir::toNativeSeparators(path), written.error()));
     return Status::success();
 }
 
@@ -62,7 +62,7 @@ Result<QString> convertOne(const QString &svgbPath)
         return Result<QString>::failure(svg.error());
     const QString svgPath = withoutExtension(svgbPath) + QStringLiteral(".svg");
     if (const Status written = writeFile(svgPath, svg.value()); !written)
-        return Result<QString>::failure(written.error);
+        return Result<QString>::failure(written.error());
     QFile::remove(svgbPath);
     return svgPath;
 }
@@ -220,7 +220,7 @@ Result<QString> replaceIcon(const QString &tilePath, const QString &source)
         return Result<QString>::failure(bytes.error());
     const QString target = withoutExtension(tilePath) + extensionOf(source);
     if (const Status written = writeFile(target, bytes.value()); !written)
-        return Result<QString>::failure(written.error);
+        return Result<QString>::failure(written.error());
     if (QFileInfo(target) != QFileInfo(tilePath))
         QFile::remove(tilePath);
     if (extensionOf(target) == QLatin1StringView(".svgb")) {
@@ -382,7 +382,7 @@ Result<ChosenIcon> chooseIcon(const ChooseRequest &request)
     if (!bytes)
         return Result<ChosenIcon>::failure(bytes.error());
     if (const Status written = writeFile(chosen.stagedPath, bytes.value()); !written)
-        return Result<ChosenIcon>::failure(written.error);
+        return Result<ChosenIcon>::failure(written.error());
     return chosen;
 }
 

@@ -201,6 +201,6 @@ Status MifWriter::write(const QString &targetPath) const
     }
     if (Status committed = textcodec::commitFlushed(out); !committed)
         return Status::failure(QStringLiteral("Cannot write %1: %2")
-                                   .arg(QDir::toNativeSeparators(targetPath), committed.error));
+                                   .arg(QDir::toNativeSeparators(targetPath), committed.error()));
     return Status::success();
 }

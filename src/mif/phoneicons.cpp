@@ -199,7 +199,7 @@ Result<PhoneIconPayloads> PhoneIconFiles::payloads(const PhoneIconRef &ref) cons
         mif = it.value();
     }
     if (!mif->status)
-        return R::failure(mif->status.error);
+        return R::failure(mif->status.error());
     Result<QByteArray> icon = mifPayloadOfId(mif->model, ref.iconId);
     if (!icon)
         return R::failure(icon.error());

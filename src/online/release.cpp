@@ -153,7 +153,7 @@ Result<Manifest> checkedManifest(const QByteArray &manifestBytes, const QByteArr
 {
     using R = Result<Manifest>;
     if (Status s = verifySignature(manifestBytes, signature, publicKey); !s)
-        return R::failure(s.error);
+        return R::failure(s.error());
     Result<Manifest> m = parseManifest(manifestBytes);
     if (!m)
         return m;

@@ -351,7 +351,7 @@ bool isAssociated(const Places &places, const QString &extension)
 QString Outcome::line() const
 {
     if (!status)
-        return pattern + QStringLiteral(": ") + status.error;
+        return pattern + QStringLiteral(": ") + status.error();
     if (nowDefault.isEmpty())
         return QStringLiteral("%1: программа по умолчанию не задана").arg(pattern);
     return QStringLiteral("%1: по умолчанию открывается %2")
@@ -392,7 +392,7 @@ Status setOurDefault(const Places &places, const FileType &type, bool ours)
         list.setIds(kDefaults, type.mimeType, defaults);
         list.setIds(kAdded, type.mimeType, added);
         if (const Status s = list.save(); !s)
-            problems << s.error;
+            problems << s.error();
     }
     return problems.isEmpty() ? Status::success() : Status::failure(problems.join(u'\n'));
 }

@@ -137,7 +137,16 @@ const QStringList &LanguagePack::infoKeys()
 QStringList LanguagePack::extraKeys()
 {
     const Section *s = builtInOwn().section(kExtra);
-    return s ? s->keys : QStringList();
+    QStringList keys = s ? s->keys : QStringList();
+    // Every message of the core may be given as Core.<key>.
+    for (quint16 k = 0; k < msg::KeyCount; ++k) {
+        if (k == msg::Text)
+            continue;
+        const QString key = kCorePrefix + messages::keyName(msg::Key(k));
+        if (!keys.contains(key, Qt::CaseInsensitive))
+            keys << key;
+    }
+    return keys;
 }
 
 QString LanguagePack::ownKey(Own id)
@@ -182,6 +191,11 @@ void LanguagePack::loadBuiltIn()
                 m_coreTexts.append(coreTextOf(key, text));
         }
     }
+    for (quint16 k = 0; k < msg::KeyCount; ++k) {
+        if (k != msg::Text)
+            m_extra.insert(kCorePrefix + messages::keyName(msg::Key(k)),
+                           messages::builtInText(msg::Key(k), MessageLanguage::Russian));
+    }
     m_translator.clear();
     m_contact.clear();
     m_fromPack = false;
@@ -213,6 +227,13 @@ void LanguagePack::loadOwnStrings(const QString &packText)
 {
     const PackText pack = PackText::parse(packText);
     const Section *extra = pack.section(kExtra);
+    // A message the pack leaves out reads in English, not in the built-in
+    // Russian.
+    for (quint16 k = 0; k < msg::KeyCount; ++k) {
+        if (k != msg::Text)
+            m_extra.insert(kCorePrefix + messages::keyName(msg::Key(k)),
+                           messages::builtInText(msg::Key(k), MessageLanguage::English));
+    }
     if (!extra)
         return;
     // Only the keys the program knows; a pack cannot add texts of its own.
@@ -302,6 +323,31 @@ QString LanguagePack::translated(const QString &coreText) const
         }
     }
     return any ? lines.join(QStringLiteral("\r\n")) : coreText;
+}
+
+QString LanguagePack::text(const Message &message) const
+{
+    class PackTexts final : public messages::TextSource
+    {
+    public:
+        explicit PackTexts(const LanguagePack &pack)
+            : m_pack(pack)
+        {
+        }
+        QString pattern(msg::Key key) const override
+        {
+            const auto found = m_pack.m_extra.constFind(kCorePrefix + messages::keyName(key));
+            return found == m_pack.m_extra.constEnd() ? QString() : *found;
+        }
+        MessageLanguage fallback() const override
+        {
+            return m_pack.m_fromPack ? MessageLanguage::English : MessageLanguage::Russian;
+        }
+
+    private:
+        const LanguagePack &m_pack;
+    };
+    return messages::render(message, PackTexts(*this));
 }
 
 Status LanguagePack::loadPackFile(const QString &path)

@@ -48,6 +48,11 @@ public:
     // over; a text of several lines that no key knows whole is taken line
     // by line. Unchanged without a chosen pack and for texts no key knows.
     QString translated(const QString &coreText) const;
+    // A message of the core in the interface's language: the pack's
+    // "Core.<key>" text, else the built-in text (Russian for the built-in
+    // interface, English under a pack).
+    QString text(const Message &message) const;
+    QString text(const Status &status) const { return text(status.message()); }
 
     // Every '/n' (in any letter case) becomes CR LF.
     static QString expandLineBreaks(const QString &s);

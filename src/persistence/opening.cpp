@@ -314,7 +314,7 @@ HiddenCompanion loadHiddenCompanion(const QString &menuPath, MenuDialect dialect
             c.origin = HiddenCompanion::Origin::File;
             return c;
         }
-        c.error = read.error;
+        c.error = read.error();
     } else {
         c.chooseByHandDue = true;
     }

@@ -146,7 +146,7 @@ struct OpenOptions
 struct OpenResult
 {
     OpenTarget target;
-    // Failure: nothing may be applied; status.error is the message.
+    // Failure: nothing may be applied; status.error() is the message.
     Status status;
     // Paths to enter into the history, in order (even when nothing exists).
     QStringList historyPaths;

@@ -157,7 +157,7 @@ void writeDtds(const QList<DtdFile> &dtds, const QString &folder, const QString 
         }
         const QString path = childPath(childPath(folder, dtd.code), name);
         if (const Status s = writeFileMakingFolder(path, dtd.fileBytes()); !s)
-            failures << dtdFailure(dtd, s.error);
+            failures << dtdFailure(dtd, s.error());
     }
 }
 
@@ -176,7 +176,7 @@ void copyMifs(const SaveCompanions &companions, const QString &root, QStringList
             continue;
         }
         if (const Status s = writeFileMakingFolder(childPath(root, parts), bytes.value()); !s)
-            failures << mifFailure(entry, s.error);
+            failures << mifFailure(entry, s.error());
     }
 }
 
@@ -190,7 +190,7 @@ void writeKeptHiddenList(const SaveCompanions &companions, const QString &folder
     if (const Status s =
             writeFileMakingFolder(path, HiddenUidList::toByteForm(companions.keptHiddenList));
         !s)
-        failures << s.error;
+        failures << s.error();
 }
 
 SaveReport nothingToSave()
@@ -393,7 +393,7 @@ Result<QByteArray> readOldArchive(const QString &zipPath, const QString &shownPa
     if (!read)
         return Result<QByteArray>::failure(
             QStringLiteral("Архив \"%1\" не прочитан, его файлы не были бы сохранены: %2")
-                .arg(shownPath, read.message));
+                .arg(shownPath, read.text()));
     return std::move(read.bytes);
 }
 
@@ -564,7 +564,7 @@ Status writeArchive(const QString &zipPath, const QList<ArchiveEntry> &entries,
                 .arg(shownPath, problem));
     if (const Status s = textcodec::writeFileAtomically(zipPath, bytes); !s)
         return Status::failure(
-            QStringLiteral("Не удалось записать архив \"%1\": %2").arg(shownPath, s.error));
+            QStringLiteral("Не удалось записать архив \"%1\": %2").arg(shownPath, s.error()));
     kept = int(count - replaced.size());
     return Status::success();
 }
@@ -603,7 +603,7 @@ QString keptEntriesNotice(int kept)
 QString SaveReport::userMessage() const
 {
     if (!status)
-        return status.error;
+        return status.error();
     QStringList parts;
     if (!notice.isEmpty())
         parts << notice;
@@ -787,12 +787,12 @@ SaveReport saveFolderStructure(MenuDocument &document, HiddenUidList &hidden,
     const QString content = childPath(
         privateFolder, {document.isMatrix() ? kMatrixFolder : kAppshellFolderLower, kContent});
     if (const Status made = makeFolder(content); !made)
-        return notSaved(made.error);
+        return notSaved(made.error());
 
     // The menu file first: when it cannot be written nothing else is.
     const QString menuPath = childPath(content, menuFileName(document));
     if (const Status s = textcodec::writeFileAtomically(menuPath, menuFileBytes(document)); !s)
-        return notSaved(s.error);
+        return notSaved(s.error());
     SaveReport report;
     markSaved(document, menuPath, report);
 
@@ -800,7 +800,7 @@ SaveReport saveFolderStructure(MenuDocument &document, HiddenUidList &hidden,
     if (hidden.isChanged()) {
         const QString path = childPath(privateFolder, {kHiddenFolder, kHiddenFile});
         if (const Status s = hidden.saveFile(path); !s)
-            report.failures << s.error;
+            report.failures << s.error();
     }
     writeKeptHiddenList(companions, childPath(privateFolder, kHiddenFolder), report.failures);
     writeDtds(companions.dtds, content, dtdFileName(document), report.failures);
@@ -861,7 +861,7 @@ SaveReport saveZipArchive(MenuDocument &document, HiddenUidList &hidden,
     if (const Status s =
             writeArchive(target, entries, menuFileName(document), dtdFileName(document), kept);
         !s)
-        return notSaved(s.error);
+        return notSaved(s.error());
     markSaved(document, target, report);
     report.keptEntries = kept;
     if (kept > 0)
@@ -881,7 +881,7 @@ SaveReport savePlainXml(MenuDocument &document, HiddenUidList &hidden,
     if (QFileInfo(target).isDir())
         return notSaved(QStringLiteral("\"%1\" — это папка").arg(shown(target)));
     if (const Status s = textcodec::writeFileAtomically(target, menuFileBytes(document)); !s)
-        return notSaved(s.error);
+        return notSaved(s.error());
     SaveReport report;
     markSaved(document, target, report);
     report.notice = QStringLiteral("XML Файл меню сохранен в ") + shown(target);
@@ -921,7 +921,7 @@ SaveReport savePlainXml(MenuDocument &document, HiddenUidList &hidden,
             if (const Status s =
                     saveHiddenUidFile(hidden, childPath(place.absolutePath(), place.fileName()));
                 !s)
-                report.failures << s.error;
+                report.failures << s.error();
         }
     }
     writeKeptHiddenList(companions,

@@ -82,7 +82,7 @@ struct [[nodiscard]] SaveReport
     // Success: the menu file or archive was written (only then is the
     // modified flag clear). Failure: nothing was saved, and the message is
     // kNothingToSave or the write error.
-    Status status{false, {}};
+    Status status = Status::failure(QString());
     // What the path box shows afterwards: the menu file or the archive.
     QString path;
     // The plain XML form's notice; empty for the other forms.

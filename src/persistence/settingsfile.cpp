@@ -204,9 +204,8 @@ void applyFieldMinimums(Settings &s)
 
 QString firstStartLanguageFile(const QString &dataFolder, QLocale::Language systemLanguage)
 {
-    const bool ownLanguage =
-        systemLanguage == QLocale::Russian || systemLanguage == QLocale::Ukrainian;
-    if (!ownLanguage && QFileInfo(locate(dataFolder, kEnglishPack)).isFile())
+    if (messages::languageFor(systemLanguage) == MessageLanguage::English &&
+        QFileInfo(locate(dataFolder, kEnglishPack)).isFile())
         return kEnglishPack;
     return {};
 }

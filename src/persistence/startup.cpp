@@ -73,7 +73,7 @@ StartupReport prepareDataFolder(const QString &dataFolder, InstanceTempFolder &t
 
     report.cleanupFailures = tempfolders::removeStaleTempFolders(dataFolder).failures;
     if (const Status created = temp.create(dataFolder); !created)
-        report.writeProblems << created.error;
+        report.writeProblems << created.error();
 
     QString starter;
     if (!defaults.root.isEmpty() && !seeded(dataFolder) && QFileInfo(dataFolder).isDir()) {

@@ -116,7 +116,7 @@ Cleanup removeStaleTempFolders(const QString &dataFolder)
         if (s)
             out.removed << path;
         else
-            out.failures << s.error;
+            out.failures << s.error();
     };
 
     for (const QFileInfo &entry : entries) {

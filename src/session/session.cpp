@@ -264,7 +264,7 @@ OpenReport Session::open(const opening::OpenTarget &target, View view)
     report.opened = opening::loadTarget(target, options);
     report.status = report.opened.status;
     if (!report.status) {
-        report.messages << report.status.error;
+        report.messages << report.status.error();
         return report;
     }
 
@@ -293,7 +293,7 @@ OpenReport Session::open(const opening::OpenTarget &target, View view)
     }
     report.messages = report.opened.messages;
     if (!report.languages)
-        report.messages << report.languages.error;
+        report.messages << report.languages.error();
     for (const DtdLanguage &l : m_dtd.languages())
         report.languageNumbers << l.number;
 
@@ -374,7 +374,7 @@ saving::SaveReport Session::save(saving::SaveForm form, const QString &target,
         saving::saveDocument(form, m_document, m_hidden, companions, target, hiddenUidPath);
     if (hiddenWasChanged && !m_hidden.isChanged())
         m_hiddenSaved = m_hidden.text();
-    if (report.status.ok) {
+    if (report.status.ok()) {
         m_history.setClean();
         m_packsUnsaved = false;
         report.failures << deleteRemovedLanguageFiles();
@@ -408,7 +408,7 @@ Status Session::saveInPlace()
         textcodec::writeFileAtomically(m_document.path(), saving::menuFileBytes(m_document.text()));
     if (!written)
         return Status::failure(
-            QStringLiteral("\"%1\" не записан: %2").arg(m_document.path(), written.error));
+            QStringLiteral("\"%1\" не записан: %2").arg(m_document.path(), written.error()));
     m_document.setModified(false);
     m_history.setClean();
     if (Status saved = saveLanguagesInPlace(); !saved)
@@ -734,7 +734,7 @@ Result<T> Session::runEdit(const QString &name, Edit &&edit)
             return done;
         }
         if (Status back = applyRecord(record, true); !back)
-            return Result<T>::failure(done.error() + QLatin1Char('\n') + back.error);
+            return Result<T>::failure(done.error() + QLatin1Char('\n') + back.error());
         syncModified();
         return done;
     }
@@ -866,7 +866,7 @@ Result<changing::RenameOutcome> Session::renameWithEntities(int index,
             renaming::kIncompleteGroupMessage +
             DtdCatalog::languageDisplayName(m_dtd.language(rename.language).number));
     if (Status applied = applyEntityNames(snapshot, request); !applied)
-        return Result<changing::RenameOutcome>::failure(applied.error);
+        return Result<changing::RenameOutcome>::failure(applied.error());
     auto reference = [](const QString &id) {
         const QString trimmed = text::trimmed(id);
         return trimmed.isEmpty() ? QString() : QLatin1Char('&') + trimmed + QLatin1Char(';');
@@ -887,7 +887,7 @@ Status Session::setEntityText(int language, const QString &identifier, const QSt
 {
     auto done = runEdit<bool>(editnames::kEntityTexts, [&](FolderState &) -> Result<bool> {
         if (Status s = m_dtd.setEntity(language, identifier, text); !s)
-            return Result<bool>::failure(s.error);
+            return Result<bool>::failure(s.error());
         return true;
     });
     return done ? Status::success() : Status::failure(done.error());
@@ -1022,10 +1022,10 @@ Status Session::applyHiddenLists(const QString &list8, const std::optional<QStri
         return Status::success();
     auto done = changeHidden<bool>(editnames::kHiddenList, [&](HiddenUidList &h) -> Result<bool> {
         if (Status s = h.replaceList(Key::Key8, tidy8); !s)
-            return Result<bool>::failure(s.error);
+            return Result<bool>::failure(s.error());
         if (tidyA) {
             if (Status s = h.replaceList(Key::KeyA, *tidyA); !s)
-                return Result<bool>::failure(s.error);
+                return Result<bool>::failure(s.error());
         }
         return true;
     });
@@ -1110,7 +1110,7 @@ Result<QStringList> Session::newFile(const newfile::Request &request)
     syncModified();
     QStringList messages = composed.messages;
     if (!closed)
-        messages.prepend(closed.error);
+        messages.prepend(closed.error());
     return messages;
 }
 
@@ -1233,7 +1233,7 @@ Status Session::applyEntityNames(EntityRenameSnapshot &snapshot, const EntityNam
                 continue;
             if (!old.isEmpty()) {
                 if (Status s = m_dtd.renameEntity(old, ids[k]); !s)
-                    return Result<bool>::failure(s.error);
+                    return Result<bool>::failure(s.error());
             }
             applied[k] = ids[k];
         }
@@ -1243,7 +1243,7 @@ Status Session::applyEntityNames(EntityRenameSnapshot &snapshot, const EntityNam
             const QString texts[3] = {group.shortText, group.listText, group.titleText};
             for (int k = 0; k < (request.isFolder ? 3 : 2); ++k) {
                 if (Status s = m_dtd.setEntity(group.language, ids[k], texts[k]); !s)
-                    return Result<bool>::failure(s.error);
+                    return Result<bool>::failure(s.error());
             }
         }
         return true;
@@ -1261,7 +1261,7 @@ Status Session::cancelEntityRename(const EntityRenameSnapshot &snapshot)
     QStringList problems;
     while (m_history.index() > snapshot.historyPosition) {
         if (Status s = m_history.undo(); !s) {
-            problems << s.error;
+            problems << s.error();
             break;
         }
     }
@@ -1325,7 +1325,7 @@ Result<int> Session::addNewLanguage(const QString &answer)
     return runEdit<int>(editnames::kNewLanguage, [&](FolderState &) -> Result<int> {
         if (Status s = m_dtd.addLanguageInMemory(number.value(), newLanguagePath(number.value()));
             !s)
-            return Result<int>::failure(s.error);
+            return Result<int>::failure(s.error());
         return m_dtd.size() - 1;
     });
 }
@@ -1340,7 +1340,7 @@ Result<int> Session::addLanguageFile(const QString &answer, const QString &file)
     return runEdit<int>(editnames::kAddLanguageFile, [&](FolderState &) -> Result<int> {
         if (Status s = m_dtd.addLanguageRead(number.value(), file, newLanguagePath(number.value()));
             !s)
-            return Result<int>::failure(s.error);
+            return Result<int>::failure(s.error());
         return m_dtd.size() - 1;
     });
 }

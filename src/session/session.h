@@ -46,7 +46,7 @@ class LanguagePack;
 // What an opening did, for the window and the command line alike.
 struct OpenReport
 {
-    // Failure: nothing was replaced; status.error is the message.
+    // Failure: nothing was replaced; status.error() is the message.
     Status status;
     // The opening's own findings: target and route, history paths, the path
     // box text, the open-window offer, the hidden-UID editor request.

@@ -36,13 +36,13 @@ TEST(AtomicWrite, AFullDiskKeepsTheOldFile)
             testsupport::DiskFull full(10);
             written = textcodec::writeBytesAtomically(path, QByteArray(size, 'x'));
         }
-        EXPECT_FALSE(written.ok);
-        EXPECT_FALSE(written.error.isEmpty());
+        EXPECT_FALSE(written.ok());
+        EXPECT_FALSE(written.error().isEmpty());
         EXPECT_EQ(readAll(path), QByteArray("old"));
         EXPECT_EQ(namesIn(dir.path()), QStringList{QStringLiteral("f.bin")});
     }
     QTemporaryDir dir;
-    EXPECT_FALSE(textcodec::writeFileAtomically(dir.filePath(QStringLiteral("no/such")), "x").ok);
+    EXPECT_FALSE(textcodec::writeFileAtomically(dir.filePath(QStringLiteral("no/such")), "x").ok());
 }
 
 // A writer that streams (a MIF, a PNG) checks each write itself; what only
@@ -60,7 +60,7 @@ TEST(AtomicWrite, TheCommitOfAStreamFlushesFirst)
         ASSERT_EQ(streamed.write(QByteArray(100, 'y')), 100); // buffered
         committed = textcodec::commitFlushed(streamed);
     }
-    EXPECT_FALSE(committed.ok);
+    EXPECT_FALSE(committed.ok());
     EXPECT_EQ(readAll(path), QByteArray("old"));
     EXPECT_EQ(namesIn(dir.path()), QStringList{QStringLiteral("f.bin")});
 }
@@ -103,10 +103,10 @@ TEST(AtomicWrite, AnIconReplacedOnAFullDiskStaysAsItWas)
         replaced = mif::writeIconFile(kept, QByteArray(1000, 'n'));
         made = mif::writeIconFile(fresh, QByteArray(1000, 'n'));
     }
-    EXPECT_FALSE(replaced.ok);
-    EXPECT_FALSE(made.ok);
+    EXPECT_FALSE(replaced.ok());
+    EXPECT_FALSE(made.ok());
     EXPECT_EQ(readAll(kept), QByteArray("old icon"));
     EXPECT_EQ(namesIn(dir.path()), QStringList{QStringLiteral("Entry0001.svg")});
-    ASSERT_TRUE(mif::writeIconFile(kept, "new icon").ok);
+    ASSERT_TRUE(mif::writeIconFile(kept, "new icon").ok());
     EXPECT_EQ(readAll(kept), QByteArray("new icon"));
 }

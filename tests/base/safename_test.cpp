@@ -70,7 +70,7 @@ TEST(SafeName, EveryNameFromOutsideGoesThroughTheCheck)
         const QString name = QString::fromUtf16(raw);
         SCOPED_TRACE(name.toStdString());
         EXPECT_FALSE(languagepacks::isAcceptablePackName(name + QStringLiteral(".lng")));
-        EXPECT_FALSE(tilepicture::checkKey(name).ok);
+        EXPECT_FALSE(tilepicture::checkKey(name).ok());
         EXPECT_FALSE(syncsets::isSafePictureName(name + QStringLiteral(".png")));
     }
 }

@@ -53,7 +53,7 @@ TEST(CliProps, ShowsAppliesAndRefusesAsTheDialog)
     EXPECT_TRUE(readAll(c.menu).contains("<menu:application uid=\"0x10005901\" flags=\"hidden "
                                          "missing\" mask_id=\"16385\" icon_id=\"16384\"/>"));
     HiddenUidList hidden;
-    ASSERT_TRUE(hidden.loadFile(c.dir.filePath(HiddenUidList::kFileName)).ok);
+    ASSERT_TRUE(hidden.loadFile(c.dir.filePath(HiddenUidList::kFileName)).ok());
     EXPECT_EQ(hidden.listOf(QStringLiteral("10005901")), HiddenUidList::ListKey::Key8);
 
     const QByteArray edited = readAll(c.menu);

@@ -122,7 +122,7 @@ TEST(AppNameDatabaseSave, UidListRoundTripsAsUtf8WithCrLf)
     AppNameDatabase db;
     db.load(dir.path());
     db.setUidLines({QStringLiteral("//2024-01-01"), QStringLiteral("0x2001f0a3:Ωmega Ж")});
-    ASSERT_TRUE(db.saveUidLines().ok);
+    ASSERT_TRUE(db.saveUidLines().ok());
     EXPECT_EQ(readAll(path(dir, "uids.txt")), QByteArray("//2024-01-01\r\n0x2001f0a3:Ωmega Ж\r\n"));
 
     AppNameDatabase again;
@@ -135,8 +135,8 @@ TEST(AppNameDatabaseSave, WithoutDataFolderTheSaveFailsWithAMessage)
     AppNameDatabase db;
     db.setUidLines({QStringLiteral("0x1:a")});
     const Status s = db.saveUidLines();
-    EXPECT_FALSE(s.ok);
-    EXPECT_FALSE(s.error.isEmpty());
+    EXPECT_FALSE(s.ok());
+    EXPECT_FALSE(s.error().isEmpty());
 }
 
 TEST(AppNameDatabaseLookup, DefaultKeyMatchesIgnoringCase)

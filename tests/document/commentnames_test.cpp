@@ -29,7 +29,7 @@ QString realMenu(const char *revision)
     const Status loaded = doc.loadFile(
         testsupport::phonePath(QStringLiteral("menu/sf.app.homescreen@%1__matrixmenudata.xml")
                                    .arg(QLatin1String(revision))));
-    EXPECT_TRUE(loaded.ok) << loaded.error.toStdString();
+    EXPECT_TRUE(loaded.ok()) << loaded.error().toStdString();
     return doc.text();
 }
 

@@ -274,7 +274,7 @@ TEST(HiddenUidLists, ReplacementThatWouldBreakTheLineIsRefused)
         HiddenUidList h = fromTemplate(Kind::Matrix);
         const Status s = h.replaceList(Key::Key8, list);
         EXPECT_FALSE(s);
-        EXPECT_FALSE(s.error.isEmpty());
+        EXPECT_FALSE(s.error().isEmpty());
         EXPECT_EQ(h.text(), HiddenUidList::matrixTemplate());
     }
 }
@@ -519,7 +519,7 @@ TEST(HiddenUidFiles, FailedReadLeavesEverythingAsItWas)
         h.setChanged(true);
         const Status s = h.loadFile(path);
         EXPECT_FALSE(s);
-        EXPECT_TRUE(s.error.contains(QDir::toNativeSeparators(path)));
+        EXPECT_TRUE(s.error().contains(QDir::toNativeSeparators(path)));
         EXPECT_EQ(h.text(), HiddenUidList::matrixTemplate());
         EXPECT_EQ(h.sourceState(), HiddenUidList::SourceState::NotLoad);
         EXPECT_TRUE(h.path().isEmpty());
@@ -548,7 +548,7 @@ TEST(HiddenUidFiles, SaveFailureIsReportedWithTheSystemsMessage)
         ASSERT_TRUE(h.hideUid(u"12345678", false, Kind::Matrix).value());
         const Status s = h.saveFile(target);
         EXPECT_FALSE(s);
-        EXPECT_EQ(s.error, QStringLiteral("Error has been occured while saving 101F8847.txt"));
+        EXPECT_EQ(s.error(), QStringLiteral("Error has been occured while saving 101F8847.txt"));
         EXPECT_TRUE(h.hasUnsavedEdits());
         EXPECT_TRUE(h.path().isEmpty());
     }
@@ -574,7 +574,7 @@ TEST(HiddenUidFiles, FailedWriteLeavesTheOldFileWhole)
     std::signal(SIGXFSZ, oldHandler);
 
     EXPECT_FALSE(s);
-    EXPECT_EQ(s.error, HiddenUidList::saveErrorMessage());
+    EXPECT_EQ(s.error(), HiddenUidList::saveErrorMessage());
     EXPECT_EQ(readAll(target), old);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
               QStringList({"101F8847.txt"}));
@@ -611,7 +611,7 @@ TEST(HiddenUidState, ChangedFlagBelongsToTheCallersUnsavedEditsToTheText)
     EXPECT_TRUE(h.isChanged()); // a folder or zip save keeps it set
 
     ASSERT_TRUE(
-        h.loadByteForm(readAll(dataPath("cenrep/othermeta_101F8847.txt")), "archive.zip").ok);
+        h.loadByteForm(readAll(dataPath("cenrep/othermeta_101F8847.txt")), "archive.zip").ok());
     EXPECT_EQ(h.path(), QStringLiteral("archive.zip"));
     EXPECT_EQ(h.sourceState(), HiddenUidList::SourceState::Loaded);
     EXPECT_FALSE(h.hasUnsavedEdits());

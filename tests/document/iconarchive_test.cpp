@@ -276,11 +276,11 @@ TEST_F(IconArchiveTest, DamagedEntryDataIsAFailedLoadButStillListed)
 
 TEST_F(IconArchiveTest, AddReplaceAndDeleteRoundTrip)
 {
-    ASSERT_TRUE(IconArchive::addEntry(zipPath(), "0x10000001.png", png(Qt::green)).ok);
-    ASSERT_TRUE(IconArchive::addEntry(zipPath(), "0x10000002.jpg", jpeg(Qt::red)).ok);
-    ASSERT_TRUE(IconArchive::addEntry(zipPath(), "0x10000003.png", png(Qt::blue)).ok);
+    ASSERT_TRUE(IconArchive::addEntry(zipPath(), "0x10000001.png", png(Qt::green)).ok());
+    ASSERT_TRUE(IconArchive::addEntry(zipPath(), "0x10000002.jpg", jpeg(Qt::red)).ok());
+    ASSERT_TRUE(IconArchive::addEntry(zipPath(), "0x10000003.png", png(Qt::blue)).ok());
     // Replacing ignores case, keeps the entry's place and takes the new spelling.
-    ASSERT_TRUE(IconArchive::addEntry(zipPath(), "0X10000001.PNG", png(Qt::yellow)).ok);
+    ASSERT_TRUE(IconArchive::addEntry(zipPath(), "0X10000001.PNG", png(Qt::yellow)).ok());
 
     ASSERT_TRUE(archive.openPath(zipPath()));
     archive.findIcon(IconArchive::kListingKey);
@@ -293,10 +293,10 @@ TEST_F(IconArchiveTest, AddReplaceAndDeleteRoundTrip)
     EXPECT_FALSE(pic.png);
     archive.close();
 
-    ASSERT_TRUE(IconArchive::deleteEntry(zipPath(), "0x10000001.png").ok);
+    ASSERT_TRUE(IconArchive::deleteEntry(zipPath(), "0x10000001.png").ok());
     const Status missing = IconArchive::deleteEntry(zipPath(), "0x10000001.png");
-    EXPECT_FALSE(missing.ok);
-    EXPECT_FALSE(missing.error.isEmpty());
+    EXPECT_FALSE(missing.ok());
+    EXPECT_FALSE(missing.error().isEmpty());
 
     ASSERT_TRUE(archive.openPath(zipPath()));
     EXPECT_FALSE(archive.findIcon("0x10000001"));
@@ -307,7 +307,7 @@ TEST_F(IconArchiveTest, AddReplaceAndDeleteRoundTrip)
 TEST_F(IconArchiveTest, BackslashNamesAreMatchedForDeletion)
 {
     writeZip(zipPath(), {{"pics\\0x10000001.png", png()}, {"0x10000002.png", png()}});
-    ASSERT_TRUE(IconArchive::deleteEntry(zipPath(), "PICS/0x10000001.png").ok);
+    ASSERT_TRUE(IconArchive::deleteEntry(zipPath(), "PICS/0x10000001.png").ok());
     ASSERT_TRUE(archive.openPath(zipPath()));
     archive.findIcon(IconArchive::kListingKey);
     EXPECT_EQ(archive.nameList(), QStringList{"0x10000002.png"});
@@ -319,7 +319,7 @@ TEST_F(IconArchiveTest, BatchAddWritesEveryEntryInOrder)
     for (int i = 0; i < 50; ++i)
         entries.append({QStringLiteral("0x%1.png").arg(0x20000000 + i, 8, 16), png()});
     entries.append({QStringLiteral("0x20000000.png"), png(Qt::blue)}); // later one replaces
-    ASSERT_TRUE(IconArchive::addEntries(zipPath(), entries).ok);
+    ASSERT_TRUE(IconArchive::addEntries(zipPath(), entries).ok());
 
     ASSERT_TRUE(archive.openPath(zipPath()));
     archive.findIcon(IconArchive::kListingKey);
@@ -335,11 +335,11 @@ TEST_F(IconArchiveTest, WritesNeverDamageAFileThatIsNotAnArchive)
 {
     const QByteArray text("this is not a zip archive");
     writeAll(zipPath(), text);
-    EXPECT_FALSE(IconArchive::addEntry(zipPath(), "0x10000001.png", png()).ok);
-    EXPECT_FALSE(IconArchive::deleteEntry(zipPath(), "0x10000001.png").ok);
+    EXPECT_FALSE(IconArchive::addEntry(zipPath(), "0x10000001.png", png()).ok());
+    EXPECT_FALSE(IconArchive::deleteEntry(zipPath(), "0x10000001.png").ok());
     EXPECT_EQ(readAll(zipPath()), text);
 
-    EXPECT_FALSE(IconArchive::addEntry(zipPath(), "", png()).ok);
-    EXPECT_FALSE(IconArchive::deleteEntry(dir.filePath("absent.zpk"), "x.png").ok);
+    EXPECT_FALSE(IconArchive::addEntry(zipPath(), "", png()).ok());
+    EXPECT_FALSE(IconArchive::deleteEntry(dir.filePath("absent.zpk"), "x.png").ok());
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("absent.zpk")));
 }

@@ -22,7 +22,7 @@ MenuDocument loadOrFail(const QString &path)
 {
     MenuDocument doc;
     const Status s = doc.loadFile(path);
-    EXPECT_TRUE(s.ok) << s.error.toStdString();
+    EXPECT_TRUE(s.ok()) << s.error().toStdString();
     return doc;
 }
 
@@ -76,7 +76,7 @@ TEST(MenuDocumentLoad, RefusesMissingAndOversizedFiles)
 {
     MenuDocument doc;
     doc.loadText(QStringLiteral("<kept/>"), QStringLiteral("kept.xml"));
-    EXPECT_FALSE(doc.loadFile(QStringLiteral("/nonexistent/matrixmenudata.xml")).ok);
+    EXPECT_FALSE(doc.loadFile(QStringLiteral("/nonexistent/matrixmenudata.xml")).ok());
 
     QTemporaryDir dir;
     const QString big = dir.filePath(QStringLiteral("big.xml"));
@@ -85,8 +85,8 @@ TEST(MenuDocumentLoad, RefusesMissingAndOversizedFiles)
     ASSERT_TRUE(f.resize(50LL * 1024 * 1024));
     f.close();
     const Status s = doc.loadFile(big);
-    EXPECT_FALSE(s.ok);
-    EXPECT_TRUE(s.error.contains(QStringLiteral("32")));
+    EXPECT_FALSE(s.ok());
+    EXPECT_TRUE(s.error().contains(QStringLiteral("32")));
     EXPECT_EQ(doc.text(), QStringLiteral("<kept/>"))
         << "a refused file must leave the document alone";
 }

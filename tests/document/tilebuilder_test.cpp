@@ -203,12 +203,13 @@ TEST(TilePictures, ArchivePictureIsUsedAndPngCannotBeGreyed)
 {
     Names names;
     const QString zpk = names.dir.filePath(QStringLiteral("icons.zpk"));
-    ASSERT_TRUE(IconArchive::addEntry(zpk, QStringLiteral("0x101f4cce.png"), pngBytes(Qt::red)).ok);
+    ASSERT_TRUE(
+        IconArchive::addEntry(zpk, QStringLiteral("0x101f4cce.png"), pngBytes(Qt::red)).ok());
     ASSERT_TRUE(
         IconArchive::addEntry(zpk, QStringLiteral("0x100058c5.jpg"), pngBytes(Qt::blue, "JPEG"))
-            .ok);
+            .ok());
     ASSERT_TRUE(
-        IconArchive::addEntry(zpk, QStringLiteral("0x20000001.png"), QByteArray("broken")).ok);
+        IconArchive::addEntry(zpk, QStringLiteral("0x20000001.png"), QByteArray("broken")).ok());
     IconArchive archive;
     ASSERT_TRUE(archive.openInDataFolder(names.dir.path()));
     const auto tiles =

@@ -113,7 +113,7 @@ TEST(ChangingProperty, RandomEditsKeepRealMenusWellFormedAndPositionsTrue)
     int edits = 0;
     for (int f = 0; f < files.size(); ++f) {
         Walk w;
-        ASSERT_TRUE(w.doc.loadFile(dir.filePath(files[f])).ok);
+        ASSERT_TRUE(w.doc.loadFile(dir.filePath(files[f])).ok());
         w.showPath();
         ASSERT_TRUE(w.state.currentRange.valid) << files[f].toStdString();
         QStringList originalComments;

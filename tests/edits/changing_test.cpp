@@ -245,7 +245,7 @@ DtdCatalog catalogWith(const QTemporaryDir &dir, const QMap<QString, QStringList
         sources.append({it.key(), path});
     }
     DtdCatalog c;
-    EXPECT_TRUE(c.loadLanguages(sources).ok);
+    EXPECT_TRUE(c.loadLanguages(sources).ok());
     return c;
 }
 } // namespace
@@ -320,11 +320,11 @@ TEST(Renaming, ValidateNameRefusesTheNineCharacters)
 {
     for (QChar c : kForbiddenNameChars) {
         const Status s = checkName(QStringLiteral("ab") + c);
-        EXPECT_FALSE(s.ok) << QString(c).toStdString();
-        EXPECT_EQ(s.error, QStringLiteral("\rИмя не может содержать эти символы\r<>\\/\"|:*?"));
+        EXPECT_FALSE(s.ok()) << QString(c).toStdString();
+        EXPECT_EQ(s.error(), QStringLiteral("\rИмя не может содержать эти символы\r<>\\/\"|:*?"));
     }
     for (const char *ok : {"", "   ", "Игры", "&qtn_apps_1_short;", "TV&Video"})
-        EXPECT_TRUE(checkName(QString::fromUtf8(ok)).ok) << ok;
+        EXPECT_TRUE(checkName(QString::fromUtf8(ok)).ok()) << ok;
 }
 
 TEST(Renaming, InPlaceKeepsEveryPositionTrue)
@@ -630,34 +630,33 @@ TEST(CommentGuard, EditsThatWouldCutOrEnterACommentAreRefused)
     };
     const Case cases[] = {
         {"move an item before a commented closing tag",
-         [&](Menu &m) { return Status(moveElements(m.doc, m.state, 0, inReference).ok(), {}); }},
+         [&](Menu &m) { return moveElements(m.doc, m.state, 0, inReference).status(); }},
         {"move a folder holding a comment there",
-         [&](Menu &m) { return Status(moveElements(m.doc, m.state, 1, inReference).ok(), {}); }},
+         [&](Menu &m) { return moveElements(m.doc, m.state, 1, inReference).status(); }},
         {"move into a commented-out self-closing folder",
-         [&](Menu &m) { return Status(moveElements(m.doc, m.state, 0, inOld).ok(), {}); }},
+         [&](Menu &m) { return moveElements(m.doc, m.state, 0, inOld).status(); }},
         {"move a selection into a commented closing tag",
          [&](Menu &m) {
              const ElementText a = elementExtent(m.doc, m.state, 0);
              const ElementText b = elementExtent(m.doc, m.state, 3);
-             return Status(
-                 moveElements(m.doc, m.state, 0, inReference,
-                              {{a.position, int(a.text.size())}, {b.position, int(b.text.size())}})
-                     .ok(),
-                 {});
+             return moveElements(
+                        m.doc, m.state, 0, inReference,
+                        {{a.position, int(a.text.size())}, {b.position, int(b.text.size())}})
+                 .status();
          }},
         {"delete a range ending inside a comment",
          [&](Menu &m) {
-             return Status(deleteElements(m.doc, m.state, 2, {{third, intoNote - third}}).ok(), {});
+             return deleteElements(m.doc, m.state, 2, {{third, intoNote - third}}).status();
          }},
         {"delete a tag inside a comment",
          [&](Menu &m) {
-             return Status(deleteElements(m.doc, m.state, 2, {{oldTag, inOld - oldTag}}).ok(), {});
+             return deleteElements(m.doc, m.state, 2, {{oldTag, inOld - oldTag}}).status();
          }},
     };
     for (const Case &c : cases) {
         Menu m(kCommentedMenu);
         const QString before = m.doc.text();
-        EXPECT_FALSE(c.edit(m).ok) << c.name;
+        EXPECT_FALSE(c.edit(m).ok()) << c.name;
         EXPECT_EQ(m.doc.text(), before) << c.name;
     }
     // Moved by whole lines, an element takes the comment line above it, but

@@ -348,9 +348,9 @@ TEST(CreationChecks, RefusedCharactersAndTheirMessages)
     for (const Case &c : cases) {
         const Status s = checkFields(c.fields, true, nullptr);
         if (c.message.isEmpty())
-            EXPECT_TRUE(s.ok) << c.what << ": " << s.error.toStdString();
+            EXPECT_TRUE(s.ok()) << c.what << ": " << s.error().toStdString();
         else
-            EXPECT_EQ(s.error, c.message) << c.what;
+            EXPECT_EQ(s.error(), c.message) << c.what;
     }
 }
 
@@ -655,7 +655,7 @@ struct Languages
             testsupport::writeAll(path, text.toUtf8());
             sources.append({code, path});
         }
-        EXPECT_TRUE(catalog.loadLanguages(sources).ok);
+        EXPECT_TRUE(catalog.loadLanguages(sources).ok());
         catalog.setCurrentLanguage(0);
     }
 };

@@ -107,7 +107,7 @@ TEST(CreationForm, UidOfLineAndCommands)
         f.mode = CreationMode::Application;
         f.uidOrUrl = QString::fromLatin1(typed) + QStringLiteral("x");
         f.shortName = gridNameOfUrl(f.uidOrUrl);
-        EXPECT_TRUE(checkFields(f, true, nullptr).ok) << typed;
+        EXPECT_TRUE(checkFields(f, true, nullptr).ok()) << typed;
     }
 }
 

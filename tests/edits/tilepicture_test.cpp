@@ -24,7 +24,7 @@ TEST(TilePicture, KeysThatCouldNameOtherFilesAreRefused)
         {"x\\y", false},
     };
     for (const auto &[key, ok] : keys)
-        EXPECT_EQ(checkKey(QString::fromLatin1(key)).ok, ok) << key;
+        EXPECT_EQ(checkKey(QString::fromLatin1(key)).ok(), ok) << key;
     EXPECT_FALSE(checkKey(QString(65, u'a')));
 }
 
@@ -38,7 +38,7 @@ TEST(TilePicture, SetGetAndRemoveThroughTheArchive)
     testsupport::writeAll(jpg, testsupport::encodedPicture(Qt::red, "JPEG"));
     testsupport::writeAll(png, testsupport::encodedPicture(Qt::blue, "PNG"));
     // A neighbour whose name holds the key must survive the removal.
-    ASSERT_TRUE(IconArchive::addEntry(zip, QStringLiteral("0x101f4cce1.jpg"), "x").ok);
+    ASSERT_TRUE(IconArchive::addEntry(zip, QStringLiteral("0x101f4cce1.jpg"), "x").ok());
 
     auto set = setPicture(zip, QStringLiteral("0x101f4cce"), jpg, staging);
     ASSERT_TRUE(set) << set.error().toStdString();

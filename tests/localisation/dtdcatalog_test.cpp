@@ -77,7 +77,7 @@ DtdCatalog catalogOf(const QTemporaryDir &dir, const QList<std::pair<QString, QB
         sources.append({code, path});
     }
     DtdCatalog c;
-    EXPECT_TRUE(c.loadLanguages(sources).ok);
+    EXPECT_TRUE(c.loadLanguages(sources).ok());
     return c;
 }
 
@@ -153,7 +153,7 @@ TEST(DtdFinding, SearchFolderOrderAndLanguageFolderNames)
                 writeAll(dir.filePath(f), "<!ENTITY qtn_x \"x\">\r\n");
         }
         DtdCatalog catalog;
-        EXPECT_TRUE(catalog.loadLanguages(menu, c.dialect).ok) << c.name;
+        EXPECT_TRUE(catalog.loadLanguages(menu, c.dialect).ok()) << c.name;
         EXPECT_EQ(codesOf(catalog), c.codes) << c.name;
         for (const DtdLanguage &l : catalog.languages())
             EXPECT_TRUE(QFileInfo(l.path).isFile()) << c.name << " " << l.path.toStdString();
@@ -164,7 +164,7 @@ TEST(DtdFinding, NoLanguagesIsAnEmptyCatalogueNotAnError)
 {
     QTemporaryDir dir;
     DtdCatalog catalog;
-    EXPECT_TRUE(catalog.loadLanguages(menuIn(dir), MenuDialect::Matrix).ok);
+    EXPECT_TRUE(catalog.loadLanguages(menuIn(dir), MenuDialect::Matrix).ok());
     EXPECT_TRUE(catalog.isEmpty());
     EXPECT_EQ(catalog.resolveEntity(QStringLiteral("&qtn_x;")), std::nullopt);
     EXPECT_EQ(catalog.nextEntityNumber(), 0);
@@ -181,7 +181,7 @@ TEST(DtdFinding, ExtractedFilesKeepTheirOrderAndOnlyValidCodes)
         sources.append({QString::fromUtf8(code), path});
     }
     DtdCatalog c;
-    ASSERT_TRUE(c.loadLanguages(sources).ok);
+    ASSERT_TRUE(c.loadLanguages(sources).ok());
     // The second 93 is a repeat and is passed over, as are codes that could
     // make a path leave its folder.
     EXPECT_EQ(codesOf(c), (QStringList{"93", "01"}));
@@ -198,7 +198,7 @@ TEST(DtdReading, RealEnglishFileLoadsWithoutItsByteOrderMark)
     ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("dtd/01"))));
     ASSERT_TRUE(QFile::copy(kEnglish, dir.filePath(QStringLiteral("dtd/01/matrixmenudata.dtd"))));
     DtdCatalog c;
-    ASSERT_TRUE(c.loadLanguages(menu, MenuDialect::Matrix).ok);
+    ASSERT_TRUE(c.loadLanguages(menu, MenuDialect::Matrix).ok());
     ASSERT_EQ(c.size(), 1);
     const DtdLanguage &l = c.language(0);
     EXPECT_EQ(l.number, QStringLiteral("01"));
@@ -245,14 +245,14 @@ TEST(DtdReading, LineEndsByteOrderMarkAndCodePage)
         // A file kept as read for saving must still write as its lines do,
         // and stop being kept once edited.
         EXPECT_EQ(catalog.language(0).fileBytes(), DtdCatalog::fileBytes(c.lines)) << c.name;
-        ASSERT_TRUE(catalog.setEntity(0, QStringLiteral("qtn_new"), QStringLiteral("n")).ok);
+        ASSERT_TRUE(catalog.setEntity(0, QStringLiteral("qtn_new"), QStringLiteral("n")).ok());
         EXPECT_EQ(catalog.language(0).fileBytes(),
                   DtdCatalog::fileBytes(catalog.language(0).lines()))
             << c.name;
         // The lines are split from the read bytes only when first asked for:
         // an edit before that must still start from every line of the file.
         DtdCatalog untouched = catalogOf(dir, {{QStringLiteral("01"), c.bytes}});
-        ASSERT_TRUE(untouched.setEntity(0, QStringLiteral("qtn_new"), QStringLiteral("n")).ok);
+        ASSERT_TRUE(untouched.setEntity(0, QStringLiteral("qtn_new"), QStringLiteral("n")).ok());
         EXPECT_EQ(untouched.language(0).lines(), catalog.language(0).lines()) << c.name;
         DtdCatalog removed = catalogOf(dir, {{QStringLiteral("01"), c.bytes}});
         removed.removeEntities({QStringLiteral("qtn_none")});
@@ -277,8 +277,8 @@ TEST(DtdReading, AFileThatCannotBeReadEndsTheLoadingKeepingWhatCameBefore)
 
     DtdCatalog c;
     const Status s = c.loadLanguages(menu, MenuDialect::Matrix);
-    EXPECT_FALSE(s.ok);
-    EXPECT_TRUE(s.error.contains(QStringLiteral("dtd/16"))) << s.error.toStdString();
+    EXPECT_FALSE(s.ok());
+    EXPECT_TRUE(s.error().contains(QStringLiteral("dtd/16"))) << s.error().toStdString();
     EXPECT_EQ(codesOf(c), QStringList{"01"});
 }
 
@@ -292,7 +292,7 @@ TEST(DtdReading, LoadingReplacesEverythingAndClearEmpties)
     writeAll(other.filePath(QStringLiteral("16/loc_tmp.dtd")), lines({"z"}));
     ASSERT_TRUE(
         c.loadLanguages(QList<DtdSource>{{"16", other.filePath(QStringLiteral("16/loc_tmp.dtd"))}})
-            .ok);
+            .ok());
     EXPECT_EQ(codesOf(c), QStringList{"16"});
     EXPECT_EQ(c.language(0).lines(), QStringList{"z"});
     // The old current language no longer exists.
@@ -310,7 +310,7 @@ TEST(DtdWriting, RealFileIsWrittenBackWithoutMarkAndWithCrLf)
     const QByteArray original = readAll(kEnglish);
     ASSERT_TRUE(original.startsWith("\xEF\xBB\xBF"));
     DtdCatalog c = catalogOf(dir, {{"01", original}});
-    ASSERT_TRUE(c.saveLanguage(0).ok);
+    ASSERT_TRUE(c.saveLanguage(0).ok());
     QByteArray expected = original.mid(3);
     expected.replace("\n", "\r\n");
     EXPECT_EQ(readAll(c.language(0).path), expected);
@@ -332,8 +332,8 @@ TEST(DtdWriting, EveryScriptSurvivesEditSaveAndReload)
         const OwnLanguage &l = kOwnLanguages[i];
         EXPECT_EQ(c.findEntityValue(QStringLiteral("qtn_apps_games_grid"), i), l.games);
         // A new entity in this language's own script, then to disk and back.
-        ASSERT_TRUE(c.setEntity(i, QStringLiteral("qtn_apps_new_short"), l.office + l.games).ok);
-        ASSERT_TRUE(c.saveLanguage(i).ok);
+        ASSERT_TRUE(c.setEntity(i, QStringLiteral("qtn_apps_new_short"), l.office + l.games).ok());
+        ASSERT_TRUE(c.saveLanguage(i).ok());
         EXPECT_FALSE(c.language(i).modified);
         EXPECT_TRUE(readAll(c.language(i).path).contains((l.office + l.games).toUtf8()));
     }
@@ -341,7 +341,7 @@ TEST(DtdWriting, EveryScriptSurvivesEditSaveAndReload)
     for (const DtdLanguage &l : c.languages())
         sources.append({l.number, l.path});
     DtdCatalog reread;
-    ASSERT_TRUE(reread.loadLanguages(sources).ok);
+    ASSERT_TRUE(reread.loadLanguages(sources).ok());
     for (int i = 0; i < reread.size(); ++i) {
         const OwnLanguage &l = kOwnLanguages[i];
         EXPECT_EQ(reread.findEntityValue(QStringLiteral("qtn_apps_new_short"), i),
@@ -359,8 +359,8 @@ TEST(DtdWriting, SaveMakesMissingFoldersAndReportsAFailedWrite)
     // The scratch folders went away (a cleaned temporary folder): saving
     // makes them again.
     ASSERT_TRUE(QDir(dir.filePath(QStringLiteral("01"))).removeRecursively());
-    ASSERT_TRUE(c.setEntity(0, QStringLiteral("qtn_x"), QStringLiteral("χ")).ok);
-    ASSERT_TRUE(c.saveLanguage(0).ok);
+    ASSERT_TRUE(c.setEntity(0, QStringLiteral("qtn_x"), QStringLiteral("χ")).ok());
+    ASSERT_TRUE(c.saveLanguage(0).ok());
     EXPECT_EQ(readAll(dir.filePath(QStringLiteral("01/loc_tmp.dtd"))),
               QByteArray("<!ENTITY qtn_x \"χ\">\r\n"));
 
@@ -370,10 +370,10 @@ TEST(DtdWriting, SaveMakesMissingFoldersAndReportsAFailedWrite)
     ASSERT_TRUE(QFile::remove(path16));
     ASSERT_TRUE(QDir().mkpath(path16));
     writeAll(path16 + QStringLiteral("/keep.txt"), "keep");
-    ASSERT_TRUE(c.setEntity(1, QStringLiteral("qtn_y"), QStringLiteral("ψ")).ok);
+    ASSERT_TRUE(c.setEntity(1, QStringLiteral("qtn_y"), QStringLiteral("ψ")).ok());
     const Status s = c.saveLanguage(1);
-    EXPECT_FALSE(s.ok);
-    EXPECT_FALSE(s.error.isEmpty());
+    EXPECT_FALSE(s.ok());
+    EXPECT_FALSE(s.error().isEmpty());
     EXPECT_TRUE(c.language(1).modified);
     EXPECT_EQ(readAll(path16 + QStringLiteral("/keep.txt")), QByteArray("keep"));
 
@@ -381,10 +381,10 @@ TEST(DtdWriting, SaveMakesMissingFoldersAndReportsAFailedWrite)
     writeAll(dir.filePath(QStringLiteral("plain")), "x");
     DtdCatalog d;
     d.setScratchFolder(dir.filePath(QStringLiteral("plain")));
-    EXPECT_FALSE(d.createLanguage(QStringLiteral("01")).ok);
+    EXPECT_FALSE(d.createLanguage(QStringLiteral("01")).ok());
     EXPECT_TRUE(d.isEmpty());
     EXPECT_EQ(readAll(dir.filePath(QStringLiteral("plain"))), QByteArray("x"));
-    EXPECT_FALSE(c.saveLanguage(5).ok);
+    EXPECT_FALSE(c.saveLanguage(5).ok());
 }
 
 TEST(DtdWriting, FilesForSavingInCatalogueOrderWithoutTheNumber)
@@ -551,20 +551,20 @@ TEST(DtdEdits, SetEntityReplacesTheDeclarationIgnoringCaseOrAppends)
     const QByteArray text = lines({"<!-- qtn_a \"comment\" -->", "<!ENTITY qtn_a_x \"long\">",
                                    "<!ENTITY QTN_A \"old\">", "<!-- End of File-->"});
     DtdCatalog c = catalogOf(dir, {{"16", text}});
-    ASSERT_TRUE(c.setEntity(0, QStringLiteral(" qtn_a "), QStringLiteral("новое")).ok);
+    ASSERT_TRUE(c.setEntity(0, QStringLiteral(" qtn_a "), QStringLiteral("новое")).ok());
     EXPECT_EQ(c.language(0).lines(),
               (QStringList{"<!-- qtn_a \"comment\" -->", "<!ENTITY qtn_a_x \"long\">",
                            QStringLiteral("<!ENTITY qtn_a \"новое\">"), "<!-- End of File-->"}));
     EXPECT_TRUE(c.language(0).modified);
 
-    ASSERT_TRUE(c.setEntity(0, QStringLiteral("qtn_b"), QStringLiteral("b & c")).ok);
+    ASSERT_TRUE(c.setEntity(0, QStringLiteral("qtn_b"), QStringLiteral("b & c")).ok());
     EXPECT_EQ(c.language(0).lines().last(), QStringLiteral("<!ENTITY qtn_b \"b & c\">"));
     EXPECT_EQ(c.language(0).lines().size(), 5);
 
     // A blank identifier does nothing.
-    ASSERT_TRUE(c.setEntity(0, QStringLiteral("  "), QStringLiteral("x")).ok);
+    ASSERT_TRUE(c.setEntity(0, QStringLiteral("  "), QStringLiteral("x")).ok());
     EXPECT_EQ(c.language(0).lines().size(), 5);
-    EXPECT_FALSE(c.setEntity(4, QStringLiteral("qtn_c"), QStringLiteral("x")).ok);
+    EXPECT_FALSE(c.setEntity(4, QStringLiteral("qtn_c"), QStringLiteral("x")).ok());
 }
 
 TEST(DtdEdits, BadIdentifiersAndTextsAreRefusedAndChangeNothing)
@@ -595,17 +595,17 @@ TEST(DtdEdits, BadIdentifiersAndTextsAreRefusedAndChangeNothing)
         const QStringList before = c.language(0).lines();
         const Status set = c.setEntity(0, k.identifier, k.text);
         const Status appended = c.appendEntity(0, k.identifier, k.text);
-        EXPECT_FALSE(set.ok) << k.name;
-        EXPECT_EQ(set.error, k.message) << k.name;
-        EXPECT_FALSE(appended.ok) << k.name;
+        EXPECT_FALSE(set.ok()) << k.name;
+        EXPECT_EQ(set.error(), k.message) << k.name;
+        EXPECT_FALSE(appended.ok()) << k.name;
         EXPECT_EQ(c.language(0).lines(), before) << k.name;
         EXPECT_FALSE(c.language(0).modified) << k.name;
     }
     // Names outside ASCII are XML names too; a bare & in a text is allowed.
     QTemporaryDir dir;
     DtdCatalog c = catalogOf(dir, {{"16", {}}});
-    EXPECT_TRUE(c.setEntity(0, QStringLiteral("qtn_игры_1.x-y"), QStringLiteral("TV&Video")).ok);
-    EXPECT_FALSE(c.renameEntity(QStringLiteral("qtn_игры_1.x-y"), QStringLiteral("bad name")).ok);
+    EXPECT_TRUE(c.setEntity(0, QStringLiteral("qtn_игры_1.x-y"), QStringLiteral("TV&Video")).ok());
+    EXPECT_FALSE(c.renameEntity(QStringLiteral("qtn_игры_1.x-y"), QStringLiteral("bad name")).ok());
     EXPECT_EQ(c.language(0).lines(),
               QStringList{QStringLiteral("<!ENTITY qtn_игры_1.x-y \"TV&Video\">")});
 }
@@ -620,7 +620,7 @@ TEST(DtdEdits, RenameEntityPerLanguage)
                  {"16", lines({"<!ENTITY QTN_A \"Игры\">"})},
                  {"31", lines({"<!ENTITY qtn_other \"游戏\">"})},
              });
-    ASSERT_TRUE(c.renameEntity(QStringLiteral("qtn_a"), QStringLiteral("qtn_b")).ok);
+    ASSERT_TRUE(c.renameEntity(QStringLiteral("qtn_a"), QStringLiteral("qtn_b")).ok());
     // The text and the layout of the line stay; the comment and the longer
     // identifier are untouched.
     EXPECT_EQ(c.language(0).lines(),
@@ -661,10 +661,10 @@ TEST(DtdEdits, AppendEntityDoesNotLookForAnExistingLine)
 {
     QTemporaryDir dir;
     DtdCatalog c = catalogOf(dir, {{"54", lines({"<!ENTITY qtn_a \"α\">"})}});
-    ASSERT_TRUE(c.appendEntity(0, QStringLiteral("qtn_a"), QStringLiteral("β")).ok);
+    ASSERT_TRUE(c.appendEntity(0, QStringLiteral("qtn_a"), QStringLiteral("β")).ok());
     EXPECT_EQ(c.language(0).lines(), (QStringList{QStringLiteral("<!ENTITY qtn_a \"α\">"),
                                                   QStringLiteral("<!ENTITY qtn_a \"β\">")}));
-    EXPECT_FALSE(c.appendEntity(-1, QStringLiteral("qtn_a"), QStringLiteral("x")).ok);
+    EXPECT_FALSE(c.appendEntity(-1, QStringLiteral("qtn_a"), QStringLiteral("x")).ok());
 }
 
 // ---------------------------------------------------------------- numbers
@@ -809,7 +809,7 @@ TEST(DtdNewLanguage, AddNewLanguageWritesTheHeaderToItsScratchFile)
     const QDateTime when(QDate(2026, 12, 14), QTime(15, 8, 1));
     ASSERT_TRUE(c.createLanguage(QStringLiteral("07"), when,
                                  QLocale(QLocale::English, QLocale::UnitedKingdom))
-                    .ok);
+                    .ok());
     ASSERT_EQ(c.size(), 1);
     EXPECT_EQ(c.currentLanguage(), 0);
     const DtdLanguage &l = c.language(0);
@@ -826,7 +826,7 @@ TEST(DtdNewLanguage, AddNewLanguageWritesTheHeaderToItsScratchFile)
     c.setCurrentLanguage(0);
     ASSERT_TRUE(
         c.createLanguage(QStringLiteral("16"), when, QLocale(QLocale::Russian, QLocale::Russia))
-            .ok);
+            .ok());
     EXPECT_EQ(c.currentLanguage(), 0);
     const QStringList ru = c.language(1).lines();
     ASSERT_EQ(ru.size(), 4);
@@ -840,12 +840,12 @@ TEST(DtdNewLanguage, NumbersThatAreNoLanguageCodesCreateNothing)
     QTemporaryDir scratch;
     DtdCatalog c;
     c.setScratchFolder(scratch.filePath(QStringLiteral("temp")));
-    ASSERT_TRUE(c.createLanguage(QStringLiteral("16")).ok);
+    ASSERT_TRUE(c.createLanguage(QStringLiteral("16")).ok());
     for (const QString &number :
          {QStringLiteral("../16"), QStringLiteral("7"), QStringLiteral("1234"),
           QStringLiteral(".."), QStringLiteral(""), QStringLiteral("16")}) {
-        EXPECT_FALSE(c.createLanguage(number).ok) << number.toStdString();
-        EXPECT_FALSE(c.addLanguageCopy(number, kFinnish).ok) << number.toStdString();
+        EXPECT_FALSE(c.createLanguage(number).ok()) << number.toStdString();
+        EXPECT_FALSE(c.addLanguageCopy(number, kFinnish).ok()) << number.toStdString();
     }
     EXPECT_EQ(c.size(), 1);
     // Nothing was made beside the scratch folder.
@@ -856,7 +856,7 @@ TEST(DtdNewLanguage, NumbersThatAreNoLanguageCodesCreateNothing)
               QStringList{"16"});
 
     DtdCatalog noScratch;
-    EXPECT_FALSE(noScratch.createLanguage(QStringLiteral("01")).ok);
+    EXPECT_FALSE(noScratch.createLanguage(QStringLiteral("01")).ok());
     EXPECT_TRUE(noScratch.isEmpty());
 }
 
@@ -865,7 +865,7 @@ TEST(DtdNewLanguage, AddLanguageFileCopiesIntoTheScratchFolder)
     QTemporaryDir scratch;
     DtdCatalog c;
     c.setScratchFolder(scratch.path());
-    ASSERT_TRUE(c.addLanguageCopy(QStringLiteral("09"), kFinnish).ok);
+    ASSERT_TRUE(c.addLanguageCopy(QStringLiteral("09"), kFinnish).ok());
     ASSERT_EQ(c.size(), 1);
     EXPECT_EQ(c.currentLanguage(), 0);
     const QString copy = scratch.filePath(QStringLiteral("09/loc_tmp.dtd"));
@@ -878,17 +878,17 @@ TEST(DtdNewLanguage, AddLanguageFileCopiesIntoTheScratchFolder)
     // A file that cannot be read: the copy message, nothing added.
     const Status missing =
         c.addLanguageCopy(QStringLiteral("10"), scratch.filePath(QStringLiteral("none.dtd")));
-    EXPECT_FALSE(missing.ok);
-    EXPECT_EQ(missing.error, DtdCatalog::kCopyFailedMessage);
+    EXPECT_FALSE(missing.ok());
+    EXPECT_EQ(missing.error(), DtdCatalog::kCopyFailedMessage);
     EXPECT_EQ(c.size(), 1);
 
     // Picking the scratch copy itself keeps its content.
     c.removeLanguage(0);
-    ASSERT_TRUE(c.addLanguageCopy(QStringLiteral("09"), copy).ok);
+    ASSERT_TRUE(c.addLanguageCopy(QStringLiteral("09"), copy).ok());
     EXPECT_EQ(readAll(copy), readAll(kFinnish));
 
     // A real file with its byte-order mark is read without it; the copy is exact.
-    ASSERT_TRUE(c.addLanguageCopy(QStringLiteral("01"), kEnglish).ok);
+    ASSERT_TRUE(c.addLanguageCopy(QStringLiteral("01"), kEnglish).ok());
     EXPECT_EQ(readAll(scratch.filePath(QStringLiteral("01/loc_tmp.dtd"))), readAll(kEnglish));
     EXPECT_FALSE(c.language(1).lines().first().startsWith(QChar(0xFEFF)));
 }

@@ -12,7 +12,7 @@ DtdCatalog catalogOf(const QTemporaryDir &dir, const QStringList &numbers)
     DtdCatalog c;
     c.setScratchFolder(dir.path());
     for (const QString &n : numbers)
-        EXPECT_TRUE(c.createLanguage(n, QDateTime(QDate(2024, 1, 1), QTime(12, 0))).ok);
+        EXPECT_TRUE(c.createLanguage(n, QDateTime(QDate(2024, 1, 1), QTime(12, 0))).ok());
     return c;
 }
 } // namespace
@@ -135,12 +135,12 @@ TEST(Renaming, SnapshotRestoresLinesAndFiles)
     QTemporaryDir dir;
     DtdCatalog c = catalogOf(dir, {"16"});
     const auto snap = renaming::takeSnapshot(c);
-    ASSERT_TRUE(c.setEntity(0, "qtn_a", "Текст").ok);
-    ASSERT_TRUE(c.saveLanguage(0).ok);
-    ASSERT_TRUE(renaming::restoreSnapshot(c, snap).ok);
+    ASSERT_TRUE(c.setEntity(0, "qtn_a", "Текст").ok());
+    ASSERT_TRUE(c.saveLanguage(0).ok());
+    ASSERT_TRUE(renaming::restoreSnapshot(c, snap).ok());
     EXPECT_EQ(c.language(0).lines(), snap[0].lines);
     DtdCatalog reread;
-    ASSERT_TRUE(reread.loadLanguages({{"16", c.language(0).path}}).ok);
+    ASSERT_TRUE(reread.loadLanguages({{"16", c.language(0).path}}).ok());
     EXPECT_EQ(reread.language(0).lines(), snap[0].lines);
 }
 
@@ -149,14 +149,14 @@ TEST(Renaming, ARestoreThatCannotBeWrittenIsReported)
     QTemporaryDir dir;
     DtdCatalog c = catalogOf(dir, {"16"});
     const auto snap = renaming::takeSnapshot(c);
-    ASSERT_TRUE(c.setEntity(0, "qtn_a", "Текст").ok);
+    ASSERT_TRUE(c.setEntity(0, "qtn_a", "Текст").ok());
     // A folder where the language file was: no write can succeed, even as root.
     const QString path = c.language(0).path;
     ASSERT_TRUE(QFile::remove(path));
     ASSERT_TRUE(QDir().mkdir(path));
     const Status restored = renaming::restoreSnapshot(c, snap);
-    EXPECT_FALSE(restored.ok);
-    EXPECT_FALSE(restored.error.isEmpty());
+    EXPECT_FALSE(restored.ok());
+    EXPECT_FALSE(restored.error().isEmpty());
     EXPECT_EQ(c.language(0).lines(), snap[0].lines) << "memory goes back all the same";
 }
 
@@ -164,10 +164,10 @@ TEST(Renaming, EntityFieldsAreXmlNamesAndOneLineTexts)
 {
     renaming::GroupFields g[3] = {{true, "a", "b", "c\"d"}, {}, {}};
     // A shortcut's title text is never written.
-    EXPECT_TRUE(renaming::checkEntityFields({"qtn_a", "qtn_b", ""}, g, false).ok);
-    EXPECT_EQ(renaming::checkEntityFields({"qtn_a", "qtn_b", "qtn_c"}, g, true).error,
+    EXPECT_TRUE(renaming::checkEntityFields({"qtn_a", "qtn_b", ""}, g, false).ok());
+    EXPECT_EQ(renaming::checkEntityFields({"qtn_a", "qtn_b", "qtn_c"}, g, true).error(),
               DtdCatalog::kQuoteInTextMessage);
     g[0].titleText = "c";
-    EXPECT_TRUE(renaming::checkEntityFields({"qtn_a", "qtn_b", "qtn_c"}, g, true).ok);
-    EXPECT_FALSE(renaming::checkEntityFields({"1qtn", "qtn_b", "qtn_c"}, g, true).ok);
+    EXPECT_TRUE(renaming::checkEntityFields({"qtn_a", "qtn_b", "qtn_c"}, g, true).ok());
+    EXPECT_FALSE(renaming::checkEntityFields({"1qtn", "qtn_b", "qtn_c"}, g, true).ok());
 }

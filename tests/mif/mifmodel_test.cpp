@@ -53,7 +53,7 @@ TEST(MifModel, EveryFixtureWritesBackByteForByte)
         auto model = mif::MifModel::read(path);
         ASSERT_TRUE(model.ok()) << path.toStdString() << ": " << model.error().toStdString();
         const QString out = dir.filePath(QStringLiteral("out.mif"));
-        ASSERT_TRUE(model.value().write(out).ok);
+        ASSERT_TRUE(model.value().write(out).ok());
         EXPECT_EQ(testsupport::readAll(out), original) << path.toStdString();
     }
 }
@@ -180,7 +180,7 @@ TEST(MifModel, EditsChangeOnlyWhatTheyName)
     // Replacing slot 20: only its record's header length and payload move.
     mif::MifModel replaced = original;
     const QByteArray svg = svgText();
-    ASSERT_TRUE(replaced.replacePayload(20, 1, svg).ok);
+    ASSERT_TRUE(replaced.replacePayload(20, 1, svg).ok());
     auto reread = mif::MifModel::fromBytes(replaced.toBytes());
     ASSERT_TRUE(reread.ok());
     ASSERT_EQ(reread.value().slotCount(), 762);
@@ -194,11 +194,11 @@ TEST(MifModel, EditsChangeOnlyWhatTheyName)
         EXPECT_EQ(now->depth, was->depth) << k;
         EXPECT_EQ(now->maskDepth, was->maskDepth) << k;
     }
-    EXPECT_FALSE(replaced.replacePayload(13, 1, svg).ok) << "an .mbm reference stays";
+    EXPECT_FALSE(replaced.replacePayload(13, 1, svg).ok()) << "an .mbm reference stays";
 
     // Closing the gap at slot 5: later slots move down by one.
     mif::MifModel closed = original;
-    ASSERT_TRUE(closed.removeSlot(5).ok);
+    ASSERT_TRUE(closed.removeSlot(5).ok());
     ASSERT_EQ(closed.slotCount(), 761);
     EXPECT_EQ(closed.iconRecord(5)->payload, original.iconRecord(6)->payload);
     EXPECT_TRUE(closed.entries()[2 * 12].isMbm()) << "the reference moved to slot 12";
@@ -224,7 +224,7 @@ TEST(MifModel, ASharedRecordIsCopiedForTheSlotThatChanges)
                              entry(48, int(a.size())) + entry(48, int(a.size())) +
                              entry(48, int(a.size())) + entry(48, int(a.size())) + a;
     mif::MifModel m = modelOf(bytes);
-    ASSERT_TRUE(m.replacePayload(1, 2, nvg()).ok);
+    ASSERT_TRUE(m.replacePayload(1, 2, nvg()).ok());
     EXPECT_EQ(m.iconRecord(0)->payload, svgb());
     EXPECT_EQ(m.iconRecord(1)->payload, nvg());
     EXPECT_EQ(m.iconRecord(1)->depth, 7u);
@@ -235,8 +235,8 @@ TEST(MifModel, AnEmptyModelIsNotWritten)
     QTemporaryDir dir;
     const QString out = dir.filePath(QStringLiteral("empty.mif"));
     const Status s = mif::MifModel().write(out);
-    EXPECT_FALSE(s.ok);
-    EXPECT_EQ(s.error, QStringLiteral("no icons to pack"));
+    EXPECT_FALSE(s.ok());
+    EXPECT_EQ(s.error(), QStringLiteral("no icons to pack"));
     EXPECT_FALSE(QFileInfo::exists(out));
 }
 

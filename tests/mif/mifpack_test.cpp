@@ -53,10 +53,10 @@ TEST_F(MifPackTest, UnchangedOpenAndSaveIsByteIdenticalWhateverTheConversion)
         for (const QString &name : fixtures.entryList({QStringLiteral("*.mif")}, QDir::Files)) {
             mifwork::MifPack pack(path(QStringLiteral("work")));
             pack.setConvertSvgb(convert);
-            ASSERT_TRUE(pack.open(fixtures.filePath(name)).ok);
+            ASSERT_TRUE(pack.open(fixtures.filePath(name)).ok());
             const QString out = path(QStringLiteral("out.mif"));
             const mifwork::PackReport r = pack.save({out, true, {}, {}});
-            ASSERT_TRUE(r.status.ok) << r.status.error.toStdString();
+            ASSERT_TRUE(r.status.ok()) << r.status.error().toStdString();
             EXPECT_EQ(testsupport::readAll(out), testsupport::readAll(fixtures.filePath(name)))
                 << name.toStdString() << " convert " << convert;
         }
@@ -70,7 +70,7 @@ TEST_F(MifPackTest, SvgbIsShownAsSvgOnlyWhenAsked)
         pack.setConvertSvgb(convert);
         ASSERT_TRUE(pack.open(testsupport::phonePath(QStringLiteral(
                                   "mif/sf.app.homescreen__desktop_20026f4f_icon.mif")))
-                        .ok);
+                        .ok());
         const mifwork::TileInfo t = pack.tile(0);
         EXPECT_EQ(QFileInfo(t.file).fileName(),
                   convert ? QStringLiteral("Entry0000.svg") : QStringLiteral("Entry0000.svgb"));
@@ -131,22 +131,22 @@ TEST_F(MifPackTest, EditSequencesKeepTilesListingAndFileInStep)
         SCOPED_TRACE(c.what);
         const QString source = themeCopy();
         mifwork::MifPack pack(path(QStringLiteral("work")));
-        ASSERT_TRUE(pack.open(source).ok);
+        ASSERT_TRUE(pack.open(source).ok());
         QList<QByteArray> expected = slotsOf(pack.model());
         const mif::IconDepth depth{mif::Color16MU, mif::Gray256, false};
         for (const Step &s : c.steps) {
             const QString file = path(QString::fromLatin1(s.file));
             switch (s.op) {
             case Replace:
-                ASSERT_TRUE(pack.replace(s.slot, file).ok);
+                ASSERT_TRUE(pack.replace(s.slot, file).ok());
                 expected[s.slot] = testsupport::readAll(file);
                 break;
             case Clear:
-                ASSERT_TRUE(pack.clearSlot(s.slot).ok);
+                ASSERT_TRUE(pack.clearSlot(s.slot).ok());
                 expected[s.slot] = placeholder;
                 break;
             case CloseGap:
-                ASSERT_TRUE(pack.closeGap(s.slot).ok);
+                ASSERT_TRUE(pack.closeGap(s.slot).ok());
                 expected.removeAt(s.slot);
                 break;
             case Add: {
@@ -158,8 +158,8 @@ TEST_F(MifPackTest, EditSequencesKeepTilesListingAndFileInStep)
             }
             case Refused: {
                 const Status st = pack.replace(s.slot, file);
-                EXPECT_FALSE(st.ok) << s.file;
-                EXPECT_FALSE(st.error.isEmpty());
+                EXPECT_FALSE(st.ok()) << s.file;
+                EXPECT_FALSE(st.error().isEmpty());
                 break;
             }
             }
@@ -175,7 +175,7 @@ TEST_F(MifPackTest, EditSequencesKeepTilesListingAndFileInStep)
         // The saved file, as `mif list --json` and its bytes tell it.
         const QString saved = path(QStringLiteral("saved.mif"));
         const mifwork::PackReport report = pack.save({saved, false, {}, {}});
-        ASSERT_TRUE(report.status.ok) << report.status.error.toStdString();
+        ASSERT_TRUE(report.status.ok()) << report.status.error().toStdString();
         const auto listed = testsupport::runCliInProcess({"mif", "list", saved, "--json"});
         ASSERT_EQ(listed.exitCode, 0) << listed.err.toStdString();
         const QJsonArray rows = QJsonDocument::fromJson(listed.out).object()["slots"].toArray();
@@ -201,11 +201,11 @@ TEST_F(MifPackTest, EditsKeepTheDepthsOfExistingRecordsAndGiveAddedOnesTheChosen
 {
     const QString source = themeCopy();
     mifwork::MifPack pack(path(QStringLiteral("work")));
-    ASSERT_TRUE(pack.open(source).ok);
+    ASSERT_TRUE(pack.open(source).ok());
     writeAll(path("a.svg"), svgText());
     const quint32 depth = pack.model().iconRecord(3)->depth;
     const quint32 mask = pack.model().iconRecord(3)->maskDepth;
-    ASSERT_TRUE(pack.replace(3, path("a.svg")).ok);
+    ASSERT_TRUE(pack.replace(3, path("a.svg")).ok());
     EXPECT_EQ(pack.model().iconRecord(3)->depth, depth);
     EXPECT_EQ(pack.model().iconRecord(3)->maskDepth, mask);
     const Result<mif::IconDepth> chosen =
@@ -224,15 +224,15 @@ TEST_F(MifPackTest, CompressionTouchesOnlyWhatTheUserBroughtIn)
     writeAll(path("own.svg"), svgText("<rect width=\"2\" height=\"2\"/>"));
     mifwork::MifPack first(path(QStringLiteral("work")));
     ASSERT_TRUE(first.add(path("own.svg"), {}).ok());
-    ASSERT_TRUE(first.save({path("text.mif"), false, {}, {}}).status.ok);
+    ASSERT_TRUE(first.save({path("text.mif"), false, {}, {}}).status.ok());
 
     mifwork::MifPack pack(path(QStringLiteral("work")));
-    ASSERT_TRUE(pack.open(path("text.mif")).ok);
+    ASSERT_TRUE(pack.open(path("text.mif")).ok());
     ASSERT_TRUE(pack.add(path("own.svg"), {}).ok());
     int calls = 0;
     const mifwork::PackReport r =
         pack.save({path("out.mif"), true, {}, [&calls](int, int) { ++calls; }});
-    ASSERT_TRUE(r.status.ok) << r.status.error.toStdString();
+    ASSERT_TRUE(r.status.ok()) << r.status.error().toStdString();
     EXPECT_EQ(calls, 1);
     EXPECT_TRUE(r.losses.isEmpty()) << r.losses.join('\n').toStdString();
     auto out = mif::MifModel::read(path("out.mif"));
@@ -248,7 +248,7 @@ TEST_F(MifPackTest, WhatCompressionLosesIsNamedWithTheIcon)
     mifwork::MifPack pack(path(QStringLiteral("work")));
     ASSERT_TRUE(pack.add(path("t.svg"), {}).ok());
     const mifwork::PackReport r = pack.save({path("lossy.mif"), true, {}, {}});
-    ASSERT_TRUE(r.status.ok) << r.status.error.toStdString();
+    ASSERT_TRUE(r.status.ok()) << r.status.error().toStdString();
     ASSERT_FALSE(r.losses.isEmpty());
     EXPECT_TRUE(r.losses[0].startsWith("Entry0000.svg: ")) << r.losses[0].toStdString();
 }
@@ -266,7 +266,7 @@ TEST_F(MifPackTest, AStoppedCompressionWritesNothingAndKeepsThePack)
         mifwork::MifPack::runSave(job, [&asked] { return ++asked == 1; }, {});
     pack.finishSave(job, r);
     EXPECT_TRUE(r.stopped);
-    EXPECT_FALSE(r.status.ok);
+    EXPECT_FALSE(r.status.ok());
     EXPECT_EQ(testsupport::readAll(path("old.mif")), "old");
     EXPECT_FALSE(pack.saved());
     EXPECT_TRUE(pack.model().iconRecord(0)->payload.startsWith("<?xml"));
@@ -276,7 +276,7 @@ TEST_F(MifPackTest, FailedFileOperationsAreReportedAndChangeNothing)
 {
     const QString source = themeCopy();
     mifwork::MifPack pack(path(QStringLiteral("work")));
-    ASSERT_TRUE(pack.open(source).ok);
+    ASSERT_TRUE(pack.open(source).ok());
     writeAll(path("b.nvg"), nvg());
     const QByteArray before = pack.model().toBytes();
 
@@ -288,10 +288,10 @@ TEST_F(MifPackTest, FailedFileOperationsAreReportedAndChangeNothing)
     writeAll(svg, svgText());
     // Slot 0 holds NVG: replacing it with SVG changes the shown file's name.
     Status s = pack.replace(0, svg);
-    EXPECT_FALSE(s.ok);
-    EXPECT_TRUE(s.error.contains(QFileInfo(shown).fileName())) << s.error.toStdString();
+    EXPECT_FALSE(s.ok());
+    EXPECT_TRUE(s.error().contains(QFileInfo(shown).fileName())) << s.error().toStdString();
     s = pack.closeGap(0);
-    EXPECT_FALSE(s.ok);
+    EXPECT_FALSE(s.ok());
     EXPECT_EQ(pack.model().toBytes(), before);
     EXPECT_FALSE(QFileInfo::exists(pack.workFolder() + QStringLiteral("/Entry0000.svg")));
     EXPECT_TRUE(pack.saved());
@@ -299,8 +299,8 @@ TEST_F(MifPackTest, FailedFileOperationsAreReportedAndChangeNothing)
     // A target that is a folder: the save fails and says so.
     ASSERT_TRUE(QDir().mkpath(path("folder.mif")));
     const mifwork::PackReport r = pack.save({path("folder.mif"), false, {}, {}});
-    EXPECT_FALSE(r.status.ok);
-    EXPECT_FALSE(r.status.error.isEmpty());
+    EXPECT_FALSE(r.status.ok());
+    EXPECT_FALSE(r.status.error().isEmpty());
 }
 
 TEST_F(MifPackTest, AFileThatCannotBeReadWholeIsNeverReplaced)
@@ -310,26 +310,26 @@ TEST_F(MifPackTest, AFileThatCannotBeReadWholeIsNeverReplaced)
         word(0x34232342) + word(2) + word(16) + word(100) + record(svgb()) + record(nvg());
     writeAll(path("damaged.mif"), damaged);
     mifwork::MifPack pack(path(QStringLiteral("work")));
-    ASSERT_TRUE(pack.open(path("damaged.mif")).ok);
+    ASSERT_TRUE(pack.open(path("damaged.mif")).ok());
     EXPECT_TRUE(pack.recovered());
     EXPECT_FALSE(pack.saved()) << "renumbered ids are not handed out before a save";
     EXPECT_EQ(pack.tileCount(), 2);
     const mifwork::PackReport r = pack.save({path("damaged.mif"), false, {}, {}});
-    EXPECT_FALSE(r.status.ok);
-    EXPECT_TRUE(r.status.error.contains(QStringLiteral("не прочитан целиком")))
-        << r.status.error.toStdString();
+    EXPECT_FALSE(r.status.ok());
+    EXPECT_TRUE(r.status.error().contains(QStringLiteral("не прочитан целиком")))
+        << r.status.error().toStdString();
     EXPECT_EQ(testsupport::readAll(path("damaged.mif")), damaged);
-    ASSERT_TRUE(pack.save({path("mended"), false, {}, {}}).status.ok);
+    ASSERT_TRUE(pack.save({path("mended"), false, {}, {}}).status.ok());
     EXPECT_TRUE(mif::MifModel::read(path("mended.mif")).ok());
 }
 
 TEST_F(MifPackTest, AnEmptyPackIsNotSaved)
 {
     mifwork::MifPack pack(path(QStringLiteral("work")));
-    ASSERT_TRUE(pack.startNew().ok);
+    ASSERT_TRUE(pack.startNew().ok());
     EXPECT_FALSE(pack.saved()) << "a pack that is no file yet cannot be chosen from";
     const mifwork::PackReport r = pack.save({path("none.mif"), false, {}, {}});
-    EXPECT_FALSE(r.status.ok);
-    EXPECT_EQ(r.status.error, QStringLiteral("no icons to pack"));
+    EXPECT_FALSE(r.status.ok());
+    EXPECT_EQ(r.status.error(), QStringLiteral("no icons to pack"));
     EXPECT_FALSE(QFileInfo::exists(path("none.mif")));
 }

@@ -79,12 +79,12 @@ TEST_F(MifToolsTest, ToolsPackWithAndWithoutCompression)
 {
     const QString plain = dir.filePath("plain.mif");
     auto report = miftools::packWithTools(tools, {work, plain, "c32", false, {}, {}});
-    ASSERT_TRUE(report.status.ok) << report.status.error.toStdString();
+    ASSERT_TRUE(report.status.ok()) << report.status.error().toStdString();
     EXPECT_EQ(mifkinds::of(plain), QStringList({".svg", ".svg", ".svg"}));
 
     const QString small = dir.filePath("small.mif");
     report = miftools::packWithTools(tools, {work, small, "0", true, {}, {}});
-    ASSERT_TRUE(report.status.ok) << report.status.error.toStdString();
+    ASSERT_TRUE(report.status.ok()) << report.status.error().toStdString();
     EXPECT_EQ(report.uncompressed, QStringList{"Entry0001.svg"});
     EXPECT_EQ(mifkinds::of(small), QStringList({".svgb", ".svg", ".svgb"}));
     EXPECT_FALSE(QFile::exists(small + ".part"));
@@ -95,7 +95,7 @@ TEST_F(MifToolsTest, ToolsPackWithAndWithoutCompression)
     writeScript(QDir(launched.folder).filePath(miftools::kPacker), packer, false);
     report =
         miftools::packWithTools(launched, {work, dir.filePath("launched"), "c32", false, {}, {}});
-    ASSERT_TRUE(report.status.ok) << report.status.error.toStdString();
+    ASSERT_TRUE(report.status.ok()) << report.status.error().toStdString();
     EXPECT_EQ(mifkinds::of(dir.filePath("launched.mif")).size(), 3);
 }
 
@@ -114,14 +114,14 @@ TEST_F(MifToolsTest, FailedOrStoppedToolPackLeavesTheTargetAlone)
     writeScript(QDir(broken.folder).filePath(miftools::kPacker),
                 "printf half > \"$1\"; echo disk full; exit 1\n");
     report = miftools::packWithTools(broken, {work, target, "c32", false, {}, {}});
-    EXPECT_FALSE(report.status.ok);
-    EXPECT_TRUE(report.status.error.contains("disk full")) << report.status.error.toStdString();
+    EXPECT_FALSE(report.status.ok());
+    EXPECT_TRUE(report.status.error().contains("disk full")) << report.status.error().toStdString();
     EXPECT_EQ(testsupport::readAll(target), "old pack");
     EXPECT_FALSE(QFile::exists(target + ".part"));
 
     const miftools::Tools none{dir.filePath("nowhere"), {}};
     EXPECT_FALSE(none.canPack());
-    EXPECT_FALSE(miftools::packWithTools(none, {work, target, "c32", false, {}, {}}).status.ok);
+    EXPECT_FALSE(miftools::packWithTools(none, {work, target, "c32", false, {}, {}}).status.ok());
 }
 
 TEST_F(MifToolsTest, HangingToolIsKilledAndOutputIsCapped)

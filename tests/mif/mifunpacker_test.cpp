@@ -283,12 +283,12 @@ TEST_F(MifUnpackerTest, MissingEmptyAndRecordlessFilesFailAndLeaveTheFolderAlone
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         const Status unpacked = unpacker.unpack(c.mif, out() + QStringLiteral("\\"));
-        EXPECT_FALSE(unpacked.ok);
+        EXPECT_FALSE(unpacked.ok());
         EXPECT_EQ(unpacker.failure(), c.failure);
         EXPECT_EQ(unpacker.entryCount(), 0);
-        EXPECT_FALSE(unpacked.error.isEmpty());
+        EXPECT_FALSE(unpacked.error().isEmpty());
         if (c.failure == MifUnpacker::Failure::NoEntries) {
-            EXPECT_EQ(unpacked.error, MifUnpacker::corruptedMessage());
+            EXPECT_EQ(unpacked.error(), MifUnpacker::corruptedMessage());
         }
         EXPECT_FALSE(QFileInfo::exists(out()));
         EXPECT_FALSE(unpacker.unpack(c.mif, existing));
@@ -309,9 +309,9 @@ TEST_F(MifUnpackerTest, WriteFailureStopsTheScanAndKeepsEarlierFiles)
     // A folder where the second entry's file must go makes that write fail.
     ASSERT_TRUE(QDir().mkpath(out() + QStringLiteral("/Entry0001.svgb")));
     const Status unpacked = unpacker.unpack(mif, out());
-    EXPECT_FALSE(unpacked.ok);
+    EXPECT_FALSE(unpacked.ok());
     EXPECT_EQ(unpacker.failure(), MifUnpacker::Failure::WriteFailed);
-    EXPECT_TRUE(unpacked.error.contains(QStringLiteral("Entry0001.svgb")));
+    EXPECT_TRUE(unpacked.error().contains(QStringLiteral("Entry0001.svgb")));
     EXPECT_EQ(unpacker.entryCount(), 1);
     EXPECT_EQ(outFile("Entry0000.svg"), svgText());
     EXPECT_FALSE(QFileInfo::exists(out() + QStringLiteral("/Entry0002.png")));
@@ -335,9 +335,9 @@ TEST_F(MifUnpackerTest, OutputFolderThatCannotBeMadeIsReported)
     const QString mif = write(fileHead() + record(svgb()));
     writeAll(dir.filePath("plain"), "a file, not a folder");
     const Status unpacked = unpacker.unpack(mif, dir.filePath("plain/sub"));
-    EXPECT_FALSE(unpacked.ok);
+    EXPECT_FALSE(unpacked.ok());
     EXPECT_EQ(unpacker.failure(), MifUnpacker::Failure::CannotCreateFolder);
-    EXPECT_FALSE(unpacked.error.isEmpty());
+    EXPECT_FALSE(unpacked.error().isEmpty());
 
     EXPECT_FALSE(unpacker.unpack(dir.path(), out()));
     EXPECT_EQ(unpacker.failure(), MifUnpacker::Failure::CannotOpen);

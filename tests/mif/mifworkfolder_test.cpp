@@ -98,7 +98,7 @@ TEST_F(MifWorkFolderTest, ThemePackConvertsEditsAndPacksBothWays)
 
     const QString plain = root.filePath("plain.mif");
     const auto packed = mifwork::packFolder({work, plain, "c32", false, {}, {}});
-    ASSERT_TRUE(packed.status.ok) << packed.status.error.toStdString();
+    ASSERT_TRUE(packed.status.ok()) << packed.status.error().toStdString();
     const QStringList plainKinds = mifkinds::of(plain);
     EXPECT_EQ(plainKinds.size(), count);
     EXPECT_EQ(plainKinds.count(".svgb"), 0);
@@ -108,7 +108,7 @@ TEST_F(MifWorkFolderTest, ThemePackConvertsEditsAndPacksBothWays)
         mifwork::packFolder({work, root.filePath("small"), "c32", true, {}, [&](int done, int) {
                                  lastProgress = done;
                              }});
-    ASSERT_TRUE(compressed.status.ok) << compressed.status.error.toStdString();
+    ASSERT_TRUE(compressed.status.ok()) << compressed.status.error().toStdString();
     EXPECT_TRUE(compressed.uncompressed.isEmpty());
     const QStringList smallKinds = mifkinds::of(root.filePath("small.mif"));
     EXPECT_EQ(smallKinds.size(), count);
@@ -126,14 +126,14 @@ TEST_F(MifWorkFolderTest, StoppedOrFailedPackLeavesTheTargetAlone)
     const auto stopped =
         mifwork::packFolder({work, target, "c32", true, [&] { return ++asked == 3; }, {}});
     EXPECT_TRUE(stopped.stopped);
-    EXPECT_FALSE(stopped.status.ok);
+    EXPECT_FALSE(stopped.status.ok());
     EXPECT_EQ(testsupport::readAll(target), "old pack");
 
     // An SVG the encoder refuses is packed as text and reported.
     const QString broken = QDir(work).filePath("Entry9999.svg");
     testsupport::writeAll(broken, "<svg xmlns='http://www.w3.org/2000/svg'><path d='M 0'/></svg>");
     const auto partly = mifwork::packFolder({work, target, "0", true, {}, {}});
-    ASSERT_TRUE(partly.status.ok);
+    ASSERT_TRUE(partly.status.ok());
     EXPECT_EQ(partly.uncompressed, QStringList{"Entry9999.svg"});
     EXPECT_EQ(mifkinds::of(target).last(), ".svg");
 
@@ -144,14 +144,14 @@ TEST_F(MifWorkFolderTest, StoppedOrFailedPackLeavesTheTargetAlone)
         QDir(work).filePath("Entry9998.svg"),
         "<svg xmlns='http://www.w3.org/2000/svg'><text id='t' rotate='9'>A</text></svg>");
     const auto lossy = mifwork::packFolder({work, target, "0", true, {}, {}});
-    ASSERT_TRUE(lossy.status.ok);
+    ASSERT_TRUE(lossy.status.ok());
     EXPECT_TRUE(lossy.uncompressed.isEmpty());
     EXPECT_EQ(lossy.losses, QStringList{"Entry9998.svg: <text id=\"t\"> (line 1): rotate left out: "
                                         "text rotation is not kept"});
     EXPECT_EQ(mifkinds::of(target).last(), ".svgb");
 
     const auto badDepth = mifwork::packFolder({work, target, "c7", false, {}, {}});
-    EXPECT_FALSE(badDepth.status.ok);
+    EXPECT_FALSE(badDepth.status.ok());
 }
 
 TEST_F(MifWorkFolderTest, ChosenIconIsStagedWhereTheMenuSaveLooks)
@@ -204,7 +204,7 @@ TEST(MifChoice, TheSessionSavesTheStagedPackWithTheMenu)
     Session s;
     ASSERT_EQ(phone.open(s), QString());
     InstanceTempFolder temp;
-    ASSERT_TRUE(temp.create(phone.dir.path()).ok);
+    ASSERT_TRUE(temp.create(phone.dir.path()).ok());
     s.setTempFolder(&temp);
 
     const QString mif = phone.dir.filePath("x.mif");
@@ -218,7 +218,7 @@ TEST(MifChoice, TheSessionSavesTheStagedPackWithTheMenu)
     const QString dump = phone.dir.filePath("dump");
     ASSERT_TRUE(QDir().mkpath(dump + "/RESOURCE/Apps"));
     const saving::SaveReport report = s.save(saving::SaveForm::FolderStructure, dump);
-    ASSERT_TRUE(report.status.ok) << report.status.error.toStdString();
+    ASSERT_TRUE(report.status.ok()) << report.status.error().toStdString();
     EXPECT_TRUE(report.failures.isEmpty()) << report.failures.join(";").toStdString();
     EXPECT_EQ(testsupport::readAll(dump + "/RESOURCE/Apps/x.mif"), "pack");
 }

@@ -80,7 +80,7 @@ TEST_F(MifWriterTest, LaysOutHeaderTableAndRecords)
     for (const auto &[name, bytes] : icons)
         writer.addFile(put(name, bytes), depth.value());
     const QString target = dir.filePath("out/new.mif");
-    ASSERT_TRUE(writer.write(target).ok);
+    ASSERT_TRUE(writer.write(target).ok());
 
     const QByteArray mif = readAll(target);
     ASSERT_GE(mif.size(), 16);
@@ -127,7 +127,7 @@ TEST_F(MifWriterTest, PackedIconsUnpackToTheSameFiles)
     writer.addFile(put("2.nvg", nvg(300)));
     writer.addFile(put("3.png", png(500)));
     writer.addFile(put("4.svg", realSvg));
-    ASSERT_TRUE(writer.write(dir.filePath("pack.mif")).ok);
+    ASSERT_TRUE(writer.write(dir.filePath("pack.mif")).ok());
 
     MifUnpacker unpacker;
     const QString out = dir.filePath("out");
@@ -148,7 +148,7 @@ TEST_F(MifWriterTest, RepacksTheRealDesktopIconByteForByte)
     MifWriter writer;
     // The platform built this icon with depth c8 and a soft (8-bit) mask.
     writer.addFile(out + "/Entry0000.svgb", mif::parseDepthSwitch("/c8,8").value());
-    ASSERT_TRUE(writer.write(dir.filePath("again.mif")).ok);
+    ASSERT_TRUE(writer.write(dir.filePath("again.mif")).ok());
     EXPECT_EQ(readAll(dir.filePath("again.mif")), readAll(testsupport::phonePath(kDesktop)));
 }
 
@@ -160,7 +160,7 @@ TEST_F(MifWriterTest, RealThemeRoundTripKeepsPayloadsAndShiftsIdsAfterTheMbmIcon
     MifWriter writer;
     for (const QString &name : fileNames(out))
         writer.addFile(out + QLatin1Char('/') + name);
-    ASSERT_TRUE(writer.write(dir.filePath("re.mif")).ok);
+    ASSERT_TRUE(writer.write(dir.filePath("re.mif")).ok());
 
     MifUnpacker second;
     const QString out2 = dir.filePath("out2");
@@ -204,7 +204,7 @@ TEST_F(MifWriterTest, ListLinesReadBackWithTheirDepths)
     writeAll(tools.filePath("svgs.lst"), list.toUtf8());
 
     MifWriter writer;
-    ASSERT_TRUE(writer.addList(tools.filePath("svgs.lst")).ok);
+    ASSERT_TRUE(writer.addList(tools.filePath("svgs.lst")).ok());
     const QList<MifSource> &s = writer.sources();
     ASSERT_EQ(s.size(), 4);
     EXPECT_EQ(QFileInfo(s[0].path).canonicalFilePath(),
@@ -217,7 +217,7 @@ TEST_F(MifWriterTest, ListLinesReadBackWithTheirDepths)
         EXPECT_EQ(s[i].depth.mask, masks[i]) << i;
         EXPECT_EQ(s[i].depth.animated, i == 3) << i;
     }
-    ASSERT_TRUE(writer.write(tools.filePath("x.mif")).ok);
+    ASSERT_TRUE(writer.write(tools.filePath("x.mif")).ok());
     EXPECT_EQ(wordAt(readAll(tools.filePath("x.mif")), 12), 8u);
 }
 
@@ -227,10 +227,10 @@ TEST_F(MifWriterTest, BadListsAreRejectedWithTheLine)
     writeAll(dir.filePath("bad.lst"), " /c32 a.svg\r\n /c99 a.svg\r\n");
     MifWriter writer;
     const Status bad = writer.addList(dir.filePath("bad.lst"));
-    EXPECT_FALSE(bad.ok);
-    EXPECT_TRUE(bad.error.contains("line 2")) << bad.error.toStdString();
+    EXPECT_FALSE(bad.ok());
+    EXPECT_TRUE(bad.error().contains("line 2")) << bad.error().toStdString();
     EXPECT_TRUE(writer.sources().isEmpty());
-    EXPECT_FALSE(writer.addList(dir.filePath("absent.lst")).ok);
+    EXPECT_FALSE(writer.addList(dir.filePath("absent.lst")).ok());
 }
 
 TEST_F(MifWriterTest, FailedPackLeavesTheExistingMifWhole)
@@ -240,19 +240,19 @@ TEST_F(MifWriterTest, FailedPackLeavesTheExistingMifWhole)
     writer.addFile(put("a.svg", svgText()));
     writer.addFile(dir.filePath("missing.png"));
     const Status result = writer.write(target);
-    EXPECT_FALSE(result.ok);
-    EXPECT_TRUE(result.error.contains("missing.png")) << result.error.toStdString();
+    EXPECT_FALSE(result.ok());
+    EXPECT_TRUE(result.error().contains("missing.png")) << result.error().toStdString();
     EXPECT_EQ(readAll(target), QByteArray("the user's old pack"));
 
     // A target whose folder cannot exist.
     put("plain", "not a folder");
     MifWriter one;
     one.addFile(dir.filePath("a.svg"));
-    EXPECT_FALSE(one.write(dir.filePath("plain/x.mif")).ok);
+    EXPECT_FALSE(one.write(dir.filePath("plain/x.mif")).ok());
     // A source that is a folder is not an icon.
     MifWriter folder;
     folder.addFile(dir.path());
-    EXPECT_FALSE(folder.write(target).ok);
+    EXPECT_FALSE(folder.write(target).ok());
     EXPECT_EQ(readAll(target), QByteArray("the user's old pack"));
 }
 

@@ -227,11 +227,11 @@ TEST(PhoneIcons, TilesShowThePhonesIcons)
 
     InstanceTempFolder temp;
     QDir().mkpath(dir.filePath(QStringLiteral("data")));
-    ASSERT_TRUE(temp.create(dir.filePath(QStringLiteral("data"))).ok);
+    ASSERT_TRUE(temp.create(dir.filePath(QStringLiteral("data"))).ok());
     Session session;
     session.setTempFolder(&temp);
     const OpenReport opened = session.open(fw);
-    ASSERT_TRUE(opened.status.ok) << opened.status.error.toStdString();
+    ASSERT_TRUE(opened.status.ok()) << opened.status.error().toStdString();
     ASSERT_EQ(session.scanner().tiles().size(), 4);
 
     PhoneIconPictures pictures;
@@ -275,7 +275,7 @@ TEST(PhoneIcons, TilesShowThePhonesIcons)
 
     // Each document its own files: a closed one finds nothing.
     const std::shared_ptr<const PhoneIconFiles> before = session.phoneIcons();
-    ASSERT_TRUE(session.close().ok);
+    ASSERT_TRUE(session.close().ok());
     EXPECT_NE(session.phoneIcons(), before);
     EXPECT_FALSE(session.phoneIcons()->payloads(tiles[2].phoneIcon).ok());
     QDir(temp.path()).removeRecursively();
@@ -298,10 +298,10 @@ TEST(PhoneIcons, ZipEntriesHoldTheIcons)
               {QStringLiteral("resource/apps/X.mif"), mifOf({squareSvg("#0000ff")})}}));
     InstanceTempFolder temp;
     QDir().mkpath(dir.filePath(QStringLiteral("data")));
-    ASSERT_TRUE(temp.create(dir.filePath(QStringLiteral("data"))).ok);
+    ASSERT_TRUE(temp.create(dir.filePath(QStringLiteral("data"))).ok());
     Session session;
     session.setTempFolder(&temp);
-    ASSERT_TRUE(session.open(zip).status.ok);
+    ASSERT_TRUE(session.open(zip).status.ok());
     const Result<PhoneIconPayloads> p = session.phoneIcons()->payloads(
         phoneIconRefOf(u"<menu:folder icon_file=\"\\Resource\\Apps\\x.mif\" icon_id=\"16384\"/>"));
     ASSERT_TRUE(p.ok()) << p.error().toStdString();

@@ -66,7 +66,7 @@ TEST(OnlineSettings, LoadedFromSetIniAndEnvironment)
     EXPECT_EQ(s.syncByteCap(), 200LL * 1024 * 1024);
     EXPECT_EQ(s.syncPictureCap, 1);
 
-    ASSERT_TRUE(OnlineSettings::saveAutosyncAsked(data.path(), true).ok);
+    ASSERT_TRUE(OnlineSettings::saveAutosyncAsked(data.path(), true).ok());
     EXPECT_TRUE(OnlineSettings::load(data.path()).autosyncAsked);
     EXPECT_TRUE(testsupport::readAll(data.filePath("set.ini")).contains("TimeoutMs=1234"));
 }

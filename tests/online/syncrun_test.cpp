@@ -66,7 +66,7 @@ protected:
         QList<std::pair<QString, QByteArray>> entries;
         for (const QString &n : names)
             entries.append({n, png(10)});
-        ASSERT_TRUE(IconArchive::addEntries(dataPath("icons.zpk"), entries).ok);
+        ASSERT_TRUE(IconArchive::addEntries(dataPath("icons.zpk"), entries).ok());
     }
     void serverPictures(const QStringList &listed, const QStringList &present)
     {
@@ -175,7 +175,7 @@ TEST_F(SyncRunTest, UnusableNameListKeepsListAndStillSyncsPictures)
         s.write("icons/0x00000009.png", png(1));
         ASSERT_TRUE(s.start({kBase + "uids.txt=" + kind}));
         QFile::remove(dataPath("icons.zpk"));
-        ASSERT_TRUE(textcodec::writeTextLines(dataPath("uids.txt"), {"0x2:mine"}).ok);
+        ASSERT_TRUE(textcodec::writeTextLines(dataPath("uids.txt"), {"0x2:mine"}).ok());
         SyncOptions o = options({"0x2:mine"});
         o.online.serverBase = s.base();
         QStringList log;
@@ -520,7 +520,7 @@ TEST_F(SyncRunTest, DryRunSendsAndChangesNothing)
     serverPictures({"0x00000002.png"}, {"0x00000002.png"});
     givePictures({"0x00000003.png"});
     ASSERT_TRUE(server.start());
-    ASSERT_TRUE(textcodec::writeTextLines(dataPath("uids.txt"), {"0x2:mine"}).ok);
+    ASSERT_TRUE(textcodec::writeTextLines(dataPath("uids.txt"), {"0x2:mine"}).ok());
     const QByteArray archiveBefore = testsupport::readAll(dataPath("icons.zpk"));
     SyncOptions o = options({"0x2:mine"});
     o.dryRun = true;

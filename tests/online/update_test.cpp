@@ -298,10 +298,10 @@ TEST(Release, SignedManifestGuardsTheInstall)
         const auto before = copy.snapshot();
         const Status s = downloadAndInstall(server, c.key, copy.dir.path());
         const bool installs = QByteArray(c.reason).isEmpty();
-        EXPECT_EQ(s.ok, installs) << c.what << ": " << s.error.toStdString();
+        EXPECT_EQ(s.ok(), installs) << c.what << ": " << s.error().toStdString();
         if (!installs) {
-            EXPECT_TRUE(s.error.contains(QLatin1String(c.reason)))
-                << c.what << ": " << s.error.toStdString();
+            EXPECT_TRUE(s.error().contains(QLatin1String(c.reason)))
+                << c.what << ": " << s.error().toStdString();
             EXPECT_EQ(copy.snapshot(), before) << c.what;
         } else {
             EXPECT_EQ(copy.read("quillon"), "new program");
@@ -359,8 +359,8 @@ TEST(Release, FailedRenameRolledBack)
                                        {"plugins/new.so", "new plugin", 0},
                                        {"lib/libcore.so", "new library", 0}},
                                       copy.dir.path());
-    EXPECT_FALSE(s.ok);
-    EXPECT_TRUE(s.error.contains("rolled back")) << s.error.toStdString();
+    EXPECT_FALSE(s.ok());
+    EXPECT_TRUE(s.error().contains("rolled back")) << s.error().toStdString();
     EXPECT_EQ(copy.snapshot(), before);
 }
 
@@ -414,7 +414,7 @@ TEST(Release, NeverWritesThroughASymbolicLink)
     ASSERT_TRUE(QFile::link(elsewhere.path(), copy.dir.filePath("plugins")));
     const Status s =
         release::install({{"quillon", "new", 0}, {"plugins/x.so", "evil", 0}}, copy.dir.path());
-    EXPECT_FALSE(s.ok);
+    EXPECT_FALSE(s.ok());
     EXPECT_TRUE(QDir(elsewhere.path()).isEmpty());
     EXPECT_EQ(copy.read("quillon"), "old program");
 }
@@ -478,7 +478,7 @@ TEST(Release, KeygenSignPublishInstall)
     ASSERT_TRUE(server.start());
     PortableCopy copy;
     const Status s = downloadAndInstall(server, publicKey, copy.dir.path());
-    ASSERT_TRUE(s.ok) << s.error.toStdString();
+    ASSERT_TRUE(s.ok()) << s.error().toStdString();
     EXPECT_EQ(copy.read("quillon"), "signed program");
     EXPECT_EQ(copy.read("lib/libcore.so"), "signed library");
 }

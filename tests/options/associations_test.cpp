@@ -100,7 +100,7 @@ struct Desktop
     {
         const QList<associations::Outcome> done = associations::apply(places, checked);
         for (const associations::Outcome &o : done) {
-            EXPECT_TRUE(o.status.ok) << o.pattern.toStdString() << o.status.error.toStdString();
+            EXPECT_TRUE(o.status.ok()) << o.pattern.toStdString() << o.status.error().toStdString();
             EXPECT_EQ(o.nowDefault, gioDefault(o.mimeType)) << o.pattern.toStdString();
         }
         return done;
@@ -199,13 +199,13 @@ TEST(Associations, FailuresAreReportedPerTypeNotSwallowed)
     // A folder where mimeapps.list should be: it can be neither read nor replaced.
     QDir().mkpath(d.places.mimeAppsList());
     const auto done = associations::apply(d.places, {QStringLiteral(".mif")});
-    EXPECT_FALSE(done[0].status.ok);
+    EXPECT_FALSE(done[0].status.ok());
     EXPECT_TRUE(done[0].line().startsWith(QStringLiteral("*.MIF: ")));
-    EXPECT_TRUE(done[0].line().contains(done[0].status.error)) << done[0].line().toStdString();
+    EXPECT_TRUE(done[0].line().contains(done[0].status.error())) << done[0].line().toStdString();
     associations::Places nobody = d.places;
     nobody.executable.clear();
     for (const associations::Outcome &o : associations::apply(nobody, {QStringLiteral(".mif")}))
-        EXPECT_FALSE(o.status.ok) << o.pattern.toStdString();
+        EXPECT_FALSE(o.status.ok()) << o.pattern.toStdString();
 }
 
 TEST(Associations, TheInstalledEntryTakesNoTypeOfAnotherProgram)

@@ -15,7 +15,7 @@ TEST(ComposedCoreAnswers, ReadAsWholeSentencesInTheEnglishPack)
 {
     LanguagePack pack;
     pack.loadBuiltIn();
-    ASSERT_TRUE(pack.loadPackFile(QStringLiteral(QUILLON_DEFAULTS_DIR "/eng.lng")).ok);
+    ASSERT_TRUE(pack.loadPackFile(QStringLiteral(QUILLON_DEFAULTS_DIR "/eng.lng")).ok());
 
     properties::IconFields fields;
     fields.iconId = {QStringLiteral("12a"), true};
@@ -32,11 +32,11 @@ TEST(ComposedCoreAnswers, ReadAsWholeSentencesInTheEnglishPack)
         {creation::refusedInField(creation::kAttributeCharsMessage, QStringLiteral("url")),
          QStringLiteral("Error!\r\nThe characters <>\" are not allowed\r\nField: url")},
         {properties::kBadNameMessage, QStringLiteral("Characters not allowed: \"<>\\/\"|:*?\"")},
-        {properties::checkIconFields(fields).error,
+        {properties::checkIconFields(fields).error(),
          QStringLiteral("\"12a\": an icon number must be a decimal number")},
         {tilepicture::picture(archive, QStringLiteral("x.png")).error(),
          QStringLiteral("The icon is not in the database: x.png")},
-        {tilepicture::checkKey(QStringLiteral("Big Name")).error,
+        {tilepicture::checkKey(QStringLiteral("Big Name")).error(),
          QStringLiteral("\"Big Name\": an icon name may hold up to 64 characters a-z 0-9 _ & ; . "
                         "-")},
         {changing::kEmptyIdentifiersMessage,

@@ -136,7 +136,9 @@ QStringList coreKeys()
 {
     QStringList keys;
     for (const QString &key : LanguagePack::extraKeys()) {
-        if (key.startsWith(QLatin1String("Core.")))
+        // Keys of the message table are not matched by wording.
+        if (key.startsWith(QLatin1String("Core.")) &&
+            messages::keyOfName(QStringView(key).mid(5)) == msg::KeyCount)
             keys << key;
     }
     return keys;

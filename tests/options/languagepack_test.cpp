@@ -140,8 +140,8 @@ TEST(LanguagePackOwn, CoreAnswersAreTranslatedByTheirBuiltInText)
     const QString notFound = QStringLiteral("Файл не найден: \"/a/меню.xml\"");
     EXPECT_EQ(pack.translated(notFound), notFound) << "the built-in text is the core's own";
 
-    ASSERT_TRUE(pack.loadPackFile(QStringLiteral(QUILLON_DEFAULTS_DIR "/eng.lng")).ok);
-    EXPECT_EQ(pack.translated(notFound), QStringLiteral("File not found: \"/a/меню.xml\""));
+    ASSERT_TRUE(pack.loadPackFile(QStringLiteral(QUILLON_DEFAULTS_DIR "/eng.lng")).ok());
+    EXPECT_EQ(pack.translated(notFound), QStringLiteral("No such file: \"/a/меню.xml\""));
     const QString tooLarge =
         QStringLiteral("Файл \"big.xml\" слишком велик для файла меню (40 МБ, допустимо не "
                        "больше 32 МБ).");
@@ -150,7 +150,7 @@ TEST(LanguagePackOwn, CoreAnswersAreTranslatedByTheirBuiltInText)
                              "32 MB are allowed)."));
     // Lines of a composed answer are translated one by one; unknown ones stay.
     EXPECT_EQ(pack.translated(QStringLiteral("Неизвестно\r") + notFound),
-              QStringLiteral("Неизвестно\r\nFile not found: \"/a/меню.xml\""));
+              QStringLiteral("Неизвестно\r\nNo such file: \"/a/меню.xml\""));
     for (const QString &unknown : {QStringLiteral("Файл не найден"), QStringLiteral("x"),
                                    QStringLiteral("Файл не найден: \"a\" и ещё")})
         EXPECT_EQ(pack.translated(unknown), unknown);

@@ -120,16 +120,17 @@ TEST(Hardening, SpecialFilesAreRefusedWithoutBlockingOrEndlessReading)
         const std::string shown = path.toStdString();
         const cappedfile::CappedRead read = cappedfile::readFile(path, 1024);
         EXPECT_EQ(read.problem, cappedfile::Problem::NotARegularFile) << shown;
-        EXPECT_TRUE(read.message.contains(QStringLiteral("not a regular file"))) << shown;
+        EXPECT_EQ(read.message.key(), msg::NotARegularFile) << shown;
 
         MenuDocument menu;
-        EXPECT_FALSE(menu.loadFile(path).ok) << shown;
+        EXPECT_FALSE(menu.loadFile(path).ok()) << shown;
         HiddenUidList hidden;
-        EXPECT_FALSE(hidden.loadFile(path).ok) << shown;
+        EXPECT_FALSE(hidden.loadFile(path).ok()) << shown;
         EXPECT_FALSE(IniFile::load(path).ok()) << shown;
         EXPECT_FALSE(textcodec::readTextLines(path).ok()) << shown;
         DtdCatalog dtd;
-        EXPECT_FALSE(dtd.loadLanguages(QList<DtdSource>{{QStringLiteral("01"), path}}).ok) << shown;
+        EXPECT_FALSE(dtd.loadLanguages(QList<DtdSource>{{QStringLiteral("01"), path}}).ok())
+            << shown;
     }
     // set.ini and the name lists as FIFOs: the start goes on with defaults.
     QTemporaryDir data;
@@ -221,11 +222,11 @@ TEST(Hardening, HiddenUidFileWithAnOddByteCountIsRefusedUntouched)
     writeAll(path, bytes);
     HiddenUidList list;
     const Status s = list.loadFile(path);
-    EXPECT_FALSE(s.ok);
-    EXPECT_TRUE(s.error.contains(QStringLiteral("UTF-16"))) << s.error.toStdString();
+    EXPECT_FALSE(s.ok());
+    EXPECT_TRUE(s.error().contains(QStringLiteral("UTF-16"))) << s.error().toStdString();
     const auto r = runCli({"hidden", path, "add", "0x20001234"});
     EXPECT_NE(r.exitCode, 0);
     EXPECT_TRUE(r.err.contains("UTF-16")) << r.err.toStdString();
     EXPECT_EQ(readAll(path), bytes);
-    EXPECT_FALSE(list.loadByteForm(bytes, path).ok);
+    EXPECT_FALSE(list.loadByteForm(bytes, path).ok());
 }

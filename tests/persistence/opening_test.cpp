@@ -187,8 +187,8 @@ TEST(OpenRoutes, MissingPathOffersTheOpenWindowAndEntersTheHistory)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("gone/matrixmenudata.xml"));
     const OpenResult r = resolveAndLoad(path);
-    EXPECT_FALSE(r.status.ok);
-    EXPECT_EQ(r.status.error, strings().str(0) + QStringLiteral("\n\r") + strings().str(1));
+    EXPECT_FALSE(r.status.ok());
+    EXPECT_EQ(r.status.error(), strings().str(0) + QStringLiteral("\n\r") + strings().str(1));
     EXPECT_TRUE(r.offerOpenWindow);
     EXPECT_EQ(r.historyPaths, QStringList{path});
     EXPECT_EQ(r.pathBoxText, path);
@@ -216,8 +216,8 @@ TEST(OpenRoutes, UnreadableMenuFileIsAFailureThatChangesNothing)
     put(dir.path(), QStringLiteral("101F8847.txt"), hiddenBytes(QStringLiteral("beside")));
 
     const OpenResult r = resolveAndLoad(path);
-    EXPECT_FALSE(r.status.ok);
-    EXPECT_TRUE(r.status.error.contains(QStringLiteral("32"))) << r.status.error.toStdString();
+    EXPECT_FALSE(r.status.ok());
+    EXPECT_TRUE(r.status.error().contains(QStringLiteral("32"))) << r.status.error().toStdString();
     MenuDocument doc;
     doc.loadText(QStringLiteral("<menu:folder>kept"), QStringLiteral("kept.xml"));
     HiddenUidList hidden;
@@ -340,7 +340,7 @@ TEST(OpenFolder, TheNearestFolderNamedPrivateIsThePhones)
 
     const OpenResult r =
         resolveAndLoad(dir.path() + QStringLiteral("/Private/phone/Private/200113dd/content"));
-    ASSERT_TRUE(r.status.ok) << r.status.error.toStdString();
+    ASSERT_TRUE(r.status.ok()) << r.status.error().toStdString();
     EXPECT_EQ(r.target.probe, 1);
     EXPECT_EQ(r.menu.path(), menu);
     EXPECT_EQ(r.hidden.foundPath, hidden);
@@ -357,7 +357,7 @@ TEST(OpenFolder, FirmwareFolderLoadsTheMenuWithItsCompanion)
                                hiddenBytes(QStringLiteral("fw")));
 
     const OpenResult r = resolveAndLoad(firmware);
-    ASSERT_TRUE(r.status.ok) << r.status.error.toStdString();
+    ASSERT_TRUE(r.status.ok()) << r.status.error().toStdString();
     EXPECT_EQ(r.target.route, OpenRoute::FolderMenu);
     EXPECT_TRUE(r.target.resolved());
     EXPECT_EQ(r.pathBoxText, menu);
@@ -390,7 +390,7 @@ TEST(OpenFolder, HiddenFileAloneOpensTheEditorAndLeavesTheMenu)
     const QString hidden = put(dir.path(), QStringLiteral("ROFS1/Private/10202be9/101F8847.txt"),
                                hiddenBytes(QStringLiteral("only")));
     const OpenResult r = resolveAndLoad(dir.path());
-    ASSERT_TRUE(r.status.ok);
+    ASSERT_TRUE(r.status.ok());
     EXPECT_EQ(r.target.route, OpenRoute::FolderHiddenOnly);
     EXPECT_TRUE(r.showHiddenEditor);
     EXPECT_FALSE(r.hasMenu);
@@ -417,8 +417,8 @@ TEST(OpenFolder, FolderWithoutPhoneFilesSaysSo)
     put(dir.path(), QStringLiteral("Private/200113dd/menu.xml"), "x");
     const OpenResult r = resolveAndLoad(dir.path());
     EXPECT_EQ(r.target.route, OpenRoute::NothingFound);
-    EXPECT_FALSE(r.status.ok);
-    EXPECT_EQ(r.status.error, strings().str(40));
+    EXPECT_FALSE(r.status.ok());
+    EXPECT_EQ(r.status.error(), strings().str(40));
     EXPECT_EQ(r.historyPaths, QStringList{dir.path()});
 }
 
@@ -427,7 +427,7 @@ TEST(OpenFolder, PictureFolderGoesToTheMifManagerWithTheBaseFolder)
     QTemporaryDir dir;
     put(dir.path(), QStringLiteral("Private/qgn_menu_a.svg"), "x");
     const OpenResult r = resolveAndLoad(dir.path());
-    ASSERT_TRUE(r.status.ok);
+    ASSERT_TRUE(r.status.ok());
     EXPECT_EQ(r.target.route, OpenRoute::IconFolder);
     EXPECT_EQ(r.pathBoxText, dir.path() + QStringLiteral("/Private"));
     EXPECT_FALSE(r.hasMenu);
@@ -498,7 +498,7 @@ TEST(OpenCompanion, FindsTheFileThatBelongsToTheMenu)
         for (const QString &h : c.hidden)
             put(dir.path(), h, hiddenBytes(h));
         const OpenResult r = resolveAndLoad(menu);
-        ASSERT_TRUE(r.status.ok) << c.name;
+        ASSERT_TRUE(r.status.ok()) << c.name;
         EXPECT_EQ(markerOf(r.hidden.list), QString::fromLatin1(c.expected)) << c.name;
         EXPECT_EQ(r.hidden.chooseByHandDue, c.due) << c.name;
         EXPECT_EQ(r.hidden.origin,
@@ -519,7 +519,7 @@ TEST(OpenCompanion, UnreadableFileGivesTheTemplateAndAMessageButNoQuestion)
     const QString hidden = put(dir.path(), QStringLiteral("101F8847.txt"),
                                QByteArray(HiddenUidList::maxFileBytes + 2, 'a'));
     const OpenResult r = resolveAndLoad(menu);
-    ASSERT_TRUE(r.status.ok);
+    ASSERT_TRUE(r.status.ok());
     EXPECT_FALSE(r.menu.isMatrix());
     EXPECT_EQ(r.hidden.origin, HiddenCompanion::Origin::Template);
     EXPECT_EQ(r.hidden.list.text(), HiddenUidList::appshellTemplate());
@@ -554,7 +554,7 @@ TEST(OpenCompanion, HiddenUidFileRouteReadsItAndKeepsTheMenu)
     const QString path =
         put(dir.path(), QStringLiteral("Hidden.TXT"), HiddenUidList::toByteForm(text));
     const OpenResult r = resolveAndLoad(path);
-    ASSERT_TRUE(r.status.ok);
+    ASSERT_TRUE(r.status.ok());
     EXPECT_EQ(r.target.route, OpenRoute::HiddenUidFile);
     EXPECT_TRUE(r.showHiddenEditor);
     EXPECT_FALSE(r.hasMenu);
@@ -579,7 +579,7 @@ TEST(OpenCompanion, FixedDialectPicksTheTemplate)
     options.fixedDialect = true;
     options.dialect = MenuDialect::Appshell;
     const OpenResult r = resolveAndLoad(menu, options);
-    ASSERT_TRUE(r.status.ok);
+    ASSERT_TRUE(r.status.ok());
     EXPECT_FALSE(r.menu.isMatrix());
     EXPECT_EQ(r.hidden.list.text(), HiddenUidList::appshellTemplate());
 }
@@ -624,7 +624,7 @@ TEST_F(OpenZip, ImportsMenuHiddenFileAndLanguages)
          {QStringLiteral("Private/10202be9/101F8847.txt"), hiddenBytes(QStringLiteral("zip"))},
          {QStringLiteral("Private/200113dd/content/readme.txt"), "skip me"}}));
     const OpenResult r = resolveAndLoad(zipPath(), options);
-    ASSERT_TRUE(r.status.ok) << r.status.error.toStdString();
+    ASSERT_TRUE(r.status.ok()) << r.status.error().toStdString();
     EXPECT_EQ(r.target.route, OpenRoute::ZipArchive);
     EXPECT_EQ(r.pathBoxText, zipPath());
     EXPECT_EQ(r.historyPaths, QStringList{zipPath()});
@@ -662,7 +662,7 @@ TEST_F(OpenZip, LaterEntriesReplaceEarlierOnesAndALanguageIsListedOnce)
                                      {QStringLiteral("b/appshelldata.xml"), kAppshellMenu.toUtf8()},
                                      {QStringLiteral("b/16/appshelldata.dtd"), "second 16"}}));
     const OpenResult r = resolveAndLoad(zipPath(), options);
-    ASSERT_TRUE(r.status.ok);
+    ASSERT_TRUE(r.status.ok());
     EXPECT_EQ(r.menu.text(), kAppshellMenu);
     EXPECT_FALSE(r.menu.isMatrix());
     EXPECT_EQ(r.dtdPaths, QStringList{temp + QStringLiteral("/16/loc_tmp.dtd")});
@@ -672,7 +672,8 @@ TEST_F(OpenZip, LaterEntriesReplaceEarlierOnesAndALanguageIsListedOnce)
     EXPECT_EQ(r.hidden.list.text(), HiddenUidList::appshellTemplate());
     EXPECT_TRUE(r.hidden.chooseByHandDue);
     HiddenUidList list;
-    ASSERT_TRUE(list.loadByteForm(hiddenBytes(QStringLiteral("previous")), QStringLiteral("x")).ok);
+    ASSERT_TRUE(
+        list.loadByteForm(hiddenBytes(QStringLiteral("previous")), QStringLiteral("x")).ok());
     list.setChanged(true);
     MenuDocument doc;
     applyOpenResult(r, doc, list);
@@ -688,7 +689,7 @@ TEST_F(OpenZip, NonCyrillicNamesSurvive)
     ASSERT_TRUE(
         phonetree::writeZip(zipPath(), {{QStringLiteral("matrixmenudata.xml"), menu.toUtf8()}}));
     const OpenResult r = resolveAndLoad(zipPath(), options);
-    ASSERT_TRUE(r.status.ok);
+    ASSERT_TRUE(r.status.ok());
     EXPECT_EQ(r.menu.text(), menu);
 }
 
@@ -731,7 +732,7 @@ TEST_F(OpenZip, UnsafeAndUnknownLanguageEntriesAreSkippedAndNothingLeavesTheTemp
          {QStringLiteral("dtd/16/matrixmenudata.dtd"), "good"}}));
     const QStringList before = phonetree::filesUnder(dir.path());
     const OpenResult r = resolveAndLoad(zipPath(), options);
-    ASSERT_TRUE(r.status.ok) << r.status.error.toStdString();
+    ASSERT_TRUE(r.status.ok()) << r.status.error().toStdString();
     EXPECT_EQ(r.dtdPaths, QStringList{temp + QStringLiteral("/16/loc_tmp.dtd")});
     EXPECT_EQ(r.messages.size(), 6);
     for (const char *entry :
@@ -775,9 +776,9 @@ TEST_F(OpenZip, BombsAreRefusedBeforeOrWhileInflating)
         ASSERT_TRUE(phonetree::writeZip(zipPath(), c.entries)) << c.name;
         options.zipLimits = c.limits;
         const OpenResult r = resolveAndLoad(zipPath(), options);
-        EXPECT_FALSE(r.status.ok) << c.name;
-        EXPECT_TRUE(r.status.error.contains(QString::fromLatin1(c.says)))
-            << c.name << ": " << r.status.error.toStdString();
+        EXPECT_FALSE(r.status.ok()) << c.name;
+        EXPECT_TRUE(r.status.error().contains(QString::fromLatin1(c.says)))
+            << c.name << ": " << r.status.error().toStdString();
         EXPECT_EQ(phonetree::filesUnder(temp), QStringList{QStringLiteral("01/loc_tmp.dtd")})
             << c.name;
         EXPECT_EQ(testsupport::readAll(scratch), QByteArray("previous language")) << c.name;
@@ -796,9 +797,10 @@ TEST_F(OpenZip, ADeclaredSizeThatLiesStopsAtTheCap)
     plantScratch();
     options.zipLimits.dtdBytes = 1000;
     const OpenResult r = resolveAndLoad(zipPath(), options);
-    EXPECT_FALSE(r.status.ok);
+    EXPECT_FALSE(r.status.ok());
     // Stopped by the cap, not only by the archive's own checks at the end.
-    EXPECT_TRUE(r.status.error.contains(QStringLiteral("1000"))) << r.status.error.toStdString();
+    EXPECT_TRUE(r.status.error().contains(QStringLiteral("1000")))
+        << r.status.error().toStdString();
     EXPECT_EQ(phonetree::filesUnder(temp), QStringList{QStringLiteral("01/loc_tmp.dtd")});
     EXPECT_EQ(testsupport::readAll(temp + QStringLiteral("/01/loc_tmp.dtd")),
               QByteArray("previous language"));
@@ -831,8 +833,8 @@ TEST_F(OpenZip, CorruptArchivesGiveAMessageAndLoseNothing)
         const QString scratch = plantScratch();
         testsupport::writeAll(zipPath(), c.bytes);
         const OpenResult r = resolveAndLoad(zipPath(), options);
-        EXPECT_FALSE(r.status.ok) << c.name;
-        EXPECT_FALSE(r.status.error.isEmpty()) << c.name;
+        EXPECT_FALSE(r.status.ok()) << c.name;
+        EXPECT_FALSE(r.status.error().isEmpty()) << c.name;
         EXPECT_EQ(phonetree::filesUnder(temp), QStringList{QStringLiteral("01/loc_tmp.dtd")})
             << c.name;
         EXPECT_EQ(testsupport::readAll(scratch), QByteArray("previous language")) << c.name;
@@ -851,8 +853,8 @@ TEST_F(OpenZip, ArchiveWithoutPhoneFilesSaysSo)
 {
     ASSERT_TRUE(phonetree::writeZip(zipPath(), {{QStringLiteral("photos/cat.jpg"), "jpeg"}}));
     const OpenResult r = resolveAndLoad(zipPath(), options);
-    EXPECT_FALSE(r.status.ok);
-    EXPECT_EQ(r.status.error, strings().str(40));
+    EXPECT_FALSE(r.status.ok());
+    EXPECT_EQ(r.status.error(), strings().str(40));
 }
 
 // A junk menu entry still loads (into the pane, to be mended there), and the
@@ -863,7 +865,7 @@ TEST_F(OpenZip, AJunkMenuEntryLoadsAndIsDiagnosed)
     ASSERT_TRUE(phonetree::writeZip(
         zipPath(), {{QStringLiteral("Private/200113dd/content/matrixmenudata.xml"), junk}}));
     const OpenResult r = resolveAndLoad(zipPath(), options);
-    ASSERT_TRUE(r.status.ok) << r.status.error.toStdString();
+    ASSERT_TRUE(r.status.ok()) << r.status.error().toStdString();
     ASSERT_TRUE(r.hasMenu);
     EXPECT_FALSE(r.menu.text().isEmpty());
     EXPECT_EQ(MenuScanner::diagnoseRoot(r.menu).problem, RootDiagnosis::Problem::NoRoot);
@@ -874,7 +876,7 @@ TEST_F(OpenZip, HiddenFileAloneReplacesOnlyTheHiddenText)
     ASSERT_TRUE(phonetree::writeZip(
         zipPath(), {{QStringLiteral("101f8847.TXT"), hiddenBytes(QStringLiteral("alone"))}}));
     const OpenResult r = resolveAndLoad(zipPath(), options);
-    ASSERT_TRUE(r.status.ok);
+    ASSERT_TRUE(r.status.ok());
     EXPECT_FALSE(r.hasMenu);
     MenuDocument doc;
     doc.loadText(QStringLiteral("<menu:folder>kept"), QStringLiteral("kept.xml"));
@@ -922,7 +924,7 @@ TEST(OpenHistory, AddToHistoryKeepsTenNewestFirstComparedExactly)
         RecentPaths history(data.path());
         history.load();
         EXPECT_EQ(history.items(), c.before) << c.name;
-        EXPECT_TRUE(history.addPath(c.added).ok) << c.name;
+        EXPECT_TRUE(history.addPath(c.added).ok()) << c.name;
         EXPECT_EQ(history.items(), c.after) << c.name;
         RecentPaths reread(data.path());
         reread.load();
@@ -939,7 +941,7 @@ TEST(OpenHistory, FileIsUtf8WithCrLfAndOldCp1251FilesRead)
     RecentPaths history(data.path());
     history.load();
     ASSERT_EQ(history.items(), QStringList{QStringLiteral("C:\\Меню\\matrixmenudata.xml")});
-    ASSERT_TRUE(history.addPath(QStringLiteral("/home/u/菜单.zip")).ok);
+    ASSERT_TRUE(history.addPath(QStringLiteral("/home/u/菜单.zip")).ok());
     EXPECT_EQ(testsupport::readAll(file),
               QStringLiteral("/home/u/菜单.zip\r\nC:\\Меню\\matrixmenudata.xml\r\n").toUtf8());
 }
@@ -951,7 +953,7 @@ TEST(OpenHistory, AWriteFailureOnlyComesBackInTheStatus)
     testsupport::writeAll(blocked, "x"); // a file where the data folder should be
     RecentPaths history(blocked);
     const Status s = history.addPath(QStringLiteral("/a.xml"));
-    EXPECT_FALSE(s.ok);
+    EXPECT_FALSE(s.ok());
     EXPECT_EQ(history.items(), QStringList{QStringLiteral("/a.xml")});
     EXPECT_EQ(testsupport::readAll(blocked), QByteArray("x"));
 }

@@ -63,7 +63,7 @@ MenuDocument editedMenu(const QString &text, bool matrix = true, const QString &
 MenuDocument editedRealMenu()
 {
     MenuDocument doc;
-    EXPECT_TRUE(doc.loadFile(phonePath(kRealMenu)).ok);
+    EXPECT_TRUE(doc.loadFile(phonePath(kRealMenu)).ok());
     doc.setModified(true);
     return doc;
 }
@@ -368,8 +368,8 @@ TEST(SavingNothing, EveryFormRefusesAnEmptyDocumentAndWritesNothing)
         MenuDocument doc = editedMenu(QStringLiteral(" \r\n\t"));
         HiddenUidList hidden = templateHidden(true);
         const SaveReport r = saveDocument(form, doc, hidden, {}, dir.filePath("out"));
-        EXPECT_FALSE(r.status.ok);
-        EXPECT_EQ(r.status.error, kNothingToSave);
+        EXPECT_FALSE(r.status.ok());
+        EXPECT_EQ(r.status.error(), kNothingToSave);
         EXPECT_EQ(r.userMessage(), kNothingToSave);
         EXPECT_TRUE(doc.modified());
         EXPECT_TRUE(hidden.isChanged());
@@ -390,7 +390,7 @@ TEST(SavingFolder, EveryFileLandsWhereThePhoneLooks)
          {QStringLiteral("16"), {QStringLiteral("<!ENTITY qtn_x \"Меню ") + kForeign + "\">"}}});
 
     const SaveReport r = saveFolderStructure(doc, hidden, companions, out.path());
-    ASSERT_TRUE(r.status.ok) << r.status.error.toStdString();
+    ASSERT_TRUE(r.status.ok()) << r.status.error().toStdString();
     EXPECT_EQ(filesUnder(out.path()),
               QStringList({"Private/200113dd/content/01/matrixmenudata.dtd",
                            "Private/200113dd/content/16/matrixmenudata.dtd",
@@ -414,7 +414,7 @@ TEST(SavingFolder, HiddenUidFileOnlyWithItsChangedFlagWhichStaysSet)
         QTemporaryDir out;
         MenuDocument doc = editedRealMenu();
         HiddenUidList hidden = templateHidden(changed);
-        ASSERT_TRUE(saveFolderStructure(doc, hidden, {}, out.path()).status.ok);
+        ASSERT_TRUE(saveFolderStructure(doc, hidden, {}, out.path()).status.ok());
         const QString file = out.filePath("Private/10202be9/101F8847.txt");
         EXPECT_EQ(QFileInfo::exists(file), changed);
         if (changed) {
@@ -433,7 +433,7 @@ TEST(SavingFolder, AppshellWritesLowerCaseFolderAndReusesAnExistingSpelling)
         ASSERT_TRUE(saveFolderStructure(doc, hidden,
                                         {{{QStringLiteral("01"), {QStringLiteral("x")}}}, {}, {}},
                                         out.path())
-                        .status.ok);
+                        .status.ok());
         EXPECT_EQ(filesUnder(out.path()),
                   QStringList({"Private/101f4cd2/content/01/appshelldata.dtd",
                                "Private/101f4cd2/content/appshelldata.xml"}));
@@ -448,7 +448,7 @@ TEST(SavingFolder, AppshellWritesLowerCaseFolderAndReusesAnExistingSpelling)
     HiddenUidList hidden = templateHidden(true);
     const SaveReport r =
         saveFolderStructure(doc, hidden, companionsWithMif(staging.path()), out.path());
-    ASSERT_TRUE(r.status.ok) << r.status.error.toStdString();
+    ASSERT_TRUE(r.status.ok()) << r.status.error().toStdString();
     EXPECT_EQ(filesUnder(out.path()),
               QStringList({"PRIVATE/101F4CD2/Content/AppShellData.xml",
                            "PRIVATE/10202BE9/101f8847.TXT", "resource/APPS/A.MIF"}));
@@ -470,7 +470,7 @@ TEST(SavingFolder, ItemFailuresAreCollectedAndTheMenuIsStillSaved)
     HiddenUidList hidden = templateHidden(true);
     writeAll(out.filePath("sub2/Private/10202be9"), "not a folder");
     const SaveReport r2 = saveFolderStructure(doc, hidden, c, out.filePath("sub2"));
-    ASSERT_TRUE(r2.status.ok);
+    ASSERT_TRUE(r2.status.ok());
     EXPECT_FALSE(doc.modified());
     ASSERT_EQ(r2.failures.size(), 5) << r2.failures.join('\n').toStdString();
     EXPECT_EQ(r2.failures[0], HiddenUidList::saveErrorMessage());
@@ -500,9 +500,9 @@ TEST(SavingFolder, AFileWhereAFolderShouldBeKeepsTheModifiedFlag)
         MenuDocument doc = editedRealMenu();
         HiddenUidList hidden = templateHidden(true);
         const SaveReport r = saveFolderStructure(doc, hidden, {}, out.path());
-        EXPECT_FALSE(r.status.ok) << blocker.toStdString();
-        EXPECT_FALSE(r.status.error.isEmpty());
-        EXPECT_EQ(r.userMessage(), r.status.error);
+        EXPECT_FALSE(r.status.ok()) << blocker.toStdString();
+        EXPECT_FALSE(r.status.error().isEmpty());
+        EXPECT_EQ(r.userMessage(), r.status.error());
         EXPECT_TRUE(doc.modified());
         EXPECT_EQ(doc.path(), phonePath(kRealMenu));
         // The companions are not written either.
@@ -522,8 +522,8 @@ TEST(SavingFolder, AFullDiskKeepsTheOldMenuFile)
         testsupport::DiskFull full;
         r = saveFolderStructure(doc, hidden, {}, out.path());
     }
-    EXPECT_FALSE(r.status.ok);
-    EXPECT_FALSE(r.status.error.isEmpty());
+    EXPECT_FALSE(r.status.ok());
+    EXPECT_FALSE(r.status.error().isEmpty());
     EXPECT_TRUE(doc.modified());
     EXPECT_EQ(readAll(content + "/matrixmenudata.xml"), QByteArray("old menu"));
     // Neither a half-written temporary file nor a companion stays behind.
@@ -538,13 +538,13 @@ TEST(SavingZip, RoundTripKeepsTextHiddenUidBytesLanguagesAndPacks)
     MenuDocument doc = editedRealMenu();
     // A loaded file that differs from both templates goes in unchanged.
     HiddenUidList hidden;
-    ASSERT_TRUE(hidden.loadFile(phonePath(kRealCenrep)).ok);
+    ASSERT_TRUE(hidden.loadFile(phonePath(kRealCenrep)).ok());
     hidden.setChanged(false);
     const QStringList dtd = realDtdLines();
     const SaveCompanions c = companionsWithMif(staging.path(), {{QStringLiteral("01"), dtd}});
 
     const SaveReport r = saveZipArchive(doc, hidden, c, out.filePath("phone"));
-    ASSERT_TRUE(r.status.ok) << r.status.error.toStdString();
+    ASSERT_TRUE(r.status.ok()) << r.status.error().toStdString();
     const QString zip = out.filePath("phone.zip");
     EXPECT_EQ(r.path, zip);
     EXPECT_EQ(doc.path(), zip);
@@ -568,7 +568,7 @@ TEST(SavingZip, TheSavedArchiveOpensAgainToTheSameDocument)
 {
     QTemporaryDir out;
     InstanceTempFolder temp;
-    ASSERT_TRUE(temp.create(out.path()).ok);
+    ASSERT_TRUE(temp.create(out.path()).ok());
     const QString text = QStringLiteral("<?xml version=\"1.0\"?>\r\n<menu:data>\r\n"
                                         "<menu:folder title_name=\"") +
                          kForeign + QStringLiteral("\"/>\r\n</menu:data>\r\n");
@@ -577,12 +577,12 @@ TEST(SavingZip, TheSavedArchiveOpensAgainToTheSameDocument)
     ASSERT_TRUE(hidden.hideUid(u"12345678", false, HiddenUidList::Kind::Matrix).ok());
     hidden.setText(hidden.text() + QStringLiteral("# ") + kForeign + QStringLiteral("\r\n"));
     const SaveReport r = saveZipArchive(doc, hidden, {}, out.filePath("m.zip"));
-    ASSERT_TRUE(r.status.ok) << r.status.error.toStdString();
+    ASSERT_TRUE(r.status.ok()) << r.status.error().toStdString();
 
     opening::OpenOptions options;
     options.tempFolder = temp.path();
     const opening::OpenResult opened = opening::resolveAndLoad(out.filePath("m.zip"), options);
-    ASSERT_TRUE(opened.status.ok) << opened.status.error.toStdString();
+    ASSERT_TRUE(opened.status.ok()) << opened.status.error().toStdString();
     ASSERT_TRUE(opened.hasMenu);
     QString reread = opened.menu.text();
     reread.remove(kComment + QStringLiteral("\r\n"));
@@ -614,7 +614,7 @@ TEST(SavingZip, WhenTheHiddenUidFileGoesIn)
         HiddenUidList hidden;
         hidden.setText(c.text);
         hidden.setChanged(c.changed);
-        ASSERT_TRUE(saveZipArchive(doc, hidden, {}, out.filePath("a.zip")).status.ok) << c.name;
+        ASSERT_TRUE(saveZipArchive(doc, hidden, {}, out.filePath("a.zip")).status.ok()) << c.name;
         const QMap<QString, QByteArray> entries = readZip(out.filePath("a.zip"));
         EXPECT_EQ(entries.contains("Private/10202be9/101F8847.txt"), c.expected) << c.name;
         EXPECT_TRUE(entries.contains("Private/101F4CD2/content/appshelldata.xml")) << c.name;
@@ -635,7 +635,7 @@ TEST(SavingZip, ReplacesAnExistingFileWhollyWhenItIsNoArchive)
         MenuDocument doc = editedMenu(QStringLiteral("<a/>"));
         HiddenUidList hidden = templateHidden();
         const SaveReport r = saveZipArchive(doc, hidden, {}, zip);
-        ASSERT_TRUE(r.status.ok);
+        ASSERT_TRUE(r.status.ok());
         EXPECT_EQ(r.keptEntries, 0);
         EXPECT_TRUE(r.userMessage().isEmpty());
         EXPECT_EQ(readZip(zip).keys(), QStringList{"Private/200113dd/content/matrixmenudata.xml"});
@@ -644,7 +644,7 @@ TEST(SavingZip, ReplacesAnExistingFileWhollyWhenItIsNoArchive)
     // the archive holds.
     MenuDocument doc = editedMenu(QStringLiteral("<b/>"));
     HiddenUidList hidden = templateHidden(true);
-    ASSERT_TRUE(saveZipArchive(doc, hidden, {}, zip).status.ok);
+    ASSERT_TRUE(saveZipArchive(doc, hidden, {}, zip).status.ok());
     const QByteArray hiddenBytes = readZip(zip).value("Private/10202be9/101F8847.txt");
     EXPECT_FALSE(hiddenBytes.isEmpty());
     hidden.setChanged(false);
@@ -652,7 +652,7 @@ TEST(SavingZip, ReplacesAnExistingFileWhollyWhenItIsNoArchive)
     doc.setText(QStringLiteral("<c/>"));
     doc.setModified(true);
     const SaveReport r = saveZipArchive(doc, hidden, {}, zip);
-    ASSERT_TRUE(r.status.ok);
+    ASSERT_TRUE(r.status.ok());
     EXPECT_EQ(r.keptEntries, 1);
     const QMap<QString, QByteArray> entries = readZip(zip);
     EXPECT_EQ(entries.value("Private/10202be9/101F8847.txt"), hiddenBytes);
@@ -673,8 +673,8 @@ TEST(SavingZip, AFailedWriteKeepsTheOldArchiveAndTheModifiedFlag)
         MenuDocument doc = editedMenu(QStringLiteral("<a/>"));
         HiddenUidList hidden = templateHidden(true);
         const SaveReport r = saveZipArchive(doc, hidden, {}, target);
-        EXPECT_FALSE(r.status.ok) << target.toStdString();
-        EXPECT_FALSE(r.status.error.isEmpty());
+        EXPECT_FALSE(r.status.ok()) << target.toStdString();
+        EXPECT_FALSE(r.status.error().isEmpty());
         EXPECT_TRUE(doc.modified());
         EXPECT_TRUE(doc.path().isEmpty());
     }
@@ -693,8 +693,8 @@ TEST(SavingZip, AFullDiskKeepsTheOldArchive)
         testsupport::DiskFull full;
         r = saveZipArchive(doc, hidden, {}, out.filePath("m.zip"));
     }
-    EXPECT_FALSE(r.status.ok);
-    EXPECT_FALSE(r.status.error.isEmpty());
+    EXPECT_FALSE(r.status.ok());
+    EXPECT_FALSE(r.status.error().isEmpty());
     EXPECT_TRUE(doc.modified());
     EXPECT_EQ(readAll(out.filePath("m.zip")), QByteArray("old archive"));
     EXPECT_EQ(filesUnder(out.path()), QStringList({"m.zip"}));
@@ -711,7 +711,7 @@ TEST(SavingZip, UnsafeCompanionsStayOutAndAreReported)
     MenuDocument doc = editedMenu(QStringLiteral("<a/>"));
     HiddenUidList hidden = templateHidden();
     const SaveReport r = saveZipArchive(doc, hidden, c, out.filePath("m.zip"));
-    ASSERT_TRUE(r.status.ok);
+    ASSERT_TRUE(r.status.ok());
     EXPECT_EQ(r.failures.size(), 5) << r.failures.join('\n').toStdString();
     EXPECT_EQ(readZip(out.filePath("m.zip")).keys(),
               QStringList({"Private/200113dd/content/matrixmenudata.xml", "Resource/apps/a.mif"}));
@@ -729,7 +729,7 @@ TEST(SavingPlainXml, WritesTheFileTheDtdsBesideItAndTheNotice)
                            {},
                            {}};
     const SaveReport r = savePlainXml(doc, hidden, c, out.filePath("menu"));
-    ASSERT_TRUE(r.status.ok) << r.status.error.toStdString();
+    ASSERT_TRUE(r.status.ok()) << r.status.error().toStdString();
     const QString xml = out.filePath("menu.xml");
     EXPECT_EQ(r.path, xml);
     EXPECT_EQ(doc.path(), xml);
@@ -777,7 +777,7 @@ TEST(SavingPlainXml, PacksGoToTheDumpRootWhenItHoldsResource)
         HiddenUidList hidden = templateHidden();
         const SaveReport r = savePlainXml(doc, hidden, companionsWithMif(staging.path()),
                                           out.filePath(c.saveIn + "/matrixmenudata.xml"));
-        ASSERT_TRUE(r.status.ok) << c.saveIn.toStdString();
+        ASSERT_TRUE(r.status.ok()) << c.saveIn.toStdString();
         EXPECT_EQ(readAll(out.filePath(c.expectedPack)), readAll(phonePath(kSmallMif)))
             << c.saveIn.toStdString();
         const QString resourceFolder = QFileInfo(out.filePath(c.expectedPack)).dir().absolutePath();
@@ -795,7 +795,7 @@ TEST(SavingPlainXml, ChangedHiddenUidFileIsOfferedOrWrittenAndItsFlagClearedOnly
         MenuDocument doc = editedMenu(QStringLiteral("<a/>"));
         HiddenUidList hidden = templateHidden(true);
         const SaveReport r = savePlainXml(doc, hidden, {}, out.filePath("a.xml"));
-        ASSERT_TRUE(r.status.ok);
+        ASSERT_TRUE(r.status.ok());
         EXPECT_TRUE(r.askToSaveHiddenUids);
         EXPECT_FALSE(QFileInfo::exists(out.filePath("101F8847.txt")));
         EXPECT_TRUE(
@@ -807,9 +807,9 @@ TEST(SavingPlainXml, ChangedHiddenUidFileIsOfferedOrWrittenAndItsFlagClearedOnly
         EXPECT_TRUE(savePlainXml(doc, hidden, {}, out.filePath("a.xml")).askToSaveHiddenUids);
         // A place that cannot be written keeps the flag too; a written file clears it.
         writeAll(out.filePath("afile"), "x");
-        EXPECT_FALSE(saveHiddenUidFile(hidden, out.filePath("afile/101F8847.txt")).ok);
+        EXPECT_FALSE(saveHiddenUidFile(hidden, out.filePath("afile/101F8847.txt")).ok());
         EXPECT_TRUE(hidden.isChanged());
-        ASSERT_TRUE(saveHiddenUidFile(hidden, out.filePath("chosen.txt")).ok);
+        ASSERT_TRUE(saveHiddenUidFile(hidden, out.filePath("chosen.txt")).ok());
         EXPECT_FALSE(hidden.isChanged());
         EXPECT_EQ(readAll(out.filePath("chosen.txt")), HiddenUidList::toByteForm(hidden.text()));
     }
@@ -819,7 +819,7 @@ TEST(SavingPlainXml, ChangedHiddenUidFileIsOfferedOrWrittenAndItsFlagClearedOnly
         hidden.setText(hidden.text() + kForeign);
         const SaveReport r =
             savePlainXml(doc, hidden, {}, out.filePath("b.xml"), out.filePath("101F8847.txt"));
-        ASSERT_TRUE(r.status.ok);
+        ASSERT_TRUE(r.status.ok());
         EXPECT_FALSE(r.askToSaveHiddenUids);
         EXPECT_FALSE(hidden.isChanged());
         EXPECT_EQ(readAll(out.filePath("101F8847.txt")), HiddenUidList::toByteForm(hidden.text()));
@@ -849,8 +849,8 @@ TEST(SavingPlainXml, AFailedWriteKeepsTheOldFileAndTheModifiedFlag)
         HiddenUidList hidden = templateHidden(true);
         const SaveReport r =
             savePlainXml(doc, hidden, {{{QStringLiteral("01"), {}}}, {}, {}}, target);
-        EXPECT_FALSE(r.status.ok) << target.toStdString();
-        EXPECT_FALSE(r.status.error.isEmpty());
+        EXPECT_FALSE(r.status.ok()) << target.toStdString();
+        EXPECT_FALSE(r.status.error().isEmpty());
         EXPECT_TRUE(doc.modified());
         EXPECT_EQ(doc.path(), QStringLiteral("/orig.xml"));
         EXPECT_TRUE(hidden.isChanged());
@@ -871,8 +871,8 @@ TEST(SavingPlainXml, AFullDiskKeepsTheOldFile)
         testsupport::DiskFull full;
         r = savePlainXml(doc, hidden, {}, out.filePath("m.xml"));
     }
-    EXPECT_FALSE(r.status.ok);
-    EXPECT_FALSE(r.status.error.isEmpty());
+    EXPECT_FALSE(r.status.ok());
+    EXPECT_FALSE(r.status.error().isEmpty());
     EXPECT_TRUE(doc.modified());
     EXPECT_EQ(readAll(out.filePath("m.xml")), QByteArray("old menu"));
     EXPECT_EQ(filesUnder(out.path()), QStringList({"m.xml"}));
@@ -884,11 +884,11 @@ TEST(SavingClose, EmptiesTheDocumentAndTheTemporaryFolder)
 {
     QTemporaryDir data;
     InstanceTempFolder temp;
-    ASSERT_TRUE(temp.create(data.path()).ok);
+    ASSERT_TRUE(temp.create(data.path()).ok());
     writeAll(temp.path() + "/01/loc_tmp.dtd", "x");
     writeAll(temp.path() + "/Resource/apps/a.mif", "x");
     MenuDocument doc = editedMenu(QStringLiteral("<a/>"), true, QStringLiteral("/x.xml"));
-    ASSERT_TRUE(closeDocument(doc, temp).ok);
+    ASSERT_TRUE(closeDocument(doc, temp).ok());
     EXPECT_TRUE(doc.text().isEmpty());
     EXPECT_TRUE(doc.path().isEmpty());
     EXPECT_FALSE(doc.modified());
@@ -1001,7 +1001,7 @@ TEST(SavingZip, SavingOverAnArchiveKeepsItsOtherEntriesWhereAndAsTheyWere)
                              {QStringLiteral("16"), {QStringLiteral("<!-- 16 -->")}},
                              {QStringLiteral("93"), {QStringLiteral("<!-- 93 -->")}}});
         const SaveReport r = saveZipArchive(doc, hidden, companions, zip);
-        ASSERT_TRUE(r.status.ok) << c.name << r.status.error.toStdString();
+        ASSERT_TRUE(r.status.ok()) << c.name << r.status.error().toStdString();
         EXPECT_TRUE(r.failures.isEmpty()) << c.name;
         // Menu, two languages, the hidden-UID file and the pack replaced theirs.
         EXPECT_EQ(r.keptEntries, 11) << c.name;
@@ -1047,9 +1047,9 @@ TEST(SavingZip, ADamagedArchiveIsNotReplacedWithoutItsEntries)
     MenuDocument doc = editedMenu(QStringLiteral("<a/>"));
     HiddenUidList hidden = templateHidden();
     const SaveReport r = saveZipArchive(doc, hidden, {}, zip);
-    EXPECT_FALSE(r.status.ok);
-    EXPECT_TRUE(r.status.error.contains(QStringLiteral("повреждён")))
-        << r.status.error.toStdString();
+    EXPECT_FALSE(r.status.ok());
+    EXPECT_TRUE(r.status.error().contains(QStringLiteral("повреждён")))
+        << r.status.error().toStdString();
     EXPECT_TRUE(doc.modified());
     EXPECT_EQ(readAll(zip), bytes);
 }
@@ -1068,7 +1068,7 @@ TEST(SavingZip, AnArchiveThatStartsWithEntriesThatStayIsSavedOver)
         MenuDocument doc = editedMenu(QStringLiteral("<new/>\r\n"));
         HiddenUidList hidden = templateHidden();
         const SaveReport r = saveZipArchive(doc, hidden, {}, zip);
-        ASSERT_TRUE(r.status.ok) << r.status.error.toStdString();
+        ASSERT_TRUE(r.status.ok()) << r.status.error().toStdString();
         EXPECT_EQ(r.keptEntries, 2);
         const QList<StoredEntry> after = storedEntries(zip);
         ASSERT_EQ(after.size(), 3);

@@ -327,7 +327,7 @@ TEST(SettingsRead, UnreadableOrGarbledFileNeverCrashes)
     EXPECT_EQ(blocked.settings.scrollSpeed, 10);
     const Status saved = saveSettings(dir.path(), blocked.settings);
     EXPECT_FALSE(saved);
-    EXPECT_EQ(saved.error,
+    EXPECT_EQ(saved.error(),
               QStringLiteral("При сохранении настроек программы произошла ошибка записи "
                              "в файл \"set.ini\"\r\nНастройки не были сохранены!"));
 

@@ -201,7 +201,7 @@ TEST(StarterLists, RealMenuRootsShowNamesFromTheFirstStart)
 
         for (const QString &menu : menus) {
             MenuDocument doc;
-            ASSERT_TRUE(doc.loadFile(testsupport::phonePath(QStringLiteral("menu/") + menu)).ok);
+            ASSERT_TRUE(doc.loadFile(testsupport::phonePath(QStringLiteral("menu/") + menu)).ok());
             MenuScanner scanner;
             scanner.options.hideHidden = false;
             scanner.options.hideSystem = false;

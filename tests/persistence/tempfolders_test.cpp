@@ -232,6 +232,6 @@ TEST(TempRemoveDir, ReadOnlyEntriesAreMadeWritable)
     QFile::setPermissions(tree, readOnlyDir);
 
     const Status removed = removeOwnedTree(tree, {data.path()});
-    EXPECT_TRUE(removed) << removed.error.toStdString();
+    EXPECT_TRUE(removed) << removed.error().toStdString();
     EXPECT_FALSE(exists(tree));
 }

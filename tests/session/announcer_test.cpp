@@ -54,9 +54,9 @@ TEST(SessionAnnouncer, EachCommandIsAnnouncedOnceWithWhatItChanged)
         {"delete", [](Session &x) { return x.deleteTiles(0).ok(); },
          SessionChange::MenuText | SessionChange::History | SessionChange::ShownFolder,
          SessionChange::Languages | SessionChange::Document},
-        {"undo", [](Session &x) { return x.undo().ok; },
+        {"undo", [](Session &x) { return x.undo().ok(); },
          SessionChange::MenuText | SessionChange::History, SessionChange::Document},
-        {"redo", [](Session &x) { return x.redo().ok; }, SessionChange::MenuText, {}},
+        {"redo", [](Session &x) { return x.redo().ok(); }, SessionChange::MenuText, {}},
         {"hide a uid",
          [](Session &x) {
              return x.hideUid(QStringLiteral("0x12345678"), false, HiddenUidList::Kind::Matrix)
@@ -66,10 +66,10 @@ TEST(SessionAnnouncer, EachCommandIsAnnouncedOnceWithWhatItChanged)
         {"entity text",
          [](Session &x) {
              return x.setEntityText(1, QStringLiteral("qtn_fldr_root_level"), QStringLiteral("К"))
-                 .ok;
+                 .ok();
          },
          SessionChange::Languages, SessionChange::MenuText},
-        {"close", [](Session &x) { return x.close().ok; }, kEverySessionChange, {}},
+        {"close", [](Session &x) { return x.close().ok(); }, kEverySessionChange, {}},
     };
     for (const Step &step : steps) {
         SCOPED_TRACE(step.label);

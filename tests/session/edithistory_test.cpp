@@ -50,8 +50,8 @@ TEST(EditHistory, UndoRedoNamesAndTheCleanState)
     EditHistory h;
     EXPECT_TRUE(h.isClean());
     EXPECT_FALSE(h.canUndo());
-    EXPECT_FALSE(h.undo().ok);
-    EXPECT_FALSE(h.redo().ok);
+    EXPECT_FALSE(h.undo().ok());
+    EXPECT_FALSE(h.redo().ok());
 
     h.push(std::make_unique<AppendLetter>(text, locked, u'a'));
     h.push(std::make_unique<AppendLetter>(text, locked, u'b'));
@@ -61,37 +61,37 @@ TEST(EditHistory, UndoRedoNamesAndTheCleanState)
     EXPECT_EQ(h.undoName(), QStringLiteral("c"));
     EXPECT_EQ(h.redoName(), QString());
 
-    ASSERT_TRUE(h.undo().ok);
+    ASSERT_TRUE(h.undo().ok());
     EXPECT_EQ(text, QStringLiteral("ab"));
     EXPECT_TRUE(h.isClean());
     EXPECT_EQ(h.redoName(), QStringLiteral("c"));
-    ASSERT_TRUE(h.undo().ok);
-    ASSERT_TRUE(h.undo().ok);
+    ASSERT_TRUE(h.undo().ok());
+    ASSERT_TRUE(h.undo().ok());
     EXPECT_EQ(text, QString());
     EXPECT_FALSE(h.isClean());
     EXPECT_FALSE(h.canUndo());
-    ASSERT_TRUE(h.redo().ok);
-    ASSERT_TRUE(h.redo().ok);
+    ASSERT_TRUE(h.redo().ok());
+    ASSERT_TRUE(h.redo().ok());
     EXPECT_EQ(text, QStringLiteral("ab"));
     EXPECT_TRUE(h.isClean());
 
     // A failing step reports and keeps the position.
     locked = true;
-    EXPECT_EQ(h.redo().error, QStringLiteral("locked"));
+    EXPECT_EQ(h.redo().error(), QStringLiteral("locked"));
     EXPECT_EQ(h.index(), 2);
-    EXPECT_EQ(h.undo().error, QStringLiteral("locked"));
+    EXPECT_EQ(h.undo().error(), QStringLiteral("locked"));
     EXPECT_EQ(h.index(), 2);
     locked = false;
 
     // A new command after an undo drops the redo side; the saved state
     // cannot be reached again once it was among the dropped.
-    ASSERT_TRUE(h.undo().ok);
+    ASSERT_TRUE(h.undo().ok());
     h.push(std::make_unique<AppendLetter>(text, locked, u'x'));
     EXPECT_EQ(text, QStringLiteral("ax"));
     EXPECT_EQ(h.count(), 2);
     EXPECT_FALSE(h.canRedo());
     EXPECT_FALSE(h.isClean());
-    ASSERT_TRUE(h.undo().ok);
+    ASSERT_TRUE(h.undo().ok());
     EXPECT_FALSE(h.isClean()); // "a" was never saved
 
     // Forgetting commands: never above the position.
@@ -105,7 +105,7 @@ TEST(EditHistory, UndoRedoNamesAndTheCleanState)
     h.clear(false); // unsaved work outlives the history
     EXPECT_FALSE(h.isClean());
     h.push(std::make_unique<AppendLetter>(text, locked, u'y'));
-    ASSERT_TRUE(h.undo().ok);
+    ASSERT_TRUE(h.undo().ok());
     EXPECT_FALSE(h.isClean());
 }
 
@@ -126,14 +126,14 @@ TEST(EditHistory, CombinedCommandsAreOneStepAndAllOrNothing)
     // The save inside the group can no longer be reached.
     EXPECT_FALSE(h.isClean());
 
-    ASSERT_TRUE(h.undo().ok);
+    ASSERT_TRUE(h.undo().ok());
     EXPECT_EQ(text, QStringLiteral("x"));
-    ASSERT_TRUE(h.redo().ok);
+    ASSERT_TRUE(h.redo().ok());
     EXPECT_EQ(text, QStringLiteral("xab"));
 
     // A part that fails takes back what the step did before it.
     lockedA = true;
-    EXPECT_FALSE(h.undo().ok);
+    EXPECT_FALSE(h.undo().ok());
     EXPECT_EQ(text, QStringLiteral("xab"));
     EXPECT_EQ(h.index(), 2);
 

@@ -110,7 +110,7 @@ TEST(SessionOwnershipProperty, DiskHoldsOnlyWhatWasSavedAndViewsFollowEveryStep)
                     QStringList lines = s.dtd().language(language).lines();
                     lines << QStringLiteral("<!ENTITY qtn_forced_%1 \"x\u00a0y\">").arg(step);
                     const QString path = s.dtd().language(language).path;
-                    ASSERT_TRUE(s.forceSaveLanguage(language, lines).ok);
+                    ASSERT_TRUE(s.forceSaveLanguage(language, lines).ok());
                     // The one write before Save: exactly that language, now.
                     EXPECT_EQ(testsupport::readAll(path), DtdCatalog::fileBytes(lines));
                     disk.insert(QDir(phone.dir.path()).relativeFilePath(path),
@@ -120,19 +120,19 @@ TEST(SessionOwnershipProperty, DiskHoldsOnlyWhatWasSavedAndViewsFollowEveryStep)
             case 9: {
                 // A synchronisation rewrote uids.txt: undo stops there, and
                 // changes nothing when it does.
-                ASSERT_TRUE(s.takeSynchronisedNames().ok);
+                ASSERT_TRUE(s.takeSynchronisedNames().ok());
                 const QString menu = s.document().text();
-                EXPECT_FALSE(s.undo().ok);
+                EXPECT_FALSE(s.undo().ok());
                 EXPECT_EQ(s.document().text(), menu);
                 break;
             }
             default: {
-                ASSERT_TRUE(s.saveInPlace().ok);
+                ASSERT_TRUE(s.saveInPlace().ok());
                 EXPECT_FALSE(s.hasUnsavedWork());
                 // Every language's file reads back as the session holds it.
                 for (const DtdLanguage &l : s.dtd().languages()) {
                     DtdCatalog read;
-                    ASSERT_TRUE(read.addLanguageFromFile(l.number, l.path).ok)
+                    ASSERT_TRUE(read.addLanguageFromFile(l.number, l.path).ok())
                         << l.path.toStdString();
                     EXPECT_EQ(read.language(0).lines(), l.lines()) << l.path.toStdString();
                 }
@@ -145,7 +145,7 @@ TEST(SessionOwnershipProperty, DiskHoldsOnlyWhatWasSavedAndViewsFollowEveryStep)
         }
         // The last save holds the session's languages: a fresh session reads
         // each back (the menu file gets the program's modified-by comment).
-        ASSERT_TRUE(s.saveInPlace().ok);
+        ASSERT_TRUE(s.saveInPlace().ok());
         Session again;
         ASSERT_TRUE(again.open(phone.menu).menuOpened);
         QStringList saved, read;

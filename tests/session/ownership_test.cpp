@@ -86,17 +86,17 @@ TEST(SessionOwnership, ClosingWithoutSavingLeavesTheExamplePhoneFolderByteForByt
                               QStringLiteral("Заголовок"),
                               1};
     ASSERT_TRUE(s.renameWithEntities(folder, er).ok());
-    ASSERT_TRUE(s.setLanguageLines(0, {QStringLiteral("<!-- typed in the list -->")}).ok);
+    ASSERT_TRUE(s.setLanguageLines(0, {QStringLiteral("<!-- typed in the list -->")}).ok());
     ASSERT_TRUE(s.addNewLanguage(QStringLiteral("93")).ok());
     ASSERT_TRUE(s.addLanguageFile(QStringLiteral("42"), s.dtd().language(1).path).ok());
     ASSERT_TRUE(s.removeLanguage(1, true).ok());
     ASSERT_TRUE(s.hideUid(QStringLiteral("0x20012345"), true, HiddenUidList::Kind::Matrix).ok());
-    ASSERT_TRUE(s.undo().ok);
-    ASSERT_TRUE(s.redo().ok);
+    ASSERT_TRUE(s.undo().ok());
+    ASSERT_TRUE(s.redo().ok());
     EXPECT_TRUE(s.hasUnsavedWork());
     EXPECT_EQ(filesUnder(phone), opening);
 
-    ASSERT_TRUE(s.close().ok);
+    ASSERT_TRUE(s.close().ok());
     EXPECT_EQ(filesUnder(phone), opening);
     QMap<QString, QByteArray> after = filesUnder(dir.path());
     // The data folder's own files (the temporary folder's lock) are not the phone's.
@@ -121,7 +121,7 @@ TEST(SessionOwnership, SaveWritesNewLanguagesIntoThePhonesLanguageFolder)
     ASSERT_TRUE(s.removeLanguage(0, true).ok());
     EXPECT_TRUE(QFile::exists(phone.dtd01));
     EXPECT_TRUE(s.hasUnsavedWork());
-    ASSERT_TRUE(s.saveInPlace().ok);
+    ASSERT_TRUE(s.saveInPlace().ok());
     EXPECT_EQ(testsupport::readAll(added), DtdCatalog::fileBytes(s.dtd().language(0).lines()));
     EXPECT_FALSE(QFile::exists(phone.dtd01));
     EXPECT_FALSE(s.hasUnsavedWork());
@@ -139,18 +139,18 @@ TEST(SessionOwnership, ForcedSaveIsACommandWhoseUndoLeavesTheFileAndMarksChanged
     const QStringList original = s.dtd().language(1).lines();
     QStringList forced = original;
     forced << QStringLiteral("<!ENTITY qtn_forced \"Сразу\u00a0и\u2028навсегда\">");
-    ASSERT_TRUE(s.forceSaveLanguage(1, forced).ok);
+    ASSERT_TRUE(s.forceSaveLanguage(1, forced).ok());
     const QByteArray written = testsupport::readAll(phone.dtd16);
     EXPECT_EQ(written, DtdCatalog::fileBytes(forced));
     EXPECT_EQ(s.history().undoName(), editnames::kForcedSave);
 
-    ASSERT_TRUE(s.undo().ok);
+    ASSERT_TRUE(s.undo().ok());
     EXPECT_EQ(s.dtd().language(1).lines(), original);
     EXPECT_EQ(testsupport::readAll(phone.dtd16), written);
     EXPECT_TRUE(s.dtd().language(1).modified);
     EXPECT_TRUE(s.document().modified());
     EXPECT_TRUE(s.hasUnsavedWork());
-    ASSERT_TRUE(s.saveInPlace().ok);
+    ASSERT_TRUE(s.saveInPlace().ok());
     EXPECT_EQ(testsupport::readAll(phone.dtd16), DtdCatalog::fileBytes(original));
 }
 
@@ -164,16 +164,16 @@ TEST(SessionOwnership, UndoAfterSavingTheHiddenUidFileKeepsItToBeSaved)
     ASSERT_EQ(phone.open(s), QString());
     const QString hiddenBefore = s.hidden().text();
     ASSERT_TRUE(s.hideUid(QStringLiteral("0x20012345"), true, HiddenUidList::Kind::Matrix).ok());
-    ASSERT_TRUE(s.saveInPlace().ok);
+    ASSERT_TRUE(s.saveInPlace().ok());
     const QString target = s.hiddenUidTarget();
     EXPECT_TRUE(testsupport::readAll(target).size() > 0);
     EXPECT_FALSE(s.hidden().isChanged());
 
-    ASSERT_TRUE(s.undo().ok);
+    ASSERT_TRUE(s.undo().ok());
     EXPECT_EQ(s.hidden().text(), hiddenBefore);
     EXPECT_TRUE(s.hidden().isChanged());
     EXPECT_TRUE(s.hasUnsavedWork());
-    ASSERT_TRUE(s.saveInPlace().ok);
+    ASSERT_TRUE(s.saveInPlace().ok());
     EXPECT_EQ(testsupport::readAll(target), HiddenUidList::toByteForm(hiddenBefore));
 }
 
@@ -186,14 +186,14 @@ TEST(SessionOwnership, ABarrierStopsUndoAndSaysWhy)
     Session s;
     ASSERT_EQ(phone.open(s), QString());
     ASSERT_TRUE(s.deleteTiles(0).ok());
-    ASSERT_TRUE(s.saveInPlace().ok);
-    ASSERT_TRUE(s.takeSynchronisedNames().ok);
+    ASSERT_TRUE(s.saveInPlace().ok());
+    ASSERT_TRUE(s.takeSynchronisedNames().ok());
     EXPECT_FALSE(s.document().modified());
     EXPECT_FALSE(s.hasUnsavedWork());
     const QString menu = s.document().text();
     const Status undone = s.undo();
-    EXPECT_FALSE(undone.ok);
-    EXPECT_TRUE(undone.error.contains(editnames::kSynchronised)) << undone.error.toStdString();
+    EXPECT_FALSE(undone.ok());
+    EXPECT_TRUE(undone.error().contains(editnames::kSynchronised)) << undone.error().toStdString();
     EXPECT_EQ(s.document().text(), menu);
     EXPECT_TRUE(s.history().canUndo());
 }
@@ -226,12 +226,12 @@ TEST(SessionOwnership, StagedPacksBelongToTheirDocumentAndMatchByExactName)
     QTemporaryDir out;
     const saving::SaveReport saved =
         s.save(saving::SaveForm::PlainXml, out.filePath(QStringLiteral("matrixmenudata.xml")));
-    EXPECT_TRUE(saved.status.ok) << saved.status.error.toStdString();
+    EXPECT_TRUE(saved.status.ok()) << saved.status.error().toStdString();
     EXPECT_TRUE(saved.failures.isEmpty()) << saved.failures.join(u' ').toStdString();
     EXPECT_FALSE(QFileInfo::exists(out.filePath(QStringLiteral("Resource"))));
 
     s.addMifListEntry(QStringLiteral("Resource\\apps\\icons.mif"), QStringLiteral("icons.mif"));
-    ASSERT_TRUE(s.close().ok);
+    ASSERT_TRUE(s.close().ok());
     EXPECT_TRUE(s.mifList().isEmpty());
 }
 
@@ -282,7 +282,7 @@ TEST(SessionOwnership, TheNameListMemoIsAppliedAsAnEdit)
                 }).ok());
     QStringList edited = shown;
     edited << c;
-    ASSERT_TRUE(s.applyNameListEdit(shown, edited).ok);
+    ASSERT_TRUE(s.applyNameListEdit(shown, edited).ok());
     EXPECT_TRUE(s.names().uidLines().contains(learned));
     EXPECT_TRUE(s.names().uidLines().contains(c));
     EXPECT_EQ(textcodec::readTextLines(path).value(), s.names().uidLines());
@@ -295,7 +295,7 @@ TEST(SessionOwnership, TheNameListMemoIsAppliedAsAnEdit)
                 }).ok());
     QStringList typed = s.names().uidLines();
     typed << QStringLiteral("0x4:Typed");
-    ASSERT_TRUE(s.setUidLines(typed, true).ok);
+    ASSERT_TRUE(s.setUidLines(typed, true).ok());
     const QStringList stored = textcodec::readTextLines(path).value();
     EXPECT_TRUE(stored.contains(other));
     EXPECT_TRUE(stored.contains(QStringLiteral("0x4:Typed")));

@@ -55,7 +55,7 @@ struct PhoneCopy
         session.loadNames(dir.filePath(QStringLiteral("data")), {}, false);
         const OpenReport r = session.open(menu);
         if (!r.status)
-            return r.status.error;
+            return r.status.error();
         if (!r.menuOpened || !r.languages)
             return QStringLiteral("menu or languages not opened: ") + r.messages.join(u' ');
         if (r.languageNumbers != QStringList{QStringLiteral("01"), QStringLiteral("16")})

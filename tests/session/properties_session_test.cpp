@@ -62,7 +62,7 @@ TEST(SessionProperties, ADefaultFolderTakesTheMarkAndEveryPositionFollows)
     EXPECT_EQ(s.refresh().overflow, false);
     EXPECT_EQ(s.shownFolder(), kept);
 
-    ASSERT_TRUE(s.undo().ok);
+    ASSERT_TRUE(s.undo().ok());
     EXPECT_EQ(s.document().text(), before);
 }
 
@@ -119,7 +119,7 @@ TEST(SessionProperties, CancelTakesBackEveryHidingClickAndForgetsThem)
     // Hiding greys the tile at once (the menu text is still untouched).
     EXPECT_EQ(s.document().text().contains(two.value().tag), false);
 
-    ASSERT_TRUE(s.undoBackTo(opened).ok);
+    ASSERT_TRUE(s.undoBackTo(opened).ok());
     EXPECT_EQ(s.hidden().text(), hidden);
     EXPECT_EQ(s.history().count(), opened);
     EXPECT_FALSE(s.document().modified());
@@ -128,7 +128,7 @@ TEST(SessionProperties, CancelTakesBackEveryHidingClickAndForgetsThem)
 TEST(SessionHiddenEditor, AddMovesRemoveTakesBothAndNothingIsRecordedForNoChange)
 {
     Session s;
-    ASSERT_TRUE(s.loadHiddenTemplate(HiddenUidList::Kind::Matrix).ok);
+    ASSERT_TRUE(s.loadHiddenTemplate(HiddenUidList::Kind::Matrix).ok());
     using Key = HiddenUidList::ListKey;
     // Listed in 0x8: adding to 0xa moves it to the end of 0xa.
     auto moved = s.addHiddenUid(QStringLiteral("10008D5E"), Key::KeyA);
@@ -139,7 +139,7 @@ TEST(SessionHiddenEditor, AddMovesRemoveTakesBothAndNothingIsRecordedForNoChange
     // In both lists (typed by hand): removing leaves neither.
     ASSERT_TRUE(s.applyHiddenLists(QStringLiteral("10207a28,2000bb53,10008D5E"),
                                    s.hidden().listText(Key::KeyA))
-                    .ok);
+                    .ok());
     auto removed = s.removeHiddenUid(QStringLiteral("0x10008d5e"));
     ASSERT_TRUE(removed);
     EXPECT_TRUE(removed.value());
@@ -148,12 +148,12 @@ TEST(SessionHiddenEditor, AddMovesRemoveTakesBothAndNothingIsRecordedForNoChange
     const int count = s.history().count();
     ASSERT_TRUE(
         s.applyHiddenLists(s.hidden().listText(Key::Key8) + u',', s.hidden().listText(Key::KeyA))
-            .ok);
+            .ok());
     EXPECT_EQ(s.history().count(), count);
     EXPECT_TRUE(s.hidden().isChanged());
 
     // A text without the lists refuses and stays.
-    ASSERT_TRUE(s.setHiddenText(hiddenedit::kNoFileNotice).ok);
+    ASSERT_TRUE(s.setHiddenText(hiddenedit::kNoFileNotice).ok());
     EXPECT_FALSE(s.addHiddenUid(QStringLiteral("12345678"), Key::Key8));
     EXPECT_EQ(s.hidden().text(), hiddenedit::kNoFileNotice);
 }

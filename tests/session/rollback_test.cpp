@@ -34,14 +34,14 @@ TEST(SessionRollback, AHidingClickThatFailsHalfwayLeavesTheListsAsTheyWere)
     // The application is hidden everywhere (list 0x8), and the file has no
     // list 0xa: "hidden from the menu only" takes it out of 0x8 first, then
     // finds no 0xa to put it into.
-    ASSERT_TRUE(s.loadHiddenTemplate(HiddenUidList::Kind::Matrix).ok);
+    ASSERT_TRUE(s.loadHiddenTemplate(HiddenUidList::Kind::Matrix).ok());
     QStringList lines = s.hidden().text().split(QStringLiteral("\r\n"));
     lines.removeIf([](const QString &l) { return l.startsWith(QLatin1String("0xa string")); });
     for (QString &l : lines) {
         if (l.startsWith(QLatin1String("0x8 string \"")))
             l.insert(12, f.uidDigits() + u',');
     }
-    ASSERT_TRUE(s.setHiddenText(lines.join(QStringLiteral("\r\n"))).ok);
+    ASSERT_TRUE(s.setHiddenText(lines.join(QStringLiteral("\r\n"))).ok());
     ASSERT_EQ(s.hidden().listOf(f.uidDigits()), HiddenUidList::ListKey::Key8);
     const Texts before = textsOf(s, phone);
     const int history = s.history().count();

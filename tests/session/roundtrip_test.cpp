@@ -82,7 +82,7 @@ struct Opened
         session.applySettings(settingsfile::loadSettings(data, settingsfile::Machine()).settings);
         session.loadNames(data, {}, false);
         if (const Status made = temp.create(data); !made) {
-            error = made.error;
+            error = made.error();
             return;
         }
         session.setTempFolder(&temp);
@@ -139,7 +139,7 @@ TEST(SessionRoundTrip, EditSaveAndReopenEveryRealMenuWithTwoLanguages)
             EXPECT_TRUE(entered.ok()) << entered.error().toStdString();
             return rowsOf(s);
         };
-        auto ok = [](const auto &result) { return result.status().error.toStdString(); };
+        auto ok = [](const auto &result) { return result.status().error().toStdString(); };
         const int en = s.dtd().indexOf(QStringLiteral("01"));
         const int ru = s.dtd().indexOf(QStringLiteral("16"));
 
@@ -235,7 +235,7 @@ TEST(SessionRoundTrip, EditSaveAndReopenEveryRealMenuWithTwoLanguages)
               std::tuple{saving::SaveForm::ZipArchive, zipForm, QString()},
               std::tuple{saving::SaveForm::PlainXml, xmlForm, hiddenBesideXml}}) {
             const saving::SaveReport saved = s.save(form, to, hidden);
-            ASSERT_TRUE(saved.status.ok) << saved.status.error.toStdString();
+            ASSERT_TRUE(saved.status.ok()) << saved.status.error().toStdString();
             EXPECT_EQ(saved.failures, QStringList());
         }
 

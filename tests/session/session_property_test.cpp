@@ -38,7 +38,7 @@ bool succeeded(const Result<T> &r)
 }
 bool succeeded(const Status &s)
 {
-    return s.ok;
+    return s.ok();
 }
 
 } // namespace
@@ -86,14 +86,14 @@ TEST(SessionProperty, UndoingAllRandomEditsGivesTheOriginalTextsAndRedoingAllThe
             }
             if (op < 24) {
                 if (s.history().canUndo()) {
-                    ASSERT_TRUE(s.undo().ok) << at;
+                    ASSERT_TRUE(s.undo().ok()) << at;
                 }
                 ASSERT_EQ(stalePositions(s), QString()) << at;
                 continue;
             }
             if (op < 28) {
                 if (s.history().canRedo()) {
-                    ASSERT_TRUE(s.redo().ok) << at;
+                    ASSERT_TRUE(s.redo().ok()) << at;
                 }
                 ASSERT_EQ(stalePositions(s), QString()) << at;
                 continue;
@@ -211,7 +211,7 @@ TEST(SessionProperty, UndoingAllRandomEditsGivesTheOriginalTextsAndRedoingAllThe
                 languageWrites += ok;
                 if (ok && pick(3) == 0) {
                     what = "entity names cancelled";
-                    ASSERT_TRUE(s.cancelEntityRename(snap).ok) << at;
+                    ASSERT_TRUE(s.cancelEntityRename(snap).ok()) << at;
                     ASSERT_EQ(difference(textsOf(s, phone), before, false), QString())
                         << at << " " << what;
                 }
@@ -229,12 +229,12 @@ TEST(SessionProperty, UndoingAllRandomEditsGivesTheOriginalTextsAndRedoingAllThe
         const Texts final = textsOf(s, phone);
         const int done = s.history().index();
         for (int i = 0; i < done; ++i)
-            ASSERT_TRUE(s.undo().ok) << "undo " << i;
+            ASSERT_TRUE(s.undo().ok()) << "undo " << i;
         EXPECT_EQ(difference(textsOf(s, phone), original, false), QString());
         EXPECT_FALSE(s.document().modified());
         EXPECT_EQ(stalePositions(s), QString());
         for (int i = 0; i < done; ++i)
-            ASSERT_TRUE(s.redo().ok) << "redo " << i;
+            ASSERT_TRUE(s.redo().ok()) << "redo " << i;
         EXPECT_EQ(difference(textsOf(s, phone), final, false), QString());
         EXPECT_EQ(s.document().modified(), done > 0);
         EXPECT_EQ(stalePositions(s), QString());

@@ -243,7 +243,7 @@ TEST(Session, EachEditIsOneCommandThatUndoesAndRedoesEverythingItChanged)
         EXPECT_FALSE(s.document().modified());
 
         const Status done = c.run(s);
-        ASSERT_TRUE(done.ok) << done.error.toStdString();
+        ASSERT_TRUE(done.ok()) << done.error().toStdString();
         const Texts after = textsOf(s, phone);
         EXPECT_EQ(after.menu != before.menu,
                   !changesOnlyLanguages(c.name) && !changesOnlyHiddenText(c.name));
@@ -255,12 +255,12 @@ TEST(Session, EachEditIsOneCommandThatUndoesAndRedoesEverythingItChanged)
         EXPECT_EQ(s.history().undoName(), c.name);
         EXPECT_TRUE(s.document().modified());
 
-        ASSERT_TRUE(s.undo().ok);
+        ASSERT_TRUE(s.undo().ok());
         EXPECT_EQ(difference(textsOf(s, phone), before), QString());
         EXPECT_FALSE(s.document().modified());
         EXPECT_EQ(s.history().redoName(), c.name);
 
-        ASSERT_TRUE(s.redo().ok);
+        ASSERT_TRUE(s.redo().ok());
         EXPECT_EQ(difference(textsOf(s, phone), after), QString());
         EXPECT_TRUE(s.document().modified());
     }
@@ -285,11 +285,11 @@ TEST(Session, OpeningReportsLanguagesAndStartsAFreshHistory)
     ASSERT_TRUE(big.resize(DtdCatalog::kMaxFileBytes + 1));
     big.close();
     const OpenReport r = s.open(phone.menu);
-    EXPECT_TRUE(r.status.ok);
+    EXPECT_TRUE(r.status.ok());
     EXPECT_TRUE(r.menuOpened);
-    EXPECT_FALSE(r.languages.ok);
-    EXPECT_FALSE(r.languages.error.isEmpty());
-    EXPECT_TRUE(r.messages.contains(r.languages.error));
+    EXPECT_FALSE(r.languages.ok());
+    EXPECT_FALSE(r.languages.error().isEmpty());
+    EXPECT_TRUE(r.messages.contains(r.languages.error()));
     EXPECT_EQ(r.languageNumbers, QStringList{QStringLiteral("01")}); // read before the failure
     EXPECT_EQ(s.history().count(), 0);
     EXPECT_FALSE(s.document().modified());
@@ -302,7 +302,7 @@ TEST(Session, OpeningReportsLanguagesAndStartsAFreshHistory)
     const QString hiddenText = HiddenUidList::appshellTemplate();
     testsupport::writeAll(hiddenFile, HiddenUidList::toByteForm(hiddenText));
     const OpenReport list = s.open(hiddenFile);
-    ASSERT_TRUE(list.status.ok) << list.status.error.toStdString();
+    ASSERT_TRUE(list.status.ok()) << list.status.error().toStdString();
     EXPECT_FALSE(list.menuOpened);
     EXPECT_TRUE(list.opened.showHiddenEditor);
     EXPECT_EQ(s.hidden().text(), hiddenText);
@@ -312,7 +312,7 @@ TEST(Session, OpeningReportsLanguagesAndStartsAFreshHistory)
     // A path that is nothing: failure, and the open document stays.
     const QString text = s.document().text();
     const OpenReport missing = s.open(phone.dir.filePath(QStringLiteral("nothing.xml")));
-    EXPECT_FALSE(missing.status.ok);
+    EXPECT_FALSE(missing.status.ok());
     EXPECT_FALSE(missing.messages.isEmpty());
     EXPECT_EQ(s.document().text(), text);
 
@@ -332,7 +332,7 @@ TEST(Session, OpeningReportsLanguagesAndStartsAFreshHistory)
     ASSERT_TRUE(s.goUp().ok());
     EXPECT_FALSE(s.enterFolder({int(s.scanner().tiles().size()) + 5}).ok());
 
-    ASSERT_TRUE(s.close().ok);
+    ASSERT_TRUE(s.close().ok());
     EXPECT_TRUE(s.document().text().isEmpty());
     EXPECT_TRUE(s.dtd().isEmpty());
     EXPECT_EQ(s.history().count(), 0);
@@ -390,11 +390,11 @@ TEST(Session, TheRecordedRangeGivesBackAnyChangeOfTheText)
         const auto applied = s.applyText(changed);
         ASSERT_TRUE(applied.ok() && applied.value());
         ASSERT_EQ(s.document().text(), changed);
-        ASSERT_TRUE(s.undo().ok);
+        ASSERT_TRUE(s.undo().ok());
         EXPECT_EQ(s.document().text(), original);
-        ASSERT_TRUE(s.redo().ok);
+        ASSERT_TRUE(s.redo().ok());
         EXPECT_EQ(s.document().text(), changed);
-        ASSERT_TRUE(s.undo().ok);
+        ASSERT_TRUE(s.undo().ok());
     }
 }
 
@@ -405,25 +405,25 @@ TEST(Session, SavingMarksTheHistoryClean)
     Session s;
     ASSERT_EQ(phone.open(s), QString());
     ASSERT_TRUE(s.deleteTiles(0).ok());
-    ASSERT_TRUE(s.saveInPlace().ok);
+    ASSERT_TRUE(s.saveInPlace().ok());
     EXPECT_FALSE(s.document().modified());
     MenuDocument written;
-    ASSERT_TRUE(written.loadFile(phone.menu).ok);
+    ASSERT_TRUE(written.loadFile(phone.menu).ok());
     EXPECT_TRUE(written.text().contains(saving::kModifiedComment));
 
-    ASSERT_TRUE(s.undo().ok);
+    ASSERT_TRUE(s.undo().ok());
     EXPECT_TRUE(s.document().modified()); // the file holds the edit
-    ASSERT_TRUE(s.redo().ok);
+    ASSERT_TRUE(s.redo().ok());
     EXPECT_FALSE(s.document().modified());
 
     // A save in another form marks the same.
-    ASSERT_TRUE(s.undo().ok);
+    ASSERT_TRUE(s.undo().ok());
     ASSERT_TRUE(QDir().mkpath(phone.dir.filePath(QStringLiteral("copy"))));
     const saving::SaveReport report =
         s.save(saving::SaveForm::PlainXml, phone.dir.filePath(QStringLiteral("copy/menu.xml")));
-    ASSERT_TRUE(report.status.ok) << report.status.error.toStdString();
+    ASSERT_TRUE(report.status.ok()) << report.status.error().toStdString();
     EXPECT_FALSE(s.document().modified());
-    ASSERT_TRUE(s.redo().ok);
+    ASSERT_TRUE(s.redo().ok());
     EXPECT_TRUE(s.document().modified());
 }
 
@@ -441,7 +441,7 @@ TEST(Session, ARefusedApplyChangesNothing)
     const QStringList identifiers = snap.identifiers;
     EntityNamesRequest quote = namesRequest(s, folder, QStringLiteral("_y"));
     quote.groups[0].shortText = QStringLiteral("a\"b");
-    EXPECT_EQ(s.applyEntityNames(snap, quote).error, DtdCatalog::kQuoteInTextMessage);
+    EXPECT_EQ(s.applyEntityNames(snap, quote).error(), DtdCatalog::kQuoteInTextMessage);
     EXPECT_EQ(snap.identifiers, identifiers);
     EXPECT_EQ(difference(textsOf(s, phone), before), QString());
     EXPECT_EQ(s.history().count(), 0);
@@ -460,19 +460,19 @@ TEST(Session, CancelOfTheRenameWindowRestoresEveryLanguageInMemory)
     const Texts before = textsOf(s, phone);
 
     EntityRenameSnapshot snap = s.beginEntityRename(identifiersOf(s, shownFolder));
-    ASSERT_TRUE(s.applyEntityNames(snap, namesRequest(s, shownFolder, QStringLiteral("_1"))).ok);
+    ASSERT_TRUE(s.applyEntityNames(snap, namesRequest(s, shownFolder, QStringLiteral("_1"))).ok());
     EXPECT_EQ(snap.identifiers[0], identifiersOf(s, shownFolder)[0] + QStringLiteral("_1"));
     EntityNamesRequest again = namesRequest(s, shownFolder, QStringLiteral("_1"));
     // The same fields again change nothing and make no command.
-    ASSERT_TRUE(s.applyEntityNames(snap, again).ok);
+    ASSERT_TRUE(s.applyEntityNames(snap, again).ok());
     EXPECT_EQ(s.history().count(), 2);
     again.groups[0].shortText = QStringLiteral("Другое");
-    ASSERT_TRUE(s.applyEntityNames(snap, again).ok);
+    ASSERT_TRUE(s.applyEntityNames(snap, again).ok());
     ASSERT_TRUE(s.addNewLanguage(QStringLiteral("93")).ok());
     EXPECT_EQ(textsOf(s, phone).disk, before.disk);
     EXPECT_EQ(s.history().count(), 4);
 
-    ASSERT_TRUE(s.cancelEntityRename(snap).ok);
+    ASSERT_TRUE(s.cancelEntityRename(snap).ok());
     EXPECT_EQ(difference(textsOf(s, phone), before), QString());
     EXPECT_EQ(s.history().count(), 1); // the Applies cannot be redone
     EXPECT_FALSE(s.history().canRedo());
@@ -496,11 +496,11 @@ TEST(Session, OneExtendedRenameIsOneUndoStep)
     EntityRenameSnapshot snap = s.beginEntityRename(identifiersOf(s, folder));
     EntityNamesRequest ids = namesRequest(s, folder, QStringLiteral("_a"));
     ids.groups.clear(); // leaving an identifier field: the identifiers alone
-    ASSERT_TRUE(s.applyEntityNames(snap, ids).ok);
+    ASSERT_TRUE(s.applyEntityNames(snap, ids).ok());
     EntityNamesRequest both = namesRequest(s, folder, QStringLiteral("_a"));
     both.groups.append(
         {0, true, QStringLiteral("Folder"), QStringLiteral("List"), QStringLiteral("Title")});
-    ASSERT_TRUE(s.applyEntityNames(snap, both).ok);
+    ASSERT_TRUE(s.applyEntityNames(snap, both).ok());
     const QStringList names = identifiersOf(s, folder);
     changing::RenameRequest request{QLatin1Char('&') + snap.identifiers[0] + QLatin1Char(';'),
                                     QLatin1Char('&') + snap.identifiers[1] + QLatin1Char(';'),
@@ -511,11 +511,11 @@ TEST(Session, OneExtendedRenameIsOneUndoStep)
     EXPECT_EQ(s.history().count(), 1);
     EXPECT_EQ(s.history().undoName(), editnames::kRenameWithEntities);
     EXPECT_EQ(identifiersOf(s, folder)[0], snap.identifiers[0]);
-    ASSERT_TRUE(s.undo().ok);
+    ASSERT_TRUE(s.undo().ok());
     EXPECT_EQ(difference(textsOf(s, phone), before), QString());
-    ASSERT_TRUE(s.redo().ok);
+    ASSERT_TRUE(s.redo().ok());
     EXPECT_EQ(identifiersOf(s, folder)[0], snap.identifiers[0]);
-    ASSERT_TRUE(s.undo().ok);
+    ASSERT_TRUE(s.undo().ok());
 
     changing::EntityRename er{QStringLiteral("qtn_session_short"),
                               QStringLiteral("qtn_session_list"),

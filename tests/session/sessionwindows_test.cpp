@@ -65,7 +65,7 @@ TEST(SessionForWindows, HiddenUidFileIsWrittenWhereChosenOrTheFailureTold)
     ASSERT_TRUE(QDir().mkpath(blocked + QStringLiteral("/101F8847.txt")));
     const Status refused = session.saveHiddenUidFile(blocked + QStringLiteral("/101F8847.txt"));
     EXPECT_FALSE(refused);
-    EXPECT_FALSE(refused.error.isEmpty());
+    EXPECT_FALSE(refused.error().isEmpty());
     EXPECT_TRUE(session.hidden().isChanged());
 
     const QString target = phone.dir.filePath(QStringLiteral("101F8847.txt"));

@@ -242,14 +242,14 @@ TEST(WholeDocument, ConversionCountsFirstAndKeepsTheReplacedHiddenListOnRequest)
     QTemporaryDir out;
     const saving::SaveReport folder =
         s.save(saving::SaveForm::FolderStructure, out.filePath(QStringLiteral("f")));
-    ASSERT_TRUE(folder.status.ok) << folder.status.error.toStdString();
+    ASSERT_TRUE(folder.status.ok()) << folder.status.error().toStdString();
     EXPECT_TRUE(folder.failures.isEmpty());
     EXPECT_EQ(
         testsupport::readAll(out.filePath(QStringLiteral("f/Private/10202be9/101F8847.old.txt"))),
         HiddenUidList::toByteForm(own.text()));
     const saving::SaveReport zip =
         s.save(saving::SaveForm::ZipArchive, out.filePath(QStringLiteral("z.zip")));
-    ASSERT_TRUE(zip.status.ok) << zip.status.error.toStdString();
+    ASSERT_TRUE(zip.status.ok()) << zip.status.error().toStdString();
     int code = 0;
     zip_t *archive = zip_open(QFile::encodeName(out.filePath(QStringLiteral("z.zip"))).constData(),
                               ZIP_RDONLY, &code);

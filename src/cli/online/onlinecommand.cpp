@@ -272,7 +272,7 @@ extern "C" Q_DECL_EXPORT int quillonRunRelease(const QStringList &rawArgs)
                        true),
               writeNew(prefix + QStringLiteral(".public"), publicText + '\n', false)}) {
             if (!s) {
-                cli::err(QStringLiteral("quillon-cli: ") + s.error);
+                cli::err(QStringLiteral("quillon-cli: ") + s.error());
                 return 1;
             }
         }
@@ -315,7 +315,7 @@ extern "C" Q_DECL_EXPORT int quillonRunRelease(const QStringList &rawArgs)
           writeNew(out.filePath(QStringLiteral("Quillon.manifest.sig")),
                    signature.value().toBase64() + '\n', false)}) {
         if (!s) {
-            cli::err(QStringLiteral("quillon-cli: ") + s.error);
+            cli::err(QStringLiteral("quillon-cli: ") + s.error());
             return 1;
         }
     }

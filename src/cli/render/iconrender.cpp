@@ -26,7 +26,7 @@ extern "C" Q_DECL_EXPORT bool quillonRenderIcon(const QByteArray &payload, const
         return false;
     }
     if (Status committed = textcodec::commitFlushed(png); !committed) {
-        outcome.state = QStringLiteral("not written: ") + committed.error;
+        outcome.state = QStringLiteral("not written: ") + committed.error();
         return false;
     }
     outcome.state = QStringLiteral("drawn");

@@ -301,7 +301,7 @@ void SyncRun::fetchPictures(BlockingHttp &http, const PictureLists &lists, SyncO
     } else {
         out.stepFailed = true;
         out.fetchedPictures.clear();
-        log(QStringLiteral("Ощибка при добавлении (%1)").arg(added.error));
+        log(QStringLiteral("Ощибка при добавлении (%1)").arg(added.error()));
     }
 }
 

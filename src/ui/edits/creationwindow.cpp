@@ -577,7 +577,7 @@ void CreationWindow::onOkClicked()
     for (const QString &n : notices)
         message(QMessageBox::Information, n);
     if (!checked) {
-        message(QMessageBox::Warning, checked.error);
+        message(QMessageBox::Warning, checked.error());
         return;
     }
     auto result = m_app.session.create(f);

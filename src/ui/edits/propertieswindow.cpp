@@ -433,7 +433,7 @@ void PropertiesWindow::onRenameClicked()
         if (!answer || *answer == proposal)
             return;
         if (Status ok = properties::checkNewName(*answer); !ok) {
-            say(QMessageBox::Warning, ok.error);
+            say(QMessageBox::Warning, ok.error());
             continue;
         }
         setTag(properties::renamedTag(m_tag, *answer));
@@ -478,7 +478,7 @@ void PropertiesWindow::finish(bool apply)
     if (!apply) {
         // Only the hiding boxes changed anything outside the tag copy.
         if (Status back = m_app.session.undoBackTo(m_historyAtOpening); !back)
-            say(QMessageBox::Warning, back.error);
+            say(QMessageBox::Warning, back.error());
         m_caption = m_initialCaption;
     }
     m_outcome.hidingChanged = m_app.hidden.text() != m_hiddenAtOpening;
@@ -503,7 +503,7 @@ void PropertiesWindow::finish(bool apply)
     if (apply) {
         if (Status one = m_app.session.combineSince(m_historyAtOpening, editnames::kProperties);
             !one)
-            say(QMessageBox::Warning, one.error);
+            say(QMessageBox::Warning, one.error());
     }
     QDialog::done(apply ? QDialog::Accepted : QDialog::Rejected);
 }

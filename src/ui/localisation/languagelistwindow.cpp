@@ -151,7 +151,8 @@ void LanguageListWindow::onSaveClicked()
     const QStringList lines = memo->document()->toRawText().split(QChar::ParagraphSeparator);
     const QString path = catalog().language(index).path;
     const Status applied = m_session.setLanguageLines(index, lines);
-    messenger(m_strings.translated(applied ? languagelist::kAppliedMessage + path : applied.error));
+    messenger(
+        m_strings.translated(applied ? languagelist::kAppliedMessage + path : applied.error()));
     if (applied)
         saveButton->setEnabled(false);
 }

@@ -633,7 +633,7 @@ bool RenameWindow::apply()
     }
     // A failure takes the whole Apply back and keeps what is pending.
     if (const Status s = m_session->applyEntityNames(m_snapshot, entityRequest(true)); !s) {
-        say(sessionMessage(s.error));
+        say(sessionMessage(s.error()));
         return false;
     }
     if (m_catalog->currentLanguage() >= 0)
@@ -705,7 +705,7 @@ void RenameWindow::onExtendedCancelClicked()
 {
     if (m_session) {
         if (const Status restored = m_session->cancelEntityRename(m_snapshot); !restored)
-            say(restored.error);
+            say(restored.error());
     }
     m_accepted = false;
     m_decided = true;

@@ -33,7 +33,7 @@ void MainWindow::rememberInHistory(const QString &path)
     if (!added && !m_historyWarned) {
         m_historyWarned = true;
         QMessageBox::warning(this, QStringLiteral("Quillon"),
-                             m_app.strings.translated(added.error));
+                             m_app.strings.translated(added.error()));
     }
 }
 
@@ -89,11 +89,11 @@ void MainWindow::showOpenFailure(const opening::OpenResult &opened)
 {
     if (!opened.offerOpenWindow) {
         QMessageBox::warning(this, QStringLiteral("Quillon"),
-                             m_app.strings.translated(opened.status.error));
+                             m_app.strings.translated(opened.status.error()));
         return;
     }
     if (QMessageBox::information(this, QStringLiteral("Quillon"),
-                                 m_app.strings.translated(opened.status.error),
+                                 m_app.strings.translated(opened.status.error()),
                                  QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok)
         onOpenClicked();
 }
@@ -232,7 +232,7 @@ bool MainWindow::saveInForm(saving::SaveForm form)
 bool MainWindow::saveTo(saving::SaveForm form, const QString &target)
 {
     const saving::SaveReport report = m_app.session.save(form, target);
-    if (report.status.ok) {
+    if (report.status.ok()) {
         rememberInHistory(report.path);
         refreshHistoryBox(report.path);
     }
@@ -247,7 +247,7 @@ bool MainWindow::saveTo(saving::SaveForm form, const QString &target)
         if (!where.isEmpty()) {
             if (const Status s = m_app.session.saveHiddenUidFile(where); !s)
                 QMessageBox::warning(this, QStringLiteral("Quillon"),
-                                     m_app.strings.translated(s.error));
+                                     m_app.strings.translated(s.error()));
         }
     }
     QString message = m_app.strings.translated(report.userMessage());
@@ -256,7 +256,7 @@ bool MainWindow::saveTo(saving::SaveForm form, const QString &target)
         .replace(QLatin1Char('\r'), QLatin1Char('\n'));
     if (!message.isEmpty())
         QMessageBox::information(this, QStringLiteral("Quillon"), message);
-    return report.status.ok;
+    return report.status.ok();
 }
 
 bool MainWindow::closeDocument()
@@ -265,7 +265,7 @@ bool MainWindow::closeDocument()
         return false;
     if (const Status closed = m_app.session.close(); !closed)
         QMessageBox::warning(this, QStringLiteral("Quillon"),
-                             m_app.strings.translated(closed.error));
+                             m_app.strings.translated(closed.error()));
     m_views.clear();
     m_selectedText.clear();
     showTextInPane();
@@ -339,7 +339,7 @@ bool MainWindow::askToSaveHiddenUids()
     if (where.isEmpty())
         return false;
     if (const Status s = m_app.session.saveHiddenUidFile(where); !s) {
-        QMessageBox::warning(this, QStringLiteral("Quillon"), m_app.strings.translated(s.error));
+        QMessageBox::warning(this, QStringLiteral("Quillon"), m_app.strings.translated(s.error()));
         return false;
     }
     return true;

@@ -201,7 +201,7 @@ void MainWindow::renameSelected()
     }
     if (!done.value().namesSaved)
         QMessageBox::warning(this, QStringLiteral("Quillon"),
-                             m_app.strings.translated(done.value().namesSaved.error));
+                             m_app.strings.translated(done.value().namesSaved.error()));
     else if (done.value().outcome.learnedUid)
         online->afterNameLearned();
     showEditResult(index, tileGrid->frameStyle());

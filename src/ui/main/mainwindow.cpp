@@ -149,7 +149,7 @@ void MainWindow::closeEvent(QCloseEvent *e)
     m_app.session.applySettings(collectSettings());
     if (const Status saved = settingsfile::saveSettings(m_app.dataFolder, m_app.settings); !saved)
         QMessageBox::warning(this, QStringLiteral("Quillon"),
-                             m_app.strings.translated(saved.error));
+                             m_app.strings.translated(saved.error()));
     // A folder left behind is unlocked now and cleaned up by the next start.
     (void)m_app.temp.remove();
     online->shutdown();

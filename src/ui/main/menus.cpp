@@ -148,7 +148,7 @@ void MainWindow::runHistoryStep(bool back)
     const int selected = tileGrid->selectedIndex();
     const Status s = back ? m_app.session.undo() : m_app.session.redo();
     if (!s)
-        QMessageBox::warning(this, QStringLiteral("Quillon"), m_app.strings.translated(s.error));
+        QMessageBox::warning(this, QStringLiteral("Quillon"), m_app.strings.translated(s.error()));
     // The session shows the folder the edit was made in (also after a
     // failed step, which leaves the texts as they were).
     showTextInPane();

@@ -473,7 +473,7 @@ void MifManagerWindow::openMif()
     m_pack.setConvertSvgb(convertBox->isChecked());
     if (const Status opened = m_pack.open(path); !opened) {
         setIdle();
-        message(QMessageBox::Warning, opened.error);
+        message(QMessageBox::Warning, opened.error());
         return;
     }
     if (m_pack.recovered()) {
@@ -513,7 +513,7 @@ void MifManagerWindow::loadFolder()
                 true);
     if (!load.status) {
         setIdle();
-        message(QMessageBox::Warning, load.status.error);
+        message(QMessageBox::Warning, load.status.error());
         return;
     }
     setWindowTitle(kCaption + QStringLiteral(" -\"") + m_pack.mifPath() + u'"');
@@ -527,7 +527,7 @@ void MifManagerWindow::addIcon()
 {
     if (!m_pack.isOpen()) {
         if (const Status s = m_pack.startNew(); !s) {
-            message(QMessageBox::Warning, s.error);
+            message(QMessageBox::Warning, s.error());
             return;
         }
         setWindowTitle(kCaption + QStringLiteral(" -") + m_pack.mifPath());
@@ -744,7 +744,7 @@ void MifManagerWindow::replaceTile(int index)
         return;
     m_pack.setConvertSvgb(convertBox->isChecked());
     if (const Status replaced = m_pack.replace(index, source); !replaced) {
-        message(QMessageBox::Warning, replaced.error);
+        message(QMessageBox::Warning, replaced.error());
         return;
     }
     drawTile(index);
@@ -756,7 +756,7 @@ void MifManagerWindow::deleteTile(int index)
         m_pack.tile(index).kind == mifwork::TileInfo::Kind::Placeholder)
         return;
     if (const Status cleared = m_pack.clearSlot(index); !cleared) {
-        message(QMessageBox::Warning, cleared.error);
+        message(QMessageBox::Warning, cleared.error());
         return;
     }
     drawTile(index);
@@ -772,7 +772,7 @@ void MifManagerWindow::closeGapTile(int index)
         return;
     const Status closed = m_pack.closeGap(index);
     if (!closed)
-        message(QMessageBox::Warning, closed.error);
+        message(QMessageBox::Warning, closed.error());
     // The model moved on, or nothing changed: the grid shows what it holds.
     while (m_tiles.size() > m_pack.tileCount()) {
         delete m_tiles.last().panel;
@@ -911,8 +911,8 @@ void MifManagerWindow::saveDone(const mifwork::PackReport &report, const QString
     for (const QString &loss : report.losses)
         logLine(loss, true);
     if (!report.status) {
-        logLine(report.status.error, true);
-        message(QMessageBox::Warning, report.status.error);
+        logLine(report.status.error(), true);
+        message(QMessageBox::Warning, report.status.error());
         return;
     }
     for (int i = 0; i < m_tiles.size(); ++i)
@@ -943,7 +943,7 @@ void MifManagerWindow::clear()
     m_clearing = true;
     removeTiles();
     if (const Status cleared = m_pack.clear(); !cleared)
-        message(QMessageBox::Warning, cleared.error);
+        message(QMessageBox::Warning, cleared.error());
     addButton->setText(m_app.strings.str(136));
     saveButton->setEnabled(false);
     setWindowTitle(kCaption);

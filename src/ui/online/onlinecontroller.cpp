@@ -225,7 +225,7 @@ void OnlineController::onUpdateInstalled()
 {
 #ifdef Q_OS_WIN
     if (const Status s = release::startReplacementBatch(m_programFolder); !s) {
-        onUpdateFailed(s.error);
+        onUpdateFailed(s.error());
         return;
     }
 #else
@@ -259,7 +259,7 @@ bool OnlineController::askConsentOnce(bool startup)
     const bool yes = m_ask(extra("TForm1.AutosyncQuestion"));
     setOption(&Settings::autoSync, yes);
     if (const Status s = OnlineSettings::saveAutosyncAsked(m_app.dataFolder, true); !s)
-        QMessageBox::warning(m_window, kTitle, s.error);
+        QMessageBox::warning(m_window, kTitle, s.error());
     return yes;
 }
 

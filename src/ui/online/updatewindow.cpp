@@ -100,7 +100,7 @@ void UpdateWindow::installPrepared()
     if (s)
         emit installed();
     else
-        emit failed(s.error);
+        emit failed(s.error());
 }
 
 void UpdateWindow::discardPrepared()

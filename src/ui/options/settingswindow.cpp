@@ -330,8 +330,8 @@ void SettingsWindow::saveServer()
         return;
     const Status saved =
         OnlineSettings::saveServer(m_app.dataFolder, serverEdit->text(), timeoutSpin->value());
-    serverProblemLabel->setText(saved.ok ? QString() : saved.error);
-    serverProblemLabel->setVisible(!saved.ok);
+    serverProblemLabel->setText(saved.ok() ? QString() : saved.error());
+    serverProblemLabel->setVisible(!saved.ok());
 }
 
 void SettingsWindow::loadFromSettings()
@@ -631,7 +631,7 @@ bool SettingsWindow::eventFilter(QObject *watched, QEvent *event)
         if (key->key() == Qt::Key_S && key->modifiers() == Qt::ControlModifier) {
             if (const Status saved = saveNameList(); !saved)
                 QMessageBox::warning(this, windowTitle(),
-                                     extra("TForm2.ListSaveFailed") + u'\n' + saved.error);
+                                     extra("TForm2.ListSaveFailed") + u'\n' + saved.error());
             return true;
         }
     }
@@ -651,7 +651,7 @@ void SettingsWindow::connectNamePanel()
     connect(saveListButton, &QPushButton::clicked, this, [this] {
         if (const Status saved = saveNameList(); !saved)
             QMessageBox::warning(this, windowTitle(),
-                                 extra("TForm2.ListSaveFailed") + u'\n' + saved.error);
+                                 extra("TForm2.ListSaveFailed") + u'\n' + saved.error());
     });
     connect(findNameButton, &QPushButton::clicked, this, &SettingsWindow::findInList);
     connect(nameSearchBox, &QLineEdit::returnPressed, this, &SettingsWindow::findInList);
@@ -685,7 +685,7 @@ void SettingsWindow::connectNamePanel()
         if (syncCountLabel->text() == QStringLiteral("0/0"))
             syncCountLabel->clear();
         if (!outcome) {
-            syncLog->appendPlainText(outcome.error);
+            syncLog->appendPlainText(outcome.error());
             // The run may not have written what it was given.
             m_listEdited = m_listEdited || m_editedBeforeSync;
         }
@@ -747,7 +747,7 @@ bool SettingsWindow::reloadNameList()
     if (lock.isLocked())
         lock.unlock();
     showList(m_app.names.uidLines());
-    return read.ok;
+    return read.ok();
 }
 
 Status SettingsWindow::saveNameList()
@@ -823,7 +823,7 @@ void SettingsWindow::startSync()
             const QStringList shown = m_shownLines, typed = typedLines();
             m_listEdited = false;
             if (const Status applied = m_app.session.applyNameListEdit(shown, typed); !applied)
-                syncLog->appendPlainText(applied.error);
+                syncLog->appendPlainText(applied.error());
             showList(m_app.names.uidLines());
         }
         m_editedBeforeSync = false;
@@ -833,7 +833,7 @@ void SettingsWindow::startSync()
     syncCountLabel->setText(QStringLiteral("0/0"));
     if (const Status started = m_sync.start(m_app.names.uidLines().join(QStringLiteral("\r\n")));
         !started) {
-        syncLog->appendPlainText(started.error);
+        syncLog->appendPlainText(started.error());
         syncButton->setEnabled(true);
         stopSyncButton->hide();
     }

@@ -397,7 +397,7 @@ void HiddenUidWindow::applyWholeText()
     const QString typed = wholeTextFromMemo();
     if (typed != m_app.hidden.text()) {
         if (Status s = m_app.session.setHiddenText(typed); !s)
-            say(QMessageBox::Warning, s.error);
+            say(QMessageBox::Warning, s.error());
         changed();
     }
     showWholeText();
@@ -440,7 +440,7 @@ void HiddenUidWindow::applyMemos()
                                              listFor(first, m_shownFirst, Key::KeyA))
             : m_app.session.applyHiddenLists(listFor(first, m_shownFirst, Key::Key8), std::nullopt);
     if (!s)
-        say(QMessageBox::Warning, s.error);
+        say(QMessageBox::Warning, s.error());
     else if (m_app.hidden.text() != before)
         changed();
 }
@@ -534,7 +534,7 @@ void HiddenUidWindow::addUid(bool everywhere)
 {
     if (m_app.hidden.text().isEmpty()) {
         if (Status s = m_app.session.setHiddenText(hiddenedit::kNoFileNotice); !s)
-            say(QMessageBox::Warning, s.error);
+            say(QMessageBox::Warning, s.error());
         if (wholeTextBox->isChecked())
             showWholeText();
     }
@@ -624,7 +624,7 @@ void HiddenUidWindow::onOpenClicked()
     if (confirmReplacing && !confirmReplacing(target))
         return;
     if (const OpenReport opened = m_app.session.open(target); !opened.status) {
-        say(QMessageBox::Warning, opened.status.error);
+        say(QMessageBox::Warning, opened.status.error());
         return;
     }
     pathBox->setText(file);
@@ -651,7 +651,7 @@ void HiddenUidWindow::onSaveClicked()
     if (file.isEmpty())
         return;
     if (Status saved = m_app.session.saveHiddenUidFile(file); !saved) {
-        say(QMessageBox::Warning, saved.error);
+        say(QMessageBox::Warning, saved.error());
         return;
     }
     pathBox->setText(file);
@@ -663,7 +663,7 @@ void HiddenUidWindow::loadTemplate(bool matrix)
     if (Status s = m_app.session.loadHiddenTemplate(matrix ? HiddenUidList::Kind::Matrix
                                                            : HiddenUidList::Kind::Appshell);
         !s)
-        say(QMessageBox::Warning, s.error);
+        say(QMessageBox::Warning, s.error());
     pathBox->setText(m_app.strings.translated(HiddenUidList::templatePathText()));
     if (wholeTextBox->isChecked())
         showWholeText();

@@ -275,7 +275,8 @@ private slots:
         buffer.open(QIODevice::WriteOnly);
         QVERIFY(red.save(&buffer, "PNG"));
         const QString zpk = m_data.filePath(QStringLiteral("icons.zpk"));
-        QVERIFY(IconArchive::addEntry(zpk, withPicture.toLower() + QStringLiteral(".png"), png).ok);
+        QVERIFY(
+            IconArchive::addEntry(zpk, withPicture.toLower() + QStringLiteral(".png"), png).ok());
 
         auto w = window(CreationWindow::Mode::Application);
         auto *list = child<QListWidget>(w.get(), "ListBox1");
@@ -290,7 +291,7 @@ private slots:
 
     void dtdFaceCreatesFolderWithEntityNames()
     {
-        QVERIFY(m_app->session.open(kExample).languages.ok);
+        QVERIFY(m_app->session.open(kExample).languages.ok());
         QCOMPARE(m_app->dtd.size(), 2);
         auto w = window(CreationWindow::Mode::Folder);
         QVERIFY(w->dtdFace());
@@ -326,7 +327,7 @@ private slots:
     // it in every language: no question, and each identifier is declared.
     void dtdFaceFolderWithOnlyGridNamesIsNamed()
     {
-        QVERIFY(m_app->session.open(kExample).languages.ok);
+        QVERIFY(m_app->session.open(kExample).languages.ok());
         auto w = window(CreationWindow::Mode::Folder);
         const QString shortId = child<QLineEdit>(w.get(), "Edit10")->text();
         const QString listId = child<QLineEdit>(w.get(), "Edit11")->text();
@@ -349,7 +350,7 @@ private slots:
     // proposes the identifiers they are stored under.
     void dtdFaceUrlItemKeepsItsTypedNames()
     {
-        QVERIFY(m_app->session.open(kExample).languages.ok);
+        QVERIFY(m_app->session.open(kExample).languages.ok());
         auto w = window(CreationWindow::Mode::Url);
         child<QLineEdit>(w.get(), "Edit1")->setText(QStringLiteral("http://nokia.example/"));
         const QString texts[2][2] = {{QStringLiteral("Nokia"), QStringLiteral("Nokia site")},
@@ -379,7 +380,7 @@ private slots:
 
     void dtdFaceAsksForMissingNamesAndCancelStays()
     {
-        QVERIFY(m_app->session.open(kExample).languages.ok);
+        QVERIFY(m_app->session.open(kExample).languages.ok());
         auto w = window(CreationWindow::Mode::Folder);
         // The second language is left without a name.
         child<QLineEdit>(w.get(), "Group1Short")->setText(QStringLiteral("Only"));
@@ -438,7 +439,7 @@ private slots:
     void dtdFaceGroupsAreCalledByTheirLanguages()
     {
         LanguageApplier applier(m_app->strings);
-        QVERIFY(m_app->session.open(kExample).languages.ok);
+        QVERIFY(m_app->session.open(kExample).languages.ok());
         auto w = window(CreationWindow::Mode::Folder);
         for (int g = 0; g < 2; ++g) {
             const QString field = QStringLiteral("Group%1Short").arg(g + 1);

@@ -118,11 +118,11 @@ private slots:
         QCOMPARE(m_session->dtd().language(0).number, QStringLiteral("01"));
         QCOMPARE(m_session->dtd().language(0).lines(), QStringList{"<!ENTITY qtn_a \"One\">"});
         QVERIFY(m_session->hasUnsavedWork());
-        QVERIFY(m_session->saveInPlace().ok);
+        QVERIFY(m_session->saveInPlace().ok());
         QCOMPARE(readFile(dtd(QStringLiteral("01"))), QByteArray("<!ENTITY qtn_a \"One\">\r\n"));
         // Undo after the save: memory goes back, the file stays, the
         // session knows it differs.
-        QVERIFY(m_session->undo().ok);
+        QVERIFY(m_session->undo().ok());
         QCOMPARE(memo->toPlainText(), QStringLiteral("<!ENTITY qtn_a \"01\">"));
         QCOMPARE(readFile(dtd(QStringLiteral("01"))), QByteArray("<!ENTITY qtn_a \"One\">\r\n"));
         QVERIFY(m_session->hasUnsavedWork());
@@ -145,10 +145,10 @@ private slots:
         // The file goes with the next save, not before; undo brings the
         // language back and the file is kept.
         QVERIFY(QFile::exists(dtd(QStringLiteral("16"))));
-        QVERIFY(m_session->undo().ok);
+        QVERIFY(m_session->undo().ok());
         QCOMPARE(entries(w.get()), QStringList({"(93)Український", "(16)Русский"}));
-        QVERIFY(m_session->redo().ok);
-        QVERIFY(m_session->saveInPlace().ok);
+        QVERIFY(m_session->redo().ok());
+        QVERIFY(m_session->saveInPlace().ok());
         QVERIFY(!QFile::exists(dtd(QStringLiteral("16"))));
         QVERIFY(QFile::exists(dtd(QStringLiteral("01"))));
     }
@@ -181,7 +181,7 @@ private slots:
         QCOMPARE(windowtest::control<QLabel>(w.get(), "Label2")->text(), dtd("05"));
         QVERIFY(!QFile::exists(dtd("05")));
         QVERIFY(!QFile::exists(dtd("07")));
-        QVERIFY(m_session->saveInPlace().ok);
+        QVERIFY(m_session->saveInPlace().ok());
         QCOMPARE(readFile(dtd("05")), readFile(dtd("93")));
         QVERIFY(QFile::exists(dtd("07")));
     }
@@ -221,14 +221,14 @@ private slots:
         auto *list = windowtest::control<QListWidget>(w.get(), "ListBox1");
         list->setCurrentRow(1); // 16
         memo->setPlainText(QStringLiteral("typed"));
-        QVERIFY(m_session->setLanguageLines(0, {QStringLiteral("<!-- other -->")}).ok);
+        QVERIFY(m_session->setLanguageLines(0, {QStringLiteral("<!-- other -->")}).ok());
         QCOMPARE(list->currentRow(), 1);
         QCOMPARE(memo->toPlainText(), QStringLiteral("typed"));
-        QVERIFY(m_session->setLanguageLines(1, {QStringLiteral("<!-- changed -->")}).ok);
+        QVERIFY(m_session->setLanguageLines(1, {QStringLiteral("<!-- changed -->")}).ok());
         QCOMPARE(memo->toPlainText(), QStringLiteral("<!-- changed -->"));
-        QVERIFY(m_session->undo().ok);
+        QVERIFY(m_session->undo().ok());
         QCOMPARE(memo->toPlainText(), QStringLiteral("<!ENTITY qtn_a \"16\">"));
-        QVERIFY(m_session->close().ok);
+        QVERIFY(m_session->close().ok());
         QVERIFY(entries(w.get()).isEmpty());
         QVERIFY(memo->toPlainText().isEmpty());
     }

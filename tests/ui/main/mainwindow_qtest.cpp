@@ -93,9 +93,9 @@ private slots:
         QCOMPARE(m_w->windowTitle(), QStringLiteral("matrixmenudata.xml[*] — Quillon"));
         QVERIFY(!m_w->isWindowModified());
         // A change made by another window marks it too.
-        QVERIFY(m_app->session.setHiddenText(QStringLiteral("[0x8]\r\n0x10005901\r\n")).ok);
+        QVERIFY(m_app->session.setHiddenText(QStringLiteral("[0x8]\r\n0x10005901\r\n")).ok());
         QVERIFY(m_w->isWindowModified());
-        QVERIFY(m_app->session.undo().ok);
+        QVERIFY(m_app->session.undo().ok());
         QVERIFY(!m_w->isWindowModified());
         key(Qt::Key_Delete);
         QVERIFY(m_app->document.modified());
@@ -656,7 +656,7 @@ private slots:
         auto add = [&](const QString &entry, const QString &file) {
             QFile f(base + file);
             QVERIFY(f.open(QIODevice::ReadOnly));
-            QVERIFY(IconArchive::addEntry(zip, entry, f.readAll()).ok);
+            QVERIFY(IconArchive::addEntry(zip, entry, f.readAll()).ok());
         };
         add(QStringLiteral("Private/200113dd/content/matrixmenudata.xml"),
             QStringLiteral("200113dd/content/matrixmenudata.xml"));
@@ -677,7 +677,7 @@ private slots:
         // Saved over itself, the archive keeps what the editor does not
         // write, and the window says so.
         QVERIFY(
-            IconArchive::addEntry(zip, QStringLiteral("Resource/apps/menu_icons.mif"), "MIF").ok);
+            IconArchive::addEntry(zip, QStringLiteral("Resource/apps/menu_icons.mif"), "MIF").ok());
         answerNextBox(QMessageBox::Ok, saving::keptEntriesNotice(1));
         QVERIFY(m_w->saveTo(saving::SaveForm::ZipArchive, zip));
         QVERIFY(!m_app->document.modified());

@@ -117,7 +117,7 @@ private slots:
         QVERIFY(IconArchive::addEntries(
                     zip, {{QStringLiteral("Private/200113dd/content/matrixmenudata.xml"), kMenu},
                           {QStringLiteral("resource/apps/matrixmenudata.mif"), greenMif()}})
-                    .ok);
+                    .ok());
         m_w->openPath(zip); // a zip is no folder the path box resolves: no true here
         QCOMPARE(m_w->grid()->count(), 2);
         QTRY_COMPARE(middleOf(0), QColor(Qt::green));

@@ -204,11 +204,11 @@ private slots:
                                        "/phone/dtd/sf.app.homescreen@c764ae4__matrixmenudata.dtd"))
                     .ok());
         QCOMPARE(languages->count(), 1);
-        QVERIFY(m_app->session.undo().ok);
+        QVERIFY(m_app->session.undo().ok());
         QCOMPARE(languages->count(), 0);
-        QVERIFY(m_app->session.redo().ok);
+        QVERIFY(m_app->session.redo().ok());
         QCOMPARE(languages->count(), 1);
-        QVERIFY(m_app->session.undo().ok); // nothing unsaved: opening asks nothing
+        QVERIFY(m_app->session.undo().ok()); // nothing unsaved: opening asks nothing
         // Opening a menu shows its own languages (none beside the fixture).
         QVERIFY(m_w->openMenuFile(windowtest::kRealMenu));
         QCOMPARE(languages->count(), 0);

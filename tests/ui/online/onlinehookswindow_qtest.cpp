@@ -201,11 +201,11 @@ private slots:
         OnlineNameSync sync(w.online->sync(), w.online->sharedFiles(), app.strings);
         QStringList outcomes;
         connect(&sync, &NameSync::finished, this,
-                [&outcomes](const Status &outcome) { outcomes << outcome.error; });
+                [&outcomes](const Status &outcome) { outcomes << outcome.error(); });
         QVERIFY(sync.start(QStringLiteral("0x1:a")));
         const Status again = sync.start(QStringLiteral("0x1:a"));
         QVERIFY(!again);
-        QCOMPARE(again.error, QStringLiteral("A synchronisation is already running"));
+        QCOMPARE(again.error(), QStringLiteral("A synchronisation is already running"));
         QTRY_COMPARE_WITH_TIMEOUT(outcomes.size(), 1, 20000);
         QCOMPARE(
             outcomes.at(0),

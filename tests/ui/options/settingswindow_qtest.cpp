@@ -470,7 +470,7 @@ private slots:
         window.nameListMemo->setPlainText(QStringLiteral("0x1:A\n0x2:B"));
         const Status saved = window.saveNameList();
         QVERIFY(!saved);
-        QCOMPARE(saved.error, m_app->strings.extra(QStringLiteral("TForm2.SyncRunning")));
+        QCOMPARE(saved.error(), m_app->strings.extra(QStringLiteral("TForm2.SyncRunning")));
         QCOMPARE(windowtest::readAll(uids), QByteArray("0x1:A\r\n"));
     }
 

@@ -37,7 +37,7 @@ private slots:
     void init()
     {
         m_app = windowtest::startApp(m_data.path());
-        QVERIFY(m_app->session.loadHiddenTemplate(HiddenUidList::Kind::Matrix).ok);
+        QVERIFY(m_app->session.loadHiddenTemplate(HiddenUidList::Kind::Matrix).ok());
         m_window = std::make_unique<HiddenUidWindow>(*m_app);
         m_window->messenger = [](QMessageBox::Icon, const QString &text,
                                  QMessageBox::StandardButtons) {
@@ -82,7 +82,7 @@ private slots:
         m_window->chooseSaveFile = [&](const QString &) { return saved; };
         click("Button9");
         HiddenUidList read;
-        QVERIFY(read.loadFile(saved).ok);
+        QVERIFY(read.loadFile(saved).ok());
         QCOMPARE(read.listText(HiddenUidList::ListKey::Key8), QStringLiteral("1000590B,10008D5E"));
         QVERIFY(!m_app->hidden.isChanged());
 

@@ -245,7 +245,8 @@ private slots:
                     const QString menu = app->document.text();
                     const Status back = app->session.undo();
                     QVERIFY(!back);
-                    QVERIFY2(back.error.contains(editnames::kSynchronised), qPrintable(back.error));
+                    QVERIFY2(back.error().contains(editnames::kSynchronised),
+                             qPrintable(back.error()));
                     QCOMPARE(app->document.text(), menu);
                 }
                 break;
