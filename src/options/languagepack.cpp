@@ -327,6 +327,9 @@ QString LanguagePack::translated(const QString &coreText) const
 
 QString LanguagePack::text(const Message &message) const
 {
+    // A text without a key yet still finds its translation by its wording.
+    if (message.key() == msg::Text)
+        return translated(message.argText(0));
     class PackTexts final : public messages::TextSource
     {
     public:
