@@ -99,8 +99,8 @@ int runNew(NewKind kind, const cli::CommandLine &line)
     auto created = session.create(args.fields);
     if (!created)
         return cli::fail(file, created.status(), 2);
-    for (const QString &notice : created.value().notices)
-        cli::say(file, Message(msg::Text, notice));
+    for (const Message &notice : created.value().notices)
+        cli::say(file, notice);
 
     // The hidden-UID companion goes where it was found, else beside the
     // menu file, where the next opening looks for it.

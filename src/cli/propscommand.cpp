@@ -274,11 +274,8 @@ int runIcon(const cli::CommandLine &line, const QString &action)
     if (action == QLatin1String("set")) {
         QTemporaryDir staging;
         auto set = tilepicture::setPicture(archive, key, args[3], staging.path());
-        // Until the picture's failures carry keys, a failure to add is told
-        // by its text (the archive failed: exit 1; else the picture was refused).
         if (!set)
-            return fail(set.status(),
-                        set.error().startsWith(tilepicture::kAddErrorMessage) ? 1 : 2);
+            return fail(set.status(), 1);
         cli::out(set.value() + u'\n');
         return 0;
     }
