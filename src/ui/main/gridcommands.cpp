@@ -102,7 +102,8 @@ void MainWindow::deleteSelected()
         return;
     const auto done = m_app.session.deleteTiles(tileGrid->selectedIndex(), multiEntries());
     if (!done) {
-        QMessageBox::warning(this, QStringLiteral("Quillon"), m_app.strings.text(done.message()));
+        QMessageBox::warning(this, QStringLiteral("Quillon"),
+                             m_app.strings.translated(done.error()));
         return;
     }
     tileGrid->clearMultiSelection();
@@ -194,7 +195,8 @@ void MainWindow::renameSelected()
     if (m_app.session.history().index() > historyBefore)
         m_app.session.finishEntityRename(historyBefore);
     if (!done) {
-        QMessageBox::warning(this, QStringLiteral("Quillon"), m_app.strings.text(done.message()));
+        QMessageBox::warning(this, QStringLiteral("Quillon"),
+                             m_app.strings.translated(done.error()));
         return;
     }
     if (!done.value().namesSaved)
@@ -220,7 +222,8 @@ void MainWindow::moveItem(int index, int target)
 {
     const auto done = m_app.session.move(index, target, multiEntries());
     if (!done) {
-        QMessageBox::warning(this, QStringLiteral("Quillon"), m_app.strings.text(done.message()));
+        QMessageBox::warning(this, QStringLiteral("Quillon"),
+                             m_app.strings.translated(done.error()));
         return;
     }
     tileGrid->clearMultiSelection();
@@ -241,7 +244,8 @@ void MainWindow::reorderByKey(int index, int key)
 void MainWindow::showReorder(const Result<changing::ReorderOutcome> &done)
 {
     if (!done) {
-        QMessageBox::warning(this, QStringLiteral("Quillon"), m_app.strings.text(done.message()));
+        QMessageBox::warning(this, QStringLiteral("Quillon"),
+                             m_app.strings.translated(done.error()));
         return;
     }
     // The grid keeps the widgets of unchanged tiles (the dragged one too),
