@@ -152,7 +152,7 @@ void LanguageListWindow::onSaveClicked()
     const QString path = catalog().language(index).path;
     const Status applied = m_session.setLanguageLines(index, lines);
     messenger(
-        m_strings.translated(applied ? languagelist::kAppliedMessage + path : applied.error()));
+        m_strings.text(applied ? Message(msg::LanguageListApplied, path) : applied.message()));
     if (applied)
         saveButton->setEnabled(false);
 }
@@ -163,12 +163,13 @@ void LanguageListWindow::onRemoveClicked()
     if (index < 0 || index >= catalog().size())
         return;
     const bool deleteFile =
-        confirm(own("RemoveQuestion", languagelist::kRemoveQuestion) + pathLabel->text());
+        confirm(own("RemoveQuestion", m_strings.text(Message(msg::DtdRemoveFileQuestion)) + u'\n') +
+                pathLabel->text());
     const auto removed = m_session.removeLanguage(index, deleteFile);
     if (!removed)
-        messenger(m_strings.translated(removed.error()));
+        messenger(m_strings.text(removed.message()));
     else if (!removed.value().fileProblem.isEmpty())
-        messenger(m_strings.translated(removed.value().fileProblem));
+        messenger(m_strings.text(removed.value().fileProblem));
 }
 
 std::optional<QString> LanguageListWindow::askNumber()
@@ -196,7 +197,7 @@ void LanguageListWindow::onNewClicked()
         return;
     const auto added = m_session.addNewLanguage(*answer);
     if (!added) {
-        messenger(m_strings.translated(added.error()));
+        messenger(m_strings.text(added.message()));
         return;
     }
     showAdded(added.value());
@@ -212,7 +213,7 @@ void LanguageListWindow::onAddClicked()
         return;
     const auto added = m_session.addLanguageFile(*answer, file);
     if (!added) {
-        messenger(m_strings.translated(added.error()));
+        messenger(m_strings.text(added.message()));
         return;
     }
     showAdded(added.value());

@@ -265,7 +265,7 @@ void NewFileWindow::onRowPicked(QComboBox *combo, int index)
         return;
     const auto number = newfile::checkTypedNumber(*answer);
     if (!number) {
-        messenger(m_strings.translated(number.error()));
+        messenger(m_strings.text(number.message()));
         return;
     }
     if (number.value().isEmpty())

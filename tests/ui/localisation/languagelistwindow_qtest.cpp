@@ -111,7 +111,9 @@ private slots:
         memo->setPlainText(QStringLiteral("<!ENTITY qtn_a \"One\">"));
         QVERIFY(save->isEnabled());
         save->click();
-        QCOMPARE(m_messages, QStringList{languagelist::kAppliedMessage + dtd("01")});
+        QCOMPARE(m_messages,
+                 QStringList{messages::render(Message(msg::LanguageListApplied, dtd("01")),
+                                              MessageLanguage::Russian)});
         QVERIFY(!save->isEnabled());
         // In memory, one undoable command: the file waits for the menu's save.
         QCOMPARE(readFile(dtd(QStringLiteral("01"))), QByteArray("<!ENTITY qtn_a \"01\">\r\n"));
@@ -168,12 +170,14 @@ private slots:
 
         m_answers = {QStringLiteral("16")};
         windowtest::control<QPushButton>(w.get(), "Button3")->click();
-        QCOMPARE(m_messages, QStringList{DtdCatalog::kDuplicateMessage});
+        QCOMPARE(m_messages, QStringList{messages::render(Message(msg::DtdDuplicate),
+                                                          MessageLanguage::Russian)});
 
         m_picked = dtd(QStringLiteral("93"));
         m_answers = {QStringLiteral("x1")};
         windowtest::control<QPushButton>(w.get(), "Button4")->click();
-        QCOMPARE(m_messages.last(), DtdCatalog::kDigitsOnlyMessage);
+        QCOMPARE(m_messages.last(),
+                 messages::render(Message(msg::DtdDigitsOnly), MessageLanguage::Russian));
         m_answers = {QStringLiteral("5")};
         windowtest::control<QPushButton>(w.get(), "Button4")->click();
         QCOMPARE(entries(w.get()).last(), QStringLiteral("(05)"));
