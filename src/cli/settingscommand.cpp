@@ -151,7 +151,8 @@ int runSettings(const QStringList &rawArgs)
                       .arg(settingsfile::kFileName, loaded.errorKey));
     }
 
-    const QList<settingsfile::NamedValue> values = settingsfile::namedValues(loaded.settings);
+    const QList<settingsfile::NamedValue> values =
+        settingsfile::namedValues(loaded.settings, dataFolder);
     if (args.json) {
         QJsonObject root;
         for (const auto &nv : values) {
