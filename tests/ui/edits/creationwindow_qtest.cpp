@@ -51,11 +51,7 @@ class CreationWindowTest : public QObject
     std::unique_ptr<CreationWindow> window(CreationWindow::Mode mode)
     {
         auto w = std::make_unique<CreationWindow>(*m_app, mode);
-        w->messenger = [this](QMessageBox::Icon, const QString &text,
-                              QMessageBox::StandardButtons) {
-            m_messages << text;
-            return QMessageBox::Ok;
-        };
+        windowtest::recordBoxes(m_messages);
         w->show();
         return w;
     }
@@ -384,11 +380,7 @@ private slots:
         auto w = window(CreationWindow::Mode::Folder);
         // The second language is left without a name.
         child<QLineEdit>(w.get(), "Group1Short")->setText(QStringLiteral("Only"));
-        w->messenger = [this](QMessageBox::Icon, const QString &text,
-                              QMessageBox::StandardButtons) {
-            m_messages << text;
-            return QMessageBox::Cancel;
-        };
+        windowtest::recordBoxes(m_messages, QMessageBox::Cancel);
         clickOk(w.get());
         QCOMPARE(m_messages.size(), 1);
         QVERIFY(m_messages.first().startsWith(QStringLiteral("Имя для ")));
