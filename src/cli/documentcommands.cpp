@@ -462,7 +462,8 @@ int runDtdLanguageFiles(const QStringList &args)
         if (!removed)
             return fail(cmd, {removed.error(), 1});
         if (!removed.value().fileProblem.isEmpty())
-            return fail(cmd, {removed.value().fileProblem, 1});
+            return fail(
+                cmd, {messages::render(removed.value().fileProblem, MessageLanguage::English), 1});
         if (Status saved = session.saveLanguagesInPlace(); !saved)
             return fail(cmd, {saved.error(), 1});
         cli::out(path + u'\n');

@@ -166,8 +166,8 @@ int runNew(NewKind kind, const QStringList &rawArgs)
     auto created = session.create(args.fields);
     if (!created)
         return fail(created.error());
-    for (const QString &notice : created.value().notices)
-        cli::err(name + cli::oneLine(notice));
+    for (const Message &notice : created.value().notices)
+        cli::err(name + cli::oneLine(messages::render(notice, MessageLanguage::English)));
 
     // The hidden-UID companion goes where it was found, else beside the
     // menu file, where the next opening looks for it.

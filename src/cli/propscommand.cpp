@@ -331,10 +331,7 @@ int runIcon(const QStringList &rawArgs)
         QTemporaryDir staging;
         auto set = tilepicture::setPicture(archive, key, args[3], staging.path());
         if (!set)
-            return fail(set.error(), set.error() == tilepicture::kAddErrorMessage ||
-                                             set.error().startsWith(tilepicture::kAddErrorMessage)
-                                         ? 1
-                                         : 2);
+            return fail(set.error(), set.kind() == MessageKind::Refused ? 2 : 1);
         cli::out(set.value() + u'\n');
         return 0;
     }

@@ -12,12 +12,12 @@ Result<QByteArray> build(const Entries &entries)
     zip_error_init(&error);
     zip_source_t *source = zip_source_buffer_create(nullptr, 0, 0, &error);
     if (!source)
-        return Result<QByteArray>::failure(QStringLiteral("Cannot create an archive in memory"));
+        return Result<QByteArray>::failure(Message(msg::MemoryZipCannotCreate));
     zip_source_keep(source);
     zip_t *archive = zip_open_from_source(source, ZIP_TRUNCATE, &error);
     if (!archive) {
         zip_source_free(source);
-        return Result<QByteArray>::failure(QStringLiteral("Cannot create an archive in memory"));
+        return Result<QByteArray>::failure(Message(msg::MemoryZipCannotCreate));
     }
     for (const auto &[name, bytes] : entries) {
         // The buffers outlive zip_close below.
@@ -32,15 +32,14 @@ Result<QByteArray> build(const Entries &entries)
                 zip_source_free(data);
             zip_discard(archive);
             zip_source_free(source);
-            return Result<QByteArray>::failure(
-                QStringLiteral("Cannot add \"%1\" to an archive in memory").arg(name));
+            return Result<QByteArray>::failure(Message(msg::MemoryZipCannotAdd, name));
         }
         zip_set_file_compression(archive, zip_uint64_t(at), ZIP_CM_DEFLATE, 6);
     }
     if (zip_close(archive) != 0) {
         zip_discard(archive);
         zip_source_free(source);
-        return Result<QByteArray>::failure(QStringLiteral("Cannot finish an archive in memory"));
+        return Result<QByteArray>::failure(Message(msg::MemoryZipCannotFinish));
     }
     QByteArray out;
     zip_stat_t st;
@@ -53,7 +52,7 @@ Result<QByteArray> build(const Entries &entries)
     }
     zip_source_free(source);
     if (out.isEmpty())
-        return Result<QByteArray>::failure(QStringLiteral("Cannot read an archive in memory back"));
+        return Result<QByteArray>::failure(Message(msg::MemoryZipCannotReadBack));
     return out;
 }
 
@@ -65,28 +64,26 @@ Result<QList<Entry>> read(const QByteArray &bytes, int maxEntries, qint64 maxTot
     zip_source_t *source =
         zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &error);
     if (!source)
-        return R::failure(QStringLiteral("Cannot read the archive"));
+        return R::failure(Message(msg::ArchiveUnreadable));
     const zipsupport::ReadArchive archive(
         zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error));
     if (!archive) {
         const QString why = QString::fromUtf8(zip_error_strerror(&error));
         zip_error_fini(&error);
         zip_source_free(source);
-        return R::failure(QStringLiteral("Not a zip archive: %1").arg(why));
+        return R::failure(Message(msg::ArchiveNotZip, why));
     }
     QList<Entry> result;
-    QString failure;
+    Message failure;
     const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
     if (count > maxEntries)
-        failure = QStringLiteral("The archive holds %1 entries, at most %2 are accepted")
-                      .arg(count)
-                      .arg(maxEntries);
+        failure = Message(msg::ArchiveTooManyEntries, count, maxEntries);
     qint64 total = 0;
     for (zip_int64_t i = 0; failure.isEmpty() && i < count; ++i) {
         zip_stat_t st;
         if (zip_stat_index(archive.get(), zip_uint64_t(i), ZIP_FL_ENC_GUESS, &st) != 0 ||
             !st.name || !(st.valid & ZIP_STAT_SIZE)) {
-            failure = QStringLiteral("Entry %1 of the archive is unreadable").arg(i + 1);
+            failure = Message(msg::ArchiveEntryUnreadable, i + 1);
             break;
         }
         Entry e;
@@ -103,8 +100,7 @@ Result<QList<Entry>> read(const QByteArray &bytes, int maxEntries, qint64 maxTot
         }
         total += qint64(st.size);
         if (total > maxTotalBytes) {
-            failure =
-                QStringLiteral("The archive unpacks to more than %1 bytes").arg(maxTotalBytes);
+            failure = Message(msg::ArchiveUnpacksTooLarge, maxTotalBytes);
             break;
         }
         if (!e.isDirectory && st.size > 0) {
@@ -114,7 +110,7 @@ Result<QList<Entry>> read(const QByteArray &bytes, int maxEntries, qint64 maxTot
             zipsupport::EntryRead read = zipsupport::readEntry(
                 archive.get(), zip_uint64_t(i), {maxTotalBytes - (total - qint64(st.size)), 0});
             if (!read) {
-                failure = QStringLiteral("Entry \"%1\" of the archive is damaged").arg(e.name);
+                failure = Message(msg::ArchiveEntryDamaged, e.name);
                 break;
             }
             e.bytes = std::move(read.bytes);

@@ -15,7 +15,7 @@ Result<QSize> pngSize(const QByteArray &b)
 {
     // Signature, then the IHDR chunk: length, "IHDR", width, height.
     if (b.size() < 24 || b.mid(12, 4) != "IHDR")
-        return Result<QSize>::failure(QStringLiteral("a PNG without its header"));
+        return Result<QSize>::failure(Message(msg::PicturePngNoHeader));
     return QSize(int(qMin<quint32>(bigEndian(b, 16, 4), INT_MAX)),
                  int(qMin<quint32>(bigEndian(b, 20, 4), INT_MAX)));
 }
@@ -43,14 +43,14 @@ Result<QSize> jpegSize(const QByteArray &b)
             break;
         at += 2 + qsizetype(length);
     }
-    return Result<QSize>::failure(QStringLiteral("a JPEG without its frame header"));
+    return Result<QSize>::failure(Message(msg::PictureJpegNoFrame));
 }
 
 } // namespace
 
 Result<QSize> checkedSize(const QByteArray &bytes)
 {
-    Result<QSize> size = Result<QSize>::failure(QStringLiteral("neither PNG nor JPEG"));
+    Result<QSize> size = Result<QSize>::failure(Message(msg::PictureNotPngOrJpeg));
     if (bytes.startsWith("\x89PNG\r\n\x1a\n"))
         size = pngSize(bytes);
     else if (bytes.startsWith("\xFF\xD8"))
@@ -59,8 +59,7 @@ Result<QSize> checkedSize(const QByteArray &bytes)
         return size;
     const QSize s = size.value();
     if (s.width() <= 0 || s.height() <= 0 || qint64(s.width()) * s.height() > kMaxPixels)
-        return Result<QSize>::failure(
-            QStringLiteral("a picture of %1 x %2 pixels").arg(s.width()).arg(s.height()));
+        return Result<QSize>::failure(Message(msg::PictureSizeRefused, s.width(), s.height()));
     return size;
 }
 

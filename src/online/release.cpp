@@ -2,6 +2,7 @@
 
 #include "base/safename.h"
 #include "base/servertext.h"
+#include "base/textcodec.h"
 #include "base/versionorder.h"
 
 #include <QCryptographicHash>
@@ -43,17 +44,17 @@ Result<QString> checkedRelativePath(const QString &raw)
     QString name = raw;
     name.replace(QLatin1Char('\\'), QLatin1Char('/'));
     if (servertext::hasControls(name) || name.contains(QChar(0)))
-        return R::failure(QStringLiteral("holds control characters"));
+        return R::failure(Message(msg::ReleasePathControls));
     if (name.startsWith(QLatin1Char('/')) || (name.size() >= 2 && name.at(1) == QLatin1Char(':')))
-        return R::failure(QStringLiteral("is an absolute path"));
+        return R::failure(Message(msg::ReleasePathAbsolute));
     QStringList parts = name.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     parts.removeAll(QStringLiteral("."));
     for (const QString &part : parts) {
         if (!safename::isSafeFileName(part))
-            return R::failure(QStringLiteral("leaves the program folder"));
+            return R::failure(Message(msg::ReleasePathLeaves));
     }
     if (parts.isEmpty())
-        return R::failure(QStringLiteral("names no file"));
+        return R::failure(Message(msg::ReleasePathEmpty));
     return parts.join(QLatin1Char('/'));
 }
 
@@ -66,10 +67,10 @@ Result<Manifest> parseManifest(const QByteArray &bytes)
 {
     using R = Result<Manifest>;
     if (bytes.size() > kMaxManifestBytes)
-        return R::failure(QStringLiteral("The release manifest is too large"));
+        return R::failure(Message(msg::ReleaseManifestTooLarge));
     const QString text = QString::fromUtf8(bytes);
     if (text.toUtf8() != bytes)
-        return R::failure(QStringLiteral("The release manifest is not UTF-8 text"));
+        return R::failure(Message(msg::ReleaseManifestNotUtf8));
     Manifest m;
     QHash<QString, QString> seen;
     const QStringList lines = text.split(QLatin1Char('\n'));
@@ -77,49 +78,46 @@ Result<Manifest> parseManifest(const QByteArray &bytes)
         const QString &line = lines.at(i);
         if (line.isEmpty() && i == lines.size() - 1)
             break;
-        auto bad = [&](const QString &why) {
-            return R::failure(
-                QStringLiteral("The release manifest's line %1 %2").arg(i + 1).arg(why));
+        auto bad = [&](const Message &why) {
+            return R::failure(Message(msg::ReleaseManifestBadLine, i + 1, why));
         };
         if (i == 0) {
             if (!line.startsWith(QLatin1String("product ")))
-                return bad(QStringLiteral("does not name the product"));
+                return bad(Message(msg::ReleaseLineNoProduct));
             m.product = line.mid(8);
         } else if (i == 1) {
             if (!line.startsWith(QLatin1String("version ")))
-                return bad(QStringLiteral("does not name the version"));
+                return bad(Message(msg::ReleaseLineNoVersion));
             m.version = line.mid(8);
         } else {
             const QStringList f = line.split(QLatin1Char(' '));
             if (f.size() < 4 || f.at(0) != QLatin1String("file") || f.at(1).size() != 64)
-                return bad(QStringLiteral("is not \"file SHA256 SIZE PATH\""));
+                return bad(Message(msg::ReleaseLineNotFile));
             ManifestFile file;
             file.sha256 = QByteArray::fromHex(f.at(1).toLatin1());
             bool ok = false;
             file.size = f.at(2).toLongLong(&ok);
             if (file.sha256.size() != 32 || !ok || file.size < 0)
-                return bad(QStringLiteral("is not \"file SHA256 SIZE PATH\""));
+                return bad(Message(msg::ReleaseLineNotFile));
             const QString rawPath = line.section(QLatin1Char(' '), 3);
             const Result<QString> path = checkedRelativePath(rawPath);
             if (!path)
-                return bad(QStringLiteral("names \"%1\", which %2")
-                               .arg(servertext::withoutControls(rawPath), path.error()));
+                return bad(Message(msg::ReleaseLineBadPath, servertext::withoutControls(rawPath),
+                                   path.message()));
             if (path.value().compare(kInstalledManifest, Qt::CaseInsensitive) == 0)
-                return bad(QStringLiteral("names the installed manifest itself"));
+                return bad(Message(msg::ReleaseLineNamesManifest));
             const QString key = clashKey(path.value());
             if (seen.contains(key))
-                return R::failure(QStringLiteral("The release names \"%1\" and \"%2\", which land "
-                                                 "on one file: the release is refused")
-                                      .arg(seen.value(key), path.value()));
+                return R::failure(Message(msg::ReleaseNamesClash, seen.value(key), path.value()));
             seen.insert(key, path.value());
             file.path = path.value();
             m.files.append(file);
             if (m.files.size() > kMaxEntries)
-                return R::failure(QStringLiteral("The release manifest lists too many files"));
+                return R::failure(Message(msg::ReleaseTooManyFiles));
         }
     }
     if (m.product.isEmpty() || m.version.isEmpty())
-        return R::failure(QStringLiteral("The release manifest names no product or version"));
+        return R::failure(Message(msg::ReleaseManifestIncomplete));
     return m;
 }
 
@@ -127,24 +125,21 @@ Status verifySignature(const QByteArray &message, const QByteArray &signature,
                        const QByteArray &publicKey)
 {
     if (!sodiumReady())
-        return Status::failure(QStringLiteral("The signature library cannot start"));
+        return Status::failure(Message(msg::SignatureLibraryFailed));
     if (publicKey.size() != crypto_sign_PUBLICKEYBYTES)
-        return Status::failure(QStringLiteral(
-            "No release key is set ([Online] ReleaseKey): the update cannot be verified"));
+        return Status::failure(Message(msg::ReleaseNoKey));
     if (signature.trimmed().isEmpty())
-        return Status::failure(QStringLiteral("The release's signature is missing"));
+        return Status::failure(Message(msg::ReleaseSignatureMissing));
     QByteArray sig = signature;
     if (sig.size() != crypto_sign_BYTES)
         sig = QByteArray::fromBase64(signature.trimmed(), QByteArray::AbortOnBase64DecodingErrors);
     if (sig.size() != crypto_sign_BYTES)
-        return Status::failure(
-            QStringLiteral("The release's signature is wrong: not an Ed25519 signature"));
+        return Status::failure(Message(msg::ReleaseSignatureMalformed));
     if (crypto_sign_verify_detached(
             reinterpret_cast<const unsigned char *>(sig.constData()),
             reinterpret_cast<const unsigned char *>(message.constData()), quint64(message.size()),
             reinterpret_cast<const unsigned char *>(publicKey.constData())) != 0)
-        return Status::failure(QStringLiteral(
-            "The release's signature is for other bytes, or by another key: refused"));
+        return Status::failure(Message(msg::ReleaseSignatureWrong));
     return Status::success();
 }
 
@@ -153,25 +148,23 @@ Result<Manifest> checkedManifest(const QByteArray &manifestBytes, const QByteArr
 {
     using R = Result<Manifest>;
     if (Status s = verifySignature(manifestBytes, signature, publicKey); !s)
-        return R::failure(s.error());
+        return R::failure(s);
     Result<Manifest> m = parseManifest(manifestBytes);
     if (!m)
         return m;
     if (m.value().product != kProduct)
-        return R::failure(QStringLiteral("The release is for \"%1\", not %2")
-                              .arg(servertext::withoutControls(m.value().product), kProduct));
+        return R::failure(Message(msg::ReleaseOtherProduct,
+                                  servertext::withoutControls(m.value().product), kProduct));
     const QString version = servertext::withoutControls(m.value().version);
     if (!versionorder::isNewer(version, ownVersion))
-        return R::failure(QStringLiteral("The release's version %1 is not newer than this "
-                                         "program's %2: a downgrade is refused")
-                              .arg(version, ownVersion));
+        return R::failure(Message(msg::ReleaseNotNewer, version, ownVersion));
     return m;
 }
 
 Result<KeyPair> makeKeyPair()
 {
     if (!sodiumReady())
-        return Result<KeyPair>::failure(QStringLiteral("The signature library cannot start"));
+        return Result<KeyPair>::failure(Message(msg::SignatureLibraryFailed));
     KeyPair k{QByteArray(crypto_sign_PUBLICKEYBYTES, 0), QByteArray(crypto_sign_SECRETKEYBYTES, 0)};
     crypto_sign_keypair(reinterpret_cast<unsigned char *>(k.publicKey.data()),
                         reinterpret_cast<unsigned char *>(k.secretKey.data()));
@@ -181,10 +174,9 @@ Result<KeyPair> makeKeyPair()
 Result<QByteArray> sign(const QByteArray &message, const QByteArray &secretKey)
 {
     if (!sodiumReady())
-        return Result<QByteArray>::failure(QStringLiteral("The signature library cannot start"));
+        return Result<QByteArray>::failure(Message(msg::SignatureLibraryFailed));
     if (secretKey.size() != crypto_sign_SECRETKEYBYTES)
-        return Result<QByteArray>::failure(
-            QStringLiteral("The secret key is not an Ed25519 secret key (64 bytes)"));
+        return Result<QByteArray>::failure(Message(msg::SecretKeyMalformed));
     QByteArray sig(crypto_sign_BYTES, 0);
     crypto_sign_detached(reinterpret_cast<unsigned char *>(sig.data()), nullptr,
                          reinterpret_cast<const unsigned char *>(message.constData()),
@@ -197,9 +189,9 @@ Result<Built> buildFromFolder(const QString &folder, const QString &version)
 {
     using R = Result<Built>;
     if (!versionorder::compare(version, version))
-        return R::failure(QStringLiteral("\"%1\" is not a version number").arg(version));
+        return R::failure(Message(msg::ReleaseBadVersion, version));
     if (!QFileInfo(folder).isDir())
-        return R::failure(QStringLiteral("\"%1\" is not a folder").arg(folder));
+        return R::failure(Message(msg::ReleaseNotAFolder, folder));
     const QDir root(QFileInfo(folder).absoluteFilePath());
     QStringList paths;
     QDirIterator it(root.path(), QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot,
@@ -212,26 +204,25 @@ Result<Built> buildFromFolder(const QString &folder, const QString &version)
     QSet<QString> keys;
     for (const QString &path : paths) {
         if (QFileInfo(root.filePath(path)).isSymLink())
-            return R::failure(QStringLiteral("\"%1\" is a symbolic link").arg(path));
+            return R::failure(Message(msg::ReleaseSymlink, path));
         const Result<QString> checked = checkedRelativePath(path);
         if (!checked || checked.value() == kInstalledManifest)
-            return R::failure(QStringLiteral("\"%1\" cannot be part of a release").arg(path));
+            return R::failure(Message(msg::ReleaseUnfitFile, path));
         if (keys.contains(clashKey(checked.value())))
-            return R::failure(
-                QStringLiteral("\"%1\" differs from another file only in letter case").arg(path));
+            return R::failure(Message(msg::ReleaseCaseClash, path));
         keys.insert(clashKey(checked.value()));
         QFile f(root.filePath(path));
         if (!f.open(QIODevice::ReadOnly))
-            return R::failure(QStringLiteral("Cannot read \"%1\"").arg(f.fileName()));
+            return R::failure(Message(msg::CannotReadFile, f.fileName(), f.errorString()));
         const QByteArray bytes = f.readAll();
         m.files.append({checked.value(), bytes.size(), sha256(bytes)});
         entries.append({kTopFolder + QLatin1Char('/') + checked.value(), bytes});
     }
     if (m.files.isEmpty())
-        return R::failure(QStringLiteral("\"%1\" holds no files").arg(folder));
+        return R::failure(Message(msg::ReleaseFolderEmpty, folder));
     Result<QByteArray> zip = memoryzip::build(entries);
     if (!zip)
-        return R::failure(zip.error());
+        return R::failure(zip.status());
     return Built{writeManifest(m), zip.take()};
 }
 
@@ -246,41 +237,37 @@ Result<QList<PlannedFile>> plan(const QList<memoryzip::Entry> &entries, const Ma
     QHash<QString, QString> seen;
     for (const memoryzip::Entry &e : entries) {
         const QString shown = servertext::withoutControls(e.name);
-        auto refuse = [&](const QString &why) {
-            return R::failure(QStringLiteral("The release entry \"%1\" %2").arg(shown, why));
+        auto refuse = [&](const Message &why) {
+            return R::failure(Message(msg::ReleaseEntryRefused, shown, why));
         };
         if (e.isSymlink)
-            return refuse(QStringLiteral("is a symbolic link"));
+            return refuse(Message(msg::ReleaseEntrySymlink));
         const Result<QString> checked = checkedRelativePath(e.name);
         if (!checked)
-            return refuse(checked.error());
+            return refuse(checked.message());
         QStringList parts = checked.value().split(QLatin1Char('/'));
         if (parts.first().compare(kTopFolder, Qt::CaseInsensitive) != 0)
-            return refuse(QStringLiteral("lies outside the folder \"%1\"").arg(kTopFolder));
+            return refuse(Message(msg::ReleaseEntryOutside, kTopFolder));
         parts.removeFirst();
         if (e.isDirectory || parts.isEmpty())
             continue;
         const QString path = parts.join(QLatin1Char('/'));
         const QString key = clashKey(path);
         if (seen.contains(key))
-            return R::failure(QStringLiteral("The release holds \"%1\" and \"%2\", which land on "
-                                             "one file: the release is refused")
-                                  .arg(seen.value(key), shown));
+            return R::failure(Message(msg::ReleaseHoldsClash, seen.value(key), shown));
         seen.insert(key, shown);
         const auto at = listed.constFind(path);
         if (at == listed.cend())
-            return refuse(QStringLiteral("is not in the signed manifest"));
+            return refuse(Message(msg::ReleaseEntryUnlisted));
         const ManifestFile &f = manifest.files.at(*at);
         if (e.bytes.size() != f.size || sha256(e.bytes) != f.sha256)
-            return refuse(QStringLiteral("does not match the signed manifest (size or SHA-256): "
-                                         "the release was altered"));
+            return refuse(Message(msg::ReleaseEntryAltered));
         byManifest[*at] = {path, e.bytes, e.unixMode};
         present[*at] = true;
     }
     for (qsizetype i = 0; i < present.size(); ++i) {
         if (!present.at(i))
-            return R::failure(QStringLiteral("The release archive lacks \"%1\" of its manifest")
-                                  .arg(manifest.files.at(i).path));
+            return R::failure(Message(msg::ReleaseLacksFile, manifest.files.at(i).path));
     }
     return byManifest;
 }
@@ -384,17 +371,14 @@ Status install(const QList<PlannedFile> &files, const QString &programFolder)
     QStringList createdFolders;
     for (const PlannedFile &f : files) {
         if (passesThroughLink(root, f.relativePath))
-            return Status::failure(
-                QStringLiteral("\"%1\" is reached through a symbolic link: nothing was changed")
-                    .arg(f.relativePath));
+            return Status::failure(Message(msg::InstallThroughLink, f.relativePath));
         const QString target = root + QLatin1Char('/') + f.relativePath;
         if (QFileInfo(target).isDir())
-            return Status::failure(
-                QStringLiteral("\"%1\" is a folder: nothing was changed").arg(target));
+            return Status::failure(Message(msg::InstallTargetIsFolder, target));
         steps.append({target, target + QStringLiteral(".update-new"),
                       target + QStringLiteral(".update-old")});
     }
-    auto fail = [&](const QString &why) {
+    auto fail = [&](const Message &why) {
         rollBack(steps, createdFolders);
         return Status::failure(why);
     };
@@ -409,15 +393,16 @@ Status install(const QList<PlannedFile> &files, const QString &programFolder)
             missing.prepend(dir);
         for (const QString &dir : missing) {
             if (!QDir().mkdir(dir))
-                return fail(QStringLiteral("Cannot create \"%1\"; nothing was changed").arg(dir));
+                return fail(Message(msg::InstallCannotCreate, dir));
             createdFolders.append(dir);
         }
-        QFile out(s.stage);
-        const bool written = out.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-                             out.write(f.bytes) == f.bytes.size() && out.flush();
-        out.close();
-        if (!written || fileBytes(s.stage) != f.bytes)
-            return fail(QStringLiteral("Cannot write \"%1\"; nothing was changed").arg(s.stage));
+        // Read back: a stage that does not hold the release's bytes never
+        // takes the old file's place.
+        Status written = textcodec::writeBytesAtomically(s.stage, f.bytes);
+        if (written && fileBytes(s.stage) != f.bytes)
+            written = Status::failure(Message(msg::InstallStageDiffers));
+        if (!written)
+            return fail(Message(msg::InstallCannotWrite, s.stage, written.message()));
         QFile::Permissions perms =
             QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
         if (QFileInfo::exists(s.target))
@@ -431,15 +416,11 @@ Status install(const QList<PlannedFile> &files, const QString &programFolder)
     for (Step &s : steps) {
         if (QFileInfo::exists(s.target)) {
             if (!renamed(s.target, s.backup))
-                return fail(QStringLiteral("Cannot move \"%1\" aside; the update was rolled back "
-                                           "and nothing was changed")
-                                .arg(s.target));
+                return fail(Message(msg::InstallCannotMoveAside, s.target));
             s.movedOld = true;
         }
         if (!renamed(s.stage, s.target))
-            return fail(QStringLiteral("Cannot replace \"%1\"; the update was rolled back and "
-                                       "nothing was changed")
-                            .arg(s.target));
+            return fail(Message(msg::InstallCannotReplace, s.target));
         s.placed = true;
     }
     for (const Step &s : steps) {
@@ -456,7 +437,7 @@ Result<QList<PlannedFile>> prepare(const QByteArray &archive, const QByteArray &
     const Result<QList<memoryzip::Entry>> entries =
         memoryzip::read(archive, kMaxEntries, kMaxUnpackedBytes);
     if (!entries)
-        return R::failure(entries.error());
+        return R::failure(entries.status());
     Result<QList<PlannedFile>> files = plan(entries.value(), manifest);
     if (!files)
         return files;

@@ -57,7 +57,7 @@ Status startReplacementBatch(const QString &programFolder)
         args->flags |= 0x08000000; // CREATE_NO_WINDOW
     });
     if (!process.startDetached())
-        return Status::failure(QStringLiteral("Cannot start \"%1\"").arg(batch));
+        return Status::failure(Message(msg::InstallBatchNotStarted, batch));
     return Status::success();
 }
 

@@ -68,8 +68,7 @@ Status SharedFiles::writeLocked(const QString &zipPath, const std::function<Stat
     QMutexLocker lock(&m_iconLock);
     auto writer = writerLock(zipPath);
     if (!writer->tryLock(30000))
-        return Status::failure(
-            QStringLiteral("Another program is writing \"%1\"; try again later").arg(zipPath));
+        return Status::failure(Message(msg::SyncPictureArchiveBusy, zipPath));
     return write();
 }
 
@@ -96,8 +95,7 @@ Result<QStringList> SharedFiles::pictureNames(const QString &zipPath)
         return QStringList();
     IconArchive archive;
     if (!archive.openPath(zipPath))
-        return Result<QStringList>::failure(
-            QStringLiteral("\"%1\" is not a readable zip archive").arg(zipPath));
+        return Result<QStringList>::failure(Message(msg::SyncPictureArchiveUnreadable, zipPath));
     (void)archive.findIcon(IconArchive::kListingKey);
     return archive.nameList();
 }
@@ -114,7 +112,7 @@ SharedFiles::readPictures(const QString &zipPath, const QStringList &lowerNames,
         zip_open(QFile::encodeName(zipPath).constData(), ZIP_RDONLY, &error));
     if (!archive)
         return Result<Entries>::failure(
-            QStringLiteral("Cannot read \"%1\": %2").arg(zipPath, zipsupport::zipErrorText(error)));
+            Message(msg::CannotReadFile, zipPath, zipsupport::zipErrorText(error)));
     Entries result;
     QSet<QString> taken;
     qint64 total = 0;
@@ -131,8 +129,7 @@ SharedFiles::readPictures(const QString &zipPath, const QStringList &lowerNames,
         zipsupport::EntryRead read =
             zipsupport::readEntry(archive.get(), zip_uint64_t(i), {kMaxPictureBytes, 0});
         if (!read)
-            return Result<Entries>::failure(
-                QStringLiteral("Cannot read \"%1\" from \"%2\"").arg(name, zipPath));
+            return Result<Entries>::failure(Message(msg::SyncPictureUnreadable, name, zipPath));
         total += read.bytes.size();
         result.append({name, std::move(read.bytes)});
         taken.insert(name.toLower());

@@ -20,6 +20,36 @@
 
 namespace {
 
+// The run's log: each line a key with its arguments.
+using Log = QList<Message>;
+
+// The first line of the log with key, or null.
+const Message *lineOf(const Log &log, msg::Key key)
+{
+    for (const Message &m : log) {
+        if (m.key() == key)
+            return &m;
+    }
+    return nullptr;
+}
+
+// The reason (a nested message) that is argument i of line, or null.
+const Message *reasonOf(const Message *line, int i)
+{
+    if (!line || i >= line->args().size())
+        return nullptr;
+    return line->args().at(i).message();
+}
+
+// The log in English, for a failing check's output.
+std::string shown(const Log &log)
+{
+    QStringList lines;
+    for (const Message &m : log)
+        lines << messages::render(m, MessageLanguage::English);
+    return lines.join('\n').toStdString();
+}
+
 const QString kBase = QStringLiteral("/downloads/files/quillon/");
 
 class SyncRunTest : public ::testing::Test
@@ -90,11 +120,11 @@ protected:
         o.text = [this](int n) { return strings.str(n); };
         return o;
     }
-    SyncOutcome runSync(SyncOptions o, QStringList *log = nullptr)
+    SyncOutcome runSync(SyncOptions o, Log *log = nullptr)
     {
         SyncRun run(std::move(o), files);
-        QStringList lines;
-        QObject::connect(&run, &SyncRun::logLine, [&](const QString &l) { lines.append(l); });
+        Log lines;
+        QObject::connect(&run, &SyncRun::logLine, [&](const Message &l) { lines.append(l); });
         SyncOutcome outcome = run.run();
         if (log)
             *log = lines;
@@ -178,18 +208,19 @@ TEST_F(SyncRunTest, UnusableNameListKeepsListAndStillSyncsPictures)
         ASSERT_TRUE(textcodec::writeTextLines(dataPath("uids.txt"), {"0x2:mine"}).ok());
         SyncOptions o = options({"0x2:mine"});
         o.online.serverBase = s.base();
-        QStringList log;
+        Log log;
         const SyncOutcome out = runSync(o, &log);
         EXPECT_TRUE(out.nameListFailed) << kind;
         // The failing request and its reason, never "Loaded".
-        const QString joined = log.join('\n');
-        EXPECT_TRUE(joined.contains("Запрос GET " + s.base() + kBase + "uids.txt не удался: "))
-            << kind << qPrintable(joined);
-        EXPECT_FALSE(log.contains(strings.str(130) + u'.')) << kind;
-        EXPECT_TRUE(out.failure.startsWith("GET " + s.base() + kBase + "uids.txt: ")) << kind;
+        const Message *failed = lineOf(log, msg::SyncRequestFailed);
+        ASSERT_TRUE(failed) << kind << shown(log);
+        EXPECT_EQ(failed->argText(0), "GET " + s.base() + kBase + "uids.txt") << kind;
+        EXPECT_FALSE(lineOf(log, msg::SyncNamesLoaded)) << kind;
+        EXPECT_EQ(out.failure, *failed) << kind;
         if (QByteArray(kind) == "404" || QByteArray(kind) == "500") {
-            EXPECT_TRUE(out.failure.endsWith(QStringLiteral("HTTP ") + kind))
-                << qPrintable(out.failure);
+            ASSERT_TRUE(reasonOf(failed, 1)) << kind;
+            EXPECT_EQ(reasonOf(failed, 1)->key(), msg::NetHttpStatus) << shown(log);
+            EXPECT_EQ(reasonOf(failed, 1)->argText(0), kind);
         }
         EXPECT_EQ(textcodec::readTextLines(dataPath("uids.txt")).value(), QStringList{"0x2:mine"});
         EXPECT_FALSE(s.requestLines().join('\n').contains("POST")) << kind;
@@ -203,13 +234,19 @@ TEST_F(SyncRunTest, RefusedConnectionIsNamed)
 {
     SyncOptions o = options({"0x2:mine"});
     o.online.serverBase = QStringLiteral("http://127.0.0.1:1");
-    QStringList log;
+    Log log;
     const SyncOutcome out = runSync(o, &log);
     EXPECT_TRUE(out.nameListFailed);
-    EXPECT_EQ(out.failure.section(": ", 0, 0), "GET http://127.0.0.1:1" + kBase + "uids.txt");
-    EXPECT_TRUE(out.failure.contains("refused", Qt::CaseInsensitive)) << qPrintable(out.failure);
-    EXPECT_FALSE(log.contains(strings.str(130) + u'.'));
-    EXPECT_TRUE(log.join('\n').contains("icons.txt не удался")) << qPrintable(log.join('\n'));
+    EXPECT_EQ(out.failure.key(), msg::SyncRequestFailed);
+    EXPECT_EQ(out.failure.argText(0), "GET http://127.0.0.1:1" + kBase + "uids.txt");
+    ASSERT_TRUE(reasonOf(&out.failure, 1));
+    EXPECT_EQ(reasonOf(&out.failure, 1)->key(), msg::NetConnectionRefused) << shown(log);
+    EXPECT_EQ(out.failure.kind(), MessageKind::Network);
+    EXPECT_FALSE(lineOf(log, msg::SyncNamesLoaded));
+    bool pictureListNamed = false;
+    for (const Message &m : log)
+        pictureListNamed |= m.key() == msg::SyncRequestFailed && m.argText(0).endsWith("icons.txt");
+    EXPECT_TRUE(pictureListNamed) << shown(log);
 }
 
 // Hostile names are never requested; a picture the server lacks, or one
@@ -226,7 +263,7 @@ TEST_F(SyncRunTest, PictureNamesAndFailures)
                  QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x08\0\0\0\x08", 24) +
                      QByteArray(64, 'z'));
     ASSERT_TRUE(server.start());
-    QStringList log;
+    Log log;
     SyncOptions o = options({});
     o.pictureDecodes = [](const QByteArray &b) { return !QImage::fromData(b).isNull(); };
     const SyncOutcome out = runSync(o, &log);
@@ -241,13 +278,17 @@ TEST_F(SyncRunTest, PictureNamesAndFailures)
     }
     EXPECT_EQ(pictureRequests,
               QStringList({"ok.png", "broken.png", "notapicture.png", "missing.png"}));
-    const QString text = log.join('\n');
-    EXPECT_TRUE(text.contains("Error! Иконка № 1 (missing.png) не была загружена."))
-        << text.toStdString();
-    EXPECT_TRUE(text.contains("Error! Иконка № 2 (notapicture.png) не была загружена."))
-        << text.toStdString();
-    EXPECT_TRUE(text.contains("Error! Иконка № 3 (broken.png) не была загружена."))
-        << text.toStdString();
+    // Each failed picture by its number and name, with its own reason.
+    QHash<QString, Message> failedPictures;
+    for (const Message &m : log) {
+        if (m.key() == msg::SyncIconFailed)
+            failedPictures.insert(m.argText(0) + ' ' + m.argText(1), *reasonOf(&m, 2));
+    }
+    ASSERT_EQ(failedPictures.size(), 3) << shown(log);
+    EXPECT_EQ(failedPictures.value("1 missing.png").key(), msg::NetHttpStatus) << shown(log);
+    EXPECT_EQ(failedPictures.value("2 notapicture.png").key(), msg::PictureNotPngOrJpeg)
+        << shown(log);
+    EXPECT_EQ(failedPictures.value("3 broken.png").key(), msg::SyncNotAPicture) << shown(log);
 }
 
 // The picture the user has just set goes up although the server lists it.
@@ -304,10 +345,10 @@ TEST_F(SyncRunTest, CapsEndTheDownloadsKeepingWhatCameWhole)
         const char *what;
         int pictureCap;
         int byteCapMb;
-        const char *message;
+        msg::Key message;
     } cases[] = {
-        {"count", 2, 64, "SyncPictureCap"},
-        {"bytes", 100, 1, "SyncByteCapMB"},
+        {"count", 2, 64, msg::SyncPictureCapReached},
+        {"bytes", 100, 1, msg::SyncByteCapReached},
     };
     for (const auto &c : cases) {
         LocalServer s;
@@ -321,7 +362,7 @@ TEST_F(SyncRunTest, CapsEndTheDownloadsKeepingWhatCameWhole)
         o.online.serverBase = s.base();
         o.online.syncPictureCap = c.pictureCap;
         o.online.syncByteCapMb = c.byteCapMb;
-        QStringList log;
+        Log log;
         const SyncOutcome out = runSync(o, &log);
         EXPECT_TRUE(out.capReached) << c.what;
         EXPECT_FALSE(out.stepFailed) << c.what;
@@ -329,7 +370,7 @@ TEST_F(SyncRunTest, CapsEndTheDownloadsKeepingWhatCameWhole)
         QStringList names = archiveNames();
         names.sort();
         EXPECT_EQ(names, QStringList({"d.png", "e.png"})) << c.what;
-        EXPECT_TRUE(log.join('\n').contains(QLatin1String(c.message))) << c.what;
+        EXPECT_TRUE(lineOf(log, c.message)) << c.what << shown(log);
     }
 }
 
@@ -342,12 +383,14 @@ TEST_F(SyncRunTest, UploadObeysTheCaps)
     ASSERT_TRUE(server.start());
     SyncOptions o = options({});
     o.online.syncPictureCap = 2;
-    QStringList log;
+    Log log;
     const SyncOutcome out = runSync(o, &log);
     EXPECT_TRUE(out.capReached);
     EXPECT_EQ(out.sentPictures, QStringList({"a.png", "b.png"}));
     EXPECT_EQ(upload("zip_entries").value("zip_entries").toArray(), QJsonArray({"a.png", "b.png"}));
-    EXPECT_TRUE(log.join('\n').contains("SyncPictureCap")) << log.join('\n').toStdString();
+    ASSERT_TRUE(lineOf(log, msg::SyncUploadCapped)) << shown(log);
+    EXPECT_EQ(lineOf(log, msg::SyncUploadCapped)->argText(0), "2");
+    EXPECT_EQ(lineOf(log, msg::SyncUploadCapped)->argText(1), "3");
     const SyncOutcome next = runSync(o);
     EXPECT_EQ(next.sentPictures, QStringList({"c.png"}));
 }
@@ -399,14 +442,21 @@ TEST_F(SyncRunTest, RedirectsOnlyWithinTheOrigin)
     ASSERT_TRUE(server.start(
         {kBase + "icons/icons.txt=redirect-here:" + kBase + "icons/moved.txt",
          kBase + "adduids.php=redirect307:" + elsewhere.base() + kBase + "adduids.php"}));
-    QStringList log;
+    Log log;
     const SyncOutcome out = runSync(options({"0x1:mine"}), &log);
     EXPECT_EQ(out.fetchedPictures, QStringList{"ok.png"});
     EXPECT_TRUE(out.stepFailed);
     EXPECT_TRUE(out.sentPictures.isEmpty());
-    const QString text = log.join('\n');
-    EXPECT_TRUE(text.contains("redirect to another origin refused (" + elsewhere.base()))
-        << text.toStdString();
+    auto redirectRefused = [](const Log &lines, const QString &to) {
+        for (const Message &m : lines) {
+            const Message *why = reasonOf(&m, 1);
+            if (m.key() == msg::SyncRequestFailed && why && why->key() == msg::NetRedirectRefused &&
+                why->argText(0).startsWith(to))
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(redirectRefused(log, elsewhere.base())) << shown(log);
     EXPECT_TRUE(elsewhere.requests().isEmpty()) << "nothing reached the other port";
 
     // The picture list sent to another host: refused, no picture fetched.
@@ -418,7 +468,7 @@ TEST_F(SyncRunTest, RedirectsOnlyWithinTheOrigin)
     o.online.serverBase = other.base();
     const SyncOutcome refused = runSync(o, &log);
     EXPECT_TRUE(refused.stepFailed);
-    EXPECT_TRUE(log.join('\n').contains("redirect to another origin refused"));
+    EXPECT_TRUE(redirectRefused(log, elsewhere.base())) << shown(log);
     EXPECT_TRUE(elsewhere.requests().isEmpty());
 }
 
@@ -432,13 +482,16 @@ TEST_F(SyncRunTest, DripEndedByTheDeadline)
     SyncOptions o = options({});
     o.online.timeoutMs = 1000;
     o.online.deadlineMs = 1500;
-    QStringList log;
+    Log log;
     QElapsedTimer clock;
     clock.start();
     const SyncOutcome out = runSync(o, &log);
     EXPECT_TRUE(out.nameListFailed);
     EXPECT_LT(clock.elapsed(), 20000);
-    EXPECT_TRUE(log.join('\n').contains("timed out after 1.5 s")) << log.join('\n').toStdString();
+    const Message *why = reasonOf(lineOf(log, msg::SyncRequestFailed), 1);
+    ASSERT_TRUE(why) << shown(log);
+    EXPECT_EQ(why->key(), msg::NetTimedOut);
+    EXPECT_EQ(why->argText(0), "1.5");
 }
 
 // A server's escape sequences never reach the terminal or uids.txt: name
@@ -547,7 +600,7 @@ TEST_F(SyncRunTest, StopAfterTwoPicturesKeepsThem)
     SyncWorker worker(files);
     QObject::connect(
         &worker, &SyncWorker::progress, &worker,
-        [&](int done, int, const QString &) {
+        [&](int done, int, const Message &) {
             if (done == 2)
                 worker.requestStop();
         },
@@ -581,7 +634,7 @@ TEST_F(SyncRunTest, ExitAbortsTheRequestInFlight)
     SyncWorker worker(files);
     bool inFlight = false;
     QEventLoop loop;
-    QObject::connect(&worker, &SyncWorker::progress, &loop, [&](int done, int, const QString &) {
+    QObject::connect(&worker, &SyncWorker::progress, &loop, [&](int done, int, const Message &) {
         if (done == 0) {
             inFlight = true;
             loop.quit();
@@ -605,11 +658,13 @@ TEST_F(SyncRunTest, SlowReplyTimesOut)
     ASSERT_TRUE(server.start({kBase + "uids.txt=slow"}));
     SyncOptions o = options({});
     o.online.timeoutMs = 400;
-    QStringList log;
+    Log log;
     const SyncOutcome out = runSync(o, &log);
     EXPECT_TRUE(out.nameListFailed);
-    EXPECT_TRUE(log.join('\n').contains("stalled: no data for 0.4 s"))
-        << log.join('\n').toStdString();
+    const Message *why = reasonOf(lineOf(log, msg::SyncRequestFailed), 1);
+    ASSERT_TRUE(why) << shown(log);
+    EXPECT_EQ(why->key(), msg::NetStalled);
+    EXPECT_EQ(why->argText(0), "0.4");
 }
 
 // The command line: no server is a refusal (2), a dry run prints the lines.

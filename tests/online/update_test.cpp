@@ -1,3 +1,4 @@
+#include "messagesupport.h"
 #include "online/localserver.h"
 #include "online/memoryzip.h"
 #include "online/network/releasedownload.h"
@@ -26,11 +27,17 @@ void ensureApp()
         new QCoreApplication(argc, argv);
 }
 
+// The parts of an offer: the version as shown (a release marked as one) and
+// how it ends (the question, or why it cannot be downloaded here).
+const Message *offerPart(const update::CheckResult &r, int i)
+{
+    if (r.message.key() != msg::UpdateOffer || r.message.args().size() != 3)
+        return nullptr;
+    return r.message.args().at(i).message();
+}
+
 TEST(UpdateCheck, VersionTextOutcomes)
 {
-    LanguagePack strings;
-    strings.loadBuiltIn();
-    auto text = [&](int n) { return strings.str(n); };
     const struct
     {
         QString versionText;
@@ -49,21 +56,33 @@ TEST(UpdateCheck, VersionTextOutcomes)
         {"garbage here", update::CheckOutcome::Failed, "", false},
     };
     for (const auto &c : cases) {
-        const update::CheckResult r = update::evaluate(c.versionText, text);
+        const update::CheckResult r = update::evaluate(c.versionText);
         EXPECT_EQ(r.outcome, c.outcome) << c.versionText.toStdString();
         EXPECT_EQ(r.published, c.published) << c.versionText.toStdString();
-        EXPECT_EQ(r.message.contains("\rRelease: "), c.releaseMark) << c.versionText.toStdString();
+        const Message *mark = offerPart(r, 1);
+        EXPECT_EQ(mark && mark->key() == msg::UpdateReleaseVersion, c.releaseMark)
+            << c.versionText.toStdString();
+        const msg::Key expected = c.outcome == update::CheckOutcome::UpToDate ? msg::UpdateUpToDate
+                                  : c.outcome == update::CheckOutcome::Failed
+                                      ? msg::SyncUpdateCheckFailed
+                                      : msg::UpdateOffer;
+        EXPECT_EQ(r.message.key(), expected) << c.versionText.toStdString();
     }
+    EXPECT_EQ(update::evaluate("garbage here").detail.key(), msg::UpdateBadServerVersion);
     // The question shows the version word only, never the rest of the file.
-    EXPECT_EQ(update::evaluate("1.24 x\r\nmore text", text).message,
-              strings.str(12) + " 1.23b\r\r\n" + strings.str(43) + " \rRelease: 1.24\r\r\n" +
-                  strings.str(172));
+    const update::CheckResult asked = update::evaluate("1.24 x\r\nmore text");
+    EXPECT_EQ(asked.message, Message(msg::UpdateOffer, update::kOwnVersion,
+                                     Message(msg::UpdateReleaseVersion, "1.24"),
+                                     Message(msg::UpdateDownloadQuestion)));
+    EXPECT_EQ(messages::render(asked.message, MessageLanguage::English),
+              "Your version " + update::kOwnVersion +
+                  "\r\r\nA new version is available \rRelease: 1.24\r\r\nDownload?");
 }
 
 update::CheckResult checkAgainst(const QString &base)
 {
     QNetworkAccessManager manager;
-    update::UpdateChecker checker(manager, {});
+    update::UpdateChecker checker(manager);
     OnlineSettings online;
     online.serverBase = base;
     online.timeoutMs = 5000;
@@ -100,7 +119,8 @@ TEST(UpdateCheck, AgainstServer)
     }
     const update::CheckResult none = checkAgainst({});
     EXPECT_EQ(none.outcome, update::CheckOutcome::Failed);
-    EXPECT_EQ(none.message, OnlineSettings().noServerText());
+    EXPECT_EQ(none.message.key(), msg::NetNoServer);
+    EXPECT_EQ(none.message.kind(), MessageKind::Refused);
 }
 
 struct KeyPair
@@ -215,7 +235,7 @@ Status downloadAndInstall(LocalServer &server, const QByteArray &key, const QStr
     online.timeoutMs = 5000;
     Status status = Status::failure("no answer");
     QEventLoop loop;
-    QObject::connect(&download, &ReleaseDownload::finished, [&](bool ok, const QString &error) {
+    QObject::connect(&download, &ReleaseDownload::finished, [&](bool ok, const Message &error) {
         if (!ok) {
             status = Status::failure(error);
         } else {
@@ -265,27 +285,25 @@ TEST(Release, SignedManifestGuardsTheInstall)
         const char *what;
         SignedRelease r;
         QByteArray key;
-        const char *reason; // empty: installs
+        msg::Key reason; // KeyCount: installs
         bool archiveAsked;
     } cases[] = {
-        {"good", good, keys.publicKey, "", true},
+        {"good", good, keys.publicKey, msg::KeyCount, true},
         {"base64 signature",
          {good.archive, good.manifest, good.signature.toBase64() + "\n"},
          keys.publicKey,
-         "",
+         msg::KeyCount,
          true},
-        {"tampered file", tamperedFile, keys.publicKey, "does not match the signed manifest", true},
-        {"unlisted file", extra, keys.publicKey, "is not in the signed manifest", true},
-        {"tampered manifest", tamperedManifest, keys.publicKey, "signature is for other bytes",
-         false},
-        {"no signature", unsigned_, keys.publicKey, "signature is missing", false},
-        {"garbled signature", garbled, keys.publicKey, "signature is wrong", false},
-        {"other key", good, KeyPair().publicKey, "signature is for other bytes", false},
-        {"no release key", good, {}, "No release key is set ([Online] ReleaseKey)", false},
-        {"older version", older, keys.publicKey, "1.20 is not newer than this program's 1.23b",
-         false},
-        {"same version", same, keys.publicKey, "a downgrade is refused", false},
-        {"path outside", outside, keys.publicKey, "leaves the program folder", false},
+        {"tampered file", tamperedFile, keys.publicKey, msg::ReleaseEntryAltered, true},
+        {"unlisted file", extra, keys.publicKey, msg::ReleaseEntryUnlisted, true},
+        {"tampered manifest", tamperedManifest, keys.publicKey, msg::ReleaseSignatureWrong, false},
+        {"no signature", unsigned_, keys.publicKey, msg::UpdateSignatureNotOnServer, false},
+        {"garbled signature", garbled, keys.publicKey, msg::ReleaseSignatureMalformed, false},
+        {"other key", good, KeyPair().publicKey, msg::ReleaseSignatureWrong, false},
+        {"no release key", good, {}, msg::UpdateNoReleaseKeyDownload, false},
+        {"older version", older, keys.publicKey, msg::ReleaseNotNewer, false},
+        {"same version", same, keys.publicKey, msg::ReleaseNotNewer, false},
+        {"path outside", outside, keys.publicKey, msg::ReleasePathLeaves, false},
     };
     // One server for every case: it reads its files afresh on each request.
     LocalServer server;
@@ -297,10 +315,10 @@ TEST(Release, SignedManifestGuardsTheInstall)
         PortableCopy copy;
         const auto before = copy.snapshot();
         const Status s = downloadAndInstall(server, c.key, copy.dir.path());
-        const bool installs = QByteArray(c.reason).isEmpty();
+        const bool installs = c.reason == msg::KeyCount;
         EXPECT_EQ(s.ok(), installs) << c.what << ": " << s.error().toStdString();
         if (!installs) {
-            EXPECT_TRUE(s.error().contains(QLatin1String(c.reason)))
+            EXPECT_TRUE(testsupport::mentions(s.message(), c.reason))
                 << c.what << ": " << s.error().toStdString();
             EXPECT_EQ(copy.snapshot(), before) << c.what;
         } else {
@@ -360,7 +378,7 @@ TEST(Release, FailedRenameRolledBack)
                                        {"lib/libcore.so", "new library", 0}},
                                       copy.dir.path());
     EXPECT_FALSE(s.ok());
-    EXPECT_TRUE(s.error().contains("rolled back")) << s.error().toStdString();
+    EXPECT_EQ(s.message().key(), msg::InstallCannotMoveAside) << s.error().toStdString();
     EXPECT_EQ(copy.snapshot(), before);
 }
 
@@ -374,28 +392,34 @@ TEST(Release, HostileOrClashingEntriesRefused)
     {
         const char *what;
         QList<memoryzip::Entry> entries;
-        const char *reason;
+        msg::Key reason;
     } cases[] = {
-        {"climbs out", {{"Quillon/../evil", false, false, 0, "x"}}, "leaves the program folder"},
-        {"climbs out by backslash", {{"Quillon\\..\\..\\evil", false, false, 0, "x"}}, "leaves"},
-        {"absolute", {{"/etc/evil", false, false, 0, "x"}}, "absolute"},
-        {"drive letter", {{"C:/evil", false, false, 0, "x"}}, "absolute"},
-        {"outside the top folder", {{"Other/evil", false, false, 0, "x"}}, "outside"},
-        {"symbolic link", {{"Quillon/link", false, true, 0120777, "/etc/passwd"}}, "symbolic link"},
-        {"escape sequence", {{"Quillon/\x1b[2Ja", false, false, 0, "x"}}, "control characters"},
+        {"climbs out", {{"Quillon/../evil", false, false, 0, "x"}}, msg::ReleasePathLeaves},
+        {"climbs out by backslash",
+         {{"Quillon\\..\\..\\evil", false, false, 0, "x"}},
+         msg::ReleasePathLeaves},
+        {"absolute", {{"/etc/evil", false, false, 0, "x"}}, msg::ReleasePathAbsolute},
+        {"drive letter", {{"C:/evil", false, false, 0, "x"}}, msg::ReleasePathAbsolute},
+        {"outside the top folder",
+         {{"Other/evil", false, false, 0, "x"}},
+         msg::ReleaseEntryOutside},
+        {"symbolic link",
+         {{"Quillon/link", false, true, 0120777, "/etc/passwd"}},
+         msg::ReleaseEntrySymlink},
+        {"escape sequence", {{"Quillon/\x1b[2Ja", false, false, 0, "x"}}, msg::ReleasePathControls},
         {"case clash",
          {{"Quillon/a.txt", false, false, 0, "x"}, {"QUILLON/A.txt", false, false, 0, "x"}},
-         "land on one file"},
+         msg::ReleaseHoldsClash},
         {"clash after normalisation",
          {{"Quillon/sub/x", false, false, 0, "x"}, {"Quillon/sub/./x", false, false, 0, "x"}},
-         "land on one file"},
+         msg::ReleaseHoldsClash},
     };
     for (const auto &c : cases) {
         QList<memoryzip::Entry> entries{{"Quillon/quillon", false, false, 0755, "p"}};
         entries += c.entries;
         const auto planned = release::plan(entries, manifest);
         ASSERT_FALSE(planned.ok()) << c.what;
-        EXPECT_TRUE(planned.error().contains(QLatin1String(c.reason)))
+        EXPECT_TRUE(testsupport::mentions(planned.message(), c.reason))
             << c.what << ": " << planned.error().toStdString();
         EXPECT_FALSE(planned.error().contains('\x1b'));
     }
@@ -404,7 +428,7 @@ TEST(Release, HostileOrClashingEntriesRefused)
     const auto clash = release::parseManifest("product Quillon\nversion 1.24\nfile " + h +
                                               " 1 Quillon.txt\nfile " + h + " 1 quillon.TXT\n");
     ASSERT_FALSE(clash.ok());
-    EXPECT_TRUE(clash.error().contains("land on one file"));
+    EXPECT_EQ(clash.message().key(), msg::ReleaseNamesClash);
 }
 
 TEST(Release, NeverWritesThroughASymbolicLink)
@@ -427,16 +451,16 @@ TEST(Release, OnlyPortableCopiesUpdateThemselves)
     EXPECT_FALSE(release::canUpdateInPlace(bare.path()));
     EXPECT_FALSE(release::canUpdateInPlace("/usr/bin"));
     // The check names the package manager there, and the missing key here.
-    update::CheckResult offered = update::evaluate("1.30 x", {});
+    update::CheckResult offered = update::evaluate("1.30 x");
     const update::CheckResult packaged =
         update::withInstallRoute(offered, QByteArray(32, 'k'), "/usr/bin");
     EXPECT_FALSE(packaged.downloadable);
-    EXPECT_TRUE(packaged.message.contains("package manager"));
+    ASSERT_TRUE(offerPart(packaged, 2));
+    EXPECT_EQ(offerPart(packaged, 2)->key(), msg::UpdateByPackageManager);
     const update::CheckResult keyless = update::withInstallRoute(offered, {}, copy.dir.path());
     EXPECT_FALSE(keyless.downloadable);
-    EXPECT_TRUE(keyless.message.contains("[Online] section of set.ini"))
-        << keyless.message.toStdString();
-    EXPECT_TRUE(keyless.message.contains("ReleaseKey"));
+    ASSERT_TRUE(offerPart(keyless, 2));
+    EXPECT_EQ(offerPart(keyless, 2)->key(), msg::UpdateNoReleaseKey);
     EXPECT_TRUE(
         update::withInstallRoute(offered, QByteArray(32, 'k'), copy.dir.path()).downloadable);
 }
@@ -485,10 +509,7 @@ TEST(Release, KeygenSignPublishInstall)
 
 TEST(UpdateCheck, AnInstalledCopyNamesTheUpdateAndSaysHowToGetIt)
 {
-    LanguagePack strings;
-    strings.loadBuiltIn();
-    const update::CheckResult offered =
-        update::evaluate("99.0 x", [&](int n) { return strings.str(n); });
+    const update::CheckResult offered = update::evaluate("99.0 x");
     ASSERT_EQ(offered.outcome, update::CheckOutcome::Available);
     const QByteArray key(release::kPublicKeyBytes, 'k');
     PortableCopy portable;
@@ -497,25 +518,25 @@ TEST(UpdateCheck, AnInstalledCopyNamesTheUpdateAndSaysHowToGetIt)
     {
         QString folder;
         bool downloadable;
-        const char *says; // empty: the question stays as it was
+        msg::Key says; // how the offer ends
     } cases[] = {
-        {portable.dir.path(), true, ""},
-        {QStringLiteral("/usr/bin"), false, "update it through the package manager"},
-        {bare.path(), false, "cannot replace itself"},
-        {QStringLiteral("/usr/local/bin"), false, "cannot replace itself"},
+        {portable.dir.path(), true, msg::UpdateDownloadQuestion},
+        {QStringLiteral("/usr/bin"), false, msg::UpdateByPackageManager},
+        {bare.path(), false, msg::UpdateCannotReplaceItself},
+        {QStringLiteral("/usr/local/bin"), false, msg::UpdateCannotReplaceItself},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.folder.toStdString());
         const update::CheckResult r = update::withInstallRoute(offered, key, c.folder);
         EXPECT_EQ(r.outcome, update::CheckOutcome::Available);
         EXPECT_EQ(r.downloadable, c.downloadable);
-        EXPECT_TRUE(r.message.contains(QStringLiteral("Release: 99.0"))) << r.message.toStdString();
-        if (*c.says)
-            EXPECT_TRUE(r.message.contains(QLatin1String(c.says))) << r.message.toStdString();
-        else
+        ASSERT_TRUE(offerPart(r, 1) && offerPart(r, 2));
+        EXPECT_EQ(*offerPart(r, 1), Message(msg::UpdateReleaseVersion, "99.0"));
+        EXPECT_EQ(offerPart(r, 2)->key(), c.says);
+        if (c.downloadable)
             EXPECT_EQ(r.message, offered.message);
-        EXPECT_EQ(r.message.contains(QLatin1String("package manager")),
-                  c.folder == QLatin1String("/usr/bin"));
+        else
+            EXPECT_EQ(offerPart(r, 2)->argText(0), c.folder);
     }
 }
 

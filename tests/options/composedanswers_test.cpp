@@ -11,6 +11,25 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace {
+
+creation::NewItemFields folderWithGridName(const QString &name)
+{
+    creation::NewItemFields f;
+    f.mode = creation::CreationMode::Folder;
+    f.shortName = name;
+    return f;
+}
+
+creation::NewItemFields folderWithListName(const QString &name)
+{
+    creation::NewItemFields f = folderWithGridName(QStringLiteral("ok"));
+    f.longName = name;
+    return f;
+}
+
+} // namespace
+
 TEST(ComposedCoreAnswers, ReadAsWholeSentencesInTheEnglishPack)
 {
     LanguagePack pack;
@@ -22,28 +41,44 @@ TEST(ComposedCoreAnswers, ReadAsWholeSentencesInTheEnglishPack)
     QTemporaryDir dir;
     const QString archive = dir.filePath(QStringLiteral("pictures.zip"));
 
+    // Messages by key: nested reasons and arguments fill the pack's texts,
+    // whose line breaks ('/n') become CR LF.
+    const struct
+    {
+        Message message;
+        QString english;
+    } keyed[] = {
+        {creation::checkFields(folderWithGridName(QStringLiteral("a:b")), true, nullptr).message(),
+         QStringLiteral("Error!\r\nThe characters <>\\/\"|:*? are not allowed\r\nField: "
+                        "short_name")},
+        {creation::checkFields(folderWithListName(QStringLiteral("a\"b")), true, nullptr).message(),
+         QStringLiteral("Error!\r\nThe characters <>\" are not allowed\r\nField: long_name")},
+        {properties::checkNewName(QStringLiteral("a|b")).message(),
+         QStringLiteral("Characters not allowed: \"<>\\/\"|:*?\"")},
+        {properties::checkIconFields(fields).message(),
+         QStringLiteral("\"12a\": an icon number must be a decimal number")},
+        {tilepicture::picture(archive, QStringLiteral("x.png")).message(),
+         QStringLiteral("The icon is not in the database: x.png")},
+        {tilepicture::checkKey(QStringLiteral("Big Name")).message(),
+         QStringLiteral("\"Big Name\": an icon name may hold up to 64 characters a-z 0-9 _ & ; . "
+                        "-")},
+        {Message(msg::EditIdentifiersIncomplete),
+         QStringLiteral("Error! Not every identifier field is filled in!\r\nIdentifiers cannot "
+                        "be empty or only a blank")},
+        {changing::checkName(QStringLiteral("a*b")).message(),
+         QStringLiteral("A name cannot contain these characters\r\n<>\\/\"|:*?")},
+    };
+    for (const auto &c : keyed) {
+        ASSERT_FALSE(c.message.isEmpty());
+        EXPECT_NE(c.message.key(), msg::Text) << c.english.toStdString();
+        EXPECT_EQ(pack.text(c.message), c.english) << c.english.toStdString();
+    }
+
     const struct
     {
         QString core;
         QString english;
     } cases[] = {
-        {creation::refusedInField(creation::kForbiddenCharsMessage, QStringLiteral("grid")),
-         QStringLiteral("Error!\r\nThe characters <>\\/\"|:*? are not allowed\r\nField: grid")},
-        {creation::refusedInField(creation::kAttributeCharsMessage, QStringLiteral("url")),
-         QStringLiteral("Error!\r\nThe characters <>\" are not allowed\r\nField: url")},
-        {properties::kBadNameMessage, QStringLiteral("Characters not allowed: \"<>\\/\"|:*?\"")},
-        {properties::checkIconFields(fields).error(),
-         QStringLiteral("\"12a\": an icon number must be a decimal number")},
-        {tilepicture::picture(archive, QStringLiteral("x.png")).error(),
-         QStringLiteral("The icon is not in the database: x.png")},
-        {tilepicture::checkKey(QStringLiteral("Big Name")).error(),
-         QStringLiteral("\"Big Name\": an icon name may hold up to 64 characters a-z 0-9 _ & ; . "
-                        "-")},
-        {changing::kEmptyIdentifiersMessage,
-         QStringLiteral("Error! Not every identifier field is filled in!\r\nIdentifiers cannot "
-                        "be empty or only a blank")},
-        {changing::kForbiddenNameMessage,
-         QStringLiteral("\r\nA name cannot contain these characters\r\n<>\\/\"|:*?")},
         {MifUnpacker::corruptedMessage(),
          QStringLiteral("Hm! maybe this is corrupted mif file?! Operation was canceled\r\nNo "
                         "icons were found in the MIF file!")},

@@ -121,7 +121,8 @@ extern "C" Q_DECL_EXPORT int quillonRunSync(const QStringList &rawArgs)
     SharedFiles files;
     SyncRun run(std::move(options), files);
     QStringList log;
-    QObject::connect(&run, &SyncRun::logLine, [&](const QString &line) {
+    QObject::connect(&run, &SyncRun::logLine, [&](const Message &message) {
+        const QString line = messages::render(message, MessageLanguage::English);
         log.append(line);
         if (!a.json)
             cli::out(line + QLatin1Char('\n'));
@@ -169,10 +170,8 @@ extern "C" Q_DECL_EXPORT int quillonRunUpdate(const QStringList &rawArgs)
         serverFor("update", a, platform::resolveDataFolder(a.dataDir));
     if (!online)
         return 2;
-    LanguagePack strings;
-    strings.loadBuiltIn();
     QNetworkAccessManager manager;
-    update::UpdateChecker checker(manager, [&strings](int n) { return strings.str(n); });
+    update::UpdateChecker checker(manager);
     update::CheckResult result;
     QEventLoop loop;
     QObject::connect(&checker, &update::UpdateChecker::finished, &loop,
@@ -193,16 +192,18 @@ extern "C" Q_DECL_EXPORT int quillonRunUpdate(const QStringList &rawArgs)
             {QStringLiteral("downloadable"), result.downloadable},
             {QStringLiteral("failed"), result.outcome == update::CheckOutcome::Failed}};
         if (!result.detail.isEmpty())
-            root.insert(QStringLiteral("error"), result.detail);
+            root.insert(QStringLiteral("error"),
+                        messages::render(result.detail, MessageLanguage::English));
         cli::out(QString::fromUtf8(QJsonDocument(root).toJson(QJsonDocument::Indented)));
     } else if (result.outcome == update::CheckOutcome::Failed) {
-        cli::err(QStringLiteral("update: the check failed: ") + result.detail);
+        cli::err(QStringLiteral("update: the check failed: ") +
+                 messages::render(result.detail, MessageLanguage::English));
     } else {
         cli::out(QStringLiteral("published version: %1\nown version: %2\nupdate offered: %3\n")
                      .arg(result.published, update::kOwnVersion,
                           offered ? QStringLiteral("yes") : QStringLiteral("no")));
         if (offered && !result.downloadable)
-            cli::out(result.message.section(QStringLiteral("\r\r\n"), -1) + QLatin1Char('\n'));
+            cli::out(result.message.argText(2) + QLatin1Char('\n')); // why not here
     }
     return result.outcome == update::CheckOutcome::Failed ? 1 : 0;
 }

@@ -11,6 +11,13 @@
 
 namespace netrules {
 
+Message noServerMessage(const OnlineSettings &online)
+{
+    if (!online.serverProblem.isEmpty())
+        return Message(msg::NetServerRefused, online.serverProblem);
+    return Message(msg::NetNoServer);
+}
+
 QString userAgent()
 {
     return QStringLiteral("Quillon/") + update::kOwnVersion;
@@ -26,7 +33,7 @@ bool sameOrigin(const QUrl &a, const QUrl &b)
 
 QString seconds(int ms)
 {
-    return QString::number(ms / 1000.0, 'g', 3) + QStringLiteral(" s");
+    return QString::number(ms / 1000.0, 'g', 3);
 }
 
 QNetworkRequest request(const QUrl &url, int inactivityMs)
@@ -41,16 +48,38 @@ QNetworkRequest request(const QUrl &url, int inactivityMs)
     return r;
 }
 
-QString refusedRedirect(const QUrl &from, const QUrl &to)
+Message refusedRedirect(const QUrl &from, const QUrl &to)
 {
     if (sameOrigin(from, to))
         return {};
-    return QStringLiteral("redirect to another origin refused (%1)")
-        .arg(servertext::withoutControls(to.toString(QUrl::RemoveUserInfo)));
+    return Message(msg::NetRedirectRefused,
+                   servertext::withoutControls(to.toString(QUrl::RemoveUserInfo)));
 }
 
-QString replyFailure(QNetworkReply *reply, int inactivityMs)
+namespace {
+// A failure of the connection itself, by Qt's error code; Qt's own text
+// (it may quote the server) only where no code of ours says it.
+Message networkFailure(QNetworkReply *reply)
 {
+    switch (reply->error()) {
+    case QNetworkReply::ConnectionRefusedError:
+        return Message(msg::NetConnectionRefused);
+    case QNetworkReply::HostNotFoundError:
+        return Message(msg::NetHostNotFound, servertext::withoutControls(reply->url().host()));
+    case QNetworkReply::RemoteHostClosedError:
+        return Message(msg::NetConnectionClosed);
+    case QNetworkReply::SslHandshakeFailedError:
+        return Message(msg::NetSecureFailed, servertext::withoutControls(reply->errorString()));
+    default:
+        return Message(msg::NetOtherError, servertext::withoutControls(reply->errorString()));
+    }
+}
+} // namespace
+
+Message replyFailure(QNetworkReply *reply, int inactivityMs, Failure *kind)
+{
+    Failure why = Failure::Http;
+    Message failure;
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     switch (reply->error()) {
     case QNetworkReply::NoError:
@@ -58,19 +87,26 @@ QString replyFailure(QNetworkReply *reply, int inactivityMs)
     case QNetworkReply::OperationCanceledError:
     case QNetworkReply::TimeoutError:
         // Without a reason of ours, the inactivity limit has ended it.
-        return QStringLiteral("stalled: no data for %1").arg(seconds(inactivityMs));
+        why = Failure::Stalled;
+        failure = Message(msg::NetStalled, seconds(inactivityMs));
+        break;
     default:
-        if (status >= 300 && status < 400)
-            return QStringLiteral("redirect not followed (HTTP %1)").arg(status);
-        // The error text may quote the server's reason phrase.
-        return status ? QStringLiteral("HTTP %1").arg(status)
-                      : servertext::withoutControls(reply->errorString());
+        if (status >= 300 && status < 400) {
+            failure = Message(msg::NetRedirectNotFollowed, status);
+        } else if (status) {
+            failure = Message(msg::NetHttpStatus, status);
+        } else {
+            why = Failure::Network;
+            failure = networkFailure(reply);
+        }
     }
-    if (status >= 300 && status < 400)
-        return QStringLiteral("redirect not followed (HTTP %1)").arg(status);
-    if (status < 200 || status >= 300)
-        return QStringLiteral("HTTP %1").arg(status);
-    return {};
+    if (failure.isEmpty() && status >= 300 && status < 400)
+        failure = Message(msg::NetRedirectNotFollowed, status);
+    else if (failure.isEmpty() && (status < 200 || status >= 300))
+        failure = Message(msg::NetHttpStatus, status);
+    if (kind)
+        *kind = failure.isEmpty() ? Failure::None : why;
+    return failure;
 }
 
 } // namespace netrules
@@ -86,7 +122,7 @@ Result<QByteArray> BlockingHttp::get(const QUrl &url, qint64 maxBytes)
 {
     if (stopped()) {
         m_lastFailure = netrules::Failure::Stopped;
-        return Result<QByteArray>::failure(QStringLiteral("stopped"));
+        return Result<QByteArray>::failure(Message(msg::NetStopped));
     }
     return finish(m_manager.get(netrules::request(url, m_timeoutMs)), maxBytes);
 }
@@ -96,7 +132,7 @@ Result<QByteArray> BlockingHttp::postForm(const QUrl &url, const QByteArray &bod
 {
     if (stopped()) {
         m_lastFailure = netrules::Failure::Stopped;
-        return Result<QByteArray>::failure(QStringLiteral("stopped"));
+        return Result<QByteArray>::failure(Message(msg::NetStopped));
     }
     QNetworkRequest r = netrules::request(url, m_timeoutMs);
     r.setHeader(QNetworkRequest::ContentTypeHeader,
@@ -110,7 +146,7 @@ Result<QByteArray> BlockingHttp::postMultipart(const QUrl &url, QHttpMultiPart *
     if (stopped()) {
         delete parts;
         m_lastFailure = netrules::Failure::Stopped;
-        return Result<QByteArray>::failure(QStringLiteral("stopped"));
+        return Result<QByteArray>::failure(Message(msg::NetStopped));
     }
     QNetworkReply *reply = m_manager.post(netrules::request(url, m_timeoutMs), parts);
     parts->setParent(reply);
@@ -120,10 +156,10 @@ Result<QByteArray> BlockingHttp::postMultipart(const QUrl &url, QHttpMultiPart *
 Result<QByteArray> BlockingHttp::finish(QNetworkReply *reply, qint64 maxBytes)
 {
     QByteArray body;
-    QString refusal;
+    Message refusal;
     netrules::Failure kind = netrules::Failure::None;
     QEventLoop loop;
-    auto refuse = [&](netrules::Failure why, const QString &text) {
+    auto refuse = [&](netrules::Failure why, const Message &text) {
         if (refusal.isEmpty()) {
             refusal = text;
             kind = why;
@@ -132,7 +168,7 @@ Result<QByteArray> BlockingHttp::finish(QNetworkReply *reply, qint64 maxBytes)
     };
     const QUrl first = reply->url();
     QObject::connect(reply, &QNetworkReply::redirected, &loop, [&](const QUrl &to) {
-        const QString refused = netrules::refusedRedirect(first, to);
+        const Message refused = netrules::refusedRedirect(first, to);
         if (refused.isEmpty())
             emit reply->redirectAllowed();
         else
@@ -142,15 +178,12 @@ Result<QByteArray> BlockingHttp::finish(QNetworkReply *reply, qint64 maxBytes)
         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
         if (length.isValid() && length.toLongLong() > maxBytes)
             refuse(netrules::Failure::TooLarge,
-                   QStringLiteral("reply too large (%1 bytes announced, at most %2)")
-                       .arg(length.toLongLong())
-                       .arg(maxBytes));
+                   Message(msg::NetReplyAnnouncedTooLarge, length.toLongLong(), maxBytes));
     });
     QObject::connect(reply, &QNetworkReply::readyRead, &loop, [&] {
         body += reply->read(maxBytes + 1 - body.size());
         if (body.size() > maxBytes)
-            refuse(netrules::Failure::TooLarge,
-                   QStringLiteral("reply too large (more than %1 bytes)").arg(maxBytes));
+            refuse(netrules::Failure::TooLarge, Message(msg::NetReplyTooLarge, maxBytes));
     });
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     // The stop flag is set from another thread; the reply belongs to this one.
@@ -158,7 +191,7 @@ Result<QByteArray> BlockingHttp::finish(QNetworkReply *reply, qint64 maxBytes)
     if (m_stop) {
         QObject::connect(&stopPoll, &QTimer::timeout, &loop, [&] {
             if (m_stop->load())
-                refuse(netrules::Failure::Stopped, QStringLiteral("stopped"));
+                refuse(netrules::Failure::Stopped, Message(msg::NetStopped));
         });
         stopPoll.start(50);
     }
@@ -168,7 +201,7 @@ Result<QByteArray> BlockingHttp::finish(QNetworkReply *reply, qint64 maxBytes)
     deadline.setSingleShot(true);
     QObject::connect(&deadline, &QTimer::timeout, &loop, [&] {
         refuse(netrules::Failure::TimedOut,
-               QStringLiteral("timed out after %1").arg(netrules::seconds(m_deadlineMs)));
+               Message(msg::NetTimedOut, netrules::seconds(m_deadlineMs)));
     });
     deadline.start(m_deadlineMs);
     if (!reply->isFinished())
@@ -178,19 +211,12 @@ Result<QByteArray> BlockingHttp::finish(QNetworkReply *reply, qint64 maxBytes)
     if (refusal.isEmpty() && reply->bytesAvailable() > 0) {
         body += reply->read(maxBytes + 1 - body.size());
         if (body.size() > maxBytes) {
-            refusal = QStringLiteral("reply too large (more than %1 bytes)").arg(maxBytes);
+            refusal = Message(msg::NetReplyTooLarge, maxBytes);
             kind = netrules::Failure::TooLarge;
         }
     }
-    if (refusal.isEmpty()) {
-        refusal = netrules::replyFailure(reply, m_timeoutMs);
-        if (!refusal.isEmpty())
-            kind = refusal.startsWith(QLatin1String("stalled")) ? netrules::Failure::Stalled
-                   : reply->error() == QNetworkReply::NoError ||
-                           reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt()
-                       ? netrules::Failure::Http
-                       : netrules::Failure::Network;
-    }
+    if (refusal.isEmpty())
+        refusal = netrules::replyFailure(reply, m_timeoutMs, &kind);
     delete reply;
     m_lastFailure = kind;
     if (!refusal.isEmpty())

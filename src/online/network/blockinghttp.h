@@ -6,6 +6,7 @@
 #pragma once
 
 #include "base/result.h"
+#include "online/onlinesettings.h"
 
 #include <QByteArray>
 #include <QNetworkAccessManager>
@@ -21,19 +22,23 @@ namespace netrules {
 // What ended a failed request, for callers whose handling depends on it.
 enum class Failure { None, Stopped, TooLarge, TimedOut, Stalled, Redirect, Http, Network };
 
+// Why nothing can be asked of the server: none is set, or its address was
+// refused (the reason).
+Message noServerMessage(const OnlineSettings &online);
 // "Quillon/<version>", sent with every request.
 QString userAgent();
 // Same scheme, host and port.
 bool sameOrigin(const QUrl &a, const QUrl &b);
-// A number of milliseconds as the seconds a message shows ("2 s", "0.5 s").
+// A number of milliseconds as the seconds a message shows ("2", "0.5").
 QString seconds(int ms);
 // A request as every part of the program makes it: user agent, inactivity
 // limit, redirects left to the caller's check (see refusedRedirect).
 QNetworkRequest request(const QUrl &url, int inactivityMs);
 // Empty when a redirect from `from` to `to` may be followed, else the reason.
-QString refusedRedirect(const QUrl &from, const QUrl &to);
-// The reason of a failed reply: status or network error in words.
-QString replyFailure(QNetworkReply *reply, int inactivityMs);
+Message refusedRedirect(const QUrl &from, const QUrl &to);
+// The reason of a failed reply (status or network error), empty for a good
+// one; kind, when given, says what ended it.
+Message replyFailure(QNetworkReply *reply, int inactivityMs, Failure *kind = nullptr);
 
 } // namespace netrules
 

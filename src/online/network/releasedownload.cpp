@@ -17,16 +17,15 @@ ReleaseDownload::ReleaseDownload(QNetworkAccessManager &manager, QObject *parent
     m_inactivity.setSingleShot(true);
     connect(&m_inactivity, &QTimer::timeout, this, [this] {
         if (m_reply && !m_paused) {
-            m_refusal = QStringLiteral("stalled: no data for %1")
-                            .arg(netrules::seconds(m_online.timeoutMs));
+            m_refusal = Message(msg::NetStalled, netrules::seconds(m_online.timeoutMs));
             m_reply->abort();
         }
     });
     m_deadline.setSingleShot(true);
     connect(&m_deadline, &QTimer::timeout, this, [this] {
         if (m_reply && !m_paused) {
-            m_refusal = QStringLiteral("timed out after %1")
-                            .arg(netrules::seconds(m_online.effectiveDeadlineMs()));
+            m_refusal =
+                Message(msg::NetTimedOut, netrules::seconds(m_online.effectiveDeadlineMs()));
             m_reply->abort();
         }
     });
@@ -49,13 +48,12 @@ void ReleaseDownload::start(const OnlineSettings &online)
     m_total = -1;
     m_paused = false;
     if (!online.hasServer()) {
-        emit finished(false, online.noServerText());
+        emit finished(false, netrules::noServerMessage(online));
         return;
     }
     // Nothing is downloaded that could not be verified.
     if (online.releaseKey.size() != release::kPublicKeyBytes) {
-        emit finished(false, QStringLiteral("No release key is set ([Online] ReleaseKey): the "
-                                            "update cannot be verified, so it is not downloaded"));
+        emit finished(false, Message(msg::UpdateNoReleaseKeyDownload));
         return;
     }
     m_stage = Stage::Manifest;
@@ -66,14 +64,14 @@ void ReleaseDownload::start(const OnlineSettings &online)
 void ReleaseDownload::request(const QUrl &url, qint64 maxBytes)
 {
     m_max = maxBytes;
-    m_refusal.clear();
+    m_refusal = Message();
     QNetworkReply *reply = m_manager.get(netrules::request(url, 0));
     // A small buffer: while paused it fills and the transfer stalls.
     reply->setReadBufferSize(kReadBuffer);
     m_reply = reply;
     const QUrl first = url;
     connect(reply, &QNetworkReply::redirected, this, [this, reply, first](const QUrl &to) {
-        const QString refused = netrules::refusedRedirect(first, to);
+        const Message refused = netrules::refusedRedirect(first, to);
         if (refused.isEmpty()) {
             emit reply->redirectAllowed();
         } else {
@@ -84,8 +82,7 @@ void ReleaseDownload::request(const QUrl &url, qint64 maxBytes)
     connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] {
         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
         if (length.isValid() && length.toLongLong() > m_max) {
-            m_refusal =
-                QStringLiteral("reply too large (%1 bytes announced)").arg(length.toLongLong());
+            m_refusal = Message(msg::NetReplyAnnouncedTooLarge, length.toLongLong(), m_max);
             reply->abort();
         }
     });
@@ -103,7 +100,7 @@ void ReleaseDownload::readAvailable()
     m_inactivity.start(m_online.timeoutMs);
     *m_target += m_reply->read(m_max + 1 - m_target->size());
     if (m_target->size() > m_max) {
-        m_refusal = QStringLiteral("reply too large (more than %1 bytes)").arg(m_max);
+        m_refusal = Message(msg::NetReplyTooLarge, m_max);
         m_reply->abort();
         return;
     }
@@ -146,7 +143,7 @@ void ReleaseDownload::cancel()
     reply->deleteLater();
 }
 
-void ReleaseDownload::fail(const QString &why)
+void ReleaseDownload::fail(const Message &why)
 {
     m_archive.clear();
     m_manifestBytes.clear();
@@ -167,10 +164,10 @@ void ReleaseDownload::onFinished()
     reply->deleteLater();
     if (!m_refusal.isEmpty())
         return fail(m_refusal);
-    const QString failure = netrules::replyFailure(reply, m_online.timeoutMs);
+    const Message failure = netrules::replyFailure(reply, m_online.timeoutMs);
     if (m_stage == Stage::Signature && !failure.isEmpty() &&
         reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 404)
-        return fail(QStringLiteral("The release's signature is missing on the server"));
+        return fail(Message(msg::UpdateSignatureNotOnServer));
     if (!failure.isEmpty())
         return fail(failure);
     switch (m_stage) {
@@ -183,7 +180,7 @@ void ReleaseDownload::onFinished()
         Result<release::Manifest> m = release::checkedManifest(
             m_manifestBytes, m_signature, m_online.releaseKey, update::kOwnVersion);
         if (!m)
-            return fail(m.error());
+            return fail(m.message());
         m_manifest = m.take();
         m_stage = Stage::Archive;
         m_target = &m_archive;
@@ -191,7 +188,7 @@ void ReleaseDownload::onFinished()
         return;
     }
     case Stage::Archive:
-        emit finished(true, QString());
+        emit finished(true, Message());
         return;
     }
 }

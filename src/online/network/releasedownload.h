@@ -41,14 +41,14 @@ public:
 signals:
     void progress(qint64 received, qint64 total); // total -1 when unknown
     // ok: archive() and manifest() hold what came; else error says why.
-    void finished(bool ok, const QString &error);
+    void finished(bool ok, const Message &error);
 
 private:
     enum class Stage { Manifest, Signature, Archive };
     void request(const QUrl &url, qint64 maxBytes);
     void readAvailable();
     void onFinished();
-    void fail(const QString &why);
+    void fail(const Message &why);
 
     QNetworkAccessManager &m_manager;
     OnlineSettings m_online;
@@ -61,7 +61,7 @@ private:
     QByteArray m_signature;
     release::Manifest m_manifest;
     qint64 m_total = -1;
-    QString m_refusal;
+    Message m_refusal;
     bool m_paused = false;
     QTimer m_inactivity;
     QTimer m_deadline; // the whole request's, stopped while paused

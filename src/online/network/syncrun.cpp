@@ -39,22 +39,24 @@ QString SyncRun::text(int n) const
     return m_options.text ? m_options.text(n) : QString();
 }
 
-void SyncRun::log(const QString &line)
+void SyncRun::log(const Message &line)
 {
     emit logLine(line);
 }
 
 void SyncRun::requestFailed(SyncOutcome &out, const char *method, const QUrl &url,
-                            const QString &reason)
+                            const Message &reason)
 {
     if (m_stop)
         return;
     out.stepFailed = true;
-    const QString request =
-        QString::fromLatin1(method) + QLatin1Char(' ') + url.toString(QUrl::RemoveUserInfo);
-    log(QStringLiteral("Запрос %1 не удался: %2").arg(request, reason));
+    const Message failed(msg::SyncRequestFailed,
+                         QString::fromLatin1(method) + QLatin1Char(' ') +
+                             url.toString(QUrl::RemoveUserInfo),
+                         reason);
+    log(failed);
     if (out.failure.isEmpty())
-        out.failure = request + QStringLiteral(": ") + reason;
+        out.failure = failed;
 }
 
 SyncOutcome SyncRun::run()
@@ -70,15 +72,15 @@ SyncOutcome SyncRun::run()
 
     // 1. The server's name list and the lines it will not take.
     const QUrl uidsUrl = net.url(kBasePath + QStringLiteral("uids.txt"));
-    log(text(112) + QLatin1Char(' ') + uidsUrl.toString());
+    log(msg::SyncDownloadingFrom, uidsUrl.toString());
     const Result<QByteArray> serverBytes = http.get(uidsUrl, kMaxNameListBytes);
     const Result<QByteArray> ignoreBytes =
         http.get(net.url(kBasePath + QStringLiteral("ignore_uids.txt")), kMaxNameListBytes);
     // "Loaded" only when it was: a refused connection is named as such.
     if (serverBytes)
-        log(text(130) + QLatin1Char('.'));
+        log(msg::SyncNamesLoaded);
     else
-        requestFailed(out, "GET", uidsUrl, serverBytes.error());
+        requestFailed(out, "GET", uidsUrl, serverBytes.message());
     const QStringList serverLines = serverBytes ? decodedLines(serverBytes.value()) : QStringList();
     const QString ignoreText =
         ignoreBytes ? textcodec::decodeUtf8OrCp1251(ignoreBytes.value()) : QString();
@@ -87,22 +89,21 @@ SyncOutcome SyncRun::run()
     out.nameListFailed = !serverBytes;
     out.stepFailed = out.stepFailed || out.nameListFailed;
     if (!out.nameListFailed) {
-        log(text(131) + QStringLiteral(".."));
+        log(msg::SyncComparingNames);
         out.appendedLines = syncsets::newLinesForUser(user, serverLines);
         if (const qsizetype refused = syncsets::refusedServerLines(serverLines))
-            log(QStringLiteral("Отклонено строк сервера с управляющими знаками: %1").arg(refused));
+            log(msg::SyncRefusedControlLines, refused);
         QStringList after = user;
         if (out.appendedLines.isEmpty()) {
-            log(text(133));
+            log(msg::SyncNoNewNames);
         } else {
-            log(text(114) + QLatin1Char(' ') + QString::number(out.appendedLines.size()) +
-                QLatin1Char(' ') + text(115));
+            log(msg::SyncNamesToAdd, out.appendedLines.size());
             after.append(syncsets::markerLine(
                 text(113),
                 QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"))));
             for (const QString &line : out.appendedLines)
                 after.append(line.trimmed());
-            log(text(118));
+            log(msg::SyncNamesAppended);
         }
         if (!m_options.dryRun) {
             // Merged into the file as it is now: a name learned while the run
@@ -128,7 +129,7 @@ SyncOutcome SyncRun::run()
                 emit nameListSaved(saved.value());
             } else {
                 out.stepFailed = true;
-                log(saved.error());
+                log(saved.message());
             }
         } else {
             out.nameLinesAfter = after;
@@ -153,7 +154,7 @@ SyncOutcome SyncRun::run()
 
     // 6.
     if (!hadSomethingToSend)
-        log(QStringLiteral("Нет файлов для отправки"));
+        log(msg::SyncNothingToSend);
     (void)SharedFiles::removeLeftovers(m_options.dataFolder);
     return out;
 }
@@ -171,7 +172,7 @@ bool SyncRun::sendLines(BlockingHttp &http, const QStringList &user, const QStri
     }
     if (toSend.isEmpty())
         return false;
-    log(QStringLiteral("На сервер будет отправлено %1 ваших юидов").arg(toSend.size()));
+    log(msg::SyncUidsToSend, toSend.size());
     out.sentLines = toSend;
     if (m_options.dryRun)
         return true;
@@ -183,10 +184,9 @@ bool SyncRun::sendLines(BlockingHttp &http, const QStringList &user, const QStri
     // lines had gone.
     if (!posted) {
         out.stepFailed = true;
-        requestFailed(out, "POST", net.url(kUploadPath), posted.error());
+        requestFailed(out, "POST", net.url(kUploadPath), posted.message());
         out.sentLines.clear();
-        log(QStringLiteral("При отправке юидов на сервер произошла ошибка =( (%1)")
-                .arg(posted.error()));
+        log(msg::SyncUidsSendFailed, posted.message());
     }
     return true;
 }
@@ -199,11 +199,11 @@ QString SyncRun::zipPath() const
 SyncRun::PictureLists SyncRun::fetchPictureLists(BlockingHttp &http, SyncOutcome &out)
 {
     PictureLists lists;
-    log(QStringLiteral("Скачивается список иконок..."));
+    log(msg::SyncFetchingList);
     const QUrl listUrl = m_options.online.url(kIconPath + QStringLiteral("icons.txt"));
     const Result<QByteArray> listBytes = http.get(listUrl, kMaxPictureListBytes);
     if (!listBytes)
-        requestFailed(out, "GET", listUrl, listBytes.error());
+        requestFailed(out, "GET", listUrl, listBytes.message());
     QStringList server;
     if (listBytes) {
         for (const QString &line : decodedLines(listBytes.value())) {
@@ -215,8 +215,13 @@ SyncRun::PictureLists SyncRun::fetchPictureLists(BlockingHttp &http, SyncOutcome
     Result<QStringList> names = m_files.pictureNames(zipPath());
     if (!listBytes || server.size() > kMaxPictureNames || !names) {
         out.stepFailed = true;
-        log(QStringLiteral("При загрузке произошла ошибка!Операция отменена") +
-            (listBytes ? QString() : QStringLiteral(" (%1)").arg(listBytes.error())));
+        // The reason: the request's, the archive's, or the list's length.
+        if (!listBytes)
+            log(msg::SyncFetchFailedBecause, listBytes.message());
+        else if (!names)
+            log(msg::SyncFetchFailedBecause, names.message());
+        else
+            log(msg::SyncListFailed);
         return lists;
     }
     lists.failed = false;
@@ -227,16 +232,16 @@ SyncRun::PictureLists SyncRun::fetchPictureLists(BlockingHttp &http, SyncOutcome
 
 void SyncRun::fetchPictures(BlockingHttp &http, const PictureLists &lists, SyncOutcome &out)
 {
-    log(QStringLiteral("Загружено\r\nСравнение ваших иконок со списком на сервере..."));
+    log(msg::SyncListLoaded);
+    log(msg::SyncComparing);
     QStringList fetch = syncsets::picturesToFetch(lists.server, lists.archive);
     const qsizetype before = fetch.size();
     fetch.removeIf([](const QString &n) { return !syncsets::isSafePictureName(n); });
     if (fetch.size() != before)
-        log(QStringLiteral("Пропущено имён иконок с недопустимыми знаками: %1")
-                .arg(before - fetch.size()));
-    log(QStringLiteral("На сервере %1 новых иконок").arg(fetch.size()));
+        log(msg::SyncSkippedNames, before - fetch.size());
+    log(msg::SyncNewOnServer, fetch.size());
     if (fetch.isEmpty()) {
-        log(QStringLiteral("Операция завершена"));
+        log(msg::SyncDone);
         return;
     }
     // The names are fetched from the last to the first; the count cap keeps
@@ -258,14 +263,12 @@ void SyncRun::fetchPictures(BlockingHttp &http, const PictureLists &lists, SyncO
     QLockFile folderLock(temp.path() + QStringLiteral(".lock"));
     if (!temp.isValid() || !folderLock.tryLock(0)) {
         out.stepFailed = true;
-        log(QStringLiteral("При загрузке произошла ошибка!Операция отменена (%1)")
-                .arg(QStringLiteral("cannot create a temporary folder in \"%1\"")
-                         .arg(m_options.dataFolder)));
+        log(msg::SyncFetchFailedBecause, Message(msg::SyncNoTempFolder, m_options.dataFolder));
         return;
     }
-    log(text(132) + QLatin1Char(' ') + QDir::toNativeSeparators(temp.path()));
+    log(msg::SyncDownloadingToFolder, QDir::toNativeSeparators(temp.path()));
     const int total = int(fetch.size());
-    const QString stage = QStringLiteral("Загрузка иконок");
+    const Message stage(msg::SyncFetchingIcons);
     emit progress(0, total, stage);
     // Only the picture in flight is held in memory; the others wait in the
     // folder until they go into the archive together.
@@ -286,22 +289,19 @@ void SyncRun::fetchPictures(BlockingHttp &http, const PictureLists &lists, SyncO
     }
     if (countCapped && !m_stop && !out.capReached) {
         out.capReached = true;
-        log(QStringLiteral("Достигнут предел одного сеанса: %1 иконок ([Online] SyncPictureCap). "
-                           "Остальные будут загружены при следующей синхронизации.")
-                .arg(cap));
+        log(msg::SyncPictureCapReached, cap);
     }
     if (m_stop)
-        log(QStringLiteral("Синхронизация прервана: загруженные иконки (%1) сохраняются")
-                .arg(fetched.size()));
+        log(msg::SyncStoppedKeeping, fetched.size());
     else
-        log(QStringLiteral("Загрузка завершена. Добавление иконок в архив программы"));
+        log(msg::SyncAddingIcons);
     if (const Status added = m_files.addPictureFiles(zipPath(), fetched); added) {
         if (!fetched.isEmpty())
-            log(QStringLiteral("Новые иконки успешно добавлены."));
+            log(msg::SyncIconsAdded);
     } else {
         out.stepFailed = true;
         out.fetchedPictures.clear();
-        log(QStringLiteral("Ощибка при добавлении (%1)").arg(added.error()));
+        log(msg::SyncAddFailed, added.message());
     }
 }
 
@@ -312,9 +312,7 @@ bool SyncRun::fetchPicture(BlockingHttp &http, const QString &name, qsizetype nu
     const qint64 left = capBytes - bytesSoFar;
     auto capped = [&] {
         out.capReached = true;
-        log(QStringLiteral("Достигнут предел одного сеанса: %1 МБ ([Online] SyncByteCapMB). "
-                           "Остальные иконки будут загружены при следующей синхронизации.")
-                .arg(m_options.online.syncByteCapMb));
+        log(msg::SyncByteCapReached, m_options.online.syncByteCapMb);
         return false;
     };
     if (left <= 0)
@@ -327,26 +325,23 @@ bool SyncRun::fetchPicture(BlockingHttp &http, const QString &name, qsizetype nu
     if (picture) {
         bytesSoFar += picture.value().size();
         if (const Result<QSize> size = pictureheader::checkedSize(picture.value()); !size)
-            picture = Result<QByteArray>::failure(size.error());
+            picture = Result<QByteArray>::failure(size.status());
         else if (m_options.pictureDecodes && !m_options.pictureDecodes(picture.value()))
-            picture = Result<QByteArray>::failure(QStringLiteral("not a picture"));
+            picture = Result<QByteArray>::failure(Message(msg::SyncNotAPicture));
     }
-    QFile file(QDir(folder).filePath(name));
-    if (picture && file.open(QIODevice::WriteOnly) &&
-        file.write(picture.value()) == picture.value().size() && file.flush()) {
-        file.close();
+    const QString path = QDir(folder).filePath(name);
+    Message why;
+    if (!picture) {
+        requestFailed(out, "GET", url, picture.message());
+        why = picture.message();
+    } else if (Status written = textcodec::writeBytesAtomically(path, picture.value()); !written) {
+        why = Message(msg::CannotWriteFile, QDir::toNativeSeparators(path), written.message());
+    } else {
         return true;
     }
-    file.close();
-    file.remove();
-    if (!picture)
-        requestFailed(out, "GET", url, picture.error());
     if (!m_stop) {
         out.stepFailed = true;
-        log(QStringLiteral("Error! Иконка № %1 (%2) не была загружена.").arg(number).arg(name) +
-            QStringLiteral(" (%1)").arg(
-                picture ? QStringLiteral("cannot write \"%1\"").arg(file.fileName())
-                        : picture.error()));
+        log(msg::SyncIconFailed, number, name, why);
     }
     return false;
 }
@@ -357,8 +352,8 @@ bool SyncRun::sendPictures(BlockingHttp &http, const PictureLists &lists, SyncOu
         syncsets::picturesToSend(lists.archive, lists.server, m_options.uploadIconName);
     if (send.isEmpty())
         return false;
-    log(QStringLiteral("Отправка ваших иконок на сервер.\r\nБудет отправлено %1 иконок")
-            .arg(send.size()));
+    log(msg::SyncSendingIcons);
+    log(msg::SyncIconsToSend, send.size());
     out.sentPictures = send;
     if (m_options.dryRun)
         return true;
@@ -374,20 +369,16 @@ bool SyncRun::sendPictures(BlockingHttp &http, const PictureLists &lists, SyncOu
         out.sentPictures.clear();
         for (const auto &entry : entries.value())
             out.sentPictures.append(entry.first.toLower());
-        log(QStringLiteral("Достигнут предел одного сеанса ([Online] SyncPictureCap, "
-                           "SyncByteCapMB): отправляется %1 иконок из %2, остальные — при "
-                           "следующей синхронизации")
-                .arg(entries.value().size())
-                .arg(wanted));
+        log(msg::SyncUploadCapped, entries.value().size(), wanted);
         if (entries.value().isEmpty())
             return true;
     }
     Result<QByteArray> zip =
-        entries ? memoryzip::build(entries.value()) : Result<QByteArray>::failure(entries.error());
+        entries ? memoryzip::build(entries.value()) : Result<QByteArray>::failure(entries.status());
     if (!zip) {
         out.stepFailed = true;
         out.sentPictures.clear();
-        log(QStringLiteral("При отправке произошла ошибка.Операция отменена"));
+        log(msg::SyncSendFailedCancelled, zip.message());
         return true;
     }
     auto *parts = new QHttpMultiPart(QHttpMultiPart::FormDataType);
@@ -405,12 +396,12 @@ bool SyncRun::sendPictures(BlockingHttp &http, const PictureLists &lists, SyncOu
     const Result<QByteArray> posted =
         http.postMultipart(m_options.online.url(kUploadPath), parts, kMaxUploadReplyBytes);
     if (posted) {
-        log(QStringLiteral("Отправка иконок завершена"));
+        log(msg::SyncSendDone);
     } else {
         out.stepFailed = true;
-        requestFailed(out, "POST", m_options.online.url(kUploadPath), posted.error());
+        requestFailed(out, "POST", m_options.online.url(kUploadPath), posted.message());
         out.sentPictures.clear();
-        log(QStringLiteral("При отправке произошла ошибка (%1)").arg(posted.error()));
+        log(msg::SyncSendFailed, posted.message());
     }
     return true;
 }

@@ -3,6 +3,7 @@
 // request; SyncWorker runs it on a thread of its own.
 #pragma once
 
+#include "base/message.h"
 #include "online/onlinesettings.h"
 
 #include <QObject>
@@ -25,7 +26,8 @@ struct SyncOptions
     QString uploadIconName;
     // GET requests only: report what would change and be sent.
     bool dryRun = false;
-    // Numbered interface strings (the loaded language pack).
+    // Numbered interface strings (the loaded language pack): the dated
+    // marker written into uids.txt above new lines is in the user's language.
     std::function<QString(int)> text;
     // Where pictures can be decoded (the editor): a full decode under an
     // allocation limit; a picture it refuses does not enter the archive.
@@ -39,9 +41,9 @@ struct SyncOutcome
     bool capReached = false; // the picture downloads ended at a cap of the run
     bool stepFailed = false; // some step logged a failure
     bool nameListFailed = false;
-    // The first request that failed, with its reason ("GET URL: HTTP 404"),
+    // The first request that failed, with its reason ("GET URL", HTTP 404),
     // for the status line; the log has every one.
-    QString failure;
+    Message failure;
     QStringList nameLinesAfter; // the list as saved (the same list when nothing came)
     QStringList appendedLines;  // lines new to the user (dry run: would be)
     QStringList sentLines;      // (dry run: would be sent)
@@ -72,8 +74,8 @@ public:
     bool stopRequested() const { return m_stop.load(); }
 
 signals:
-    void logLine(const QString &line);
-    void progress(int done, int total, const QString &stage);
+    void logLine(const Message &line);
+    void progress(int done, int total, const Message &stage);
     // The name list was written to uids.txt with these lines.
     void nameListSaved(const QStringList &lines);
 
@@ -99,10 +101,15 @@ private:
     // Logs a failed request with its reason and keeps the first for the
     // outcome; a request the stop ended is no failure.
     void requestFailed(SyncOutcome &out, const char *method, const QUrl &url,
-                       const QString &reason);
+                       const Message &reason);
     QString zipPath() const;
     QString text(int n) const;
-    void log(const QString &line);
+    void log(const Message &line);
+    template<typename... Args>
+    void log(msg::Key key, Args &&...args)
+    {
+        log(Message(key, std::forward<Args>(args)...));
+    }
 
     SyncOptions m_options;
     SharedFiles &m_files;

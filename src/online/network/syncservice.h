@@ -27,8 +27,8 @@ public:
 signals:
     // A run has started, whoever started it: every view of runs follows it.
     void syncStarted();
-    void logLine(const QString &line);
-    void progress(int done, int total, const QString &stage);
+    void logLine(const Message &line);
+    void progress(int done, int total, const Message &stage);
     // uids.txt now holds these lines: the windows show them.
     void nameListSaved(const QStringList &lines);
     void syncFinished(const SyncOutcome &outcome);

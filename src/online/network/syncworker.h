@@ -27,8 +27,8 @@ public:
     bool stopAndWait(int timeoutMs);
 
 signals:
-    void logLine(const QString &line);
-    void progress(int done, int total, const QString &stage);
+    void logLine(const Message &line);
+    void progress(int done, int total, const Message &stage);
     void nameListSaved(const QStringList &lines);
     void finished(const SyncOutcome &outcome);
 

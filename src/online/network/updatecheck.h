@@ -34,8 +34,8 @@ struct CheckResult
 {
     CheckOutcome outcome = CheckOutcome::Failed;
     QString published; // the version file's first word, control characters removed
-    QString message;   // what the user is shown (or asked, when downloadable)
-    QString detail;    // why a check failed
+    Message message;   // what the user is shown (or asked, when downloadable)
+    Message detail;    // why a check failed
     // Available and this copy may download and install it; else message
     // says why not (no release key, a copy installed by a package).
     bool downloadable = false;
@@ -44,8 +44,8 @@ struct CheckResult
 
 // The result for a version file's text: an update is offered only when its
 // first word is a version newer than the own one. Only that word is shown.
-CheckResult evaluate(const QString &versionText, const std::function<QString(int)> &text);
-CheckResult failed(const QString &why);
+CheckResult evaluate(const QString &versionText);
+CheckResult failed(const Message &why);
 // Whether an available update can be downloaded here: a release key is set
 // and the program is a portable copy (programFolder empty: not asked).
 // Otherwise the message names what is missing and downloadable stays false.
@@ -57,8 +57,7 @@ class UpdateChecker : public QObject
 {
     Q_OBJECT
 public:
-    UpdateChecker(QNetworkAccessManager &manager, std::function<QString(int)> text,
-                  QObject *parent = nullptr);
+    explicit UpdateChecker(QNetworkAccessManager &manager, QObject *parent = nullptr);
     // False when a check is already running.
     bool start(const OnlineSettings &online);
     bool isRunning() const { return !m_reply.isNull(); }
@@ -70,9 +69,8 @@ signals:
 
 private:
     QNetworkAccessManager &m_manager;
-    std::function<QString(int)> m_text;
     QPointer<QNetworkReply> m_reply;
-    QString m_refusal;
+    Message m_refusal;
     bool m_stopped = false;
 };
 

@@ -568,17 +568,17 @@ void CreationWindow::onOkClicked()
         (text::trimmed(f.shortId).isEmpty() || text::trimmed(f.listId).isEmpty()))
         return;
     if (m_dtdFace) {
-        for (const QString &q : missingNameQuestions(f, m_app.dtd)) {
-            if (message(QMessageBox::Warning, q, QMessageBox::Ok | QMessageBox::Cancel) !=
-                QMessageBox::Ok)
+        for (const Message &q : missingNameQuestions(f, m_app.dtd)) {
+            if (message(QMessageBox::Warning, m_app.strings.text(q),
+                        QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
                 return;
         }
         f.confirmedMissingNames = true;
     }
-    QStringList notices;
+    QList<Message> notices;
     const Status checked = checkFields(f, m_matrix, m_dtdFace ? &m_app.dtd : nullptr, &notices);
-    for (const QString &n : notices)
-        message(QMessageBox::Information, n);
+    for (const Message &n : notices)
+        message(QMessageBox::Information, m_app.strings.text(n));
     if (!checked) {
         fail(checked);
         return;
@@ -588,9 +588,9 @@ void CreationWindow::onOkClicked()
         fail(result);
         return;
     }
-    for (const QString &n : result.value().notices) {
+    for (const Message &n : result.value().notices) {
         if (!notices.contains(n))
-            message(QMessageBox::Information, n);
+            message(QMessageBox::Information, m_app.strings.text(n));
     }
     m_created = result.value();
     accept();

@@ -485,8 +485,9 @@ void PropertiesWindow::finish(bool apply)
         const int position = m_state.tiles[m_index].position;
         const bool ask =
             properties::blankTagDeletesContent(m_app.document, m_state, m_index, m_tag);
-        if (!ask || say(QMessageBox::Question, properties::kBlankTagQuestion,
-                        QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes) {
+        if (!ask ||
+            say(QMessageBox::Question, m_app.strings.text(Message(msg::EditBlankTagQuestion)),
+                QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes) {
             auto written = m_app.session.writeBackProperties(
                 {position, m_facts.startTag, m_tag, defaultFolderBox->isChecked()});
             if (written) {
@@ -548,7 +549,7 @@ void PropertiesWindow::setPictureFromFile()
         lock.unlock();
     const QImage image = bytes ? decodeLimited(bytes.value()) : QImage();
     if (image.isNull()) {
-        say(QMessageBox::Warning, tilepicture::kBadImageMessage);
+        say(QMessageBox::Warning, m_app.strings.text(Message(msg::EditBadPicture)));
         return;
     }
     showPicture(image.scaled(128, 128));
@@ -565,7 +566,7 @@ void PropertiesWindow::savePictureToFile()
     if (lock.isLocked())
         lock.unlock();
     if (!bytes) {
-        say(QMessageBox::Warning, tilepicture::kSaveErrorMessage);
+        say(QMessageBox::Warning, m_app.strings.text(Message(msg::EditSavePictureFailed)));
         return;
     }
     const QString defaultName = m_caption + QStringLiteral(".jpg");
@@ -576,12 +577,12 @@ void PropertiesWindow::savePictureToFile()
     if (file.isEmpty())
         return;
     if (!textcodec::writeBytesAtomically(file, bytes.value()))
-        say(QMessageBox::Warning, tilepicture::kSaveErrorMessage);
+        say(QMessageBox::Warning, m_app.strings.text(Message(msg::EditSavePictureFailed)));
 }
 
 void PropertiesWindow::deletePicture()
 {
-    if (say(QMessageBox::Question, tilepicture::kDeleteQuestion,
+    if (say(QMessageBox::Question, m_app.strings.text(Message(msg::EditDeletePictureQuestion)),
             QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return;
     const QString archive = QDir(m_app.dataFolder).filePath(IconArchive::kFileName);

@@ -139,8 +139,7 @@ void LanguageListWindow::onSaveClicked()
     const QStringList lines = memo->document()->toRawText().split(QChar::ParagraphSeparator);
     const QString path = catalog().language(index).path;
     const Status applied = m_session.setLanguageLines(index, lines);
-    say(applied ? m_strings.translated(languagelist::kAppliedMessage + path)
-                : m_strings.text(applied));
+    say(m_strings.text(applied ? Message(msg::LanguageListApplied, path) : applied.message()));
     if (applied)
         saveButton->setEnabled(false);
 }
@@ -151,13 +150,15 @@ void LanguageListWindow::onRemoveClicked()
     if (index < 0 || index >= catalog().size())
         return;
     const bool deleteFile = MessageBox::ask(
-        this, m_strings, own("RemoveQuestion", languagelist::kRemoveQuestion) + pathLabel->text(),
+        this, m_strings,
+        own("RemoveQuestion", m_strings.text(Message(msg::DtdRemoveFileQuestion)) + u'\n') +
+            pathLabel->text(),
         windowTitle());
     const auto removed = m_session.removeLanguage(index, deleteFile);
     if (!removed)
-        say(m_strings.text(removed.status()));
+        say(m_strings.text(removed.message()));
     else if (!removed.value().fileProblem.isEmpty())
-        say(m_strings.translated(removed.value().fileProblem));
+        say(m_strings.text(removed.value().fileProblem));
 }
 
 std::optional<QString> LanguageListWindow::askNumber()

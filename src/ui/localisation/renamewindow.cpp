@@ -262,15 +262,17 @@ QString RenameWindow::own(const char *purpose, const QString &builtIn) const
     return s.isEmpty() ? builtIn : s;
 }
 
-QString RenameWindow::sessionMessage(const QString &error) const
+QString RenameWindow::sessionMessage(const Message &message) const
 {
+    const QString shown =
+        m_strings ? m_strings->text(message) : messages::render(message, MessageLanguage::Russian);
     // The session's refusals are its own texts; the two the window asks
     // about before every Apply read as the window's questions do.
-    if (error == changing::kEmptyIdentifiersMessage)
-        return own("EmptyIdentifiers", error);
-    if (error == changing::kNoLanguagesMessage)
-        return own("NoLanguages", error);
-    return error;
+    if (message.key() == msg::EditIdentifiersIncomplete)
+        return own("EmptyIdentifiers", shown);
+    if (message.key() == msg::EditNoLanguages)
+        return own("NoLanguages", shown);
+    return shown;
 }
 
 QString RenameWindow::str(int n, const QString &builtIn) const
@@ -614,7 +616,7 @@ bool RenameWindow::confirmFields()
     const renaming::RenameFieldsCheck check = renaming::checkRenameFields(
         shortIdEdit->text(), listIdEdit->text(), titleIdEdit->text(), groups, m_isFolder);
     if (check.problem == Problem::BlankIdentifier) {
-        say(own("EmptyIdentifiers", changing::kEmptyIdentifiersMessage));
+        say(sessionMessage(Message(msg::EditIdentifiersIncomplete)));
         return false;
     }
     if (check.problem == Problem::None)
@@ -624,10 +626,11 @@ bool RenameWindow::confirmFields()
     const QString which = lang >= 0 && m_catalog && lang < m_catalog->size()
                               ? DtdCatalog::languageDisplayName(m_catalog->language(lang).number)
                               : thirdLanguageChoice->currentText();
-    return say(
-        own("IncompleteGroup", renaming::kIncompleteGroupMessage + QLatin1String("%1")).arg(which) +
-            QLatin1Char('\r') + own("ContinueQuestion", renaming::kContinueQuestion),
-        true);
+    return say(own("IncompleteGroup",
+                   sessionMessage(Message(msg::DtdGroupIncomplete, QStringLiteral("%1"))))
+                       .arg(which) +
+                   QLatin1Char('\r') + own("ContinueQuestion", renaming::kContinueQuestion),
+               true);
 }
 
 bool RenameWindow::apply()
@@ -636,12 +639,12 @@ bool RenameWindow::apply()
         return false;
     m_skipValidation = false;
     if (!m_session) {
-        say(own("NoLanguages", changing::kNoLanguagesMessage));
+        say(sessionMessage(Message(msg::EditNoLanguages)));
         return false;
     }
     // A failure takes the whole Apply back and keeps what is pending.
     if (const Status s = m_session->applyEntityNames(m_snapshot, entityRequest(true)); !s) {
-        say(sessionMessage(s.error()));
+        say(sessionMessage(s.message()));
         return false;
     }
     if (m_catalog->currentLanguage() >= 0)
@@ -715,7 +718,7 @@ void RenameWindow::onExtendedCancelClicked()
 {
     if (m_session) {
         if (const Status restored = m_session->cancelEntityRename(m_snapshot); !restored)
-            say(restored);
+            say(sessionMessage(restored.message()));
     }
     m_accepted = false;
     m_decided = true;
@@ -768,7 +771,7 @@ void RenameWindow::onAddLanguageClicked()
     // In memory like every language change: the next save writes it.
     const Result<int> added = m_session->addNewLanguage(answer);
     if (!added) {
-        say(sessionMessage(added.error()));
+        say(sessionMessage(added.message()));
         return;
     }
     if (added.value() < 0)

@@ -184,7 +184,8 @@ private:
     QString str(int n, const QString &builtIn) const;
     // The window's own text "TForm7.<purpose>" of the pack; builtIn without one.
     QString own(const char *purpose, const QString &builtIn) const;
-    QString sessionMessage(const QString &error) const;
+    // A message of the session in the interface's language.
+    QString sessionMessage(const Message &message) const;
 
     Session *m_session = nullptr;
     const DtdCatalog *m_catalog = nullptr; // the session's languages (read only)

@@ -25,7 +25,7 @@ OnlineController::OnlineController(AppContext &app, QWidget *window)
     , m_app(app)
     , m_window(window)
     , m_sync(app.dataFolder, m_files, [this](int n) { return text(n); })
-    , m_checker(m_manager, [this](int n) { return text(n); })
+    , m_checker(m_manager)
 {
     connect(&m_checker, &update::UpdateChecker::finished, this, &OnlineController::onCheckFinished);
     // What a killed run left: the next start removes it.
@@ -159,7 +159,7 @@ void OnlineController::onCheckFinished(const update::CheckResult &result)
     const update::CheckResult offer =
         update::withInstallRoute(result, online.releaseKey, programFolder);
     if (offer.outcome == update::CheckOutcome::Available && !offer.downloadable) {
-        const QString shown = m_app.strings.translated(offer.message);
+        const QString shown = m_app.strings.text(offer.message);
         if (startup && m_startupModalUsed && m_offer) {
             m_offer(shown, extra("TForm1.OfferDetails"), [this, shown] { tell(shown); });
         } else {
@@ -169,7 +169,7 @@ void OnlineController::onCheckFinished(const update::CheckResult &result)
         declined = true;
     } else if (result.outcome == update::CheckOutcome::Available) {
         const std::optional<bool> yes = askOrOffer(
-            m_app.strings.translated(result.message), extra("TForm1.OfferUpdate"),
+            m_app.strings.text(result.message), extra("TForm1.OfferUpdate"),
             [this, online, programFolder] { startUpdate(online, programFolder); }, startup);
         if (yes.value_or(true)) {
             resetCheckButton();
@@ -177,16 +177,16 @@ void OnlineController::onCheckFinished(const update::CheckResult &result)
         }
         declined = true;
     } else if (!silent) {
-        QString shown = m_app.strings.translated(result.message);
-        if (!result.detail.isEmpty() && result.detail != result.message)
-            shown += QStringLiteral("\n\n") + result.detail;
+        QString shown = m_app.strings.text(result.message);
+        if (!result.detail.isEmpty() && !(result.detail == result.message))
+            shown += QStringLiteral("\n\n") + m_app.strings.text(result.detail);
         tell(shown);
     } else if (result.outcome == update::CheckOutcome::Failed && m_offer) {
         // A quiet check that failed is not swallowed: it waits in the status
         // row, its reason one press away.
-        QString shown = m_app.strings.translated(result.message);
-        if (!result.detail.isEmpty() && result.detail != result.message)
-            shown += QStringLiteral("\n\n") + result.detail;
+        QString shown = m_app.strings.text(result.message);
+        if (!result.detail.isEmpty() && !(result.detail == result.message))
+            shown += QStringLiteral("\n\n") + m_app.strings.text(result.detail);
         m_offer(shown, extra("TForm1.OfferDetails"), [this, shown] { tell(shown); });
     }
     // Whatever ended the check (an answer, a failure, the deadline), its

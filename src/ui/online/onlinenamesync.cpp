@@ -9,7 +9,7 @@ QString syncOutcomeText(const SyncOutcome &outcome, const LanguagePack &strings)
         return strings.extra(QStringLiteral("TForm1.SyncStoppedNotice"));
     if (!outcome.failure.isEmpty())
         return strings.extra(QStringLiteral("TForm1.SyncFailedNotice"))
-            .arg(strings.translated(outcome.failure));
+            .arg(strings.text(outcome.failure));
     if (outcome.stepFailed || outcome.nameListFailed)
         return strings.extra(QStringLiteral("TForm2.SyncFailed"));
     return strings.extra(QStringLiteral("TForm1.SyncDoneNotice"));
@@ -25,11 +25,11 @@ OnlineNameSync::OnlineNameSync(SyncService &service, SharedFiles &files,
     // The run reports in the built-in Russian; the window shows the
     // interface language.
     connect(&service, &SyncService::logLine, this,
-            [this](const QString &line) { emit logLine(m_strings.translated(line)); });
+            [this](const Message &line) { emit logLine(m_strings.text(line)); });
     connect(&service, &SyncService::progress, this,
-            [this](int done, int total, const QString &stage) {
+            [this](int done, int total, const Message &stage) {
                 emit progress(done, total);
-                emit statusText(m_strings.translated(stage));
+                emit statusText(m_strings.text(stage));
             });
     connect(&service, &SyncService::syncStarted, this, &NameSync::started);
     connect(&service, &SyncService::syncFinished, this, [this](const SyncOutcome &outcome) {

@@ -63,12 +63,12 @@ void SyncStatusRow::onStarted()
     show();
 }
 
-void SyncStatusRow::onProgress(int done, int total, const QString &stage)
+void SyncStatusRow::onProgress(int done, int total, const Message &stage)
 {
     bar->setRange(0, std::max(total, 1));
     bar->setValue(done);
     statusLabel->setText(
-        QStringLiteral("%1/%2 %3").arg(done).arg(total).arg(m_strings.translated(stage)));
+        QStringLiteral("%1/%2 %3").arg(done).arg(total).arg(m_strings.text(stage)));
 }
 
 void SyncStatusRow::onFinished(const SyncOutcome &outcome)

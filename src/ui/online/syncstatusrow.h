@@ -7,6 +7,7 @@
 #include <QWidget>
 
 class LanguagePack;
+class Message;
 class QLabel;
 class QProgressBar;
 class QToolButton;
@@ -25,7 +26,7 @@ public:
 
 private:
     void onStarted();
-    void onProgress(int done, int total, const QString &stage);
+    void onProgress(int done, int total, const Message &stage);
     void onFinished(const SyncOutcome &outcome);
     void onStopClicked();
     QString extra(const char *key) const;

@@ -77,7 +77,7 @@ void UpdateWindow::onProgress(qint64 received, qint64 total)
     sizeLabel->setText(QStringLiteral("%1/%2 Kb").arg(kilobytes(received)).arg(max));
 }
 
-void UpdateWindow::onDownloaded(bool ok, const QString &error)
+void UpdateWindow::onDownloaded(bool ok, const Message &error)
 {
     Result<QList<release::PlannedFile>> prepared =
         ok ? release::prepare(m_download.archive(), m_download.manifestBytes(),

@@ -62,7 +62,7 @@ protected:
 
 private:
     void onProgress(qint64 received, qint64 total);
-    void onDownloaded(bool ok, const QString &error);
+    void onDownloaded(bool ok, const Message &error);
     void onPause();
 
     const LanguagePack &m_strings;

@@ -76,7 +76,7 @@ QString AssociationsWindow::apply()
     QStringList lines;
     for (const associations::Outcome &o : done) {
         failed = failed || !o.status;
-        lines << m_strings.translated(o.line());
+        lines << m_strings.text(o.line());
     }
     close();
     const QString report = (failed ? m_strings.extra(QStringLiteral("TForm11.Failed"))

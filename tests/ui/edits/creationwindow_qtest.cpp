@@ -131,7 +131,8 @@ private slots:
         for (const char *name : {"Edit1", "Edit2", "Edit3"})
             child<QLineEdit>(w.get(), name)->clear();
         clickOk(w.get());
-        QCOMPARE(m_messages, QStringList{creation::kEmptyFolderNameNotice});
+        QCOMPARE(m_messages, QStringList{messages::render(Message(msg::EditEmptyFolderName),
+                                                          MessageLanguage::Russian)});
         QVERIFY(w->created().has_value());
     }
 
@@ -164,7 +165,8 @@ private slots:
         auto *edit1 = child<QLineEdit>(w.get(), "Edit1");
         QTest::keyClicks(edit1, QStringLiteral("0x12zz"));
         clickOk(w.get());
-        QCOMPARE(m_messages, QStringList{creation::kBadUidMessage});
+        QCOMPARE(m_messages,
+                 QStringList{messages::render(Message(msg::EditBadUid), MessageLanguage::Russian)});
         QVERIFY(w->isVisible());
         QVERIFY(!w->created().has_value());
         QCOMPARE(edit1->text(), QStringLiteral("0x12zz"));
@@ -177,8 +179,8 @@ private slots:
         auto w = window(CreationWindow::Mode::Folder);
         child<QLineEdit>(w.get(), "Edit1")->setText(QStringLiteral("a/b"));
         clickOk(w.get());
-        QCOMPARE(m_messages, QStringList{creation::kForbiddenCharsMessage +
-                                         QStringLiteral("\r\nПоле: short_name")});
+        QCOMPARE(m_messages, QStringList{QStringLiteral(
+                                 "Ошибка!\nСимволы <>\\/\"|:*? запрещены\nПоле: short_name")});
         QVERIFY(w->isVisible());
         QVERIFY(!w->created().has_value());
     }

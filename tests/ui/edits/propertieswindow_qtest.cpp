@@ -151,7 +151,8 @@ private slots:
                 QTest::keyClick(w.get(), Qt::Key_Escape);
             else
                 click(w.get(), closeBy);
-            QCOMPARE(m_messages, QStringList{properties::kBlankTagQuestion});
+            QCOMPARE(m_messages, QStringList{messages::render(Message(msg::EditBlankTagQuestion),
+                                                              MessageLanguage::Russian)});
             QVERIFY(!w->isVisible());
             // The element goes with its line (its indentation and line break).
             const qsizetype wholeAt = before.indexOf(whole);

@@ -106,7 +106,9 @@ private slots:
         memo->setPlainText(QStringLiteral("<!ENTITY qtn_a \"One\">"));
         QVERIFY(save->isEnabled());
         save->click();
-        QCOMPARE(m_messages, QStringList{languagelist::kAppliedMessage + dtd("01")});
+        QCOMPARE(m_messages,
+                 QStringList{messages::render(Message(msg::LanguageListApplied, dtd("01")),
+                                              MessageLanguage::Russian)});
         QVERIFY(!save->isEnabled());
         // In memory, one undoable command: the file waits for the menu's save.
         QCOMPARE(readFile(dtd(QStringLiteral("01"))), QByteArray("<!ENTITY qtn_a \"01\">\r\n"));
@@ -163,12 +165,14 @@ private slots:
 
         answerPrompts({QStringLiteral("16")});
         windowtest::control<QPushButton>(w.get(), "Button3")->click();
-        QCOMPARE(m_messages, QStringList{DtdCatalog::kDuplicateMessage});
+        QCOMPARE(m_messages, QStringList{messages::render(Message(msg::DtdDuplicate),
+                                                          MessageLanguage::Russian)});
 
         m_picked = dtd(QStringLiteral("93"));
         answerPrompts({QStringLiteral("x1")});
         windowtest::control<QPushButton>(w.get(), "Button4")->click();
-        QCOMPARE(m_messages.last(), DtdCatalog::kDigitsOnlyMessage);
+        QCOMPARE(m_messages.last(),
+                 messages::render(Message(msg::DtdDigitsOnly), MessageLanguage::Russian));
         answerPrompts({QStringLiteral("5")});
         windowtest::control<QPushButton>(w.get(), "Button4")->click();
         QCOMPARE(entries(w.get()).last(), QStringLiteral("(05)"));

@@ -415,7 +415,8 @@ private slots:
         m_w->show();
         child("Edit17")->setText(QStringLiteral("\"Офис\""));
         click("Button6");
-        QCOMPARE(m_messages, QStringList{DtdCatalog::kQuoteInTextMessage});
+        QCOMPARE(m_messages, QStringList{messages::render(Message(msg::DtdQuoteInText),
+                                                          MessageLanguage::Russian)});
         QVERIFY(m_w->isVisible());
         QCOMPARE(readAll(russianPath()), before);
     }

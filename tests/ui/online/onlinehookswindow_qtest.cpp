@@ -238,7 +238,7 @@ private slots:
         BoxAnswerer answers({QMessageBox::Ok, QMessageBox::No});
         w.online()->checkForUpdates(&button);
         QTRY_COMPARE_WITH_TIMEOUT(answers.texts.size(), 2, 20000);
-        QVERIFY2(answers.texts.at(0).contains(QStringLiteral("timed out after 1.5 s")),
+        QVERIFY2(answers.texts.at(0).contains(app.strings.text(Message(msg::NetTimedOut, "1.5"))),
                  qPrintable(answers.texts.at(0)));
         QVERIFY(button.isEnabled());
         QCOMPARE(button.text(), app.strings.str(10));
@@ -335,7 +335,7 @@ private slots:
         BoxAnswerer answers({QMessageBox::Ok, QMessageBox::No});
         w.findChild<QAction *>(QStringLiteral("ChkUpd"))->trigger();
         QTRY_COMPARE_WITH_TIMEOUT(answers.texts.size(), 2, 20000);
-        QVERIFY(answers.texts.at(0).contains(QStringLiteral("No server is set")));
+        QVERIFY(answers.texts.at(0).contains(e.app.strings.text(Message(msg::NetNoServer))));
         // A sync the user asks for says the same and starts nothing.
         BoxAnswerer syncAnswer({QMessageBox::Ok});
         QVERIFY(!w.online()->startSync(false));

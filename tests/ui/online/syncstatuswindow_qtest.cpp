@@ -162,10 +162,10 @@ private slots:
         {
             const char *name;
             bool serverUp;
-            QString reason;
+            Message reason;
         };
-        const QList<Case> cases{{"refused", false, QStringLiteral("refused")},
-                                {"http 500", true, QStringLiteral("HTTP 500")}};
+        const QList<Case> cases{{"refused", false, Message(msg::NetConnectionRefused)},
+                                {"http 500", true, Message(msg::NetHttpStatus, 500)}};
         for (const Case &c : cases) {
             Editor e;
             QVERIFY(e.start({kBase + QStringLiteral("uids.txt=500"),
@@ -186,10 +186,9 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(status->text().startsWith(failed), 20000);
             const QString request =
                 QStringLiteral("GET ") + base + kBase + QStringLiteral("uids.txt");
-            QVERIFY2(status->text().startsWith(failed + request + QStringLiteral(": ")),
-                     qPrintable(c.name + status->text()));
-            QVERIFY2(status->text().contains(c.reason, Qt::CaseInsensitive),
-                     qPrintable(status->text()));
+            const QString named =
+                e.app.strings.text(Message(msg::SyncRequestFailed, request, c.reason));
+            QVERIFY2(status->text() == failed + named, qPrintable(c.name + status->text()));
             QVERIFY(!e.main<QToolButton>("SyncStop")->isVisible());
             // The long text is cut rather than widening the window.
             QVERIFY(e.main<QWidget>("SyncStatusRow")->minimumSizeHint().width() < 100);
@@ -198,10 +197,8 @@ private slots:
             const QStringList log =
                 e.inSettings<QPlainTextEdit>("Memo1")->toPlainText().split(QLatin1Char('\n'));
             QVERIFY2(!e.inSettings<QPlainTextEdit>("Memo1")->isHidden(), c.name);
-            QVERIFY2(log.join(u'\n').contains(QStringLiteral("Запрос ") + request +
-                                              QStringLiteral(" не удался: ")),
-                     qPrintable(log.join(u'\n')));
-            QVERIFY(!log.contains(e.app.strings.str(130) + u'.'));
+            QVERIFY2(log.contains(named), qPrintable(log.join(u'\n')));
+            QVERIFY(!log.contains(e.app.strings.text(Message(msg::SyncNamesLoaded))));
             QCOMPARE(e.inSettings<QLabel>("Label13")->text(), status->text());
             QVERIFY(e.inSettings<QLabel>("Label12")->text().isEmpty());
             QVERIFY(e.inSettings<QPushButton>("Button6")->isEnabled());

@@ -232,7 +232,7 @@ private slots:
                     options.text = [&app](int n) { return app->strings.str(n); };
                     SyncRun run(std::move(options), shared);
                     const SyncOutcome synced = run.run();
-                    QVERIFY2(!synced.nameListFailed, qPrintable(synced.failure));
+                    QVERIFY2(!synced.nameListFailed, qPrintable(app->strings.text(synced.failure)));
                     QVERIFY(app->session.takeSynchronisedNames());
                     const QString menu = app->document.text();
                     const Status back = app->session.undo();
