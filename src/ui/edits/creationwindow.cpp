@@ -56,6 +56,7 @@ CreationWindow::CreationWindow(AppContext &app, Mode mode, QWidget *parent,
     scroll->setObjectName(QStringLiteral("FieldsScroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus); // Tab goes from field to field
     auto *fields = new QWidget(scroll);
     auto *grid = new QGridLayout(fields);
     grid->setContentsMargins(0, 0, 0, 0);
@@ -639,10 +640,21 @@ void CreationWindow::showEvent(QShowEvent *event)
     // ("Язык 1"): the groups show their languages.
     updateGroupCaptions();
     QDialog::showEvent(event);
-    // The first fields are the ones to fill first: the window opens at the
-    // top of its fields, whichever field holds the focus.
-    if (auto *scroll = findChild<QScrollArea *>(QStringLiteral("FieldsScroll")))
+    // The first fields are the ones to fill first: the topmost field takes
+    // the keys (a lower one would scroll the fields away from the top when
+    // the window is activated), and the window opens at the top of its fields.
+    if (auto *scroll = findChild<QScrollArea *>(QStringLiteral("FieldsScroll"))) {
+        QLineEdit *first = nullptr;
+        for (QLineEdit *edit : scroll->widget()->findChildren<QLineEdit *>()) {
+            if (edit->isVisibleTo(this) && edit->isEnabled() &&
+                (!first || edit->mapTo(scroll->widget(), QPoint()).y() <
+                               first->mapTo(scroll->widget(), QPoint()).y()))
+                first = edit;
+        }
+        if (first)
+            first->setFocus(Qt::OtherFocusReason);
         QTimer::singleShot(0, scroll, [scroll] { scroll->verticalScrollBar()->setValue(0); });
+    }
 }
 
 void CreationWindow::updateGroupCaptions()
