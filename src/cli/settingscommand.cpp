@@ -112,7 +112,8 @@ int runSettings(const cli::CommandLine &line)
                      : Message(msg::CliSettingsNotANumber, loaded.errorKey));
     }
 
-    const QList<settingsfile::NamedValue> values = settingsfile::namedValues(loaded.settings);
+    const QList<settingsfile::NamedValue> values =
+        settingsfile::namedValues(loaded.settings, dataFolder);
     if (args.json) {
         QJsonObject root;
         for (const auto &nv : values) {

@@ -390,18 +390,36 @@ bool autoSyncDue(bool autoSync, const QDate &lastRun, const QDate &today)
     return autoSync && lastRun != today;
 }
 
-QList<NamedValue> namedValues(const Settings &s)
+QList<NamedValue> namedValues(const Settings &s, const QString &dataFolder)
 {
+    IniFile file;
+    if (!dataFolder.isEmpty()) {
+        if (Result<IniFile> ini = IniFile::load(settingsPath(dataFolder)))
+            file = ini.take();
+    }
+    const auto valueOf = [&](const Entry &e) -> std::optional<QVariant> {
+        if (const Field *f = fieldOf(e.key))
+            return f->get(s);
+        if (dataFolder.isEmpty())
+            return std::nullopt;
+        if (e.type == Type::Number)
+            return QVariant(setini::number(file, e.key).value_or(setini::defaultNumber(e.key)));
+        if (e.type == Type::Flag)
+            return QVariant(setini::flag(file, e.key));
+        return QVariant(setini::text(file, e.key));
+    };
     QStringList sections;
-    for (const Field &f : kFields) {
-        if (!sections.contains(setini::entry(f.key).sectionName()))
-            sections.append(setini::entry(f.key).sectionName());
+    for (const Entry &e : setini::kTable) {
+        if (!sections.contains(e.sectionName()))
+            sections.append(e.sectionName());
     }
     QList<NamedValue> named;
     for (const QString &section : sections) {
         for (const Entry &e : setini::kTable) {
-            if (const Field *f = fieldOf(e.key); f && e.sectionName() == section)
-                named.append({section, e.keyName(), f->get(s)});
+            if (e.sectionName() != section)
+                continue;
+            if (const std::optional<QVariant> v = valueOf(e))
+                named.append({section, e.keyName(), *v});
         }
     }
     return named;

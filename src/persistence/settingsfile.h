@@ -129,16 +129,19 @@ Status saveSettings(const QString &dataFolder, const Settings &settings);
 // last run.
 bool autoSyncDue(bool autoSync, const QDate &lastRun, const QDate &today);
 
-// The settings under their set.ini names, section by section in the
-// table's order, for display: integers, booleans and strings, NumRow as
-// -1/3/4/count, IconSize as the tile size whichever choice is on.
+// Every key of set.ini's table under its name, section by section in the
+// table's order, for display: integers, booleans and strings. The options
+// come from settings (NumRow as -1/3/4/count, IconSize as the tile size
+// whichever choice is on); the keys other parts read ([Online], [MIF]) as
+// dataFolder's set.ini holds them, numbers clamped and defaults for the
+// missing ones (without dataFolder: the options only).
 struct NamedValue
 {
     QString section;
     QString key;
     QVariant value;
 };
-QList<NamedValue> namedValues(const Settings &settings);
+QList<NamedValue> namedValues(const Settings &settings, const QString &dataFolder = {});
 
 // The settings the DTD name lookup follows (dtdtake, dtdlabel, deflngid).
 DtdLookupOptions dtdLookupOptions(const Settings &settings);

@@ -31,7 +31,7 @@ TEST(CliSettings, JsonNamesEveryKeyOfTheTable)
     QByteArray err;
     const QJsonObject root = settingsJson(data.path(), &err);
     EXPECT_TRUE(err.isEmpty()) << err.toStdString();
-    EXPECT_EQ(root.keys(), QStringList({"MainForm", "SVGForm", "Settings"}));
+    EXPECT_EQ(root.keys(), QStringList({"MIF", "MainForm", "Online", "SVGForm", "Settings"}));
     const QJsonObject s = root["Settings"].toObject();
     EXPECT_EQ(s.keys(), QStringList({"AutoCheckUpd",
                                      "IconAutoSize",
