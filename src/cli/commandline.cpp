@@ -57,6 +57,12 @@ CommandLine &CommandLine::filterOptions()
     return flag(QStringLiteral("show-system"), QStringLiteral("count system applications too"));
 }
 
+CommandLine &CommandLine::actionAfterFirstOperand()
+{
+    m_actionAfterOperand = true;
+    return *this;
+}
+
 CommandLine &CommandLine::operandCount(int min, int max)
 {
     m_min = min;
@@ -66,9 +72,15 @@ CommandLine &CommandLine::operandCount(int min, int max)
 
 QString CommandLine::helpText() const
 {
+    QString words = m_path + (m_operands.isEmpty() ? QString() : u' ' + m_operands);
+    if (m_actionAfterOperand && !m_operands.isEmpty()) {
+        const QString first = m_operands.section(u' ', 0, 0);
+        const QString rest = m_operands.section(u' ', 1);
+        words = m_path.section(u' ', 0, 0) + u' ' + first + u' ' + m_path.section(u' ', 1) +
+                (rest.isEmpty() ? QString() : u' ' + rest);
+    }
     QString text =
-        QStringLiteral("usage: quillon-cli %1%2 [options]\n%3\n\noptions:\n")
-            .arg(m_path, m_operands.isEmpty() ? QString() : u' ' + m_operands, m_summary);
+        QStringLiteral("usage: quillon-cli %1 [options]\n%2\n\noptions:\n").arg(words, m_summary);
     QList<std::pair<QString, QString>> rows;
     for (const OptionSpec &o : m_options) {
         QString left = QStringLiteral("--") + o.name;

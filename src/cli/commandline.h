@@ -41,6 +41,8 @@ public:
     CommandLine &dataOption();
     CommandLine &jsonOption();
     CommandLine &filterOptions();
+    // "hidden FILE add": the command's second word follows its first operand.
+    CommandLine &actionAfterFirstOperand();
     // How many operands the command takes (max -1: no limit).
     CommandLine &operandCount(int min, int max);
 
@@ -70,6 +72,7 @@ private:
     QString m_operands;
     QString m_summary;
     QList<OptionSpec> m_options;
+    bool m_actionAfterOperand = false;
     int m_min = 0;
     int m_max = -1;
     std::shared_ptr<QCommandLineParser> m_parser; // made by parse()

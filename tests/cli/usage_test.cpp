@@ -52,7 +52,14 @@ TEST(CliUsage, EveryCommandsHelpNamesEveryOptionItDeclares)
             EXPECT_EQ(r.exitCode, 0) << args.join(u' ').toStdString();
             EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
             const QString help = QString::fromUtf8(r.out);
-            EXPECT_TRUE(help.startsWith(QStringLiteral("usage: quillon-cli ") + c.path))
+            // The words in the order the command takes them: "hidden FILE add".
+            const QString first = line.operands().section(u' ', 0, 0);
+            const QString rest =
+                c.actionAt == 1 ? line.operands().section(u' ', 1) : line.operands();
+            const QString usage =
+                (c.actionAt == 1 ? words[0] + u' ' + first + u' ' + words[1] : c.path) +
+                (rest.isEmpty() ? QString() : u' ' + rest) + QStringLiteral(" [options]\n");
+            EXPECT_TRUE(help.startsWith(QStringLiteral("usage: quillon-cli ") + usage))
                 << help.toStdString();
             for (const cli::OptionSpec &o : line.options())
                 EXPECT_TRUE(help.contains(QStringLiteral("--") + o.name + u' ') ||
