@@ -11,9 +11,9 @@ CommandLine::CommandLine(QString path, QString operands, QString summary)
 {
 }
 
-CommandLine &CommandLine::option(OptionSpec spec)
+CommandLine &CommandLine::option(DeclaredOption declared)
 {
-    m_options.append(std::move(spec));
+    m_options.append(std::move(declared));
     return *this;
 }
 
@@ -82,7 +82,7 @@ QString CommandLine::helpText() const
     QString text =
         QStringLiteral("usage: quillon-cli %1 [options]\n%2\n\noptions:\n").arg(words, m_summary);
     QList<std::pair<QString, QString>> rows;
-    for (const OptionSpec &o : m_options) {
+    for (const DeclaredOption &o : m_options) {
         QString left = QStringLiteral("--") + o.name;
         if (!o.valueName.isEmpty())
             left += u' ' + o.valueName;
@@ -104,7 +104,7 @@ Status CommandLine::parse(const QStringList &args)
     m_parser->setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     m_parser->addOption(
         QCommandLineOption(QStringList{QStringLiteral("h"), QStringLiteral("help")}));
-    for (const OptionSpec &o : m_options) {
+    for (const DeclaredOption &o : m_options) {
         QCommandLineOption option(o.name);
         if (!o.valueName.isEmpty())
             option.setValueName(o.valueName);
@@ -125,7 +125,7 @@ Status CommandLine::parse(const QStringList &args)
         // Qt's parser takes the next argument as the value whatever it is:
         // only a last option can lack one.
         const QString last = args.isEmpty() ? QString() : args.last();
-        for (const OptionSpec &o : m_options) {
+        for (const DeclaredOption &o : m_options) {
             if (!o.valueName.isEmpty() &&
                 (last == QStringLiteral("--") + o.name || last == QStringLiteral("-") + o.name))
                 return Status::failure(Message(msg::CliNeedsValue, QStringLiteral("--") + o.name));
@@ -134,7 +134,7 @@ Status CommandLine::parse(const QStringList &args)
     }
     // Qt's parser keeps the last of a doubled option: a script that gives
     // one twice means something it does not get.
-    for (const OptionSpec &o : m_options) {
+    for (const DeclaredOption &o : m_options) {
         if (!o.repeatable && m_parser->optionNames().count(o.name) > 1)
             return Status::failure(Message(msg::CliOptionTwice, QStringLiteral("--") + o.name));
         if (!o.choices.isEmpty() && m_parser->isSet(o.name)) {
@@ -159,7 +159,7 @@ Status CommandLine::parse(const QStringList &args)
 bool CommandLine::declares(const QString &name) const
 {
     return m_parser && std::any_of(m_options.begin(), m_options.end(),
-                                   [&](const OptionSpec &o) { return o.name == name; });
+                                   [&](const DeclaredOption &o) { return o.name == name; });
 }
 
 bool CommandLine::isSet(const QString &name) const

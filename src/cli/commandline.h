@@ -16,7 +16,7 @@
 
 namespace cli {
 
-struct OptionSpec
+struct DeclaredOption
 {
     QString name;      // without "--"
     QString valueName; // empty for a switch
@@ -32,7 +32,7 @@ public:
     // in the usage line ("FILE|FOLDER|ZIP"); summary: one line of help.
     CommandLine(QString path, QString operands, QString summary);
 
-    CommandLine &option(OptionSpec spec);
+    CommandLine &option(DeclaredOption declared);
     CommandLine &flag(const QString &name, const QString &help);
     CommandLine &value(const QString &name, const QString &valueName, const QString &help);
     CommandLine &choice(const QString &name, const QStringList &choices, const QString &help);
@@ -49,7 +49,7 @@ public:
     const QString &path() const { return m_path; }
     const QString &operands() const { return m_operands; }
     const QString &summary() const { return m_summary; }
-    const QList<OptionSpec> &options() const { return m_options; }
+    const QList<DeclaredOption> &options() const { return m_options; }
     QString helpText() const;
 
     // Parses args (after the command's words). A refusal carries its
@@ -71,7 +71,7 @@ private:
     QString m_path;
     QString m_operands;
     QString m_summary;
-    QList<OptionSpec> m_options;
+    QList<DeclaredOption> m_options;
     bool m_actionAfterOperand = false;
     int m_min = 0;
     int m_max = -1;

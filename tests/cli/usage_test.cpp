@@ -61,7 +61,7 @@ TEST(CliUsage, EveryCommandsHelpNamesEveryOptionItDeclares)
                 (rest.isEmpty() ? QString() : u' ' + rest) + QStringLiteral(" [options]\n");
             EXPECT_TRUE(help.startsWith(QStringLiteral("usage: quillon-cli ") + usage))
                 << help.toStdString();
-            for (const cli::OptionSpec &o : line.options())
+            for (const cli::DeclaredOption &o : line.options())
                 EXPECT_TRUE(help.contains(QStringLiteral("--") + o.name + u' ') ||
                             help.contains(QStringLiteral("--") + o.name + u'\n'))
                     << o.name.toStdString() << "\n"
@@ -239,7 +239,7 @@ TEST(CliUsage, TheBashCompletionOffersEveryCommandAndOption)
         const QString entry = script.section(u'\n' + QStringLiteral("        ") + word + u')', 1, 1)
                                   .section(QStringLiteral(";;"), 0, 0);
         const cli::CommandLine line = c.declare();
-        for (const cli::OptionSpec &o : line.options()) {
+        for (const cli::DeclaredOption &o : line.options()) {
             const QString option = QStringLiteral("--") + o.name;
             static const QStringList tileOptions = {
                 QStringLiteral("--folder"), QStringLiteral("--show-hidden"),
