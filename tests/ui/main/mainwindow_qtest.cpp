@@ -403,7 +403,7 @@ private slots:
         }
         const QByteArray ini = readAll(data.filePath(QStringLiteral("set.ini")));
         QVERIFY(ini.contains("[MainForm]\r\n"));
-        QVERIFY(ini.contains("structureDir=-1\r\n"));
+        QVERIFY(ini.contains("structuredir=-1\r\n"));
         QVERIFY(!ini.contains("NumRow"));
         QVERIFY(!ini.contains("IconLabelFont="));
     }
