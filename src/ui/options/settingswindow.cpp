@@ -6,8 +6,10 @@
 #include "online/onlinesettings.h"
 #include "options/languagepack.h"
 #include "options/namesync.h"
+#include "options/uitexts.h"
 #include "persistence/pictures/settingscolours.h"
 #include "session/appcontext.h"
+#include "ui/messagebox.h"
 #include "ui/options/languageapplier.h"
 
 #include <QCheckBox>
@@ -628,8 +630,9 @@ bool SettingsWindow::eventFilter(QObject *watched, QEvent *event)
         auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_S && key->modifiers() == Qt::ControlModifier) {
             if (const Status saved = saveNameList(); !saved)
-                QMessageBox::warning(this, windowTitle(),
-                                     extra("TForm2.ListSaveFailed") + u'\n' + saved.error());
+                MessageBox::warn(this, m_app.strings,
+                                 extra("TForm2.ListSaveFailed") + u'\n' + m_app.strings.text(saved),
+                                 windowTitle());
             return true;
         }
     }
@@ -648,8 +651,9 @@ void SettingsWindow::connectNamePanel()
     connect(loadListButton, &QPushButton::clicked, this, [this] { (void)reloadNameList(); });
     connect(saveListButton, &QPushButton::clicked, this, [this] {
         if (const Status saved = saveNameList(); !saved)
-            QMessageBox::warning(this, windowTitle(),
-                                 extra("TForm2.ListSaveFailed") + u'\n' + saved.error());
+            MessageBox::warn(this, m_app.strings,
+                             extra("TForm2.ListSaveFailed") + u'\n' + m_app.strings.text(saved),
+                             windowTitle());
     });
     connect(findNameButton, &QPushButton::clicked, this, &SettingsWindow::findInList);
     connect(nameSearchBox, &QLineEdit::returnPressed, this, &SettingsWindow::findInList);
@@ -665,7 +669,7 @@ void SettingsWindow::connectNamePanel()
     // shows here too, and can be stopped here.
     connect(&m_sync, &NameSync::started, this, [this] {
         if (syncButton->isEnabled()) {
-            syncLog->appendPlainText(m_app.strings.str(111));
+            syncLog->appendPlainText(m_app.strings.str(ui::text::UpdateProgress));
             syncProgress->setValue(0);
             syncCountLabel->setText(QStringLiteral("0/0"));
         }
@@ -677,7 +681,7 @@ void SettingsWindow::connectNamePanel()
     connect(&m_sync, &NameSync::logLine, syncLog, &QPlainTextEdit::appendPlainText);
     connect(&m_sync, &NameSync::finished, this, [this](const Status &outcome) {
         syncButton->setEnabled(true);
-        syncButton->setText(m_app.strings.str(108));
+        syncButton->setText(m_app.strings.str(ui::text::Sync));
         stopSyncButton->hide();
         // A run that ended before counting anything has no count to show.
         if (syncCountLabel->text() == QStringLiteral("0/0"))
@@ -810,9 +814,9 @@ void SettingsWindow::startSync()
             syncLog->appendPlainText(extra("TForm2.RightAnswer"));
         }
         syncLog->show();
-        syncLog->setPlainText(m_app.strings.str(111));
+        syncLog->setPlainText(m_app.strings.str(ui::text::UpdateProgress));
         syncButton->setEnabled(false);
-        syncButton->setText(m_app.strings.str(108));
+        syncButton->setText(m_app.strings.str(ui::text::Sync));
         syncStatusLabel->setText(extra("TForm2.Syncing"));
         stopSyncButton->show();
         // The memo is an edit of the list: what the user changed reaches
@@ -843,7 +847,7 @@ void SettingsWindow::stopSync()
     syncProgress->setValue(syncProgress->maximum());
     syncStatusLabel->setText(extra("TForm2.Cancelled"));
     syncButton->setEnabled(true);
-    syncButton->setText(m_app.strings.str(108));
+    syncButton->setText(m_app.strings.str(ui::text::Sync));
     stopSyncButton->hide();
     syncLog->appendPlainText(extra("TForm2.CancelledByUser"));
 }

@@ -300,7 +300,7 @@ private slots:
         HiddenUidWindow hidden(*m_app);
         hidden.show();
         QNetworkAccessManager network;
-        UpdateWindow update(network);
+        UpdateWindow update(network, m_app->strings);
         update.show();
         const auto text = [](QWidget *w, const char *name) {
             return w->findChild<QAbstractButton *>(QString::fromLatin1(name))->text();
