@@ -478,9 +478,10 @@ TEST(Release, KeygenSignPublishInstall)
         testsupport::readAll(work.filePath("quillon-release.public")).trimmed());
     ASSERT_EQ(publicKey.size(), 32);
     EXPECT_TRUE(keygen.out.contains("ReleaseKey=" + publicKey.toBase64()));
+    // Refused, as every command refuses to write over a file that is there.
     EXPECT_EQ(testsupport::runCli({"release", "keygen", "--out", work.filePath("quillon-release")})
                   .exitCode,
-              1)
+              2)
         << "an existing key is never replaced";
 
     QDir(work.path()).mkpath("folder/lib");
