@@ -47,10 +47,8 @@ int runUnpack(const cli::CommandLine &line)
     }
     if (model) {
         const Result<mif::UnpackedFolder> unpacked = mif::unpackToFolder(model.value(), args[1]);
-        if (!unpacked) {
-            cli::err(QStringLiteral("mif: ") + unpacked.error());
-            return 1;
-        }
+        if (!unpacked)
+            return cli::fail(QDir::toNativeSeparators(args[1]), unpacked.status(), 1);
         if (!unpacked.value().inexact.isEmpty())
             cli::err(QStringLiteral("mif: %1 cannot give this file back byte for byte: %2")
                          .arg(mif::kManifestName, unpacked.value().inexact));
@@ -93,15 +91,10 @@ int packFrom(const QString &folder, const QString &target)
     if (!QFileInfo(folder).isDir())
         return cli::fail(QDir::toNativeSeparators(folder), Message(msg::CliNoSuchFolder));
     const Result<mif::MifModel> model = mif::modelFromFolder(folder);
-    if (!model) {
-        cli::err(
-            QStringLiteral("mif: %1: %2").arg(QDir::toNativeSeparators(folder), model.error()));
-        return 2;
-    }
-    if (const Status written = model.value().write(target); !written) {
-        cli::err(QStringLiteral("mif: ") + written.error());
-        return 2;
-    }
+    if (!model)
+        return cli::fail(QDir::toNativeSeparators(folder), model.status(), 2);
+    if (const Status written = model.value().write(target); !written)
+        return cli::fail(QDir::toNativeSeparators(target), written, 2);
     cli::out(QStringLiteral("Save complete\n"));
     return 0;
 }
@@ -176,10 +169,8 @@ int runPack(const cli::CommandLine &line)
             cli::err(QStringLiteral("mif: warning: %1").arg(loss));
     }
     const Status written = writer.write(target);
-    if (!written) {
-        cli::err(QStringLiteral("mif: ") + written.error());
-        return 2;
-    }
+    if (!written)
+        return cli::fail(QDir::toNativeSeparators(target), written, 2);
     cli::out(QStringLiteral("Save complete\n"));
     return 0;
 }
