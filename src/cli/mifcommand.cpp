@@ -61,7 +61,7 @@ int runUnpack(const QStringList &args)
         return 2;
     const Result<mif::MifModel> model = mif::MifModel::read(mifPath);
     if (model && model.value().slotCount() == 0) {
-        cli::err(MifUnpacker::corruptedMessage());
+        cli::err(messages::render(MifUnpacker::corruptedMessage(), MessageLanguage::English));
         return 1;
     }
     if (model) {
@@ -72,7 +72,8 @@ int runUnpack(const QStringList &args)
         }
         if (!unpacked.value().inexact.isEmpty())
             cli::err(QStringLiteral("mif: %1 cannot give this file back byte for byte: %2")
-                         .arg(mif::kManifestName, unpacked.value().inexact));
+                         .arg(mif::kManifestName, messages::render(unpacked.value().inexact,
+                                                                   MessageLanguage::English)));
         cli::out(QStringLiteral("Unpacked %1 icons into %2\n")
                      .arg(model.value().slotCount())
                      .arg(QDir::toNativeSeparators(args[1])));
@@ -87,7 +88,7 @@ int runUnpack(const QStringList &args)
                                 "no %2 is written")
                      .arg(model.error(), mif::kManifestName));
     if (unpacker.failure() == MifUnpacker::Failure::NoEntries) {
-        cli::err(MifUnpacker::corruptedMessage());
+        cli::err(messages::render(MifUnpacker::corruptedMessage(), MessageLanguage::English));
         return 1;
     }
     if (!unpacked) {
@@ -210,8 +211,9 @@ int runPack(const QStringList &args)
             cli::err(
                 QStringLiteral("mif: %1 is packed as SVG text: it cannot be compressed").arg(name));
         // What the format cannot hold is a warning: the MIF is written all the same.
-        for (const QString &loss : compression.losses)
-            cli::err(QStringLiteral("mif: warning: %1").arg(loss));
+        for (const Message &loss : compression.losses)
+            cli::err(QStringLiteral("mif: warning: %1")
+                         .arg(messages::render(loss, MessageLanguage::English)));
     }
     const Status written = writer.write(target);
     if (!written) {
@@ -288,7 +290,7 @@ int runList(const QStringList &args)
         }
         if (json)
             cli::out(QStringLiteral("{\"slots\": []}\n"));
-        cli::err(MifUnpacker::corruptedMessage());
+        cli::err(messages::render(MifUnpacker::corruptedMessage(), MessageLanguage::English));
         return 1;
     }
     const QString problem = model ? QStringLiteral("the table names no icon") : model.error();
@@ -364,9 +366,10 @@ int runRender(const QStringList &args)
     } else {
         const MifListing listing = listMif(paths[0]);
         if (listing.records.isEmpty()) {
-            cli::err(listing.failure == MifUnpacker::Failure::NoEntries
-                         ? MifUnpacker::corruptedMessage()
-                         : QStringLiteral("mif: ") + listing.status.error());
+            cli::err(
+                listing.failure == MifUnpacker::Failure::NoEntries
+                    ? messages::render(MifUnpacker::corruptedMessage(), MessageLanguage::English)
+                    : QStringLiteral("mif: ") + listing.status.error());
             return listing.failure == MifUnpacker::Failure::NoEntries ? 1 : 2;
         }
         cli::err(QStringLiteral("mif: offset table not used (%1); icons are named in file order")

@@ -49,9 +49,10 @@ int runNvg(const QStringList &args)
                      .arg(QDir::toNativeSeparators(inPath), drawing.error()));
         return 1;
     }
-    for (const QString &warning : drawing.value().warnings)
-        cli::err(
-            QStringLiteral("quillon-cli: %1: %2").arg(QDir::toNativeSeparators(inPath), warning));
+    for (const Message &warning : drawing.value().warnings)
+        cli::err(QStringLiteral("quillon-cli: %1: %2")
+                     .arg(QDir::toNativeSeparators(inPath),
+                          messages::render(warning, MessageLanguage::English)));
     nvg::SvgOptions options;
     options.width = options.height = size;
     const QByteArray svg = nvg::toSvg(drawing.value(), options);

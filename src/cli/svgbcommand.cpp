@@ -35,7 +35,7 @@ int runSvgb(const QStringList &args)
     }
     const QByteArray bytes = in.readAll();
     const bool decode = args[0] == QLatin1String("decode");
-    QStringList losses;
+    QList<Message> losses;
     const Result<QByteArray> converted =
         decode ? svgb::decodeToSvg(bytes) : svgb::encodeSvg(bytes, &losses);
     if (!converted) {
@@ -49,8 +49,9 @@ int runSvgb(const QStringList &args)
         return 2;
     }
     // The output is whole and usable: what it lost is a warning, never a failure.
-    for (const QString &loss : std::as_const(losses))
-        cli::err(
-            QStringLiteral("svgb: %1: warning: %2").arg(QDir::toNativeSeparators(args[1]), loss));
+    for (const Message &loss : std::as_const(losses))
+        cli::err(QStringLiteral("svgb: %1: warning: %2")
+                     .arg(QDir::toNativeSeparators(args[1]),
+                          messages::render(loss, MessageLanguage::English)));
     return 0;
 }

@@ -5,7 +5,6 @@
 #include "edits/creation.h"
 #include "edits/properties.h"
 #include "edits/tilepicture.h"
-#include "mif/mifunpacker.h"
 #include "options/languagepack.h"
 
 #include <QTemporaryDir>
@@ -44,9 +43,6 @@ TEST(ComposedCoreAnswers, ReadAsWholeSentencesInTheEnglishPack)
                         "be empty or only a blank")},
         {changing::kForbiddenNameMessage,
          QStringLiteral("\r\nA name cannot contain these characters\r\n<>\\/\"|:*?")},
-        {MifUnpacker::corruptedMessage(),
-         QStringLiteral("Hm! maybe this is corrupted mif file?! Operation was canceled\r\nNo "
-                        "icons were found in the MIF file!")},
     };
     for (const auto &c : cases) {
         ASSERT_FALSE(c.core.isEmpty());

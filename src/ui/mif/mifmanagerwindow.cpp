@@ -409,6 +409,17 @@ void MifManagerWindow::message(QMessageBox::Icon icon, const QString &text)
         messenger(icon, m_app.strings.translated(text));
 }
 
+void MifManagerWindow::message(QMessageBox::Icon icon, const Message &text)
+{
+    if (messenger)
+        messenger(icon, m_app.strings.text(text));
+}
+
+void MifManagerWindow::logLine(const Message &line, bool red)
+{
+    logLine(m_app.strings.text(line), red);
+}
+
 void MifManagerWindow::logLine(const QString &line, bool red)
 {
     log->appendPlainText(m_app.strings.translated(line));
@@ -473,12 +484,12 @@ void MifManagerWindow::openMif()
     m_pack.setConvertSvgb(convertBox->isChecked());
     if (const Status opened = m_pack.open(path); !opened) {
         setIdle();
-        message(QMessageBox::Warning, opened.error());
+        message(QMessageBox::Warning, opened.message());
         return;
     }
     if (m_pack.recovered()) {
         const QString text = m_app.strings.extra(QStringLiteral("TSVGForm.Recovered"))
-                                 .arg(m_app.strings.translated(m_pack.recoveryReason()));
+                                 .arg(m_app.strings.text(m_pack.recoveryReason()));
         logLine(text, true);
         message(QMessageBox::Warning, text);
     }
@@ -497,7 +508,7 @@ void MifManagerWindow::loadFolder()
         return;
     const Result<mif::IconDepth> depth = chosenDepth();
     if (!depth) {
-        message(QMessageBox::Warning, depth.error());
+        message(QMessageBox::Warning, depth.message());
         return;
     }
     m_openTimer.start();
@@ -507,13 +518,13 @@ void MifManagerWindow::loadFolder()
     logLine(m_app.strings.extra(QStringLiteral("TSVGForm.CopyingToTemp")));
     m_pack.setConvertSvgb(convertBox->isChecked());
     const mifwork::MifPack::FolderLoad load = m_pack.loadFolder(folder, depth.value());
-    for (const QString &skipped : load.skipped)
+    for (const Message &skipped : load.skipped)
         logLine(m_app.strings.extra(QStringLiteral("TSVGForm.Skipped"))
-                    .arg(m_app.strings.translated(skipped)),
+                    .arg(m_app.strings.text(skipped)),
                 true);
     if (!load.status) {
         setIdle();
-        message(QMessageBox::Warning, load.status.error());
+        message(QMessageBox::Warning, load.status.message());
         return;
     }
     setWindowTitle(kCaption + QStringLiteral(" -\"") + m_pack.mifPath() + u'"');
@@ -527,7 +538,7 @@ void MifManagerWindow::addIcon()
 {
     if (!m_pack.isOpen()) {
         if (const Status s = m_pack.startNew(); !s) {
-            message(QMessageBox::Warning, s.error());
+            message(QMessageBox::Warning, s.message());
             return;
         }
         setWindowTitle(kCaption + QStringLiteral(" -") + m_pack.mifPath());
@@ -547,13 +558,13 @@ void MifManagerWindow::addIcon()
         return;
     const Result<mif::IconDepth> depth = chosenDepth();
     if (!depth) {
-        message(QMessageBox::Warning, depth.error());
+        message(QMessageBox::Warning, depth.message());
         return;
     }
     m_pack.setConvertSvgb(convertBox->isChecked());
     const Result<int> added = m_pack.add(source, depth.value());
     if (!added) {
-        message(QMessageBox::Warning, added.error());
+        message(QMessageBox::Warning, added.message());
         return;
     }
     while (m_tiles.size() < m_pack.tileCount()) {
@@ -744,7 +755,7 @@ void MifManagerWindow::replaceTile(int index)
         return;
     m_pack.setConvertSvgb(convertBox->isChecked());
     if (const Status replaced = m_pack.replace(index, source); !replaced) {
-        message(QMessageBox::Warning, replaced.error());
+        message(QMessageBox::Warning, replaced.message());
         return;
     }
     drawTile(index);
@@ -756,7 +767,7 @@ void MifManagerWindow::deleteTile(int index)
         m_pack.tile(index).kind == mifwork::TileInfo::Kind::Placeholder)
         return;
     if (const Status cleared = m_pack.clearSlot(index); !cleared) {
-        message(QMessageBox::Warning, cleared.error());
+        message(QMessageBox::Warning, cleared.message());
         return;
     }
     drawTile(index);
@@ -772,7 +783,7 @@ void MifManagerWindow::closeGapTile(int index)
         return;
     const Status closed = m_pack.closeGap(index);
     if (!closed)
-        message(QMessageBox::Warning, closed.error());
+        message(QMessageBox::Warning, closed.message());
     // The model moved on, or nothing changed: the grid shows what it holds.
     while (m_tiles.size() > m_pack.tileCount()) {
         delete m_tiles.last().panel;
@@ -826,7 +837,7 @@ void MifManagerWindow::chooseTile(int index)
         mifwork::chooseIcon({m_pack.mifPath(), tile.iconId, m_iconTargetPath,
                              !m_app.document.isMatrix(), m_app.temp.path()});
     if (!chosen) {
-        message(QMessageBox::Warning, chosen.error());
+        message(QMessageBox::Warning, chosen.message());
         return;
     }
     m_app.session.addMifListEntry(chosen.value().mifListEntry,
@@ -908,11 +919,11 @@ void MifManagerWindow::saveDone(const mifwork::PackReport &report, const QString
     }
     for (const QString &name : report.uncompressed)
         logLine(m_app.strings.extra(QStringLiteral("TSVGForm.NotCompressed")).arg(name), true);
-    for (const QString &loss : report.losses)
+    for (const Message &loss : report.losses)
         logLine(loss, true);
     if (!report.status) {
-        logLine(report.status.error(), true);
-        message(QMessageBox::Warning, report.status.error());
+        logLine(report.status.message(), true);
+        message(QMessageBox::Warning, report.status.message());
         return;
     }
     for (int i = 0; i < m_tiles.size(); ++i)
@@ -943,7 +954,7 @@ void MifManagerWindow::clear()
     m_clearing = true;
     removeTiles();
     if (const Status cleared = m_pack.clear(); !cleared)
-        message(QMessageBox::Warning, cleared.error());
+        message(QMessageBox::Warning, cleared.message());
     addButton->setText(m_app.strings.str(136));
     saveButton->setEnabled(false);
     setWindowTitle(kCaption);

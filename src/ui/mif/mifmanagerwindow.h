@@ -163,10 +163,12 @@ private:
     void showCentred();
     QString takePath(const QString &kind, const QString &suggestion);
     void message(QMessageBox::Icon icon, const QString &text);
+    void message(QMessageBox::Icon icon, const Message &text);
     bool ask(const QString &question);
     // Opens a file or folder with the system's handler; a failure is shown.
     void openLocal(const QString &path);
     void logLine(const QString &line, bool red = false);
+    void logLine(const Message &line, bool red = false);
     void setBusy(const QString &banner);
     void setIdle();
     Result<mif::IconDepth> chosenDepth();
