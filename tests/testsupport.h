@@ -2,6 +2,8 @@
 // running quillon-cli.
 #pragma once
 
+#include "base/message.h"
+
 #include <QByteArray>
 #include <QColor>
 #include <QProcessEnvironment>
@@ -15,6 +17,13 @@
 inline void PrintTo(const QString &s, std::ostream *os)
 {
     *os << '"' << s.toStdString() << '"';
+}
+
+// A message as its key and English text.
+inline void PrintTo(const Message &m, std::ostream *os)
+{
+    *os << messages::keyName(m.key()).toStdString() << " \""
+        << messages::render(m, MessageLanguage::English).toStdString() << '"';
 }
 
 namespace testsupport {

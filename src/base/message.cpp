@@ -12,14 +12,8 @@ struct Entry
     const char *russian;
 };
 
-constexpr MessageKind Notice = MessageKind::Notice;
-constexpr MessageKind Failed = MessageKind::Failed;
-constexpr MessageKind Unreadable = MessageKind::Unreadable;
-constexpr MessageKind Damaged = MessageKind::Damaged;
-constexpr MessageKind Refused = MessageKind::Refused;
-constexpr MessageKind WriteFailed = MessageKind::WriteFailed;
-constexpr MessageKind Network = MessageKind::Network;
-constexpr MessageKind Cancelled = MessageKind::Cancelled;
+// The table names kinds without their enum's name.
+using enum MessageKind;
 
 constexpr std::array<Entry, msg::KeyCount> kTable{{
 #define QUILLON_MESSAGE(name, kind, english, russian) {#name, kind, english, russian},

@@ -1,5 +1,6 @@
 // quillon-cli mif: unpack, pack, list and render MIF icon packs.
 #include "cli/commands.h"
+#include "cli/listing.h"
 #include "cli/modules.h"
 #include "cli/output.h"
 #include "cli/render/iconrender.h"
@@ -20,45 +21,25 @@
 
 namespace {
 
-const char *kMifUsage =
-    "usage: quillon-cli mif unpack FILE.mif OUTDIR      (payloads and OUTDIR/mif.json)\n"
-    "       quillon-cli mif pack OUT.mif --from DIR      (the MIF that DIR/mif.json describes)\n"
-    "       quillon-cli mif pack OUT.mif [--depth c32] [--compress-svg] FILE...\n"
-    "       quillon-cli mif pack OUT.mif [--compress-svg] --list svgs.lst\n"
-    "       quillon-cli mif list FILE.mif [--json]\n"
-    "       quillon-cli mif render FILE.mif OUTDIR [--size N]\n";
-
-int usage(const QString &problem = {})
-{
-    if (!problem.isEmpty())
-        cli::err(QStringLiteral("mif: ") + problem);
-    cli::err(QString::fromLatin1(kMifUsage));
-    return 2;
-}
-
 // A missing input is the caller's mistake; the unpacker itself would treat it
 // as an empty pack.
-bool checkInput(const QString &path)
+// The exit code of a missing input or folder (0 for a file that is there).
+int checkInput(const QString &path)
 {
     const QFileInfo info(path);
-    if (!info.exists()) {
-        cli::err(QStringLiteral("mif: no such file: %1").arg(QDir::toNativeSeparators(path)));
-        return false;
-    }
-    if (info.isDir()) {
-        cli::err(QStringLiteral("mif: %1 is a folder").arg(QDir::toNativeSeparators(path)));
-        return false;
-    }
-    return true;
+    if (!info.exists())
+        return cli::fail(QDir::toNativeSeparators(path), Message(msg::FileNotFound, path));
+    if (info.isDir())
+        return cli::fail(QDir::toNativeSeparators(path), Message(msg::CliIsAFolder));
+    return 0;
 }
 
-int runUnpack(const QStringList &args)
+int runUnpack(const cli::CommandLine &line)
 {
-    if (args.size() != 2)
-        return usage(QStringLiteral("unpack takes FILE.mif and OUTDIR"));
+    const QStringList args = line.positional();
     const QString &mifPath = args[0];
-    if (!checkInput(mifPath))
-        return 2;
+    if (const int missing = checkInput(mifPath))
+        return missing;
     const Result<mif::MifModel> model = mif::MifModel::read(mifPath);
     if (model && model.value().slotCount() == 0) {
         cli::err(messages::render(MifUnpacker::corruptedMessage(), MessageLanguage::English));
@@ -110,10 +91,8 @@ int runUnpack(const QStringList &args)
 
 int packFrom(const QString &folder, const QString &target)
 {
-    if (!QFileInfo(folder).isDir()) {
-        cli::err(QStringLiteral("mif: no such folder: %1").arg(QDir::toNativeSeparators(folder)));
-        return 2;
-    }
+    if (!QFileInfo(folder).isDir())
+        return cli::fail(QDir::toNativeSeparators(folder), Message(msg::CliNoSuchFolder));
     const Result<mif::MifModel> model = mif::modelFromFolder(folder);
     if (!model) {
         cli::err(
@@ -128,60 +107,43 @@ int packFrom(const QString &folder, const QString &target)
     return 0;
 }
 
-int runPack(const QStringList &args)
+int runPack(const cli::CommandLine &line)
 {
-    QString target;
-    QString depthText;
-    QString listPath;
-    QString fromFolder;
-    QStringList files;
-    bool compress = false;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString &a = args[i];
-        if (a == QLatin1String("--compress-svg")) {
-            compress = true;
-        } else if (a == QLatin1String("--depth") || a == QLatin1String("--list") ||
-                   a == QLatin1String("--from")) {
-            if (i + 1 >= args.size())
-                return usage(a + QStringLiteral(" needs a value"));
-            (a == QLatin1String("--depth")  ? depthText
-             : a == QLatin1String("--list") ? listPath
-                                            : fromFolder) = args[++i];
-        } else if (a.startsWith(QLatin1String("--"))) {
-            return usage(QStringLiteral("unknown option ") + a);
-        } else if (target.isEmpty()) {
-            target = a;
-        } else {
-            files << a;
-        }
-    }
-    if (target.isEmpty())
-        return usage(QStringLiteral("pack needs the target MIF"));
+    const QString target = line.positional(0);
+    const QStringList files = line.positional().mid(1);
+    const QString depthText = line.value(QStringLiteral("depth"));
+    const QString listPath = line.value(QStringLiteral("list"));
+    const QString fromFolder = line.value(QStringLiteral("from"));
+    const bool compress = line.isSet(QStringLiteral("compress-svg"));
+    const QString cmd = line.path();
     if (!fromFolder.isEmpty()) {
-        if (!files.isEmpty() || !listPath.isEmpty() || !depthText.isEmpty() || compress)
-            return usage(QStringLiteral("--from takes every icon and depth from %1 alone")
-                             .arg(mif::kManifestName));
+        for (const char *other : {"depth", "list", "compress-svg"}) {
+            if (line.isSet(QLatin1String(other)))
+                return cli::fail(cmd, Message(msg::CliOptionsTogether, QStringLiteral("--from"),
+                                              QStringLiteral("--") + other));
+        }
+        if (!files.isEmpty())
+            return cli::fail(cmd, Message(msg::CliUnexpectedArgument, files.first()));
         return packFrom(fromFolder, target);
     }
-    if (listPath.isEmpty() == files.isEmpty())
-        return usage(QStringLiteral("pack takes either icon files, --list or --from"));
+    if (!listPath.isEmpty() && !files.isEmpty())
+        return cli::fail(cmd, Message(msg::CliUnexpectedArgument, files.first()));
+    if (listPath.isEmpty() && files.isEmpty())
+        return cli::fail(cmd, Message(msg::CliMissingArgument, QStringLiteral("FILE...")));
     if (!listPath.isEmpty() && !depthText.isEmpty())
-        return usage(QStringLiteral("--depth applies to files named on the command line; "
-                                    "a list gives each line's depth"));
+        return cli::fail(cmd, Message(msg::CliOptionsTogether, QStringLiteral("--depth"),
+                                      QStringLiteral("--list")));
 
     MifWriter writer;
     if (!listPath.isEmpty()) {
-        if (!checkInput(listPath))
-            return 2;
-        const Status read = writer.addList(listPath);
-        if (!read) {
-            cli::err(QStringLiteral("mif: ") + read.error());
-            return 2;
-        }
+        if (const int missing = checkInput(listPath))
+            return missing;
+        if (const Status read = writer.addList(listPath); !read)
+            return cli::fail(listPath, read, 2);
     } else {
         auto depth = mif::parseDepthSwitch(depthText.isEmpty() ? QStringLiteral("c32") : depthText);
         if (!depth)
-            return usage(depth.error());
+            return cli::fail(cmd, depth.status(), 2);
         QStringList unpacked;
         for (const QString &f : files) {
             writer.addFile(f, depth.value());
@@ -260,22 +222,12 @@ int listModel(const mif::MifModel &model, bool json)
     return 0;
 }
 
-int runList(const QStringList &args)
+int runList(const cli::CommandLine &line)
 {
-    QString mifPath;
-    bool json = false;
-    for (const QString &a : args) {
-        if (a == QLatin1String("--json"))
-            json = true;
-        else if (a.startsWith(QLatin1String("--")) || !mifPath.isEmpty())
-            return usage(QStringLiteral("list takes FILE.mif and --json"));
-        else
-            mifPath = a;
-    }
-    if (mifPath.isEmpty())
-        return usage(QStringLiteral("list needs a MIF file"));
-    if (!checkInput(mifPath))
-        return 2;
+    const QString mifPath = line.positional(0);
+    const bool json = line.isSet(QStringLiteral("json"));
+    if (const int missing = checkInput(mifPath))
+        return missing;
     const Result<mif::MifModel> model = mif::MifModel::read(mifPath);
     if (model && model.value().slotCount() > 0)
         return listModel(model.value(), json);
@@ -335,17 +287,15 @@ IconRenderFunction loadIconRenderer()
         kIconRenderModule, kIconRenderSymbol, QStringLiteral("mif render")));
 }
 
-int runRender(const QStringList &args)
+int runRender(const cli::CommandLine &line)
 {
-    const cli::DrawingArgs parsed = cli::parseDrawingArgs(args, 84);
-    if (!parsed.problem.isEmpty())
-        return usage(parsed.problem);
-    const QStringList &paths = parsed.paths;
-    const int size = parsed.size;
-    if (paths.size() != 2)
-        return usage(QStringLiteral("render takes FILE.mif and OUTDIR"));
-    if (!checkInput(paths[0]))
-        return 2;
+    const QStringList paths = line.positional();
+    const auto sized = line.number(QStringLiteral("size"), 1, 4096, 84);
+    if (!sized)
+        return cli::fail(line.path(), sized.status());
+    const int size = sized.value();
+    if (const int missing = checkInput(paths[0]))
+        return missing;
     // Each payload with the name its kind gives it: the drawing judges text
     // SVG by its bytes, and the PNG is named as unpack names the payload.
     struct Payload
@@ -417,19 +367,48 @@ int runRender(const QStringList &args)
 
 } // namespace
 
-int runMif(const QStringList &args)
+void cli::addMifCommands(QList<Command> &to)
 {
-    if (args.isEmpty())
-        return usage();
-    const QString sub = args.first();
-    const QStringList rest = args.mid(1);
-    if (sub == QLatin1String("unpack"))
-        return runUnpack(rest);
-    if (sub == QLatin1String("pack"))
-        return runPack(rest);
-    if (sub == QLatin1String("list"))
-        return runList(rest);
-    if (sub == QLatin1String("render"))
-        return runRender(rest);
-    return usage(QStringLiteral("unknown mif command ") + sub);
+    const auto mifLine = [](const char *action, const char *operands, const char *summary) {
+        return CommandLine(QStringLiteral("mif ") + QLatin1String(action),
+                           QString::fromLatin1(operands), QString::fromLatin1(summary))
+            .dataOption();
+    };
+    to.append({QStringLiteral("mif unpack"),
+               [=] {
+                   return mifLine("unpack", "FILE.mif OUTDIR",
+                                  "the icons' payloads and OUTDIR/mif.json, which packs them back")
+                       .operandCount(2, 2);
+               },
+               runUnpack});
+    to.append(
+        {QStringLiteral("mif pack"),
+         [=] {
+             return mifLine("pack", "OUT.mif [FILE...]",
+                            "a MIF of icon files, of a list file, or of an unpacked folder")
+                 .value(QStringLiteral("from"), QStringLiteral("DIR"),
+                        QStringLiteral("the MIF that DIR/mif.json describes, byte for byte"))
+                 .value(QStringLiteral("depth"), QStringLiteral("DEPTH"),
+                        QStringLiteral("the colour depth of the files named (c32 unless given)"))
+                 .value(QStringLiteral("list"), QStringLiteral("FILE.lst"),
+                        QStringLiteral("the icons and depths a list file names"))
+                 .flag(QStringLiteral("compress-svg"), QStringLiteral("pack SVG icons as SVGB"))
+                 .operandCount(1, -1);
+         },
+         runPack});
+    to.append({QStringLiteral("mif list"),
+               [=] {
+                   return mifLine("list", "FILE.mif", "the icons of a MIF: id, kind, depth, size")
+                       .jsonOption()
+                       .operandCount(1, 1);
+               },
+               runList});
+    to.append({QStringLiteral("mif render"),
+               [=] {
+                   return mifLine("render", "FILE.mif OUTDIR", "every icon drawn as a PNG")
+                       .value(QStringLiteral("size"), QStringLiteral("N"),
+                              QStringLiteral("pixels, 1 to 4096 (84 unless given)"))
+                       .operandCount(2, 2);
+               },
+               runRender});
 }

@@ -11,31 +11,19 @@
 
 namespace {
 
-const char *kNvgUsage = "usage: quillon-cli nvg decode FILE.nvg OUT.svg [--size N]\n";
-
 // Icons are small; a bigger input is not an icon.
 constexpr qint64 kMaxInput = 32 * 1024 * 1024;
 
-int usage(const QString &problem)
-{
-    cli::err(QStringLiteral("nvg: ") + problem);
-    cli::err(QString::fromLatin1(kNvgUsage));
-    return 2;
-}
-
 } // namespace
 
-int runNvg(const QStringList &args)
+int runNvg(const cli::CommandLine &line)
 {
-    const cli::DrawingArgs parsed = cli::parseDrawingArgs(args, 0);
-    if (!parsed.problem.isEmpty())
-        return usage(parsed.problem);
-    const QStringList &paths = parsed.paths;
-    const int size = parsed.size;
-    if (paths.size() != 3 || paths[0] != QLatin1String("decode"))
-        return usage(QStringLiteral("nvg takes decode, FILE.nvg and OUT.svg"));
-    const QString &inPath = paths[1];
-    const QString &outPath = paths[2];
+    const auto sized = line.number(QStringLiteral("size"), 1, 4096, 0);
+    if (!sized)
+        return cli::fail(line.path(), sized.status());
+    const int size = sized.value();
+    const QString inPath = line.positional(0);
+    const QString outPath = line.positional(1);
     QFile in(inPath);
     if (!in.open(QIODevice::ReadOnly) || in.size() > kMaxInput) {
         cli::err(QStringLiteral("quillon-cli: %1: %2")

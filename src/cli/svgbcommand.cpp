@@ -11,21 +11,14 @@
 
 namespace {
 
-const char *kSvgbUsage = "usage: quillon-cli svgb decode FILE.svgb OUT.svg\n"
-                         "       quillon-cli svgb encode FILE.svg OUT.svgb\n";
-
 // Icons are small; a bigger input is not an icon.
 constexpr qint64 kMaxInput = 32 * 1024 * 1024;
 
 } // namespace
 
-int runSvgb(const QStringList &args)
+int runSvgb(const cli::CommandLine &line, bool decode)
 {
-    if (args.size() != 3 ||
-        (args[0] != QLatin1String("decode") && args[0] != QLatin1String("encode"))) {
-        cli::err(QString::fromLatin1(kSvgbUsage));
-        return 2;
-    }
+    const QStringList args = QStringList{QString()} + line.positional();
     QFile in(args[1]);
     if (!in.open(QIODevice::ReadOnly) || in.size() > kMaxInput) {
         cli::err(QStringLiteral("svgb: cannot read %1: %2")
@@ -34,7 +27,6 @@ int runSvgb(const QStringList &args)
         return 2;
     }
     const QByteArray bytes = in.readAll();
-    const bool decode = args[0] == QLatin1String("decode");
     QList<Message> losses;
     const Result<QByteArray> converted =
         decode ? svgb::decodeToSvg(bytes) : svgb::encodeSvg(bytes, &losses);
@@ -54,4 +46,32 @@ int runSvgb(const QStringList &args)
                      .arg(QDir::toNativeSeparators(args[1]),
                           messages::render(loss, MessageLanguage::English)));
     return 0;
+}
+
+// nvg decode beside them: one icon file in, one SVG out.
+int runNvg(const cli::CommandLine &line);
+
+void cli::addDrawingCommands(QList<Command> &to)
+{
+    const auto drawLine = [](const char *path, const char *operands, const char *summary) {
+        return CommandLine(QLatin1String(path), QString::fromLatin1(operands),
+                           QString::fromLatin1(summary))
+            .dataOption()
+            .operandCount(2, 2);
+    };
+    to.append(
+        {QStringLiteral("svgb decode"),
+         [=] { return drawLine("svgb decode", "FILE.svgb OUT.svg", "an SVGB icon as SVG text"); },
+         [](const CommandLine &l) { return runSvgb(l, true); }});
+    to.append({QStringLiteral("svgb encode"),
+               [=] { return drawLine("svgb encode", "FILE.svg OUT.svgb", "an SVG icon as SVGB"); },
+               [](const CommandLine &l) { return runSvgb(l, false); }});
+    to.append({QStringLiteral("nvg decode"),
+               [=] {
+                   return drawLine("nvg decode", "FILE.nvg OUT.svg",
+                                   "an NVG icon (a theme pack's record) as SVG Tiny")
+                       .value(QStringLiteral("size"), QStringLiteral("N"),
+                              QStringLiteral("the SVG's width and height in pixels, 1 to 4096"));
+               },
+               runNvg});
 }

@@ -16,8 +16,6 @@ namespace changing {
 
 namespace {
 
-const QString kAlreadyThereMessage = QStringLiteral("Элемент уже находится в этой папке");
-
 bool validIndex(const FolderState &state, int index)
 {
     return index >= 0 && index < state.tiles.size();
@@ -246,11 +244,11 @@ Result<EditOutcome> deleteElements(MenuDocument &doc, FolderState &state, int in
                                    const QVector<SelectionEntry> &multi, DtdCatalog *catalog)
 {
     if (Status s = refuseWhenOverflowed(state); !s)
-        return Result<EditOutcome>::failure(s.error());
+        return Result<EditOutcome>::failure(s);
     QVector<SelectionEntry> entries = multi;
     if (entries.isEmpty()) {
         if (!validIndex(state, index))
-            return Result<EditOutcome>::failure(kNoTileMessage);
+            return Result<EditOutcome>::failure(Message(msg::EditNoTile));
         const ElementText e = elementExtent(doc, state, index);
         entries.append({e.position, int(e.text.size())});
     }
@@ -258,14 +256,14 @@ Result<EditOutcome> deleteElements(MenuDocument &doc, FolderState &state, int in
     for (const SelectionEntry &e : entries) {
         if (e.length <= 0 || e.position < r.start || e.position + e.length > r.end ||
             doc.text().at(e.position) != u'<')
-            return Result<EditOutcome>::failure(kNoTileMessage);
+            return Result<EditOutcome>::failure(Message(msg::EditNoTile));
     }
     std::sort(entries.begin(), entries.end(), [](const SelectionEntry &a, const SelectionEntry &b) {
         return a.position > b.position;
     });
     for (int i = 1; i < entries.size(); ++i) {
         if (entries[i].position + entries[i].length > entries[i - 1].position)
-            return Result<EditOutcome>::failure(kNoTileMessage); // overlapping entries
+            return Result<EditOutcome>::failure(Message(msg::EditNoTile)); // overlapping entries
     }
     // An element alone on its line takes the line with it: no blank line is
     // left where it stood.
@@ -277,7 +275,7 @@ Result<EditOutcome> deleteElements(MenuDocument &doc, FolderState &state, int in
         taken.append({lines.last().position, lines.last().length});
     }
     if (Status s = commentguard::checkEdit(doc.text(), taken); !s)
-        return Result<EditOutcome>::failure(s.error());
+        return Result<EditOutcome>::failure(s);
     QStringList ids;
     RangeTracker tracker(doc, state);
     for (int i = 0; i < entries.size(); ++i) {
@@ -335,7 +333,7 @@ Status checkName(const QString &name)
         return Status::success();
     for (QChar c : name) {
         if (kForbiddenNameChars.contains(c))
-            return Status::failure(kForbiddenNameMessage);
+            return Status::failure(Message(msg::EditNameCharsRefused, kForbiddenNameChars));
     }
     return Status::success();
 }
@@ -387,11 +385,11 @@ Result<RenameOutcome> renameElement(MenuDocument &doc, FolderState &state, int i
                                     const NameResolver *resolver, AppNameDatabase *names)
 {
     if (!validIndex(state, index))
-        return Result<RenameOutcome>::failure(kNoTileMessage);
+        return Result<RenameOutcome>::failure(Message(msg::EditNoTile));
     if (!request.removeNameTags) {
         for (const QString *n : {&request.shortName, &request.longName, &request.title}) {
             if (Status s = checkName(*n); !s)
-                return Result<RenameOutcome>::failure(s.error());
+                return Result<RenameOutcome>::failure(s);
         }
     }
     const RenameSetup setup = prepareRename(doc, state, index, caption);
@@ -418,25 +416,25 @@ Result<RenameOutcome> renameWithEntities(MenuDocument &doc, FolderState &state, 
 {
     using R = Result<RenameOutcome>;
     if (!validIndex(state, index))
-        return R::failure(kNoTileMessage);
+        return R::failure(Message(msg::EditNoTile));
     const RenameSetup setup = prepareRename(doc, state, index, QString());
     const QString shortId = text::trimmed(rename.shortId);
     const QString longId = text::trimmed(rename.longId);
     const QString titleId = setup.isFolder ? text::trimmed(rename.titleId) : QString();
     if (shortId.isEmpty() || longId.isEmpty() || (setup.isFolder && titleId.isEmpty()))
-        return R::failure(kEmptyIdentifiersMessage);
+        return R::failure(Message(msg::EditIdentifiersIncomplete));
     for (const QString *id : {&shortId, &longId, &titleId}) {
         if (!id->isEmpty())
             if (Status s = DtdCatalog::checkEntityIdentifier(*id); !s)
-                return R::failure(s.error());
+                return R::failure(s);
     }
     if (catalog.isEmpty())
-        return R::failure(kNoLanguagesMessage);
+        return R::failure(Message(msg::EditNoLanguages));
     if (rename.language < 0 || rename.language >= catalog.size())
-        return R::failure(kNoLanguagesMessage);
+        return R::failure(Message(msg::EditNoLanguages));
     for (const QString *t : {&rename.shortText, &rename.longText, &rename.titleText}) {
         if (Status s = DtdCatalog::checkEntityText(*t); !s)
-            return R::failure(s.error());
+            return R::failure(s);
     }
     // Changed identifiers are renamed in every language first, as the window
     // does when its identifier edits change.
@@ -445,7 +443,7 @@ Result<RenameOutcome> renameWithEntities(MenuDocument &doc, FolderState &state, 
     for (const auto &[oldId, newId] : renames) {
         if (!oldId.isEmpty() && !newId.isEmpty() && oldId != newId)
             if (Status s = catalog.renameEntity(oldId, newId); !s)
-                return R::failure(s.error());
+                return R::failure(s);
     }
     for (const auto &[id, value] :
          {std::pair{shortId, rename.shortText}, std::pair{longId, rename.longText},
@@ -453,7 +451,7 @@ Result<RenameOutcome> renameWithEntities(MenuDocument &doc, FolderState &state, 
         if (id.isEmpty())
             continue;
         if (Status s = catalog.setEntity(rename.language, id, value); !s)
-            return R::failure(s.error());
+            return R::failure(s);
     }
     RenameRequest request;
     request.shortName = u'&' + shortId + u';';
@@ -568,11 +566,11 @@ Result<EditOutcome> moveElements(MenuDocument &doc, FolderState &state, int inde
 {
     using R = Result<EditOutcome>;
     if (Status s = refuseWhenOverflowed(state); !s)
-        return R::failure(s.error());
+        return R::failure(s);
     QVector<SelectionEntry> entries = multi;
     if (entries.isEmpty()) {
         if (!validIndex(state, index))
-            return R::failure(kNoTileMessage);
+            return R::failure(Message(msg::EditNoTile));
         const ElementText e = elementExtent(doc, state, index);
         entries.append({e.position, int(e.text.size())});
     }
@@ -581,7 +579,7 @@ Result<EditOutcome> moveElements(MenuDocument &doc, FolderState &state, int inde
     for (const SelectionEntry &e : entries) {
         if (e.length <= 0 || e.position < r.start || e.position + e.length > r.end ||
             t.at(e.position) != u'<')
-            return R::failure(kNoTileMessage);
+            return R::failure(Message(msg::EditNoTile));
     }
     const DialectTags &tags = doc.tags();
     const int k = int(tags.folderClose.size());
@@ -591,15 +589,15 @@ Result<EditOutcome> moveElements(MenuDocument &doc, FolderState &state, int inde
     } else if (target >= 2 && target <= t.size() && t.mid(target - 2, 2) == QLatin1String("/>")) {
         const int lt = int(t.lastIndexOf(u'<', target - 1));
         if (lt < 0 || !text::has(QStringView(t).mid(lt, target - lt), tags.folderOpen))
-            return R::failure(kNotAFolderTargetMessage);
+            return R::failure(Message(msg::EditTargetNotFolder));
         selfClosing = true;
     } else {
-        return R::failure(kNotAFolderTargetMessage);
+        return R::failure(Message(msg::EditTargetNotFolder));
     }
     if (r.valid && target == r.end + k)
-        return R::failure(kAlreadyThereMessage);
+        return R::failure(Message(msg::EditAlreadyThere));
     if (!targetAllowed(state, entries, target, k))
-        return R::failure(kTargetInsideMessage);
+        return R::failure(Message(msg::EditTargetInside));
 
     QString moved;
     for (const SelectionEntry &e : entries)
@@ -611,7 +609,7 @@ Result<EditOutcome> moveElements(MenuDocument &doc, FolderState &state, int inde
     });
     for (int i = 1; i < entries.size(); ++i) {
         if (entries[i].position + entries[i].length > entries[i - 1].position)
-            return R::failure(kNoTileMessage);
+            return R::failure(Message(msg::EditNoTile));
     }
     // Elements that stand on lines of their own move with their lines (and a
     // comment line above that names them), into a line of their own in front
@@ -640,7 +638,7 @@ Result<EditOutcome> moveElements(MenuDocument &doc, FolderState &state, int inde
     }
     const int receiving = lineWise ? slot->lineStart : selfClosing ? target - 2 : target - k;
     if (Status s = commentguard::checkEdit(t, taken, {receiving}); !s)
-        return R::failure(s.error());
+        return R::failure(s);
     if (lineWise) {
         QVector<textlayout::Span> inTextOrder = spans;
         std::sort(inTextOrder.begin(), inTextOrder.end(),
@@ -686,9 +684,9 @@ Result<ReorderOutcome> reorderByKey(MenuDocument &doc, FolderState &state, int i
     using R = Result<ReorderOutcome>;
     using gridlayout::NavKey;
     if (Status s = refuseWhenOverflowed(state); !s)
-        return R::failure(s.error());
+        return R::failure(s);
     if (!validIndex(state, index))
-        return R::failure(kNoTileMessage);
+        return R::failure(Message(msg::EditNoTile));
     const gridlayout::NavResult nav =
         gridlayout::navigate(key, index, int(state.tiles.size()), std::max(1, perRow), true);
     ReorderOutcome out;
@@ -727,7 +725,7 @@ Result<ReorderOutcome> reorderByKey(MenuDocument &doc, FolderState &state, int i
         to = down ? placed->second : placed->first;
     }
     if (Status s = checkSpanMove(doc, from, end - from, to); !s)
-        return R::failure(s.error());
+        return R::failure(s);
     moveSpan(doc, state, from, end - from, to, fromIndex, toIndex);
     out.moved = true;
     out.first = std::min(b, j);
@@ -739,9 +737,9 @@ Result<ReorderOutcome> dragReorder(MenuDocument &doc, FolderState &state, int fr
 {
     using R = Result<ReorderOutcome>;
     if (Status s = refuseWhenOverflowed(state); !s)
-        return R::failure(s.error());
+        return R::failure(s);
     if (!validIndex(state, from) || !validIndex(state, to))
-        return R::failure(kNoTileMessage);
+        return R::failure(Message(msg::EditNoTile));
     ReorderOutcome out;
     out.select = to;
     if (from == to)
@@ -756,7 +754,7 @@ Result<ReorderOutcome> dragReorder(MenuDocument &doc, FolderState &state, int fr
         dest = to < from ? placed->first : placed->second;
     }
     if (Status s = checkSpanMove(doc, start, end - start, dest); !s)
-        return R::failure(s.error());
+        return R::failure(s);
     moveSpan(doc, state, start, end - start, dest, from, to);
     out.moved = true;
     out.first = std::min(from, to);

@@ -28,20 +28,8 @@ struct SelectionEntry
 
 namespace changing {
 
-inline const QString kNoTileMessage = QStringLiteral("Не выбрана иконка");
-inline const QString kTargetInsideMessage =
-    QStringLiteral("Папку нельзя переместить в саму себя или в её вложенную папку");
-inline const QString kNotAFolderTargetMessage =
-    QStringLiteral("Цель перемещения не является папкой");
-inline const QString kNoLanguagesMessage =
-    QStringLiteral("Ошибка!\rЯзыковые dtd файлы не выбраны!");
-inline const QString kEmptyIdentifiersMessage =
-    QStringLiteral("Ошибка! Не все поля заполнены для определителей!\r"
-                   "Определители не могут быть пустыми или состоять из пробела");
 // The nine characters the rename window refuses in a name, in this order.
 inline const QString kForbiddenNameChars = QStringLiteral("<>\\/\"|:*?");
-inline const QString kForbiddenNameMessage =
-    QStringLiteral("\rИмя не может содержать эти символы\r") + kForbiddenNameChars;
 inline const QString kUnnamedFolder = QStringLiteral("==unnamed folder==");
 inline const QString kRootTargetName = QStringLiteral("<-в корень");
 
@@ -93,7 +81,7 @@ RenameSetup prepareRename(const MenuDocument &doc, const FolderState &state, int
                           const QString &caption);
 
 // The rename window's "Ок" check of one name: blank passes, else the first of
-// the nine forbidden characters fails with kForbiddenNameMessage. (ValidateName)
+// the nine forbidden characters fails with EditNameCharsRefused. (ValidateName)
 Status checkName(const QString &name);
 
 struct RenameRequest

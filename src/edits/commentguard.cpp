@@ -31,11 +31,11 @@ Status checkEdit(QStringView text, const QList<Range> &taken, const QList<int> &
     const Comments comments(text);
     for (const Range &r : taken) {
         if (comments.cuts(r.from, r.from + r.length))
-            return Status::failure(kCommentCutMessage);
+            return Status::failure(Message(msg::EditCommentCut));
     }
     for (const int p : receiving) {
         if (comments.inside(p))
-            return Status::failure(kCommentCutMessage);
+            return Status::failure(Message(msg::EditCommentCut));
     }
     return Status::success();
 }

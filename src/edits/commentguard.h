@@ -13,10 +13,6 @@
 
 namespace commentguard {
 
-inline const QString kCommentCutMessage =
-    QStringLiteral("Правка не выполнена: она разрезала бы комментарий <!-- --> или попала бы "
-                   "внутрь него");
-
 class Comments
 {
 public:
@@ -39,7 +35,7 @@ private:
     QList<Span> m_spans;
 };
 
-// Refuses with kCommentCutMessage when one of the ranges [from, from + length)
+// Refuses with EditCommentCut when one of the ranges [from, from + length)
 // would cut a comment or one of the positions receiving text lies inside one.
 struct Range
 {

@@ -162,7 +162,7 @@ QList<std::pair<int, int>> defaultAttributes(const QString &t)
 Status checkAttributeValue(const QString &value)
 {
     if (containsAny(value, kAttributeChars))
-        return Status::failure(kAttributeCharsMessage);
+        return Status::failure(Message(msg::EditCharsRefused, kAttributeChars));
     return Status::success();
 }
 
@@ -174,7 +174,7 @@ struct Checked
 };
 
 Result<Checked> check(const NewItemFields &input, bool matrix, const DtdCatalog *catalog,
-                      QStringList *notices)
+                      QList<Message> *notices)
 {
     Checked c;
     NewItemFields &f = c.fields;
@@ -189,7 +189,7 @@ Result<Checked> check(const NewItemFields &input, bool matrix, const DtdCatalog 
 
     if (f.dtdFace && folder &&
         (text::trimmed(f.shortId).isEmpty() || text::trimmed(f.listId).isEmpty()))
-        return Result<Checked>::failure(kMissingIdentifiersMessage);
+        return Result<Checked>::failure(Message(msg::EditMissingIdentifiers));
     // Every identifier given becomes a name, so each must be an XML name,
     // also when no language receives it.
     if (f.dtdFace) {
@@ -198,33 +198,33 @@ Result<Checked> check(const NewItemFields &input, bool matrix, const DtdCatalog 
             if (trimmedId.isEmpty())
                 continue;
             if (Status s = DtdCatalog::checkEntityIdentifier(trimmedId); !s)
-                return Result<Checked>::failure(s.error());
+                return Result<Checked>::failure(s);
         }
     }
     // Names typed for languages that no identifier could carry would be
     // lost without a word.
     if (f.dtdFace && catalog && !catalog->isEmpty() && !dtdStepRuns(f, catalog) && anyGroupTyped(f))
-        return Result<Checked>::failure(kNamesWithoutIdentifiersMessage);
+        return Result<Checked>::failure(Message(msg::EditNamesWithoutIdentifiers));
     if (dtdStepRuns(f, catalog)) {
         for (const NameGroup &g : f.groups) {
             if (!validLanguage(catalog, g.language))
-                return Result<Checked>::failure(
-                    QStringLiteral("Нет языка dtd с номером %1").arg(g.language));
+                return Result<Checked>::failure(Message(msg::EditNoDtdLanguage, g.language));
             if (!groupTyped(g)) {
                 if (!f.confirmedMissingNames)
-                    return Result<Checked>::failure(kMissingNamesQuestion.arg(
+                    return Result<Checked>::failure(Message(
+                        msg::EditMissingNameRefused,
                         DtdCatalog::languageDisplayName(catalog->language(g.language).number)));
                 continue;
             }
             for (const auto &line : groupDeclarations(f, g)) {
                 if (Status s = DtdCatalog::checkEntityText(line.second); !s)
-                    return Result<Checked>::failure(s.error());
+                    return Result<Checked>::failure(s);
             }
         }
     }
 
     if (folder && f.shortName.isEmpty() && f.longName.isEmpty() && f.titleName.isEmpty() && notices)
-        notices->append(kEmptyFolderNameNotice);
+        notices->append(Message(msg::EditEmptyFolderName));
 
     // Each field by itself, so that the message can say which one to mend.
     const std::pair<const QString *, const char *> gridAndIds[] = {
@@ -233,8 +233,9 @@ Result<Checked> check(const NewItemFields &input, bool matrix, const DtdCatalog 
     };
     for (const auto &[value, field] : gridAndIds) {
         if (containsAny(*value, kForbiddenChars))
-            return Result<Checked>::failure(
-                refusedInField(kForbiddenCharsMessage, QString::fromLatin1(field)));
+            return Result<Checked>::failure(Message(msg::EditRefusedField,
+                                                    Message(msg::EditCharsRefused, kForbiddenChars),
+                                                    QString::fromLatin1(field)));
     }
     const std::pair<const QString *, const char *> attributes[] = {
         {&f.longName, "long_name"},
@@ -244,7 +245,8 @@ Result<Checked> check(const NewItemFields &input, bool matrix, const DtdCatalog 
     };
     for (const auto &[value, field] : attributes) {
         if (Status s = checkAttributeValue(*value); !s)
-            return Result<Checked>::failure(refusedInField(s.error(), QString::fromLatin1(field)));
+            return Result<Checked>::failure(
+                Message(msg::EditRefusedField, s.message(), QString::fromLatin1(field)));
     }
 
     if (folder)
@@ -252,13 +254,13 @@ Result<Checked> check(const NewItemFields &input, bool matrix, const DtdCatalog 
     const QString typed = mendUrl(text::trimmed(f.uidOrUrl));
     if (isUrl(typed)) {
         if (Status s = checkAttributeValue(typed); !s)
-            return Result<Checked>::failure(refusedInField(s.error(), QStringLiteral("url")));
+            return Result<Checked>::failure(Message(msg::EditRefusedField, s.message(), "url"));
         c.url = typed;
         return c;
     }
     auto uid = normaliseTypedUid(typed, matrix);
     if (!uid)
-        return Result<Checked>::failure(uid.error());
+        return Result<Checked>::failure(uid.status());
     c.uid = uid.value();
     return c;
 }
@@ -268,14 +270,14 @@ Result<CreatedItem> create(CreationContext &ctx, const NewItemFields &input, Cre
     MenuDocument &doc = ctx.document;
     FolderState &state = ctx.state;
     if (!state.currentRange.valid)
-        return Result<CreatedItem>::failure(kNoRootMessage);
+        return Result<CreatedItem>::failure(Message(msg::EditNoRoot));
 
     NewItemFields asked = input;
     asked.mode = mode;
     CreatedItem item;
     auto checked = check(asked, doc.isMatrix(), ctx.catalog, &item.notices);
     if (!checked)
-        return Result<CreatedItem>::failure(checked.error());
+        return Result<CreatedItem>::failure(checked.status());
     const Checked &c = checked.value();
     const NewItemFields &f = c.fields;
     const DialectTags &tags = doc.tags();
@@ -295,7 +297,7 @@ Result<CreatedItem> create(CreationContext &ctx, const NewItemFields &input, Cre
                 // session takes back the languages changed so far).
                 if (const Status set = ctx.catalog->setEntity(g.language, line.first, line.second);
                     !set)
-                    return Result<CreatedItem>::failure(set.error());
+                    return Result<CreatedItem>::failure(set);
             }
             if (!item.changedLanguages.contains(g.language))
                 item.changedLanguages.append(g.language);
@@ -486,14 +488,14 @@ Result<QString> normaliseTypedUid(const QString &typed, bool matrix)
 {
     QString uid = text::trimmed(typed).toLower();
     if (uid.isEmpty() || !std::all_of(uid.begin(), uid.end(), isHexOrX))
-        return Result<QString>::failure(kBadUidMessage);
+        return Result<QString>::failure(Message(msg::EditBadUid));
     if (matrix && uid.size() == 8)
         uid.prepend(QStringLiteral("0x"));
     const bool ok = matrix ? uid.size() == 10 && uid.startsWith(QLatin1String("0x")) &&
                                  !uid.mid(2).contains(u'x')
                            : uid.size() == 8 && !uid.contains(u'x');
     if (!ok)
-        return Result<QString>::failure(kBadUidMessage);
+        return Result<QString>::failure(Message(msg::EditBadUid));
     return uid;
 }
 
@@ -514,25 +516,25 @@ bool isUrl(const QString &typed)
            typed.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
 }
 
-QStringList missingNameQuestions(const NewItemFields &input, const DtdCatalog &catalog)
+QList<Message> missingNameQuestions(const NewItemFields &input, const DtdCatalog &catalog)
 {
-    QStringList questions;
+    QList<Message> questions;
     const NewItemFields f = withNames(input);
     if (!dtdStepRuns(f, &catalog))
         return questions;
     for (const NameGroup &g : f.groups) {
         if (validLanguage(&catalog, g.language) && !groupTyped(g))
-            questions << kMissingNamesQuestion.arg(
-                DtdCatalog::languageDisplayName(catalog.language(g.language).number));
+            questions << Message(msg::EditMissingName, DtdCatalog::languageDisplayName(
+                                                           catalog.language(g.language).number));
     }
     return questions;
 }
 
 Status checkFields(const NewItemFields &fields, bool matrix, const DtdCatalog *catalog,
-                   QStringList *notices)
+                   QList<Message> *notices)
 {
     auto checked = check(fields, matrix, catalog, notices);
-    return checked ? Status::success() : Status::failure(checked.error());
+    return checked.status();
 }
 
 EntityIdentifiers newEntityIdentifiers(int n, CreationMode mode, const NameTemplates &t)

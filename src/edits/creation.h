@@ -20,32 +20,10 @@ namespace creation {
 
 enum class CreationMode { Folder, Application };
 
-// Messages of the OK button.
-inline const QString kEmptyFolderNameNotice =
-    QStringLiteral("Вы ввели пустое имя. Папка будет без имени.Ок =)!");
 // The nine characters refused in the grid name and the icon ids, in this order.
 inline const QString kForbiddenChars = QStringLiteral("<>\\/\"|:*?");
-inline const QString kForbiddenCharsMessage =
-    QStringLiteral("Ошибка!\r\nСимволы %1 запрещены").arg(kForbiddenChars);
 // Any other typed attribute value: these would end the value or the tag.
 inline const QString kAttributeChars = QStringLiteral("<>\"");
-inline const QString kAttributeCharsMessage =
-    QStringLiteral("Ошибка!\r\nСимволы %1 запрещены").arg(kAttributeChars);
-// A refusal names the field that holds the refused character.
-inline QString refusedInField(const QString &message, const QString &field)
-{
-    return message + QStringLiteral("\r\nПоле: ") + field;
-}
-inline const QString kBadUidMessage =
-    QStringLiteral("Ошибка!\r\nПроверьте правильность ввода юида");
-// %1 is the group's caption (the language's display name).
-inline const QString kMissingNamesQuestion = QStringLiteral("Имя для %1 не заполнено! Продолжить?");
-inline const QString kMissingIdentifiersMessage =
-    QStringLiteral("Ошибка!\r\nОпределители имени и списка не заполнены");
-inline const QString kNoRootMessage = QStringLiteral("Корневая папка не найдена");
-inline const QString kNamesWithoutIdentifiersMessage =
-    QStringLiteral("Ошибка!\r\nИмена по языкам набраны, но определители имени и списка не "
-                   "заполнены: имена некуда записать");
 
 using ::NameTemplates;
 
@@ -116,12 +94,12 @@ bool isUrl(const QString &typed);
 
 // The questions OK asks before going on (DTD face, groups in which neither
 // a grid nor a list text was typed), in order. Each Cancel keeps the window open.
-QStringList missingNameQuestions(const NewItemFields &fields, const DtdCatalog &catalog);
+QList<Message> missingNameQuestions(const NewItemFields &fields, const DtdCatalog &catalog);
 
 // Everything OK checks, without changing anything. notices receives the
 // messages shown on the way (the empty folder name).
 Status checkFields(const NewItemFields &fields, bool matrix, const DtdCatalog *catalog,
-                   QStringList *notices = nullptr);
+                   QList<Message> *notices = nullptr);
 
 // The "&&qtn.." button: identifiers from the templates with every "1"
 // replaced by n; for folders "apps" becomes "folder" in the grid and list ones.
@@ -168,7 +146,7 @@ struct CreatedItem
     // them from state.tiles instead of only adding the new one.
     bool otherTilesChanged = false;
     QList<int> changedLanguages;
-    QStringList notices; // messages to show after the creation
+    QList<Message> notices; // messages to show after the creation
 };
 
 // OK in folder mode and in application mode (URL when the UID field holds

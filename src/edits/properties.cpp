@@ -154,20 +154,15 @@ Status checkIconFields(const IconFields &f)
 {
     for (const IconField *field : {&f.iconId, &f.maskId}) {
         if (field->modified && !field->value.isEmpty() && !isDecimal(field->value))
-            return Status::failure(
-                QStringLiteral("\"%1\": номер иконки должен быть десятичным числом")
-                    .arg(field->value));
+            return Status::failure(Message(msg::EditIconNotDecimal, field->value));
     }
     for (const IconField *field : {&f.minorId, &f.majorId}) {
         if (field->modified && !field->value.isEmpty() && !isHex(field->value))
-            return Status::failure(
-                QStringLiteral("\"%1\": номер из темы должен быть шестнадцатеричным числом")
-                    .arg(field->value));
+            return Status::failure(Message(msg::EditThemeNotHex, field->value));
     }
     for (QChar c : {u'"', u'<', u'>'}) {
         if (f.iconFile.value.contains(c))
-            return Status::failure(
-                QStringLiteral("Путь к иконке не может содержать символы \" < >"));
+            return Status::failure(Message(msg::EditIconPathChars));
     }
     return Status::success();
 }
@@ -179,7 +174,7 @@ Result<QString> applyIconFields(const QString &tag, const IconFields &f, bool ma
     if (text::trimmed(tag).isEmpty())
         return tag;
     if (Status checked = checkIconFields(f); !checked)
-        return Result<QString>::failure(checked.error());
+        return Result<QString>::failure(checked);
     QString s = tag;
     // Typed with "0x" or "0X", written with "0x" (matrix files always have it).
     auto skin = [matrix](QString v) {
@@ -282,10 +277,10 @@ QString setDefaultFolder(const QString &tag, bool on)
 Status checkNewName(const QString &name)
 {
     if (text::trimmed(name).isEmpty())
-        return Status::failure(kEmptyNameMessage);
+        return Status::failure(Message(msg::EditEmptyName));
     for (QChar c : changing::kForbiddenNameChars) {
         if (name.contains(c))
-            return Status::failure(kBadNameMessage);
+            return Status::failure(Message(msg::EditBadNameChars, changing::kForbiddenNameChars));
     }
     return Status::success();
 }
@@ -314,13 +309,13 @@ Result<Hiding> clickHidden(const Facts &facts, const QString &tag, bool checked,
             hidden.listOf(digits) == HiddenUidList::ListKey::Key8) {
             auto removed = hidden.removeFrom(HiddenUidList::ListKey::Key8, digits);
             if (!removed)
-                return Result<Hiding>::failure(removed.error());
+                return Result<Hiding>::failure(removed.status());
             h.listsChanged = removed.value();
         }
         if (!facts.isFolder && !digits.isEmpty() && !hidden.containsUid(digits)) {
             auto inserted = hidden.hideUid(digits, false, kindOf(facts));
             if (!inserted)
-                return Result<Hiding>::failure(inserted.error());
+                return Result<Hiding>::failure(inserted.status());
             h.listsChanged = h.listsChanged || inserted.value();
         }
     } else if (!everywhereChecked) {
@@ -329,7 +324,7 @@ Result<Hiding> clickHidden(const Facts &facts, const QString &tag, bool checked,
         if (!digits.isEmpty() && hidden.containsUid(digits)) {
             auto removed = hidden.unhideUid(digits);
             if (!removed)
-                return Result<Hiding>::failure(removed.error());
+                return Result<Hiding>::failure(removed.status());
             h.listsChanged = removed.value();
         }
     }
@@ -342,16 +337,16 @@ Result<Hiding> clickEverywhere(const Facts &facts, const QString &tag, bool chec
     Hiding h{tag, false, checked, false};
     const QString digits = facts.uidDigits();
     if (digits.isEmpty())
-        return Result<Hiding>::failure(QStringLiteral("У элемента нет UID"));
+        return Result<Hiding>::failure(Message(msg::EditNoUid));
     // The UID leaves whichever list held it before it goes to 0x8.
     HiddenUidList changed = hidden;
     auto removed = changed.unhideUid(digits);
     if (!removed)
-        return Result<Hiding>::failure(removed.error());
+        return Result<Hiding>::failure(removed.status());
     if (checked) {
         auto inserted = changed.hideUid(digits, true, kindOf(facts));
         if (!inserted)
-            return Result<Hiding>::failure(inserted.error());
+            return Result<Hiding>::failure(inserted.status());
     }
     h.tag = setFlag(tag, kHidden, checked);
     h.listsChanged = changed.text() != hidden.text();
@@ -381,7 +376,7 @@ Result<changing::EditOutcome> writeBack(MenuDocument &doc, FolderState &state,
     int p = request.position;
     const int length = int(request.initialTag.size());
     if (p < 0 || text::copy(doc.text(), p, length) != request.initialTag)
-        return R::failure(kTagChangedMessage);
+        return R::failure(Message(msg::EditTagChanged));
     int index = -1;
     for (int i = 0; i < state.tiles.size() && index < 0; ++i) {
         if (state.tiles[i].position == p)

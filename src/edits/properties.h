@@ -21,15 +21,6 @@ class DtdCatalog;
 namespace properties {
 
 inline const QString kRenameTitle = QStringLiteral("Rename Application");
-inline const QString kRenamePrompt = QStringLiteral("Введите новое имя:");
-inline const QString kEmptyNameMessage =
-    QStringLiteral("Имя не может быть пустым или состоять из пробела!");
-inline const QString kBadNameMessage =
-    QStringLiteral("Недопустимые символы \"%1\"").arg(changing::kForbiddenNameChars);
-inline const QString kBlankTagQuestion =
-    QStringLiteral("Текст тега пуст. Удалить папку вместе с её содержимым?");
-inline const QString kTagChangedMessage =
-    QStringLiteral("Тег элемента изменился с открытия окна свойств: изменения не внесены");
 // The skin major id a 4-character minor id brings along.
 inline const QString kDefaultSkinMajor = QStringLiteral("101F86E3");
 
@@ -166,7 +157,7 @@ struct WriteBack
 Result<changing::EditOutcome> writeBack(MenuDocument &doc, FolderState &state,
                                         const WriteBack &request, DtdCatalog *catalog = nullptr);
 
-// Whether closing with this tag text needs the question kBlankTagQuestion.
+// Whether closing with this tag text needs the question EditBlankTagQuestion.
 bool blankTagDeletesContent(const MenuDocument &doc, const FolderState &state, int index,
                             const QString &newTag);
 

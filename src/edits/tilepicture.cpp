@@ -18,9 +18,7 @@ Status checkKey(const QString &key)
     static const QRegularExpression re(QStringLiteral("^[a-z0-9_&;.\\-]{1,64}$"));
     if (!re.match(key).hasMatch() || !safename::isSafeFileName(key) ||
         key.contains(QLatin1String("..")))
-        return Status::failure(
-            QStringLiteral("\"%1\": имя иконки может содержать до 64 символов a-z 0-9 _ & ; . -")
-                .arg(key));
+        return Status::failure(Message(msg::EditIconKeyRule, key));
     return Status::success();
 }
 
@@ -28,13 +26,13 @@ Result<QString> entryNameFor(const QString &key, const QString &fileName, const 
 {
     using R = Result<QString>;
     if (Status s = checkKey(key); !s)
-        return R::failure(s.error());
+        return R::failure(s);
     const QString suffix = QFileInfo(fileName).suffix().toLower();
     if (suffix == QLatin1String("svg"))
-        return R::failure(kSvgMessage);
+        return R::failure(Message(msg::EditSvgPicture));
     const bool png = bytes.startsWith("\x89PNG");
     if (!looksLikePicture({bytes, png}))
-        return R::failure(kBadImageMessage);
+        return R::failure(Message(msg::EditBadPicture));
     // The archive's readers take ".png" entries as PNG and the rest as JPEG.
     const QString extension =
         png ? QStringLiteral("png")
@@ -48,29 +46,28 @@ Result<QString> setPicture(const QString &archivePath, const QString &key, const
     using R = Result<QString>;
     const cappedfile::CappedRead read = cappedfile::readFile(file, kMaxPictureBytes);
     if (!read)
-        return R::failure(read.problem == cappedfile::Problem::TooLarge ? kBadImageMessage
-                                                                        : read.text());
+        return R::failure(read.message);
     auto entry = entryNameFor(key, file, read.bytes);
     if (!entry)
         return entry;
     if (stagingFolder.isEmpty() || !QDir().mkpath(stagingFolder))
-        return R::failure(kCopyErrorMessage);
+        return R::failure(Message(msg::EditCopyPictureFailed));
     const QString staged = QDir(stagingFolder).filePath(entry.value());
     if (!textcodec::writeFileAtomically(staged, read.bytes))
-        return R::failure(kCopyErrorMessage);
+        return R::failure(Message(msg::EditCopyPictureFailed));
     // The new entry first: a failed write then loses no old picture.
     auto old = IconArchive::entriesNamed(archivePath, key);
-    Status written = old ? IconArchive::addEntry(archivePath, entry.value(), read.bytes)
-                         : Status::failure(old.error());
+    Status written =
+        old ? IconArchive::addEntry(archivePath, entry.value(), read.bytes) : old.status();
     QFile::remove(staged);
     if (!written)
-        return R::failure(kAddErrorMessage + u'\n' + written.error());
+        return R::failure(Message(msg::EditAddPictureFailed, written.message()));
     // The same key under another extension would shadow the new picture.
     for (const QString &name : old.value()) {
         if (name.compare(entry.value(), Qt::CaseInsensitive) == 0)
             continue;
         if (Status s = IconArchive::deleteEntry(archivePath, name); !s)
-            return R::failure(s.error());
+            return R::failure(s);
     }
     return entry;
 }
@@ -79,19 +76,19 @@ Result<QByteArray> picture(const QString &archivePath, const QString &key)
 {
     using R = Result<QByteArray>;
     if (Status s = checkKey(key); !s)
-        return R::failure(s.error());
+        return R::failure(s);
     auto names = IconArchive::entriesNamed(archivePath, key);
     if (!names)
-        return R::failure(names.error());
+        return R::failure(names.status());
     if (names.value().isEmpty())
-        return R::failure(kNoPictureMessage.arg(key));
+        return R::failure(Message(msg::EditNoPicture, key));
     return IconArchive::readEntry(archivePath, names.value().first());
 }
 
 Result<int> removePicture(const QString &archivePath, const QString &key)
 {
     if (Status s = checkKey(key); !s)
-        return Result<int>::failure(s.error());
+        return Result<int>::failure(s);
     return IconArchive::deleteEntriesNamed(archivePath, key);
 }
 

@@ -90,8 +90,7 @@ Result<QByteArray> readCapped(const QString &path)
 {
     cappedfile::CappedRead read = cappedfile::readFile(path, DtdCatalog::kMaxFileBytes);
     if (read.problem == cappedfile::Problem::TooLarge)
-        return Result<QByteArray>::failure(
-            QStringLiteral("\"%1\" is too large for a language file").arg(path));
+        return Result<QByteArray>::failure(Message(msg::DtdFileTooLarge, path));
     if (!read)
         return Result<QByteArray>::failure(read.message);
     return std::move(read.bytes);
@@ -296,16 +295,16 @@ Status DtdCatalog::checkEntityIdentifier(const QString &identifier)
     if (ok && identifier.contains(QChar(QChar::ReplacementCharacter)))
         ok = false;
     if (!ok)
-        return Status::failure(kBadIdentifierMessage.arg(identifier));
+        return Status::failure(Message(msg::DtdBadIdentifier, identifier));
     return Status::success();
 }
 
 Status DtdCatalog::checkEntityText(const QString &text)
 {
     if (text.contains(u'"'))
-        return Status::failure(kQuoteInTextMessage);
+        return Status::failure(Message(msg::DtdQuoteInText));
     if (text.contains(u'\r') || text.contains(u'\n'))
-        return Status::failure(kLineBreakInTextMessage);
+        return Status::failure(Message(msg::DtdLineBreakInText));
     return Status::success();
 }
 
@@ -313,7 +312,7 @@ Status DtdCatalog::readLanguage(const QString &number, const QString &path)
 {
     auto bytes = readCapped(path);
     if (!bytes)
-        return Status::failure(bytes.error());
+        return bytes.status();
     DtdLanguage language;
     language.number = number;
     language.path = path;
@@ -426,7 +425,7 @@ Status DtdCatalog::setEntity(int language, const QString &identifier, const QStr
     if (id.isEmpty())
         return Status::success();
     if (!validIndex(language))
-        return Status::failure(QStringLiteral("no DTD language %1").arg(language));
+        return Status::failure(Message(msg::DtdNoLanguage, language));
     if (Status s = checkEntityIdentifier(id); !s)
         return s;
     if (Status s = checkEntityText(text); !s)
@@ -481,7 +480,7 @@ Status DtdCatalog::renameEntity(const QString &oldId, const QString &newId)
 Status DtdCatalog::appendEntity(int language, const QString &identifier, const QString &text)
 {
     if (!validIndex(language))
-        return Status::failure(QStringLiteral("no DTD language %1").arg(language));
+        return Status::failure(Message(msg::DtdNoLanguage, language));
     if (Status s = checkEntityIdentifier(identifier); !s)
         return s;
     if (Status s = checkEntityText(text); !s)
@@ -537,35 +536,34 @@ int DtdCatalog::nextEntityNumber(const QStringList &tileCaptions) const
     return values.last() + 1;
 }
 
-Result<QString> DtdCatalog::typedLanguageNumber(const QString &answer,
-                                                const QString &notDigitsMessage)
+Result<QString> DtdCatalog::typedLanguageNumber(const QString &answer, const Message &notDigits)
 {
     QString number = text::trimmed(answer);
     if (number.isEmpty())
         return QString();
     if (!std::all_of(number.begin(), number.end(), isAsciiDigit))
-        return Result<QString>::failure(notDigitsMessage);
+        return Result<QString>::failure(notDigits);
     if (number.size() == 1)
         number.prepend(u'0');
     if (!isLanguageCode(number))
-        return Result<QString>::failure(kNumberLengthMessage);
+        return Result<QString>::failure(Message(msg::DtdNumberLength));
     return number;
 }
 
 Result<QString> DtdCatalog::checkNewLanguageNumber(const QString &answer) const
 {
-    auto number = typedLanguageNumber(answer, kDigitsOnlyMessage);
+    auto number = typedLanguageNumber(answer, Message(msg::DtdDigitsOnly));
     if (number && indexOf(number.value()) >= 0)
-        return Result<QString>::failure(kDuplicateMessage);
+        return Result<QString>::failure(Message(msg::DtdDuplicate));
     return number;
 }
 
 Status DtdCatalog::addLanguageFromFile(const QString &number, const QString &path)
 {
     if (!isLanguageCode(number))
-        return Status::failure(kNumberLengthMessage);
+        return Status::failure(Message(msg::DtdNumberLength));
     if (indexOf(number) >= 0)
-        return Status::failure(kDuplicateMessage);
+        return Status::failure(Message(msg::DtdDuplicate));
     const bool wasEmpty = isEmpty();
     if (Status s = readLanguage(number, path); !s)
         return s;
@@ -604,9 +602,9 @@ Status DtdCatalog::createLanguage(const QString &number, const QDateTime &when,
                                   const QLocale &locale)
 {
     if (m_scratchFolder.isEmpty())
-        return Status::failure(QStringLiteral("no temporary folder for new languages"));
+        return Status::failure(Message(msg::DtdNoScratchFolder));
     if (!isLanguageCode(number))
-        return Status::failure(kNumberLengthMessage);
+        return Status::failure(Message(msg::DtdNumberLength));
     const QString folder = platform::joinPath(m_scratchFolder, number);
     return createLanguageAt(number, platform::joinPath(folder, kScratchName), when, locale);
 }
@@ -615,9 +613,9 @@ Result<DtdLanguage> DtdCatalog::newLanguage(const QString &number, const QString
                                             const QDateTime &when, const QLocale &locale) const
 {
     if (!isLanguageCode(number))
-        return Result<DtdLanguage>::failure(kNumberLengthMessage);
+        return Result<DtdLanguage>::failure(Message(msg::DtdNumberLength));
     if (indexOf(number) >= 0)
-        return Result<DtdLanguage>::failure(kDuplicateMessage);
+        return Result<DtdLanguage>::failure(Message(msg::DtdDuplicate));
     DtdLanguage language;
     language.number = number;
     language.path = filePath;
@@ -634,7 +632,7 @@ Status DtdCatalog::createLanguageAt(const QString &number, const QString &filePa
     // Written before it joins the catalogue: a language whose file could not
     // be made would otherwise point at nothing.
     if (!QDir().mkpath(QFileInfo(filePath).absolutePath()))
-        return Status::failure(QStringLiteral("Cannot create the folder of \"%1\"").arg(filePath));
+        return Status::failure(Message(msg::DtdCannotCreateFolder, filePath));
     if (Status s = textcodec::writeFileAtomically(filePath, fileBytes(language.value().lines()));
         !s)
         return s;
@@ -656,9 +654,9 @@ Status DtdCatalog::addLanguageRead(const QString &number, const QString &file,
                                    const QString &filePath)
 {
     if (!isLanguageCode(number))
-        return Status::failure(kNumberLengthMessage);
+        return Status::failure(Message(msg::DtdNumberLength));
     if (indexOf(number) >= 0)
-        return Status::failure(kDuplicateMessage);
+        return Status::failure(Message(msg::DtdDuplicate));
     const bool wasEmpty = isEmpty();
     if (Status s = readLanguage(number, file); !s)
         return s;
@@ -674,18 +672,18 @@ Status DtdCatalog::addLanguageRead(const QString &number, const QString &file,
 Status DtdCatalog::addLanguageCopy(const QString &number, const QString &file)
 {
     if (!isLanguageCode(number))
-        return Status::failure(kNumberLengthMessage);
+        return Status::failure(Message(msg::DtdNumberLength));
     if (indexOf(number) >= 0)
-        return Status::failure(kDuplicateMessage);
+        return Status::failure(Message(msg::DtdDuplicate));
     if (m_scratchFolder.isEmpty())
-        return Status::failure(kCopyFailedMessage);
+        return Status::failure(Message(msg::DtdCopyFailed));
     const QString folder = platform::joinPath(m_scratchFolder, number);
     const QString copy = platform::joinPath(folder, kScratchName);
     // Read first, then write: picking the scratch copy itself must not
     // truncate it.
     auto bytes = readCapped(file);
     if (!bytes || !QDir().mkpath(folder) || !textcodec::writeFileAtomically(copy, bytes.value()))
-        return Status::failure(kCopyFailedMessage);
+        return Status::failure(Message(msg::DtdCopyFailed));
     const bool wasEmpty = isEmpty();
     if (Status s = readLanguage(number, copy); !s)
         return s;
@@ -722,11 +720,11 @@ void DtdCatalog::removeLanguage(int language)
 Status DtdCatalog::saveLanguage(int language)
 {
     if (!validIndex(language))
-        return Status::failure(QStringLiteral("no DTD language %1").arg(language));
+        return Status::failure(Message(msg::DtdNoLanguage, language));
     DtdLanguage &lang = m_languages[language];
     const QString folder = QFileInfo(lang.path).absolutePath();
     if (!QDir().mkpath(folder))
-        return Status::failure(QStringLiteral("Cannot create the folder of \"%1\"").arg(lang.path));
+        return Status::failure(Message(msg::DtdCannotCreateFolder, lang.path));
     if (Status s = textcodec::writeFileAtomically(lang.path, lang.fileBytes()); !s)
         return s;
     lang.modified = false;

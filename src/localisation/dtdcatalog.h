@@ -88,23 +88,6 @@ public:
     static inline const QString kScratchName = QStringLiteral("loc_tmp.dtd");
     static inline const QString kDtdSuffix = QStringLiteral(" <dtd>");
 
-    // Messages the windows show.
-    static inline const QString kDigitsOnlyMessage =
-        QStringLiteral("Ошибка!\rПорядковый номер языка может содержать только цифры");
-    static inline const QString kNumberLengthMessage =
-        QStringLiteral("Ошибка!\rПорядковый номер языка должен состоять из двух или трёх цифр");
-    static inline const QString kDuplicateMessage =
-        QStringLiteral("Данный язык уже есть в списке!");
-    static inline const QString kCopyFailedMessage =
-        QStringLiteral("Ошибка при копировании файла во верменную папку программы");
-    static inline const QString kQuoteInTextMessage =
-        QStringLiteral("Ошибка!\r\nСимвол \" в тексте dtd запрещён");
-    static inline const QString kLineBreakInTextMessage =
-        QStringLiteral("Ошибка!\r\nПереносы строк в тексте dtd запрещены");
-    // %1 is the identifier.
-    static inline const QString kBadIdentifierMessage =
-        QStringLiteral("Ошибка!\r\nОпределитель \"%1\" не является именем XML");
-
     // "matrixmenudata.dtd" or "appshelldata.dtd".
     static QString dtdFileName(MenuDialect dialect);
     // (01)English, (16)Русский, (05) for numbers not in the table.
@@ -199,10 +182,9 @@ public:
 
     // A typed language number: trimmed; empty means "none given" (an ok
     // result holding an empty string); one digit gets a leading 0; anything
-    // but ASCII digits is refused with notDigitsMessage, a length other than
-    // two or three digits with kNumberLengthMessage.
-    static Result<QString> typedLanguageNumber(const QString &answer,
-                                               const QString &notDigitsMessage);
+    // but ASCII digits is refused with notDigits, a length other than two or
+    // three digits with DtdNumberLength.
+    static Result<QString> typedLanguageNumber(const QString &answer, const Message &notDigits);
     // Checks a typed language number: trimmed; empty means "create nothing"
     // (an ok result holding an empty string); one digit gets a leading 0; it
     // must be two or three ASCII digits and not yet in the catalogue.

@@ -39,28 +39,28 @@ QStringList displayNames(const DtdCatalog &catalog)
     return names;
 }
 
-Result<QString> save(DtdCatalog &catalog, int language, const QStringList &lines)
+Result<Message> save(DtdCatalog &catalog, int language, const QStringList &lines)
 {
     if (language < 0 || language >= catalog.size())
-        return Result<QString>::failure(QStringLiteral("no DTD language %1").arg(language));
+        return Result<Message>::failure(Message(msg::DtdNoLanguage, language));
     const QStringList before = catalog.language(language).lines();
     catalog.replaceLines(language, lines);
     if (Status saved = catalog.saveLanguage(language); !saved) {
         catalog.replaceLines(language, before);
-        return Result<QString>::failure(saved.error());
+        return Result<Message>::failure(saved);
     }
-    return kSavedMessage + catalog.language(language).path;
+    return Message(msg::DtdSavedIn, catalog.language(language).path);
 }
 
 Result<int> addNew(DtdCatalog &catalog, const QString &answer)
 {
     auto number = checkedNumber(catalog, answer);
     if (!number)
-        return Result<int>::failure(number.error());
+        return Result<int>::failure(number.status());
     if (number.value().isEmpty())
         return -1;
     if (Status added = catalog.createLanguage(number.value()); !added)
-        return Result<int>::failure(added.error());
+        return Result<int>::failure(added);
     return catalog.size() - 1;
 }
 
@@ -68,11 +68,11 @@ Result<int> addFile(DtdCatalog &catalog, const QString &answer, const QString &f
 {
     auto number = checkedNumber(catalog, answer);
     if (!number)
-        return Result<int>::failure(number.error());
+        return Result<int>::failure(number.status());
     if (number.value().isEmpty())
         return -1;
     if (Status added = catalog.addLanguageCopy(number.value(), file); !added)
-        return Result<int>::failure(added.error());
+        return Result<int>::failure(added);
     return catalog.size() - 1;
 }
 
@@ -81,21 +81,21 @@ Result<int> addFileAt(DtdCatalog &catalog, const QString &answer, const QString 
 {
     auto number = checkedNumber(catalog, answer);
     if (!number)
-        return Result<int>::failure(number.error());
+        return Result<int>::failure(number.status());
     if (number.value().isEmpty())
-        return Result<int>::failure(QStringLiteral("the language number is empty"));
+        return Result<int>::failure(Message(msg::DtdNumberEmpty));
     if (QFileInfo::exists(target))
-        return Result<int>::failure(QStringLiteral("\"%1\" already exists").arg(target));
+        return Result<int>::failure(Message(msg::DtdTargetExists, target));
     const cappedfile::CappedRead read = cappedfile::readFile(file, DtdCatalog::kMaxFileBytes);
     if (!read)
         return Result<int>::failure(read.message);
     if (!QDir().mkpath(QFileInfo(target).absolutePath()))
-        return Result<int>::failure(DtdCatalog::kCopyFailedMessage);
+        return Result<int>::failure(Message(msg::DtdCopyFailed));
     if (Status written = textcodec::writeFileAtomically(target, read.bytes); !written)
-        return Result<int>::failure(written.error());
+        return Result<int>::failure(written);
     if (Status added = catalog.addLanguageFromFile(number.value(), target); !added) {
         QFile::remove(target);
-        return Result<int>::failure(added.error());
+        return Result<int>::failure(added);
     }
     return catalog.size() - 1;
 }
@@ -104,16 +104,16 @@ Result<Removal> remove(DtdCatalog &catalog, int language, bool deleteFile,
                        const QStringList &ownFolders)
 {
     if (language < 0 || language >= catalog.size())
-        return Result<Removal>::failure(QStringLiteral("no DTD language %1").arg(language));
+        return Result<Removal>::failure(Message(msg::DtdNoLanguage, language));
     Removal removal;
     const QString path = catalog.language(language).path;
     if (deleteFile) {
         const bool own = std::any_of(ownFolders.begin(), ownFolders.end(),
                                      [&](const QString &f) { return liesInside(path, f); });
         if (!own)
-            removal.fileProblem = kNotOwnFileMessage.arg(path);
+            removal.fileProblem = Message(msg::DtdFileOutside, path);
         else if (!QFile::remove(path))
-            removal.fileProblem = QStringLiteral("\"%1\" не удалён").arg(path);
+            removal.fileProblem = Message(msg::DtdFileNotDeleted, path);
         else
             removal.fileDeleted = true;
     }

@@ -11,21 +11,12 @@
 
 namespace languagelist {
 
-inline const QString kRemoveQuestion = QStringLiteral("Удалить также файл языка с диска?\r");
-inline const QString kSavedMessage = QStringLiteral("Save Ok in\r");
-// The list's "Сохранить" changes the language in memory: the menu's save
-// writes the file.
-inline const QString kAppliedMessage =
-    QStringLiteral("Изменения приняты; файл запишется при сохранении меню:\r");
-inline const QString kNotOwnFileMessage =
-    QStringLiteral("Файл \"%1\" лежит вне папок языков этого файла меню и не удалён");
-
 // The list's entries: each language's display name, in catalogue order.
 QStringList displayNames(const DtdCatalog &catalog);
 
 // The language's text replaced by lines and written to its path; the
-// message to show on success ("Save Ok in\r" + path).
-Result<QString> save(DtdCatalog &catalog, int language, const QStringList &lines);
+// message to show on success (DtdSavedIn with the path).
+Result<Message> save(DtdCatalog &catalog, int language, const QStringList &lines);
 
 // A typed number checked (trimmed, one digit gets its 0, 2-3 digits, not yet
 // listed) and a new language made with the generated header in the scratch
@@ -44,7 +35,7 @@ struct Removal
     bool fileDeleted = false;
     // Why a requested deletion did not happen; empty when none was asked or
     // it went through.
-    QString fileProblem;
+    Message fileProblem;
 };
 
 // Drops a language, the last one taking its place. With deleteFile, its file

@@ -108,18 +108,19 @@ QList<LanguageSnapshot> takeSnapshot(const DtdCatalog &catalog)
 
 Status restoreSnapshot(DtdCatalog &catalog, const QList<LanguageSnapshot> &snapshot)
 {
-    QStringList failures;
+    Message failures;
     for (const LanguageSnapshot &s : snapshot) {
         const int i = catalog.indexOf(s.number);
         if (i < 0)
             continue;
         catalog.replaceLines(i, s.lines);
         if (const Status written = catalog.saveLanguage(i); !written)
-            failures << written.error();
+            failures = failures.isEmpty() ? written.message()
+                                          : Message(msg::DtdFailures, failures, written.message());
     }
     if (failures.isEmpty())
         return Status::success();
-    return Status::failure(failures.join(QStringLiteral("\r\n")));
+    return Status::failure(failures);
 }
 
 QString memoText(const DtdCatalog &catalog, int language)

@@ -14,7 +14,6 @@ class DtdCatalog;
 
 namespace renaming {
 
-inline const QString kIncompleteGroupMessage = QStringLiteral("Ошибка! Не все поля заполнены для ");
 inline const QString kContinueQuestion = QStringLiteral("Продолжить?");
 inline const QString kComboEmptyMessage =
     QStringLiteral("Ошибка.Проверьте заполненность полей\rИмя не может быть пустым");

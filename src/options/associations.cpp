@@ -32,7 +32,7 @@ public:
             return list;
         Result<QByteArray> bytes = cappedfile::readFileResult(path, kMaxListBytes);
         if (!bytes)
-            return Result<MimeAppsList>::failure(bytes.error());
+            return Result<MimeAppsList>::failure(bytes.status());
         list.m_lines = textcodec::splitLines(QString::fromUtf8(bytes.value()));
         return list;
     }
@@ -155,11 +155,27 @@ bool ourEntryRuns(const Places &places)
     return textcodec::splitLines(QString::fromUtf8(bytes.value())).contains(wanted);
 }
 
+// The failures of steps that go on after one fails, one a line.
+class Problems
+{
+public:
+    void add(const Status &failed)
+    {
+        m_all = m_all.ok() ? failed
+                           : Status::failure(Message(msg::AssociationFailures, m_all.message(),
+                                                     failed.message()));
+    }
+    const Status &status() const { return m_all; }
+
+private:
+    Status m_all;
+};
+
 Status removeIfPresent(const QString &path)
 {
     if (!QFileInfo::exists(path) || QFile::remove(path))
         return Status::success();
-    return Status::failure(QStringLiteral("cannot remove %1").arg(path));
+    return Status::failure(Message(msg::AssociationCannotRemove, path));
 }
 
 } // namespace
@@ -348,14 +364,14 @@ bool isAssociated(const Places &places, const QString &extension)
     return defaultApplication(places, type->mimeType) == kDesktopId && ourEntryRuns(places);
 }
 
-QString Outcome::line() const
+Message Outcome::line() const
 {
     if (!status)
-        return pattern + QStringLiteral(": ") + status.error();
+        return Message(msg::AssociationFailed, pattern, status.message());
     if (nowDefault.isEmpty())
-        return QStringLiteral("%1: программа по умолчанию не задана").arg(pattern);
-    return QStringLiteral("%1: по умолчанию открывается %2")
-        .arg(pattern, nowDefault == kDesktopId ? QStringLiteral("Quillon") : nowDefault);
+        return Message(msg::AssociationNoDefault, pattern);
+    return Message(msg::AssociationDefault, pattern,
+                   nowDefault == kDesktopId ? QStringLiteral("Quillon") : nowDefault);
 }
 
 namespace {
@@ -366,14 +382,14 @@ namespace {
 // written.
 Status setOurDefault(const Places &places, const FileType &type, bool ours)
 {
-    QStringList problems;
+    Problems problems;
     for (const QString &path : places.desktopMimeAppsLists() + QStringList{places.mimeAppsList()}) {
         const bool generic = path == places.mimeAppsList();
         if (!generic && !QFileInfo::exists(path))
             continue;
         Result<MimeAppsList> loaded = MimeAppsList::load(path);
         if (!loaded) {
-            problems << loaded.error();
+            problems.add(loaded.status());
             continue;
         }
         MimeAppsList &list = loaded.value();
@@ -392,9 +408,9 @@ Status setOurDefault(const Places &places, const FileType &type, bool ours)
         list.setIds(kDefaults, type.mimeType, defaults);
         list.setIds(kAdded, type.mimeType, added);
         if (const Status s = list.save(); !s)
-            problems << s.error();
+            problems.add(s);
     }
-    return problems.isEmpty() ? Status::success() : Status::failure(problems.join(u'\n'));
+    return problems.status();
 }
 
 // Whether a user list names our id for the type at all.
@@ -437,7 +453,7 @@ QList<Outcome> apply(const Places &places, const QStringList &checked)
     // The entry first, so that a default never names a missing entry.
     Status files =
         places.executable.isEmpty()
-            ? Status::failure(QStringLiteral("no program to associate"))
+            ? Status::failure(Message(msg::AssociationNoProgram))
             : writeOrRemove(places.desktopFile(), desktopEntry(places.executable, types).toUtf8(),
                             !types.isEmpty());
     if (files)
@@ -470,7 +486,7 @@ Status refreshDesktopDatabases(const Places &places)
         {"update-mime-database", places.dataHome + QStringLiteral("/mime")},
         {"update-desktop-database", places.dataHome + QStringLiteral("/applications")},
     };
-    QStringList problems;
+    Problems problems;
     for (const auto &run : runs) {
         const QString tool = QStandardPaths::findExecutable(QString::fromLatin1(run.tool));
         if (tool.isEmpty() || !QFileInfo(run.folder).isDir())
@@ -480,10 +496,10 @@ Status refreshDesktopDatabases(const Places &places)
         if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit ||
             p.exitCode() != 0) {
             p.kill();
-            problems.append(QStringLiteral("%1 failed").arg(QString::fromLatin1(run.tool)));
+            problems.add(Status::failure(Message(msg::AssociationToolFailed, run.tool)));
         }
     }
-    return problems.isEmpty() ? Status::success() : Status::failure(problems.join(u'\n'));
+    return problems.status();
 }
 
 } // namespace associations

@@ -76,7 +76,7 @@ struct Outcome
     // The type's default afterwards, read back (defaultApplication).
     QString nowDefault;
     // The report's line: the pattern and who opens it now.
-    QString line() const;
+    Message line() const;
 };
 
 // Makes the program the default of every checked type (checked holds the

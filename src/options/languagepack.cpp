@@ -357,7 +357,7 @@ Status LanguagePack::loadPackFile(const QString &path)
 {
     Result<QByteArray> bytes = cappedfile::readFileResult(path, kMaxPackBytes);
     if (!bytes)
-        return Status::failure(bytes.error());
+        return bytes.status();
     loadPackText(textcodec::decodeUtf8OrCp1251(bytes.value()));
     return Status::success();
 }
@@ -464,7 +464,7 @@ Result<PackCheck> checkPack(const QString &path)
 {
     Result<QByteArray> bytes = cappedfile::readFileResult(path, kMaxPackBytes);
     if (!bytes)
-        return Result<PackCheck>::failure(bytes.error());
+        return Result<PackCheck>::failure(bytes.status());
     PackCheck check;
     check.encoding = textcodec::isValidUtf8(bytes.value()) ? QStringLiteral("UTF-8")
                                                            : QStringLiteral("Windows-1251");

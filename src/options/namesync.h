@@ -56,7 +56,7 @@ public:
     bool available() const override { return false; }
     Status start(const QString &) override
     {
-        return Status::failure(QStringLiteral("synchronisation is not available"));
+        return Status::failure(Message(msg::NameSyncUnavailable));
     }
     void stop() override {}
     bool running() const override { return false; }

@@ -555,18 +555,18 @@ Result<int> Session::moveTargetOf(const QList<int> &path) const
     FolderNavigation nav(scanner);
     nav.showRoot(m_document);
     if (!scanner.currentRange().valid)
-        return Result<int>::failure(changing::kNotAFolderTargetMessage);
+        return Result<int>::failure(Message(msg::EditTargetNotFolder));
     QList<int> parent = path;
     const int last = parent.isEmpty() ? -1 : parent.takeLast();
     for (int index : parent) {
         if (auto entered = nav.enterFolder(m_document, index); !entered)
-            return Result<int>::failure(entered.error());
+            return Result<int>::failure(entered.status());
     }
     if (last < 0)
         return scanner.rootRange().end + int(m_document.tags().folderClose.size());
     if (last >= scanner.tiles().size() || scanner.tiles()[last].kind != ElementKind::Folder ||
         scanner.tiles()[last].folderEnd < 0)
-        return Result<int>::failure(changing::kNotAFolderTargetMessage);
+        return Result<int>::failure(Message(msg::EditTargetNotFolder));
     return scanner.tiles()[last].folderEnd;
 }
 
@@ -803,7 +803,7 @@ Result<RenamedTile> Session::rename(int index, const changing::RenameRequest &re
 {
     const FolderState shown = shownFolder();
     if (index < 0 || index >= shown.tiles.size())
-        return Result<RenamedTile>::failure(changing::kNoTileMessage);
+        return Result<RenamedTile>::failure(Message(msg::EditNoTile));
     QString shownCaption = caption;
     if (shownCaption.isEmpty()) {
         const TileBuilder builder(m_document, m_names, m_scanner, nullptr, &m_dtd);
@@ -816,7 +816,7 @@ Result<RenamedTile> Session::rename(int index, const changing::RenameRequest &re
                                        &m_names);
     });
     if (!renamed)
-        return Result<RenamedTile>::failure(renamed.error());
+        return Result<RenamedTile>::failure(renamed.status());
     RenamedTile result{renamed.value(), Status::success()};
     // Learned names are not part of the edit: undo leaves uids.txt as it is.
     if (result.outcome.learnedUid) {
@@ -840,7 +840,7 @@ Result<changing::RenameOutcome> Session::renameWithEntities(int index,
     const Announcing announcing(*this);
     const FolderState shown = shownFolder();
     if (index < 0 || index >= shown.tiles.size())
-        return Result<changing::RenameOutcome>::failure(changing::kNoTileMessage);
+        return Result<changing::RenameOutcome>::failure(Message(msg::EditNoTile));
     const changing::RenameSetup setup =
         changing::prepareRename(m_document, shown, index, QString());
     EntityRenameSnapshot snapshot = beginEntityRename({setup.shortId, setup.longId, setup.titleId});
@@ -853,20 +853,20 @@ Result<changing::RenameOutcome> Session::renameWithEntities(int index,
     // (a language's text left empty) is refused here, as nobody can answer.
     if (rename.language < 0 || rename.language >= m_dtd.size())
         return Result<changing::RenameOutcome>::failure(
-            m_dtd.isEmpty() ? changing::kNoLanguagesMessage
-                            : QStringLiteral("no DTD language %1").arg(rename.language));
+            m_dtd.isEmpty() ? Message(msg::EditNoLanguages)
+                            : Message(msg::DtdNoLanguage, rename.language));
     const renaming::GroupFields groups[3] = {
         {rename.language >= 0, rename.shortText, rename.longText, rename.titleText}, {}, {}};
     const renaming::RenameFieldsCheck check = renaming::checkRenameFields(
         rename.shortId, rename.longId, rename.titleId, groups, setup.isFolder);
     if (check.problem == renaming::RenameFieldsCheck::Problem::BlankIdentifier)
-        return Result<changing::RenameOutcome>::failure(changing::kEmptyIdentifiersMessage);
+        return Result<changing::RenameOutcome>::failure(Message(msg::EditIdentifiersIncomplete));
     if (check.problem != renaming::RenameFieldsCheck::Problem::None)
         return Result<changing::RenameOutcome>::failure(
-            renaming::kIncompleteGroupMessage +
-            DtdCatalog::languageDisplayName(m_dtd.language(rename.language).number));
+            Message(msg::DtdGroupIncomplete,
+                    DtdCatalog::languageDisplayName(m_dtd.language(rename.language).number)));
     if (Status applied = applyEntityNames(snapshot, request); !applied)
-        return Result<changing::RenameOutcome>::failure(applied.error());
+        return Result<changing::RenameOutcome>::failure(applied);
     auto reference = [](const QString &id) {
         const QString trimmed = text::trimmed(id);
         return trimmed.isEmpty() ? QString() : QLatin1Char('&') + trimmed + QLatin1Char(';');
@@ -877,7 +877,7 @@ Result<changing::RenameOutcome> Session::renameWithEntities(int index,
     auto renamed = this->rename(index, names);
     if (!renamed) {
         (void)undoBackTo(snapshot.historyPosition);
-        return Result<changing::RenameOutcome>::failure(renamed.error());
+        return Result<changing::RenameOutcome>::failure(renamed.status());
     }
     finishEntityRename(snapshot.historyPosition);
     return renamed.value().outcome;
@@ -887,10 +887,10 @@ Status Session::setEntityText(int language, const QString &identifier, const QSt
 {
     auto done = runEdit<bool>(editnames::kEntityTexts, [&](FolderState &) -> Result<bool> {
         if (Status s = m_dtd.setEntity(language, identifier, text); !s)
-            return Result<bool>::failure(s.error());
+            return Result<bool>::failure(s);
         return true;
     });
-    return done ? Status::success() : Status::failure(done.error());
+    return done.status();
 }
 
 Result<bool> Session::hideUid(const QString &uid, bool everywhere, HiddenUidList::Kind dialect)
@@ -1009,7 +1009,7 @@ Status Session::setHiddenText(const QString &text)
         h.setText(text);
         return true;
     });
-    return done ? Status::success() : Status::failure(done.error());
+    return done.status();
 }
 
 Status Session::applyHiddenLists(const QString &list8, const std::optional<QString> &listA)
@@ -1022,14 +1022,14 @@ Status Session::applyHiddenLists(const QString &list8, const std::optional<QStri
         return Status::success();
     auto done = changeHidden<bool>(editnames::kHiddenList, [&](HiddenUidList &h) -> Result<bool> {
         if (Status s = h.replaceList(Key::Key8, tidy8); !s)
-            return Result<bool>::failure(s.error());
+            return Result<bool>::failure(s);
         if (tidyA) {
             if (Status s = h.replaceList(Key::KeyA, *tidyA); !s)
-                return Result<bool>::failure(s.error());
+                return Result<bool>::failure(s);
         }
         return true;
     });
-    return done ? Status::success() : Status::failure(done.error());
+    return done.status();
 }
 
 Result<bool> Session::addHiddenUid(const QString &uid, HiddenUidList::ListKey key)
@@ -1065,7 +1065,7 @@ Status Session::loadHiddenTemplate(HiddenUidList::Kind kind)
             h.loadTemplate(kind);
             return true;
         });
-    return done ? Status::success() : Status::failure(done.error());
+    return done.status();
 }
 
 Status Session::useHiddenFile(const QString &path)
@@ -1132,7 +1132,7 @@ Result<conversion::Drops> Session::conversionDrops() const
 {
     auto converted = conversion::convert(m_document.text(), m_document.dialect());
     if (!converted)
-        return Result<conversion::Drops>::failure(converted.error());
+        return Result<conversion::Drops>::failure(converted.status());
     conversion::Drops drops = converted.value().drops;
     drops.hiddenEntries = replacedHiddenEntries(m_hidden);
     drops.languages = m_dtd.size();
@@ -1143,7 +1143,7 @@ Result<QString> Session::convert(bool keepHiddenList)
 {
     auto converted = conversion::convert(m_document.text(), m_document.dialect());
     if (!converted)
-        return Result<QString>::failure(converted.error());
+        return Result<QString>::failure(converted.status());
     const bool keep = keepHiddenList && replacedHiddenEntries(m_hidden) > 0;
     return runEdit<QString>(editnames::kConvert, [&](FolderState &state) -> Result<QString> {
         const conversion::Converted &c = converted.value();
@@ -1212,7 +1212,7 @@ EntityRenameSnapshot Session::beginEntityRename(const QStringList &identifiers) 
 Status Session::applyEntityNames(EntityRenameSnapshot &snapshot, const EntityNamesRequest &request)
 {
     if (m_dtd.isEmpty())
-        return Status::failure(changing::kNoLanguagesMessage);
+        return Status::failure(Message(msg::EditNoLanguages));
     QStringList ids;
     for (int k = 0; k < 3; ++k)
         ids << text::trimmed(request.identifiers.value(k));
@@ -1233,7 +1233,7 @@ Status Session::applyEntityNames(EntityRenameSnapshot &snapshot, const EntityNam
                 continue;
             if (!old.isEmpty()) {
                 if (Status s = m_dtd.renameEntity(old, ids[k]); !s)
-                    return Result<bool>::failure(s.error());
+                    return Result<bool>::failure(s);
             }
             applied[k] = ids[k];
         }
@@ -1243,13 +1243,13 @@ Status Session::applyEntityNames(EntityRenameSnapshot &snapshot, const EntityNam
             const QString texts[3] = {group.shortText, group.listText, group.titleText};
             for (int k = 0; k < (request.isFolder ? 3 : 2); ++k) {
                 if (Status s = m_dtd.setEntity(group.language, ids[k], texts[k]); !s)
-                    return Result<bool>::failure(s.error());
+                    return Result<bool>::failure(s);
             }
         }
         return true;
     });
     if (!done)
-        return Status::failure(done.error());
+        return done.status();
     snapshot.identifiers = applied;
     return Status::success();
 }
@@ -1319,13 +1319,13 @@ Result<int> Session::addNewLanguage(const QString &answer)
 {
     auto number = m_dtd.checkNewLanguageNumber(answer);
     if (!number)
-        return Result<int>::failure(number.error());
+        return Result<int>::failure(number.status());
     if (number.value().isEmpty())
         return -1;
     return runEdit<int>(editnames::kNewLanguage, [&](FolderState &) -> Result<int> {
         if (Status s = m_dtd.addLanguageInMemory(number.value(), newLanguagePath(number.value()));
             !s)
-            return Result<int>::failure(s.error());
+            return Result<int>::failure(s);
         return m_dtd.size() - 1;
     });
 }
@@ -1334,13 +1334,13 @@ Result<int> Session::addLanguageFile(const QString &answer, const QString &file)
 {
     auto number = m_dtd.checkNewLanguageNumber(answer);
     if (!number)
-        return Result<int>::failure(number.error());
+        return Result<int>::failure(number.status());
     if (number.value().isEmpty())
         return -1;
     return runEdit<int>(editnames::kAddLanguageFile, [&](FolderState &) -> Result<int> {
         if (Status s = m_dtd.addLanguageRead(number.value(), file, newLanguagePath(number.value()));
             !s)
-            return Result<int>::failure(s.error());
+            return Result<int>::failure(s);
         return m_dtd.size() - 1;
     });
 }
@@ -1353,7 +1353,7 @@ Status Session::setLanguageLines(int index, const QStringList &lines)
         m_dtd.replaceLines(index, lines);
         return true;
     });
-    return done ? Status::success() : Status::failure(done.error());
+    return done.status();
 }
 
 Result<languagelist::Removal> Session::removeLanguage(int index, bool deleteFile)
@@ -1368,7 +1368,7 @@ Result<languagelist::Removal> Session::removeLanguage(int index, bool deleteFile
             languagelist::Removal removal;
             if (deleteFile) {
                 if (!languagelist::isOwnFile(path, own))
-                    removal.fileProblem = languagelist::kNotOwnFileMessage.arg(path);
+                    removal.fileProblem = Message(msg::DtdFileOutside, path);
                 else if (!m_filesToDelete.contains(path))
                     m_filesToDelete << path;
             }
@@ -1388,7 +1388,7 @@ Status Session::forceSaveLanguage(int index, const QStringList &lines)
         return true;
     });
     if (!done)
-        return Status::failure(done.error());
+        return done.status();
     // The file now holds what no saved state of the history has.
     m_history.forgetClean();
     syncModified();

@@ -68,7 +68,7 @@ std::optional<QString> languageCodeOfItem(const QString &item)
 
 Result<QString> checkTypedNumber(const QString &answer)
 {
-    return DtdCatalog::typedLanguageNumber(answer, kLettersInNumberMessage);
+    return DtdCatalog::typedLanguageNumber(answer, Message(msg::Text, kLettersInNumberMessage));
 }
 
 Composed compose(const Request &request, const QString &scratchFolder, const QDateTime &when,
@@ -87,7 +87,8 @@ Composed compose(const Request &request, const QString &scratchFolder, const QDa
             continue;
         }
         if (!DtdCatalog::isLanguageCode(choice.code)) {
-            out.messages << DtdCatalog::kNumberLengthMessage;
+            out.messages << messages::render(Message(msg::DtdNumberLength),
+                                             MessageLanguage::Russian);
             continue;
         }
         if (!choice.file.isEmpty()) {

@@ -170,8 +170,8 @@ TEST(CliNew, UrlAndRefusals)
     }
     const auto bad =
         s.run(QStringLiteral("new-app"), {QStringLiteral("--uid"), QStringLiteral("12345")});
-    EXPECT_TRUE(
-        QString::fromUtf8(bad.err).contains(QStringLiteral("Проверьте правильность ввода юида")));
+    EXPECT_TRUE(QString::fromUtf8(bad.err).contains(
+        messages::builtInText(msg::EditBadUid, MessageLanguage::English).section(u'\n', 1)));
 }
 
 TEST(CliNew, AppshellUidHasNoPrefixAndFolderOpens)

@@ -321,7 +321,7 @@ TEST(Renaming, ValidateNameRefusesTheNineCharacters)
     for (QChar c : kForbiddenNameChars) {
         const Status s = checkName(QStringLiteral("ab") + c);
         EXPECT_FALSE(s.ok()) << QString(c).toStdString();
-        EXPECT_EQ(s.error(), QStringLiteral("\rИмя не может содержать эти символы\r<>\\/\"|:*?"));
+        EXPECT_EQ(s.message(), Message(msg::EditNameCharsRefused, QStringLiteral("<>\\/\"|:*?")));
     }
     for (const char *ok : {"", "   ", "Игры", "&qtn_apps_1_short;", "TV&Video"})
         EXPECT_TRUE(checkName(QString::fromUtf8(ok)).ok()) << ok;
@@ -437,20 +437,21 @@ TEST(Renaming, EntityFaceForOneLanguage)
     struct Bad
     {
         EntityRename er;
-        QString message;
+        Message message;
     };
     const Bad bads[] = {
-        {{" ", "l", "t", "a", "b", "c", 0}, kEmptyIdentifiersMessage},
-        {{"s", "l", "", "a", "b", "c", 0}, kEmptyIdentifiersMessage}, // folders need a title id
-        {{"s", "l", "t", "a\"", "b", "c", 0}, DtdCatalog::kQuoteInTextMessage},
-        {{"1s", "l", "t", "a", "b", "c", 0}, DtdCatalog::kBadIdentifierMessage.arg("1s")},
-        {{"s", "l", "t", "a", "b", "c", 7}, kNoLanguagesMessage},
+        {{" ", "l", "t", "a", "b", "c", 0}, Message(msg::EditIdentifiersIncomplete)},
+        // folders need a title id
+        {{"s", "l", "", "a", "b", "c", 0}, Message(msg::EditIdentifiersIncomplete)},
+        {{"s", "l", "t", "a\"", "b", "c", 0}, Message(msg::DtdQuoteInText)},
+        {{"1s", "l", "t", "a", "b", "c", 0}, Message(msg::DtdBadIdentifier, "1s")},
+        {{"s", "l", "t", "a", "b", "c", 7}, Message(msg::EditNoLanguages)},
     };
     const QString before = m.doc.text();
     for (const Bad &b : bads) {
         auto bad = renameWithEntities(m.doc, m.state, 1, b.er, catalog);
         ASSERT_FALSE(bad.ok());
-        EXPECT_EQ(bad.error(), b.message);
+        EXPECT_EQ(bad.message(), b.message);
     }
     EXPECT_EQ(m.doc.text(), before);
 }
@@ -572,20 +573,21 @@ TEST(Moving, RefusesUnsafeTargets)
     {
         int index;
         int target;
-        QString message;
+        msg::Key message;
     };
     const Case cases[] = {
-        {1, t[0].position, kTargetInsideMessage},             // A into itself
-        {1, t[0].children[1].position, kTargetInsideMessage}, // A into A1
-        {0, t[0].position - 1, kNotAFolderTargetMessage},
-        {0, m.state.tiles[0].position + 10, kNotAFolderTargetMessage},
-        {0, m.state.currentRange.end + 14, QStringLiteral("Элемент уже находится в этой папке")},
-        {0, 1 << 20, kNotAFolderTargetMessage},
+        {1, t[0].position, msg::EditTargetInside},             // A into itself
+        {1, t[0].children[1].position, msg::EditTargetInside}, // A into A1
+        {0, t[0].position - 1, msg::EditTargetNotFolder},
+        {0, m.state.tiles[0].position + 10, msg::EditTargetNotFolder},
+        {0, m.state.currentRange.end + 14, msg::EditAlreadyThere},
+        {0, 1 << 20, msg::EditTargetNotFolder},
     };
     for (const Case &c : cases) {
         auto r = moveElements(m.doc, m.state, c.index, c.target);
         ASSERT_FALSE(r.ok()) << c.target;
-        EXPECT_EQ(r.error(), c.message);
+        EXPECT_EQ(r.message().key(), c.message);
+        EXPECT_EQ(r.kind(), MessageKind::Refused);
     }
     EXPECT_EQ(m.doc.text(), before);
     EXPECT_FALSE(m.doc.modified());
@@ -692,10 +694,10 @@ TEST(CommentGuard, EditsThatWouldCutOrEnterACommentAreRefused)
         Menu m(kCommentedMenu);
         const auto r = moveElements(m.doc, m.state, 0, inReference);
         ASSERT_FALSE(r.ok());
-        EXPECT_EQ(r.error(), commentguard::kCommentCutMessage);
+        EXPECT_EQ(r.message().key(), msg::EditCommentCut);
         const auto d = deleteElements(m.doc, m.state, 2, {{third, intoNote - third}});
         ASSERT_FALSE(d.ok());
-        EXPECT_EQ(d.error(), commentguard::kCommentCutMessage);
+        EXPECT_EQ(d.message().key(), msg::EditCommentCut);
     }
     // Whole comments travel with what is taken; a folder's real end receives.
     {

@@ -283,23 +283,24 @@ TEST(CreationChecks, UidNormalisation)
             EXPECT_EQ(r.value(), QString::fromUtf8(c.expected)) << c.typed;
         } else {
             ASSERT_FALSE(r.ok()) << c.typed;
-            EXPECT_EQ(r.error(), kBadUidMessage);
+            EXPECT_EQ(r.message(), Message(msg::EditBadUid));
         }
     }
 }
 
 TEST(CreationChecks, RefusedCharactersAndTheirMessages)
 {
-    EXPECT_EQ(kForbiddenCharsMessage, QStringLiteral("Ошибка!\r\nСимволы <>\\/\"|:*? запрещены"));
     struct Case
     {
         const char *what;
         NewItemFields fields;
-        QString message; // empty: accepted
+        Message message; // empty: accepted
     };
+    const Message kForbiddenCharsMessage(msg::EditCharsRefused, QStringLiteral("<>\\/\"|:*?"));
+    const Message kAttributeCharsMessage(msg::EditCharsRefused, QStringLiteral("<>\""));
     // The message names the field that holds the refused character.
-    auto in = [](const QString &message, const char *field) {
-        return message + QStringLiteral("\r\nПоле: ") + QString::fromLatin1(field);
+    auto in = [](const Message &message, const char *field) {
+        return Message(msg::EditRefusedField, message, field);
     };
     auto folderWith = [](auto set) {
         NewItemFields f = folderNamed(QStringLiteral("ok"));
@@ -341,7 +342,7 @@ TEST(CreationChecks, RefusedCharactersAndTheirMessages)
          }),
          {}},
         {"quote in URL", appWithUid("http://a\"b"), in(kAttributeCharsMessage, "url")},
-        {"bad UID", appWithUid("hello"), kBadUidMessage},
+        {"bad UID", appWithUid("hello"), Message(msg::EditBadUid)},
         {"grid name of a shortcut", appWithUid("1234abcd", "a|b"),
          in(kForbiddenCharsMessage, "short_name")},
     };
@@ -350,7 +351,7 @@ TEST(CreationChecks, RefusedCharactersAndTheirMessages)
         if (c.message.isEmpty())
             EXPECT_TRUE(s.ok()) << c.what << ": " << s.error().toStdString();
         else
-            EXPECT_EQ(s.error(), c.message) << c.what;
+            EXPECT_EQ(s.message(), c.message) << c.what;
     }
 }
 
@@ -359,7 +360,8 @@ TEST(CreationChecks, EmptyFolderNameIsANoticeNotARefusal)
     Menu m(kSmallMenu);
     const auto r = m.folder(NewItemFields{});
     ASSERT_TRUE(r.ok()) << r.error().toStdString();
-    EXPECT_EQ(r.value().notices, QStringList{kEmptyFolderNameNotice});
+    EXPECT_EQ(r.value().notices, QList<Message>{Message(msg::EditEmptyFolderName)});
+    EXPECT_EQ(messages::kindOf(msg::EditEmptyFolderName), MessageKind::Notice);
     EXPECT_EQ(r.value().element, QStringLiteral("<menu:folder />"));
     m.expectFreshScanAgrees();
 }
@@ -737,13 +739,17 @@ TEST(CreationEntities, MissingNamesAskThenGoOn)
     f.listId = QStringLiteral("qtn_apps_5_list");
     f.groups = {
         {0, QStringLiteral("应用"), {}, {}}, {1, {}, {}, {}}, {3, {}, QStringLiteral("قائمة"), {}}};
-    const QStringList questions = missingNameQuestions(f, m.catalog);
+    const QList<Message> questions = missingNameQuestions(f, m.catalog);
     ASSERT_EQ(questions,
-              QStringList{QStringLiteral("Имя для (16)Русский не заполнено! Продолжить?")});
+              QList<Message>{Message(msg::EditMissingName, QStringLiteral("(16)Русский"))});
+    EXPECT_EQ(questions.first().kind(), MessageKind::Notice);
     const QString before = m.doc.text();
+    // Unconfirmed, the question is a refusal of the same language.
     const auto refused = m.app(f);
     ASSERT_FALSE(refused.ok());
-    EXPECT_EQ(refused.error(), questions.first());
+    EXPECT_EQ(refused.message(),
+              Message(msg::EditMissingNameRefused, QStringLiteral("(16)Русский")));
+    EXPECT_EQ(refused.kind(), MessageKind::Refused);
     EXPECT_EQ(m.doc.text(), before);
     EXPECT_FALSE(m.catalog.language(3).modified);
 
@@ -782,13 +788,13 @@ TEST(CreationEntities, RefusalsOfTheDtdFace)
     NewItemFields f;
     f.dtdFace = true;
     f.shortId = QStringLiteral("qtn_x_short");
-    EXPECT_EQ(m.folder(f).error(), kMissingIdentifiersMessage);
+    EXPECT_EQ(m.folder(f).message(), Message(msg::EditMissingIdentifiers));
     f.listId = QStringLiteral("bad id");
     f.groups = {{0, QStringLiteral("a"), QStringLiteral("b"), {}}};
     EXPECT_FALSE(m.folder(f).ok());
     f.listId = QStringLiteral("qtn_x_list");
     f.groups = {{0, QStringLiteral("a\"b"), QStringLiteral("b"), {}}};
-    EXPECT_EQ(m.folder(f).error(), DtdCatalog::kQuoteInTextMessage);
+    EXPECT_EQ(m.folder(f).message(), Message(msg::DtdQuoteInText));
     EXPECT_FALSE(m.catalog.language(0).modified);
     EXPECT_FALSE(m.doc.modified());
 }
@@ -833,7 +839,7 @@ TEST(CreationEntities, ApplicationNamesWithoutIdentifiers)
     NewItemFields named = url;
     named.groups = {{0, QStringLiteral("Nokia"), QStringLiteral("Nokia site"), {}}};
     const QString unnamed = m.doc.text();
-    EXPECT_EQ(m.app(named).error(), kNamesWithoutIdentifiersMessage);
+    EXPECT_EQ(m.app(named).message(), Message(msg::EditNamesWithoutIdentifiers));
     EXPECT_EQ(m.doc.text(), unnamed);
     EXPECT_FALSE(m.catalog.language(0).modified);
 

@@ -327,8 +327,9 @@ TEST(PropertiesEdit, IconAttributesInTheirOrderAndChecked)
 
 TEST(PropertiesEdit, RenameChecksAndReplacesEveryNameAttribute)
 {
-    EXPECT_EQ(checkNewName(QStringLiteral("a|b")).error(), kBadNameMessage);
-    EXPECT_EQ(checkNewName(QStringLiteral("  ")).error(), kEmptyNameMessage);
+    EXPECT_EQ(checkNewName(QStringLiteral("a|b")).message(),
+              Message(msg::EditBadNameChars, QStringLiteral("<>\\/\"|:*?")));
+    EXPECT_EQ(checkNewName(QStringLiteral("  ")).message(), Message(msg::EditEmptyName));
     EXPECT_TRUE(checkNewName(QStringLiteral("Камера")));
     const QString suite = realTag(kC764, QStringLiteral("suite_name=\"musicsuite\""));
     const QString renamed = renamedTag(suite, QStringLiteral("Музыка"));

@@ -69,8 +69,27 @@ TEST(TilePicture, RefusedFilesAndFailedWrites)
     testsupport::writeAll(broken, "\xFF\xD8 not really");
     testsupport::writeAll(good, testsupport::encodedPicture(Qt::green, "JPEG"));
     const QString zip = dir.filePath(QStringLiteral("icons.zpk"));
-    EXPECT_EQ(setPicture(zip, QStringLiteral("k"), svg, staging).error(), kSvgMessage);
-    EXPECT_EQ(setPicture(zip, QStringLiteral("k"), broken, staging).error(), kBadImageMessage);
+    // A file past the cap says so, not that the picture is bad.
+    const QString huge = dir.filePath(QStringLiteral("d.jpg"));
+    {
+        QFile f(huge);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.resize(kMaxPictureBytes + 1));
+    }
+    const struct
+    {
+        QString file;
+        msg::Key key;
+        MessageKind kind;
+    } refused[] = {
+        {svg, msg::EditSvgPicture, MessageKind::Refused},
+        {broken, msg::EditBadPicture, MessageKind::Damaged},
+        {huge, msg::FileTooLarge, MessageKind::Unreadable},
+    };
+    for (const auto &r : refused) {
+        const auto set = setPicture(zip, QStringLiteral("k"), r.file, staging);
+        EXPECT_EQ(set.message().key(), r.key) << r.file.toStdString();
+        EXPECT_EQ(set.kind(), r.kind) << r.file.toStdString();
+    }
     EXPECT_FALSE(setPicture(zip, QStringLiteral("../k"), good, staging));
     EXPECT_FALSE(QFile::exists(zip));
 
@@ -78,7 +97,11 @@ TEST(TilePicture, RefusedFilesAndFailedWrites)
     ASSERT_TRUE(QDir().mkpath(zip));
     auto failed = setPicture(zip, QStringLiteral("k"), good, staging);
     ASSERT_FALSE(failed);
-    EXPECT_TRUE(failed.error().startsWith(kAddErrorMessage));
+    EXPECT_EQ(failed.message().key(), msg::EditAddPictureFailed);
+    EXPECT_EQ(failed.kind(), MessageKind::WriteFailed);
+    // The archive's own reason comes along.
+    ASSERT_EQ(failed.message().args().size(), 1);
+    EXPECT_TRUE(failed.message().args().first().isMessage());
     EXPECT_TRUE(QFile::exists(good));
 }
 

@@ -574,20 +574,20 @@ TEST(DtdEdits, BadIdentifiersAndTextsAreRefusedAndChangeNothing)
         const char *name;
         QString identifier;
         QString text;
-        QString message;
+        Message message;
     };
-    const QString badId = DtdCatalog::kBadIdentifierMessage;
+    const auto badId = [](const char *id) { return Message(msg::DtdBadIdentifier, id); };
     const QList<Case> cases = {
-        {"double quote in the text", "qtn_a", "say \"hi\"", DtdCatalog::kQuoteInTextMessage},
-        {"line feed in the text", "qtn_a", "a\nb", DtdCatalog::kLineBreakInTextMessage},
-        {"carriage return in the text", "qtn_a", "a\rb", DtdCatalog::kLineBreakInTextMessage},
-        {"identifier starting with a digit", "1qtn", "x", badId.arg("1qtn")},
-        {"identifier with a blank", "qtn a", "x", badId.arg("qtn a")},
-        {"identifier with a quote", "qtn\"a", "x", badId.arg("qtn\"a")},
-        {"identifier with a colon", "qtn:a", "x", badId.arg("qtn:a")},
-        {"identifier with >", "qtn>", "x", badId.arg("qtn>")},
-        {"identifier with ;", "qtn;", "x", badId.arg("qtn;")},
-        {"identifier with &", "&qtn", "x", badId.arg("&qtn")},
+        {"double quote in the text", "qtn_a", "say \"hi\"", Message(msg::DtdQuoteInText)},
+        {"line feed in the text", "qtn_a", "a\nb", Message(msg::DtdLineBreakInText)},
+        {"carriage return in the text", "qtn_a", "a\rb", Message(msg::DtdLineBreakInText)},
+        {"identifier starting with a digit", "1qtn", "x", badId("1qtn")},
+        {"identifier with a blank", "qtn a", "x", badId("qtn a")},
+        {"identifier with a quote", "qtn\"a", "x", badId("qtn\"a")},
+        {"identifier with a colon", "qtn:a", "x", badId("qtn:a")},
+        {"identifier with >", "qtn>", "x", badId("qtn>")},
+        {"identifier with ;", "qtn;", "x", badId("qtn;")},
+        {"identifier with &", "&qtn", "x", badId("&qtn")},
     };
     for (const Case &k : cases) {
         QTemporaryDir dir;
@@ -596,7 +596,7 @@ TEST(DtdEdits, BadIdentifiersAndTextsAreRefusedAndChangeNothing)
         const Status set = c.setEntity(0, k.identifier, k.text);
         const Status appended = c.appendEntity(0, k.identifier, k.text);
         EXPECT_FALSE(set.ok()) << k.name;
-        EXPECT_EQ(set.error(), k.message) << k.name;
+        EXPECT_EQ(set.message(), k.message) << k.name;
         EXPECT_FALSE(appended.ok()) << k.name;
         EXPECT_EQ(c.language(0).lines(), before) << k.name;
         EXPECT_FALSE(c.language(0).modified) << k.name;
@@ -712,7 +712,8 @@ TEST(DtdNumbers, CheckingANewLanguageNumber)
     {
         QString answer;
         bool ok;
-        QString result; // the number, or the message
+        QString result;                   // the number
+        msg::Key refusal = msg::KeyCount; // the message
     };
     const QList<Case> cases = {
         {"", true, ""},
@@ -721,20 +722,25 @@ TEST(DtdNumbers, CheckingANewLanguageNumber)
         {" 93 ", true, "93"},
         {"101", true, "101"},
         {"000", true, "000"},
-        {"7", false, DtdCatalog::kDuplicateMessage},
-        {"07", false, DtdCatalog::kDuplicateMessage},
-        {"16", false, DtdCatalog::kDuplicateMessage},
-        {"1a", false, DtdCatalog::kDigitsOnlyMessage},
-        {"-1", false, DtdCatalog::kDigitsOnlyMessage},
-        {"../01", false, DtdCatalog::kDigitsOnlyMessage},
-        {"1 6", false, DtdCatalog::kDigitsOnlyMessage},
-        {QStringLiteral("١٦"), false, DtdCatalog::kDigitsOnlyMessage},
-        {"1234", false, DtdCatalog::kNumberLengthMessage},
+        {"7", false, {}, msg::DtdDuplicate},
+        {"07", false, {}, msg::DtdDuplicate},
+        {"16", false, {}, msg::DtdDuplicate},
+        {"1a", false, {}, msg::DtdDigitsOnly},
+        {"-1", false, {}, msg::DtdDigitsOnly},
+        {"../01", false, {}, msg::DtdDigitsOnly},
+        {"1 6", false, {}, msg::DtdDigitsOnly},
+        {QStringLiteral("١٦"), false, {}, msg::DtdDigitsOnly},
+        {"1234", false, {}, msg::DtdNumberLength},
     };
     for (const Case &k : cases) {
         const Result<QString> r = c.checkNewLanguageNumber(k.answer);
         ASSERT_EQ(r.ok(), k.ok) << k.answer.toStdString();
-        EXPECT_EQ(k.ok ? r.value() : r.error(), k.result) << k.answer.toStdString();
+        if (k.ok) {
+            EXPECT_EQ(r.value(), k.result) << k.answer.toStdString();
+        } else {
+            EXPECT_EQ(r.message().key(), k.refusal) << k.answer.toStdString();
+            EXPECT_EQ(r.kind(), MessageKind::Refused) << k.answer.toStdString();
+        }
     }
 }
 
@@ -879,7 +885,7 @@ TEST(DtdNewLanguage, AddLanguageFileCopiesIntoTheScratchFolder)
     const Status missing =
         c.addLanguageCopy(QStringLiteral("10"), scratch.filePath(QStringLiteral("none.dtd")));
     EXPECT_FALSE(missing.ok());
-    EXPECT_EQ(missing.error(), DtdCatalog::kCopyFailedMessage);
+    EXPECT_EQ(missing.message(), Message(msg::DtdCopyFailed));
     EXPECT_EQ(c.size(), 1);
 
     // Picking the scratch copy itself keeps its content.

@@ -83,7 +83,7 @@ TEST(LanguageList, RemoveDeletesOnlyAFileOfTheOwnLanguageFolders)
     removed = languagelist::remove(l.catalog, l.catalog.indexOf(QStringLiteral("05")), true, own);
     ASSERT_TRUE(removed);
     EXPECT_FALSE(removed.value().fileDeleted);
-    EXPECT_EQ(removed.value().fileProblem, languagelist::kNotOwnFileMessage.arg(foreign));
+    EXPECT_EQ(removed.value().fileProblem, Message(msg::DtdFileOutside, foreign));
     EXPECT_TRUE(QFile::exists(foreign));
     EXPECT_EQ(l.numbers(), QStringList{QStringLiteral("16")});
 }
@@ -102,16 +102,16 @@ TEST(LanguageList, NewAddAndSaveKeepTheNumberRules)
     const struct
     {
         const char *answer;
-        QString error;
-    } refused[] = {{"01", DtdCatalog::kDuplicateMessage},
-                   {"7", DtdCatalog::kDuplicateMessage},
-                   {"1a", DtdCatalog::kDigitsOnlyMessage},
-                   {"1234", DtdCatalog::kNumberLengthMessage}};
+        msg::Key error;
+    } refused[] = {{"01", msg::DtdDuplicate},
+                   {"7", msg::DtdDuplicate},
+                   {"1a", msg::DtdDigitsOnly},
+                   {"1234", msg::DtdNumberLength}};
     const QString source = l.file(QStringLiteral("01"));
     for (const auto &r : refused) {
         const auto added = languagelist::addFile(l.catalog, QString::fromUtf8(r.answer), source);
         ASSERT_FALSE(added) << r.answer;
-        EXPECT_EQ(added.error(), r.error) << r.answer;
+        EXPECT_EQ(added.message().key(), r.error) << r.answer;
     }
     EXPECT_FALSE(QFile::exists(l.dir.filePath(QStringLiteral("temp/01/loc_tmp.dtd"))));
     EXPECT_EQ(languagelist::addNew(l.catalog, QStringLiteral("  ")).value(), -1);
@@ -124,7 +124,7 @@ TEST(LanguageList, NewAddAndSaveKeepTheNumberRules)
     const QStringList edited = {QStringLiteral("<!ENTITY qtn_01 \"Ok\">")};
     const auto saved = languagelist::save(l.catalog, 0, edited);
     ASSERT_TRUE(saved);
-    EXPECT_EQ(saved.value(), languagelist::kSavedMessage + source);
+    EXPECT_EQ(saved.value(), Message(msg::DtdSavedIn, source));
     EXPECT_EQ(l.catalog.language(0).number, QStringLiteral("01"));
     EXPECT_EQ(testsupport::readAll(source), QByteArray("<!ENTITY qtn_01 \"Ok\">\r\n"));
 }

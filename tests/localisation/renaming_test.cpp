@@ -165,8 +165,8 @@ TEST(Renaming, EntityFieldsAreXmlNamesAndOneLineTexts)
     renaming::GroupFields g[3] = {{true, "a", "b", "c\"d"}, {}, {}};
     // A shortcut's title text is never written.
     EXPECT_TRUE(renaming::checkEntityFields({"qtn_a", "qtn_b", ""}, g, false).ok());
-    EXPECT_EQ(renaming::checkEntityFields({"qtn_a", "qtn_b", "qtn_c"}, g, true).error(),
-              DtdCatalog::kQuoteInTextMessage);
+    EXPECT_EQ(renaming::checkEntityFields({"qtn_a", "qtn_b", "qtn_c"}, g, true).message(),
+              Message(msg::DtdQuoteInText));
     g[0].titleText = "c";
     EXPECT_TRUE(renaming::checkEntityFields({"qtn_a", "qtn_b", "qtn_c"}, g, true).ok());
     EXPECT_FALSE(renaming::checkEntityFields({"1qtn", "qtn_b", "qtn_c"}, g, true).ok());

@@ -177,17 +177,17 @@ TEST_F(MifCliTest, InputProblemsGiveTheirExitCodes)
         int exit;
         QByteArray err;
     } cases[] = {
-        {{"mif", "list", path("absent.mif")}, 2, "no such file"},
-        {{"mif", "unpack", path("absent.mif"), path("o1")}, 2, "no such file"},
+        {{"mif", "list", path("absent.mif")}, 1, "No such file"},
+        {{"mif", "unpack", path("absent.mif"), path("o1")}, 1, "No such file"},
         {{"mif", "list", path("picture.mif")}, 1, kCorrupted},
         {{"mif", "unpack", path("picture.mif"), path("o2")}, 1, kCorrupted},
         {{"mif", "list", path("empty.mif")}, 1, kCorrupted},
         {{"mif", "unpack", path("empty.mif"), path("o3")}, 1, kCorrupted},
         {{"mif", "list", path("headeronly.mif")}, 1, kCorrupted},
         {{"mif", "unpack", path("headeronly.mif"), path("o4")}, 1, kCorrupted},
-        {{"mif", "pack", path("x.mif")}, 2, "usage"},
+        {{"mif", "pack", path("x.mif")}, 2, "FILE... is missing"},
         {{"mif", "pack", path("x.mif"), "--depth", "c99", path("empty.mif")}, 2, "c99"},
-        {{"mif", "frobnicate"}, 2, "usage"},
+        {{"mif", "frobnicate"}, 2, "no action \"frobnicate\""},
     };
     for (const auto &c : cases) {
         const auto r = runCli(c.args);

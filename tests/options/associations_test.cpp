@@ -137,8 +137,8 @@ TEST(Associations, OnlyCheckedTypesChangeAndUncheckingBringsBackTheDefault)
     EXPECT_TRUE(associations::isAssociated(d.places, QStringLiteral(".MIF")));
     EXPECT_FALSE(associations::isAssociated(d.places, QStringLiteral(".svg")));
     EXPECT_TRUE(readAll(d.places.mimePackage()).contains("pattern=\"*.mif\""));
-    EXPECT_TRUE(done[0].line().contains(QStringLiteral("Quillon")));
-    EXPECT_TRUE(done[2].line().contains(QStringLiteral("inkscape.desktop")));
+    EXPECT_EQ(done[0].line(), Message(msg::AssociationDefault, "*.MIF", "Quillon"));
+    EXPECT_EQ(done[2].line(), Message(msg::AssociationDefault, "*.svg", "inkscape.desktop"));
 
     // Checking *.svg takes its default over...
     done = d.apply({QStringLiteral(".mif"), QStringLiteral(".svg")});
@@ -200,8 +200,8 @@ TEST(Associations, FailuresAreReportedPerTypeNotSwallowed)
     QDir().mkpath(d.places.mimeAppsList());
     const auto done = associations::apply(d.places, {QStringLiteral(".mif")});
     EXPECT_FALSE(done[0].status.ok());
-    EXPECT_TRUE(done[0].line().startsWith(QStringLiteral("*.MIF: ")));
-    EXPECT_TRUE(done[0].line().contains(done[0].status.error())) << done[0].line().toStdString();
+    EXPECT_EQ(done[0].line(), Message(msg::AssociationFailed, "*.MIF", done[0].status.message()));
+    EXPECT_NE(done[0].status.kind(), MessageKind::Notice);
     associations::Places nobody = d.places;
     nobody.executable.clear();
     for (const associations::Outcome &o : associations::apply(nobody, {QStringLiteral(".mif")}))

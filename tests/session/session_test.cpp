@@ -441,7 +441,7 @@ TEST(Session, ARefusedApplyChangesNothing)
     const QStringList identifiers = snap.identifiers;
     EntityNamesRequest quote = namesRequest(s, folder, QStringLiteral("_y"));
     quote.groups[0].shortText = QStringLiteral("a\"b");
-    EXPECT_EQ(s.applyEntityNames(snap, quote).error(), DtdCatalog::kQuoteInTextMessage);
+    EXPECT_EQ(s.applyEntityNames(snap, quote).message(), Message(msg::DtdQuoteInText));
     EXPECT_EQ(snap.identifiers, identifiers);
     EXPECT_EQ(difference(textsOf(s, phone), before), QString());
     EXPECT_EQ(s.history().count(), 0);

@@ -3,6 +3,8 @@
 #include "base/textops.h"
 #include "localisation/dtdcatalog.h"
 #include "options/languagepack.h"
+#include "options/uitexts.h"
+#include "ui/messagebox.h"
 #include "ui/widgetnames.h"
 
 #include <QCheckBox>
@@ -37,14 +39,6 @@ RenameWindow::RenameWindow(QWidget *parent)
     connectButtons();
     connectEdits();
     showOwnCaptions();
-    m_message = [this](const QString &text, bool okCancel) {
-        if (!okCancel) {
-            QMessageBox::warning(this, windowTitle(), text);
-            return true;
-        }
-        return QMessageBox::warning(this, windowTitle(), text,
-                                    QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
-    };
 }
 
 void RenameWindow::buildSimpleFace()
@@ -268,15 +262,17 @@ QString RenameWindow::own(const char *purpose, const QString &builtIn) const
     return s.isEmpty() ? builtIn : s;
 }
 
-QString RenameWindow::sessionMessage(const QString &error) const
+QString RenameWindow::sessionMessage(const Message &message) const
 {
+    const QString shown =
+        m_strings ? m_strings->text(message) : messages::render(message, MessageLanguage::Russian);
     // The session's refusals are its own texts; the two the window asks
     // about before every Apply read as the window's questions do.
-    if (error == changing::kEmptyIdentifiersMessage)
-        return own("EmptyIdentifiers", error);
-    if (error == changing::kNoLanguagesMessage)
-        return own("NoLanguages", error);
-    return error;
+    if (message.key() == msg::EditIdentifiersIncomplete)
+        return own("EmptyIdentifiers", shown);
+    if (message.key() == msg::EditNoLanguages)
+        return own("NoLanguages", shown);
+    return shown;
 }
 
 QString RenameWindow::str(int n, const QString &builtIn) const
@@ -383,10 +379,24 @@ void RenameWindow::moveEvent(QMoveEvent *event)
     }
 }
 
+void RenameWindow::say(const Status &failure)
+{
+    say(m_strings ? m_strings->text(failure) : failure.error());
+}
+
 bool RenameWindow::say(const QString &text, bool okCancel)
 {
+    // Without a pack of its own the window speaks the built-in language.
+    static const LanguagePack builtIn = [] {
+        LanguagePack pack;
+        pack.loadBuiltIn();
+        return pack;
+    }();
+    const LanguagePack &strings = m_strings ? *m_strings : builtIn;
     // The session's answers, in the interface language.
-    return m_message ? m_message(m_strings ? m_strings->translated(text) : text, okCancel) : true;
+    return MessageBox::show(this, strings, QMessageBox::Warning, strings.translated(text),
+                            okCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok,
+                            windowTitle()) == QMessageBox::Ok;
 }
 
 QLineEdit *RenameWindow::groupEdit(int group, int kind) const
@@ -606,7 +616,7 @@ bool RenameWindow::confirmFields()
     const renaming::RenameFieldsCheck check = renaming::checkRenameFields(
         shortIdEdit->text(), listIdEdit->text(), titleIdEdit->text(), groups, m_isFolder);
     if (check.problem == Problem::BlankIdentifier) {
-        say(own("EmptyIdentifiers", changing::kEmptyIdentifiersMessage));
+        say(sessionMessage(Message(msg::EditIdentifiersIncomplete)));
         return false;
     }
     if (check.problem == Problem::None)
@@ -616,10 +626,11 @@ bool RenameWindow::confirmFields()
     const QString which = lang >= 0 && m_catalog && lang < m_catalog->size()
                               ? DtdCatalog::languageDisplayName(m_catalog->language(lang).number)
                               : thirdLanguageChoice->currentText();
-    return say(
-        own("IncompleteGroup", renaming::kIncompleteGroupMessage + QLatin1String("%1")).arg(which) +
-            QLatin1Char('\r') + own("ContinueQuestion", renaming::kContinueQuestion),
-        true);
+    return say(own("IncompleteGroup",
+                   sessionMessage(Message(msg::DtdGroupIncomplete, QStringLiteral("%1"))))
+                       .arg(which) +
+                   QLatin1Char('\r') + own("ContinueQuestion", renaming::kContinueQuestion),
+               true);
 }
 
 bool RenameWindow::apply()
@@ -628,12 +639,12 @@ bool RenameWindow::apply()
         return false;
     m_skipValidation = false;
     if (!m_session) {
-        say(own("NoLanguages", changing::kNoLanguagesMessage));
+        say(sessionMessage(Message(msg::EditNoLanguages)));
         return false;
     }
     // A failure takes the whole Apply back and keeps what is pending.
     if (const Status s = m_session->applyEntityNames(m_snapshot, entityRequest(true)); !s) {
-        say(sessionMessage(s.error()));
+        say(sessionMessage(s.message()));
         return false;
     }
     if (m_catalog->currentLanguage() >= 0)
@@ -649,7 +660,9 @@ void RenameWindow::onOkClicked()
     for (QLineEdit *e : {shortNameEdit, listNameEdit, titleNameEdit}) {
         const Status s = changing::checkName(e->text());
         if (!s) {
-            say(QLatin1Char('\r') + str(134, QStringLiteral("Имя не может содержать эти символы")) +
+            say(QLatin1Char('\r') +
+                str(ui::text::NameForbiddenChars,
+                    QStringLiteral("Имя не может содержать эти символы")) +
                 QLatin1Char('\r') + changing::kForbiddenNameChars);
             return;
         }
@@ -705,7 +718,7 @@ void RenameWindow::onExtendedCancelClicked()
 {
     if (m_session) {
         if (const Status restored = m_session->cancelEntityRename(m_snapshot); !restored)
-            say(restored.error());
+            say(sessionMessage(restored.message()));
     }
     m_accepted = false;
     m_decided = true;
@@ -758,7 +771,7 @@ void RenameWindow::onAddLanguageClicked()
     // In memory like every language change: the next save writes it.
     const Result<int> added = m_session->addNewLanguage(answer);
     if (!added) {
-        say(sessionMessage(added.error()));
+        say(sessionMessage(added.message()));
         return;
     }
     if (added.value() < 0)
@@ -826,7 +839,8 @@ void RenameWindow::onAfterShowing()
 void RenameWindow::showEntityLine(QLineEdit *edit)
 {
     if (!m_catalog || m_catalog->isEmpty()) {
-        say(str(159, QStringLiteral("Ошибка! Добавьте хотя бы один язык в список")));
+        say(str(ui::text::AddOneLanguage,
+                QStringLiteral("Ошибка! Добавьте хотя бы один язык в список")));
         return;
     }
     int group = -1, kind = -1;

@@ -1,7 +1,9 @@
 // MainWindow's document commands: open, reload, save, close, drops and the unsaved-changes
 // questions.
+#include "options/uitexts.h"
 #include "ui/localisation/languagelistwindow.h"
 #include "ui/main/mainwindow.h"
+#include "ui/messagebox.h"
 #include "ui/mif/mifmanagerwindow.h"
 #include "ui/online/onlinecontroller.h"
 #include "ui/options/folderpicker.h"
@@ -11,7 +13,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
-#include <QMessageBox>
 #include <QMimeData>
 
 void MainWindow::onOpenClicked()
@@ -32,8 +33,7 @@ void MainWindow::rememberInHistory(const QString &path)
     const Status added = m_app.recentPaths.addPath(path);
     if (!added && !m_historyWarned) {
         m_historyWarned = true;
-        QMessageBox::warning(this, QStringLiteral("Quillon"),
-                             m_app.strings.translated(added.error()));
+        MessageBox::warn(this, m_app.strings, added);
     }
 }
 
@@ -65,7 +65,7 @@ bool MainWindow::openPath(const QString &path, bool alreadyAsked)
     if (report.menuOpened) {
         showDocument(report.scan);
         m_lastOpenOk = true;
-        online->offerSyncAfterOpen();
+        m_online->offerSyncAfterOpen();
     }
     refreshEditMenu();
     showOpenMessages(report, target);
@@ -88,13 +88,12 @@ bool MainWindow::askBeforeReplacing(const opening::OpenTarget &target)
 void MainWindow::showOpenFailure(const opening::OpenResult &opened)
 {
     if (!opened.offerOpenWindow) {
-        QMessageBox::warning(this, QStringLiteral("Quillon"),
-                             m_app.strings.translated(opened.status.error()));
+        MessageBox::warn(this, m_app.strings, opened.status);
         return;
     }
-    if (QMessageBox::information(this, QStringLiteral("Quillon"),
-                                 m_app.strings.translated(opened.status.error()),
-                                 QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok)
+    if (MessageBox::show(this, m_app.strings, QMessageBox::Information,
+                         m_app.strings.text(opened.status),
+                         QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok)
         onOpenClicked();
 }
 
@@ -107,8 +106,8 @@ void MainWindow::showOpenMessages(const OpenReport &report, const opening::OpenT
     else if (target.route == opening::OpenRoute::IconFolder)
         mifManager()->openPath(target.baseFolder);
     if (!problems.isEmpty())
-        QMessageBox::information(this, QStringLiteral("Quillon"),
-                                 m_app.strings.translated(problems.join(QLatin1Char('\n'))));
+        MessageBox::inform(this, m_app.strings,
+                           m_app.strings.translated(problems.join(QLatin1Char('\n'))));
     if (report.opened.showHiddenEditor)
         showHiddenEditor();
 }
@@ -123,8 +122,8 @@ void MainWindow::showDocument(const ScanOutcome &rootScan)
     toRootButton->setEnabled(true);
     refreshButton->setEnabled(true);
     upButton->setEnabled(false);
-    folderTitle->setText(str(101));
-    folderTitle->setToolTip(str(101));
+    folderTitle->setText(str(ui::text::RootFolder));
+    folderTitle->setToolTip(str(ui::text::RootFolder));
     indexLabel->setText(QStringLiteral("0"));
     showTextInPane();
     showScan(rootScan, 0, rootEmptyText());
@@ -136,7 +135,7 @@ QString MainWindow::rootEmptyText()
     // it) instead of showing a silent "(пусто)".
     const RootDiagnosis d = MenuScanner::diagnoseRoot(m_app.document);
     if (d.ok())
-        return str(102);
+        return str(ui::text::EmptyFolder);
     const QString message = m_app.strings.translated(d.message());
     folderTitle->setText(m_app.strings.translated(d.title()));
     folderTitle->setToolTip(message);
@@ -166,8 +165,7 @@ bool MainWindow::saveAsChosen()
 {
     const MenuDocument &doc = m_app.document;
     if (!saving::hasContent(doc)) {
-        QMessageBox::information(this, QStringLiteral("Quillon"),
-                                 m_app.strings.extra(QStringLiteral("TForm1.NothingToSave")));
+        MessageBox::inform(this, m_app.strings, extra("TForm1.NothingToSave"));
         return false;
     }
     return saveInForm(saving::chooseSaveForm(m_app.settings));
@@ -176,8 +174,7 @@ bool MainWindow::saveAsChosen()
 bool MainWindow::saveAsAsked()
 {
     if (!saving::hasContent(m_app.document)) {
-        QMessageBox::information(this, QStringLiteral("Quillon"),
-                                 m_app.strings.extra(QStringLiteral("TForm1.NothingToSave")));
+        MessageBox::inform(this, m_app.strings, extra("TForm1.NothingToSave"));
         return false;
     }
     const QList<std::pair<saving::SaveForm, QString>> forms = {
@@ -237,25 +234,26 @@ bool MainWindow::saveTo(saving::SaveForm form, const QString &target)
         refreshHistoryBox(report.path);
     }
     if (report.askToSaveHiddenUids &&
-        QMessageBox::question(this, QStringLiteral("Quillon"),
-                              m_app.strings.translated(saving::kHiddenUidQuestion),
-                              QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok) {
+        MessageBox::show(this, m_app.strings, QMessageBox::Question,
+                         m_app.strings.translated(saving::kHiddenUidQuestion),
+                         QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok) {
         const QString where = QFileDialog::getSaveFileName(
             this, m_app.strings.own(LanguagePack::Own::SaveHiddenUidDialog),
             QFileInfo(report.path).absolutePath() + QLatin1Char('/') + HiddenUidList::kFileName,
             HiddenUidList::kFileName + QStringLiteral(" (*.txt)"));
         if (!where.isEmpty()) {
             if (const Status s = m_app.session.saveHiddenUidFile(where); !s)
-                QMessageBox::warning(this, QStringLiteral("Quillon"),
-                                     m_app.strings.translated(s.error()));
+                MessageBox::warn(this, m_app.strings, s);
         }
     }
-    QString message = m_app.strings.translated(report.userMessage());
-    // A lone CR would not break the line in a message box.
-    message.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
-        .replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    if (!report.status) {
+        MessageBox::warn(this, m_app.strings, report.status);
+        return false;
+    }
+    // The notices of a save that worked (entries kept, files not written).
+    const QString message = m_app.strings.translated(report.userMessage());
     if (!message.isEmpty())
-        QMessageBox::information(this, QStringLiteral("Quillon"), message);
+        MessageBox::inform(this, m_app.strings, message);
     return report.status.ok();
 }
 
@@ -264,12 +262,11 @@ bool MainWindow::closeDocument()
     if (m_app.session.hasUnsavedWork() && !askToSaveChanges())
         return false;
     if (const Status closed = m_app.session.close(); !closed)
-        QMessageBox::warning(this, QStringLiteral("Quillon"),
-                             m_app.strings.translated(closed.error()));
+        MessageBox::warn(this, m_app.strings, closed);
     m_views.clear();
     m_selectedText.clear();
     showTextInPane();
-    tileGrid->setTiles({}, str(82));
+    tileGrid->setTiles({}, str(ui::text::DropHint));
     folderTitle->clear();
     positionLabel->clear();
     indexLabel->setText(QStringLiteral("0"));
@@ -313,9 +310,10 @@ bool MainWindow::askToSaveChanges()
 {
     if (!m_app.session.hasUnsavedWork())
         return true;
-    const auto answer =
-        QMessageBox::question(this, QStringLiteral("Quillon"), str(2) + QLatin1Char('\r') + str(3),
-                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    const auto answer = MessageBox::show(this, m_app.strings, QMessageBox::Question,
+                                         str(ui::text::UnsavedChanges) + QLatin1Char('\r') +
+                                             str(ui::text::SaveQuestion),
+                                         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     if (answer == QMessageBox::Cancel || answer == QMessageBox::Escape)
         return false;
     if (answer == QMessageBox::Yes)
@@ -326,9 +324,9 @@ bool MainWindow::askToSaveChanges()
 bool MainWindow::askToSaveHiddenUids()
 {
     const auto answer =
-        QMessageBox::question(this, QStringLiteral("Quillon"),
-                              m_app.strings.translated(saving::kHiddenUidUnsavedQuestion),
-                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        MessageBox::show(this, m_app.strings, QMessageBox::Question,
+                         m_app.strings.translated(saving::kHiddenUidUnsavedQuestion),
+                         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     if (answer == QMessageBox::No)
         return true;
     if (answer != QMessageBox::Yes)
@@ -339,7 +337,7 @@ bool MainWindow::askToSaveHiddenUids()
     if (where.isEmpty())
         return false;
     if (const Status s = m_app.session.saveHiddenUidFile(where); !s) {
-        QMessageBox::warning(this, QStringLiteral("Quillon"), m_app.strings.translated(s.error()));
+        MessageBox::warn(this, m_app.strings, s);
         return false;
     }
     return true;

@@ -3,12 +3,12 @@
 // window and the DTD language list.
 #include "ui/localisation/languagelistwindow.h"
 #include "ui/main/mainwindow.h"
+#include "ui/messagebox.h"
 #include "ui/wholedocument/cleaningwindow.h"
 #include "ui/wholedocument/newfilewindow.h"
 #include "wholedocument/conversion.h"
 
 #include <QFileInfo>
-#include <QMessageBox>
 
 void MainWindow::newMenuFile()
 {
@@ -26,8 +26,7 @@ void MainWindow::newMenuFile()
         return;
     const auto made = m_app.session.newFile(wizard.request());
     if (!made) {
-        QMessageBox::warning(this, QStringLiteral("Quillon"),
-                             m_app.strings.translated(made.error()));
+        MessageBox::warn(this, m_app.strings, made);
         return;
     }
     m_app.templates.titleId = wizard.templates().titleId;
@@ -37,57 +36,43 @@ void MainWindow::newMenuFile()
     showRootAfterTextChange();
     refreshEditMenu();
     if (!made.value().isEmpty())
-        QMessageBox::information(this, QStringLiteral("Quillon"),
-                                 m_app.strings.translated(made.value().join(QLatin1Char('\n'))));
+        MessageBox::inform(this, m_app.strings,
+                           m_app.strings.translated(made.value().join(QLatin1Char('\n'))));
 }
 
 void MainWindow::convertFile()
 {
     const auto drops = m_app.session.conversionDrops();
     if (!drops) {
-        QMessageBox::warning(this, QStringLiteral("Quillon"),
-                             m_app.strings.translated(drops.error()));
+        MessageBox::warn(this, m_app.strings, drops);
         return;
     }
     // What the other dialect cannot hold is shown before anything goes.
-    QMessageBox ask(QMessageBox::Question, QStringLiteral("Quillon"),
-                    m_app.strings.translated(conversion::question(drops.value()))
-                        .replace(QLatin1String("\r\n"), QLatin1String("\n")),
-                    QMessageBox::Yes | QMessageBox::No, this);
-    ask.setObjectName(QStringLiteral("ConvertQuestion"));
-    if (ask.exec() != QMessageBox::Yes)
+    if (!MessageBox::ask(this, m_app.strings,
+                         m_app.strings.translated(conversion::question(drops.value()))))
         return;
-    bool keepHidden = false;
-    if (drops.value().hiddenEntries > 0) {
-        QMessageBox keep(QMessageBox::Question, QStringLiteral("Quillon"),
-                         m_app.strings.translated(
-                             conversion::kKeepHiddenQuestion.arg(drops.value().hiddenEntries)),
-                         QMessageBox::Yes | QMessageBox::No, this);
-        keep.setObjectName(QStringLiteral("KeepHiddenQuestion"));
-        keepHidden = keep.exec() == QMessageBox::Yes;
-    }
+    const bool keepHidden =
+        drops.value().hiddenEntries > 0 &&
+        MessageBox::ask(this, m_app.strings,
+                        m_app.strings.translated(
+                            conversion::kKeepHiddenQuestion.arg(drops.value().hiddenEntries)));
     const auto converted = m_app.session.convert(keepHidden);
     if (!converted) {
-        QMessageBox::warning(this, QStringLiteral("Quillon"),
-                             m_app.strings.translated(converted.error()));
+        MessageBox::warn(this, m_app.strings, converted);
         return;
     }
     refreshHistoryBox(m_app.document.path());
     showRootAfterTextChange();
     refreshEditMenu();
-    QMessageBox::information(this, QStringLiteral("Quillon"),
-                             m_app.strings.translated(converted.value()));
+    MessageBox::inform(this, m_app.strings, m_app.strings.translated(converted.value()));
 }
 
 void MainWindow::showFileInfo()
 {
     const fileinfo::Counts counts =
         fileinfo::count(m_app.document.text(), m_app.document.dialect());
-    QMessageBox box(QMessageBox::Information, QStringLiteral("File Info"),
-                    QString(counts.message()).replace(QLatin1String("\r\n"), QLatin1String("\n")),
-                    QMessageBox::Ok, this);
-    box.setObjectName(QStringLiteral("FileInfoMessage"));
-    box.exec();
+    MessageBox::inform(this, m_app.strings, m_app.strings.translated(counts.message()),
+                       m_app.strings.menuCaption(QStringLiteral("AboutFile")).remove(u'&'));
 }
 
 void MainWindow::showCleaning()

@@ -25,7 +25,7 @@ class QVBoxLayout;
 class LanguageApplier;
 class NameSync;
 struct AppContext;
-struct Status;
+class Status;
 
 // "Настройки": the settings window (TForm2).
 class SettingsWindow : public QWidget

@@ -43,11 +43,7 @@ class PropertiesWindowTest : public QObject
     std::unique_ptr<PropertiesWindow> open(int tile)
     {
         auto w = std::make_unique<PropertiesWindow>(*m_app, m_state, tile, QStringLiteral("Tile"));
-        w->messenger = [this](QMessageBox::Icon, const QString &text,
-                              QMessageBox::StandardButtons) {
-            m_messages << text;
-            return QMessageBox::Yes;
-        };
+        windowtest::recordBoxes(m_messages, QMessageBox::Yes);
         w->show();
         return w;
     }
@@ -155,7 +151,8 @@ private slots:
                 QTest::keyClick(w.get(), Qt::Key_Escape);
             else
                 click(w.get(), closeBy);
-            QCOMPARE(m_messages, QStringList{properties::kBlankTagQuestion});
+            QCOMPARE(m_messages, QStringList{messages::render(Message(msg::EditBlankTagQuestion),
+                                                              MessageLanguage::Russian)});
             QVERIFY(!w->isVisible());
             // The element goes with its line (its indentation and line break).
             const qsizetype wholeAt = before.indexOf(whole);
