@@ -229,7 +229,9 @@ TEST_F(MifWriterTest, BadListsAreRejectedWithTheLine)
     MifWriter writer;
     const Status bad = writer.addList(dir.filePath("bad.lst"));
     EXPECT_FALSE(bad.ok());
-    EXPECT_TRUE(bad.error().contains("line 2")) << bad.error().toStdString();
+    ASSERT_EQ(bad.message().key(), msg::MifListLine) << bad.error().toStdString();
+    EXPECT_EQ(bad.message().argText(1), "2");
+    EXPECT_TRUE(testsupport::mentions(bad.message(), msg::MifUnknownDepth));
     EXPECT_TRUE(writer.sources().isEmpty());
     EXPECT_FALSE(writer.addList(dir.filePath("absent.lst")).ok());
 }

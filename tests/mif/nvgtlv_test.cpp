@@ -200,7 +200,9 @@ TEST(NvgPitfall, OffsetIndexBeyondTheVectorIsRefused)
     icon.commands[0] = command(FillPaint, 255, 5);
     const Result<nvg::Drawing> d = nvg::decode(icon.build());
     ASSERT_FALSE(d.ok());
-    EXPECT_TRUE(d.error().contains("section 5 of 2"));
+    ASSERT_EQ(d.message().key(), msg::NvgCommandBadSection) << d.error().toStdString();
+    EXPECT_EQ(d.message().argText(1), "5");
+    EXPECT_EQ(d.message().argText(2), "2");
 }
 
 // Sections start in the first 64 KiB; their data may run beyond.
@@ -227,7 +229,7 @@ TEST(NvgPitfall, RelativeSegmentsAreCountedBeforeReading)
     icon.sections[1] = path(QByteArray("\x02\x05\x05\x05\x13", 5), {0, 0, 1, 1, 2, 2, 3, 3});
     const Result<nvg::Drawing> d = nvg::decode(icon.build()); // the arc's five are missing
     ASSERT_FALSE(d.ok());
-    EXPECT_TRUE(d.error().contains("ends early"));
+    EXPECT_EQ(d.message().key(), msg::NvgEndsEarly) << d.error().toStdString();
 }
 
 TEST(NvgPitfall, NegativeSegmentCountIsRefused)
@@ -266,7 +268,8 @@ TEST(NvgPitfall, SharedSectionsCannotDrawWithoutLimit)
     timer.start();
     Result<nvg::Drawing> d = nvg::decode(tlv(many));
     ASSERT_FALSE(d.ok());
-    EXPECT_TRUE(d.error().contains("more than 100000 paths"));
+    EXPECT_EQ(d.message(), Message(msg::NvgTooManyPaths, 100000)) << d.error().toStdString();
+    EXPECT_EQ(d.kind(), MessageKind::Refused);
 
     QByteArray segments("\x02", 1);
     QList<double> coordinates = {0, 0};
@@ -281,7 +284,7 @@ TEST(NvgPitfall, SharedSectionsCannotDrawWithoutLimit)
         big.commands.append(command(DrawPath, Fill, 1));
     d = nvg::decode(big.build());
     ASSERT_FALSE(d.ok());
-    EXPECT_TRUE(d.error().contains("more than 2000000 coordinates"));
+    EXPECT_EQ(d.message(), Message(msg::NvgTooManyCoordinates, 2000000)) << d.error().toStdString();
     EXPECT_LT(timer.elapsed(), 5000);
 }
 
