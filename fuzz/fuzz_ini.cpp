@@ -66,6 +66,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 QStringLiteral("settings saved"));
     const settingsfile::LoadOutcome again =
         settingsfile::loadSettings(folder, settingsfile::Machine());
-    FUZZ_ASSERT(again.settings == out.settings, QStringLiteral("the settings read back as saved"));
+    // The tile size is stored only with the custom size choice.
+    Settings expected = out.settings;
+    if (expected.iconSizeChoice == IconSizeChoice::Automatic)
+        expected.iconSize = setini::defaultNumber(setini::Key::IconSize);
+    FUZZ_ASSERT(again.settings == expected, QStringLiteral("the settings read back as saved"));
     return 0;
 }

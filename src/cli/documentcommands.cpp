@@ -420,8 +420,7 @@ int runDtdLanguageFiles(const cli::CommandLine &line, bool remove)
         if (!removed)
             return fail(cmd, {removed, 1});
         if (!removed.value().fileProblem.isEmpty())
-            return fail(
-                cmd, {messages::render(removed.value().fileProblem, MessageLanguage::English), 1});
+            return fail(cmd, {Status::failure(removed.value().fileProblem), 1});
         if (Status saved = session.saveLanguagesInPlace(); !saved)
             return fail(cmd, {saved, 1});
         cli::out(path + u'\n');

@@ -42,19 +42,16 @@ int runUnpack(const cli::CommandLine &line)
         return missing;
     const Result<mif::MifModel> model = mif::MifModel::read(mifPath);
     if (model && model.value().slotCount() == 0) {
-        cli::err(messages::render(MifUnpacker::corruptedMessage(), MessageLanguage::English));
+        cli::err(cli::text(MifUnpacker::corruptedMessage()));
         return 1;
     }
     if (model) {
         const Result<mif::UnpackedFolder> unpacked = mif::unpackToFolder(model.value(), args[1]);
-        if (!unpacked) {
-            cli::err(QStringLiteral("mif: ") + unpacked.error());
-            return 1;
-        }
+        if (!unpacked)
+            return cli::fail(QDir::toNativeSeparators(args[1]), unpacked.status(), 1);
         if (!unpacked.value().inexact.isEmpty())
             cli::err(QStringLiteral("mif: %1 cannot give this file back byte for byte: %2")
-                         .arg(mif::kManifestName, messages::render(unpacked.value().inexact,
-                                                                   MessageLanguage::English)));
+                         .arg(mif::kManifestName, cli::text(unpacked.value().inexact)));
         cli::out(QStringLiteral("Unpacked %1 icons into %2\n")
                      .arg(model.value().slotCount())
                      .arg(QDir::toNativeSeparators(args[1])));
@@ -69,7 +66,7 @@ int runUnpack(const cli::CommandLine &line)
                                 "no %2 is written")
                      .arg(model.error(), mif::kManifestName));
     if (unpacker.failure() == MifUnpacker::Failure::NoEntries) {
-        cli::err(messages::render(MifUnpacker::corruptedMessage(), MessageLanguage::English));
+        cli::err(cli::text(MifUnpacker::corruptedMessage()));
         return 1;
     }
     if (!unpacked) {
@@ -94,15 +91,10 @@ int packFrom(const QString &folder, const QString &target)
     if (!QFileInfo(folder).isDir())
         return cli::fail(QDir::toNativeSeparators(folder), Message(msg::CliNoSuchFolder));
     const Result<mif::MifModel> model = mif::modelFromFolder(folder);
-    if (!model) {
-        cli::err(
-            QStringLiteral("mif: %1: %2").arg(QDir::toNativeSeparators(folder), model.error()));
-        return 2;
-    }
-    if (const Status written = model.value().write(target); !written) {
-        cli::err(QStringLiteral("mif: ") + written.error());
-        return 2;
-    }
+    if (!model)
+        return cli::fail(QDir::toNativeSeparators(folder), model.status(), 2);
+    if (const Status written = model.value().write(target); !written)
+        return cli::fail(QDir::toNativeSeparators(target), written, 2);
     cli::out(QStringLiteral("Save complete\n"));
     return 0;
 }
@@ -174,14 +166,11 @@ int runPack(const cli::CommandLine &line)
                 QStringLiteral("mif: %1 is packed as SVG text: it cannot be compressed").arg(name));
         // What the format cannot hold is a warning: the MIF is written all the same.
         for (const Message &loss : compression.losses)
-            cli::err(QStringLiteral("mif: warning: %1")
-                         .arg(messages::render(loss, MessageLanguage::English)));
+            cli::err(QStringLiteral("mif: warning: %1").arg(cli::text(loss)));
     }
     const Status written = writer.write(target);
-    if (!written) {
-        cli::err(QStringLiteral("mif: ") + written.error());
-        return 2;
-    }
+    if (!written)
+        return cli::fail(QDir::toNativeSeparators(target), written, 2);
     cli::out(QStringLiteral("Save complete\n"));
     return 0;
 }
@@ -242,7 +231,7 @@ int runList(const cli::CommandLine &line)
         }
         if (json)
             cli::out(QStringLiteral("{\"slots\": []}\n"));
-        cli::err(messages::render(MifUnpacker::corruptedMessage(), MessageLanguage::English));
+        cli::err(cli::text(MifUnpacker::corruptedMessage()));
         return 1;
     }
     const QString problem = model ? QStringLiteral("the table names no icon") : model.error();
@@ -316,10 +305,9 @@ int runRender(const cli::CommandLine &line)
     } else {
         const MifListing listing = listMif(paths[0]);
         if (listing.records.isEmpty()) {
-            cli::err(
-                listing.failure == MifUnpacker::Failure::NoEntries
-                    ? messages::render(MifUnpacker::corruptedMessage(), MessageLanguage::English)
-                    : QStringLiteral("mif: ") + listing.status.error());
+            cli::err(listing.failure == MifUnpacker::Failure::NoEntries
+                         ? cli::text(MifUnpacker::corruptedMessage())
+                         : QStringLiteral("mif: ") + listing.status.error());
             return listing.failure == MifUnpacker::Failure::NoEntries ? 1 : 2;
         }
         cli::err(QStringLiteral("mif: offset table not used (%1); icons are named in file order")

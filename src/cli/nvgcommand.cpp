@@ -1,4 +1,5 @@
 // quillon-cli nvg: an NVG icon (a theme pack's record) as SVG text.
+#include "base/cappedfile.h"
 #include "base/textcodec.h"
 #include "cli/commands.h"
 #include "cli/output.h"
@@ -24,30 +25,19 @@ int runNvg(const cli::CommandLine &line)
     const int size = sized.value();
     const QString inPath = line.positional(0);
     const QString outPath = line.positional(1);
-    QFile in(inPath);
-    if (!in.open(QIODevice::ReadOnly) || in.size() > kMaxInput) {
-        cli::err(QStringLiteral("quillon-cli: %1: %2")
-                     .arg(QDir::toNativeSeparators(inPath),
-                          in.isOpen() ? QStringLiteral("larger than 32 MiB") : in.errorString()));
-        return 1;
-    }
-    const Result<nvg::Drawing> drawing = nvg::decode(in.readAll());
-    if (!drawing) {
-        cli::err(QStringLiteral("quillon-cli: %1: %2")
-                     .arg(QDir::toNativeSeparators(inPath), drawing.error()));
-        return 1;
-    }
+    const Result<QByteArray> read = cappedfile::readFileResult(inPath, kMaxInput);
+    if (!read)
+        return cli::fail(QDir::toNativeSeparators(inPath), read.status(), 1);
+    const Result<nvg::Drawing> drawing = nvg::decode(read.value());
+    if (!drawing)
+        return cli::fail(QDir::toNativeSeparators(inPath), drawing.status(), 1);
     for (const Message &warning : drawing.value().warnings)
         cli::err(QStringLiteral("quillon-cli: %1: %2")
-                     .arg(QDir::toNativeSeparators(inPath),
-                          messages::render(warning, MessageLanguage::English)));
+                     .arg(QDir::toNativeSeparators(inPath), cli::text(warning)));
     nvg::SvgOptions options;
     options.width = options.height = size;
     const QByteArray svg = nvg::toSvg(drawing.value(), options);
-    if (Status written = textcodec::writeBytesAtomically(outPath, svg); !written) {
-        cli::err(QStringLiteral("quillon-cli: %1: %2")
-                     .arg(QDir::toNativeSeparators(outPath), written.error()));
-        return 1;
-    }
+    if (Status written = textcodec::writeBytesAtomically(outPath, svg); !written)
+        return cli::fail(QDir::toNativeSeparators(outPath), written, 1);
     return 0;
 }

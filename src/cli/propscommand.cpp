@@ -275,7 +275,7 @@ int runIcon(const cli::CommandLine &line, const QString &action)
         QTemporaryDir staging;
         auto set = tilepicture::setPicture(archive, key, args[3], staging.path());
         if (!set)
-            return fail(set.status(), set.kind() == MessageKind::Refused ? 2 : 1);
+            return fail(set.status(), 1);
         cli::out(set.value() + u'\n');
         return 0;
     }

@@ -1,4 +1,5 @@
 // quillon-cli svgb: SVGB to SVG text and back with the native converters.
+#include "base/cappedfile.h"
 #include "base/textcodec.h"
 #include "cli/commands.h"
 #include "cli/output.h"
@@ -19,32 +20,22 @@ constexpr qint64 kMaxInput = 32 * 1024 * 1024;
 int runSvgb(const cli::CommandLine &line, bool decode)
 {
     const QStringList args = QStringList{QString()} + line.positional();
-    QFile in(args[1]);
-    if (!in.open(QIODevice::ReadOnly) || in.size() > kMaxInput) {
-        cli::err(QStringLiteral("svgb: cannot read %1: %2")
-                     .arg(QDir::toNativeSeparators(args[1]),
-                          in.isOpen() ? QStringLiteral("larger than 32 MiB") : in.errorString()));
-        return 2;
-    }
-    const QByteArray bytes = in.readAll();
+    const QString input = QDir::toNativeSeparators(args[1]);
+    const Result<QByteArray> read = cappedfile::readFileResult(args[1], kMaxInput);
+    if (!read)
+        return cli::fail(input, read.status(), 2);
+    const QByteArray &bytes = read.value();
     QList<Message> losses;
     const Result<QByteArray> converted =
         decode ? svgb::decodeToSvg(bytes) : svgb::encodeSvg(bytes, &losses);
-    if (!converted) {
-        cli::err(QStringLiteral("svgb: %1: %2")
-                     .arg(QDir::toNativeSeparators(args[1]), converted.error()));
-        return 1;
-    }
-    if (Status written = textcodec::writeBytesAtomically(args[2], converted.value()); !written) {
-        cli::err(QStringLiteral("svgb: cannot write %1: %2")
-                     .arg(QDir::toNativeSeparators(args[2]), written.error()));
-        return 2;
-    }
+    if (!converted)
+        return cli::fail(input, converted.status(), 1);
+    if (Status written = textcodec::writeBytesAtomically(args[2], converted.value()); !written)
+        return cli::fail(QDir::toNativeSeparators(args[2]), written, 2);
     // The output is whole and usable: what it lost is a warning, never a failure.
     for (const Message &loss : std::as_const(losses))
         cli::err(QStringLiteral("svgb: %1: warning: %2")
-                     .arg(QDir::toNativeSeparators(args[1]),
-                          messages::render(loss, MessageLanguage::English)));
+                     .arg(QDir::toNativeSeparators(args[1]), cli::text(loss)));
     return 0;
 }
 

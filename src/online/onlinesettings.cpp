@@ -143,11 +143,9 @@ QUrl OnlineSettings::url(const QString &path) const
 
 Message OnlineSettings::noServerMessage() const
 {
-    const setini::Entry &e = setini::entry(Key::ServerBase);
     if (!serverProblem.isEmpty())
-        return Message(msg::ServerAddressInSetIniRefused, e.sectionName(), e.keyName(),
-                       kServerVariable, serverProblem);
-    return Message(msg::NoServerSet, e.keyName(), e.sectionName(), kServerVariable);
+        return Message(msg::NetServerRefused, serverProblem);
+    return Message(msg::NetNoServer);
 }
 
 QString OnlineSettings::noServerText() const

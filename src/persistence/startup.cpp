@@ -38,7 +38,7 @@ void copyMissingDefaults(const QString &dataFolder, const QString &root, QString
 bool seeded(const QString &dataFolder)
 {
     const QStringList files = QDir(dataFolder).entryList(QDir::Files | QDir::Hidden);
-    return hasFileCaseInsensitive(files, QStringLiteral("set.ini")) &&
+    return hasFileCaseInsensitive(files, settingsfile::kFileName) &&
            hasFileCaseInsensitive(files, AppNameDatabase::kUidsFile);
 }
 

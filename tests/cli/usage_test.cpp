@@ -215,3 +215,39 @@ TEST(CliUsage, ALanguagePackGivesTheMessagesItsWordsAndFallsBackToEnglish)
         absent.err.startsWith("quillon-cli: " + QFile::encodeName(dir.filePath("none.lng"))))
         << absent.err.toStdString();
 }
+
+// The completion is written by hand: it must still offer every command and
+// every option the commands declare.
+TEST(CliUsage, TheBashCompletionOffersEveryCommandAndOption)
+{
+    const QString script = QString::fromUtf8(testsupport::readAll(
+        QStringLiteral(QUILLON_TEST_SOURCE "/../resources/bash-completion/quillon-cli")));
+    ASSERT_FALSE(script.isEmpty());
+    const QString commands =
+        script.section(QStringLiteral("local commands=\""), 1, 1).section(u'"', 0, 0).simplified();
+    for (const cli::Command &c : cli::commandTable()) {
+        const QString word = c.path.section(u' ', 0, 0);
+        EXPECT_TRUE(commands.split(u' ').contains(word)) << word.toStdString();
+        // The command's own line of options in the completion's case list.
+        const QString entry = script.section(u'\n' + QStringLiteral("        ") + word + u')', 1, 1)
+                                  .section(QStringLiteral(";;"), 0, 0);
+        const cli::CommandLine line = c.declare();
+        for (const cli::OptionSpec &o : line.options()) {
+            const QString option = QStringLiteral("--") + o.name;
+            static const QStringList tileOptions = {
+                QStringLiteral("--folder"), QStringLiteral("--show-hidden"),
+                QStringLiteral("--show-system"), QStringLiteral("--data"),
+                QStringLiteral("--json")};
+            static const QStringList iconOptions = {
+                QStringLiteral("--icon-file"), QStringLiteral("--icon-id"),
+                QStringLiteral("--mask-id"), QStringLiteral("--skin-minor"),
+                QStringLiteral("--skin-major")};
+            const bool shared =
+                (entry.contains(QStringLiteral("$tiles")) && tileOptions.contains(option)) ||
+                (entry.contains(QStringLiteral("$icons")) && iconOptions.contains(option));
+            EXPECT_TRUE(shared || entry.contains(option + u' ') || entry.contains(option + u'"') ||
+                        entry.contains(option + u'\n'))
+                << c.path.toStdString() << ": " << option.toStdString();
+        }
+    }
+}

@@ -245,7 +245,8 @@ TEST(SettingsTable, OnlineKeysSetByNameReachTheOnlineServices)
     qunsetenv("QUILLON_SERVER_BASE");
     qunsetenv("QUILLON_NET_TIMEOUT_MS");
     QTemporaryDir data;
-    writeAll(data.filePath("set.ini"), "[Online]\r\nTimeoutMs=5000\r\nMine=1\r\n");
+    writeAll(data.filePath("set.ini"),
+             "; mine\r\n[Online]\r\nTimeoutMs=5000\r\nMine=1\r\n[Own]\r\nx=1\r\n");
     Settings s;
     for (const auto &[key, text] :
          {std::pair{Key::ServerBase, QStringLiteral("https://example.org/")},
@@ -271,8 +272,11 @@ TEST(SettingsTable, OnlineKeysSetByNameReachTheOnlineServices)
     EXPECT_EQ(online.iconPage, QUrl(QStringLiteral("https://example.org/icons")));
     EXPECT_TRUE(online.autosyncAsked);
     EXPECT_EQ(settingsfile::mifTools(data.path()).folder, QStringLiteral("/opt/tools"));
-    // The user's own key and the key's place in its section stay.
-    const IniFile ini = IniFile::fromBytes(readAll(data.filePath("set.ini")));
+    // The user's comment, own key and section, and the key's place stay.
+    const QByteArray written = readAll(data.filePath("set.ini"));
+    EXPECT_TRUE(written.startsWith("; mine\r\n[Online]\r\nTimeoutMs=7000\r\n")) << written.data();
+    EXPECT_TRUE(written.contains("\r\n[Own]\r\nx=1\r\n")) << written.data();
+    const IniFile ini = IniFile::fromBytes(written);
     EXPECT_EQ(ini.keys(QStringLiteral("Online")).mid(0, 2),
               QStringList({QStringLiteral("TimeoutMs"), QStringLiteral("Mine")}));
     // Saving the editor's own settings leaves the online section alone.

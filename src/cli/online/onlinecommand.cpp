@@ -103,7 +103,7 @@ extern "C" Q_DECL_EXPORT int quillonRunSync(const cli::CommandLine &line)
     SyncRun run(std::move(options), files);
     QStringList log;
     QObject::connect(&run, &SyncRun::logLine, [&](const Message &message) {
-        const QString line = messages::render(message, MessageLanguage::English);
+        const QString line = cli::text(message);
         log.append(line);
         if (!a.json)
             cli::out(line + QLatin1Char('\n'));
@@ -163,12 +163,10 @@ extern "C" Q_DECL_EXPORT int quillonRunUpdate(const cli::CommandLine &line)
             {QStringLiteral("downloadable"), result.downloadable},
             {QStringLiteral("failed"), result.outcome == update::CheckOutcome::Failed}};
         if (!result.detail.isEmpty())
-            root.insert(QStringLiteral("error"),
-                        messages::render(result.detail, MessageLanguage::English));
+            root.insert(QStringLiteral("error"), cli::text(result.detail));
         cli::out(QString::fromUtf8(QJsonDocument(root).toJson(QJsonDocument::Indented)));
     } else if (result.outcome == update::CheckOutcome::Failed) {
-        cli::err(QStringLiteral("update: the check failed: ") +
-                 messages::render(result.detail, MessageLanguage::English));
+        cli::err(QStringLiteral("update: the check failed: ") + cli::text(result.detail));
     } else {
         cli::out(QStringLiteral("published version: %1\nown version: %2\nupdate offered: %3\n")
                      .arg(result.published, update::kOwnVersion,

@@ -79,7 +79,7 @@ void MainWindow::buildUi()
     setCentralWidget(pages);
     auto *central = new QWidget(pages);
     central->setObjectName(QStringLiteral("MenuFile"));
-    pages->addTab(central, QStringLiteral("Menu File"));
+    pages->addTab(central, extra("TForm1.PageControl1"));
     auto *root = new QVBoxLayout(central);
     root->setContentsMargins(4, 4, 4, 4);
     root->setSpacing(3);

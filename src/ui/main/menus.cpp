@@ -255,7 +255,7 @@ void MainWindow::onJokeClicked()
     pages->setTabText(0, pages->tabText(0) + extra("TForm1.JokeMark"));
     if (m_jokeClicks >= 50) {
         m_jokeClicks = 0;
-        pages->setTabText(0, QStringLiteral("Menu File"));
+        pages->setTabText(0, extra("TForm1.PageControl1"));
         return;
     }
     if (m_jokeClicks < 5)

@@ -491,13 +491,13 @@ private slots:
         auto *tabs = m_w->findChild<QTabWidget *>(QStringLiteral("PageControl1"));
         for (int i = 0; i < 4; ++i)
             n1->trigger();
-        QCOMPARE(tabs->tabText(0), QStringLiteral("Menu FileЫ!Ы!Ы!Ы!"));
+        QCOMPARE(tabs->tabText(0), QStringLiteral("Файл меню") + QStringLiteral("Ы!").repeated(4));
         QVERIFY(!m_w->findChild<QMessageBox *>(QStringLiteral("N1Message")));
         n1->trigger();
         QVERIFY(m_w->findChild<QMessageBox *>(QStringLiteral("N1Message")));
         for (int i = 5; i < 50; ++i)
             n1->trigger();
-        QCOMPARE(tabs->tabText(0), QStringLiteral("Menu File"));
+        QCOMPARE(tabs->tabText(0), QStringLiteral("Файл меню"));
         QCOMPARE(m_app->document.modified(), false);
     }
 
