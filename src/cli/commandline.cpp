@@ -11,9 +11,9 @@ CommandLine::CommandLine(QString path, QString operands, QString summary)
 {
 }
 
-CommandLine &CommandLine::option(OptionSpec spec)
+CommandLine &CommandLine::option(DeclaredOption declared)
 {
-    m_options.append(std::move(spec));
+    m_options.append(std::move(declared));
     return *this;
 }
 
@@ -57,6 +57,12 @@ CommandLine &CommandLine::filterOptions()
     return flag(QStringLiteral("show-system"), QStringLiteral("count system applications too"));
 }
 
+CommandLine &CommandLine::actionAfterFirstOperand()
+{
+    m_actionAfterOperand = true;
+    return *this;
+}
+
 CommandLine &CommandLine::operandCount(int min, int max)
 {
     m_min = min;
@@ -66,11 +72,17 @@ CommandLine &CommandLine::operandCount(int min, int max)
 
 QString CommandLine::helpText() const
 {
+    QString words = m_path + (m_operands.isEmpty() ? QString() : u' ' + m_operands);
+    if (m_actionAfterOperand && !m_operands.isEmpty()) {
+        const QString first = m_operands.section(u' ', 0, 0);
+        const QString rest = m_operands.section(u' ', 1);
+        words = m_path.section(u' ', 0, 0) + u' ' + first + u' ' + m_path.section(u' ', 1) +
+                (rest.isEmpty() ? QString() : u' ' + rest);
+    }
     QString text =
-        QStringLiteral("usage: quillon-cli %1%2 [options]\n%3\n\noptions:\n")
-            .arg(m_path, m_operands.isEmpty() ? QString() : u' ' + m_operands, m_summary);
+        QStringLiteral("usage: quillon-cli %1 [options]\n%2\n\noptions:\n").arg(words, m_summary);
     QList<std::pair<QString, QString>> rows;
-    for (const OptionSpec &o : m_options) {
+    for (const DeclaredOption &o : m_options) {
         QString left = QStringLiteral("--") + o.name;
         if (!o.valueName.isEmpty())
             left += u' ' + o.valueName;
@@ -92,7 +104,7 @@ Status CommandLine::parse(const QStringList &args)
     m_parser->setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     m_parser->addOption(
         QCommandLineOption(QStringList{QStringLiteral("h"), QStringLiteral("help")}));
-    for (const OptionSpec &o : m_options) {
+    for (const DeclaredOption &o : m_options) {
         QCommandLineOption option(o.name);
         if (!o.valueName.isEmpty())
             option.setValueName(o.valueName);
@@ -113,7 +125,7 @@ Status CommandLine::parse(const QStringList &args)
         // Qt's parser takes the next argument as the value whatever it is:
         // only a last option can lack one.
         const QString last = args.isEmpty() ? QString() : args.last();
-        for (const OptionSpec &o : m_options) {
+        for (const DeclaredOption &o : m_options) {
             if (!o.valueName.isEmpty() &&
                 (last == QStringLiteral("--") + o.name || last == QStringLiteral("-") + o.name))
                 return Status::failure(Message(msg::CliNeedsValue, QStringLiteral("--") + o.name));
@@ -122,7 +134,7 @@ Status CommandLine::parse(const QStringList &args)
     }
     // Qt's parser keeps the last of a doubled option: a script that gives
     // one twice means something it does not get.
-    for (const OptionSpec &o : m_options) {
+    for (const DeclaredOption &o : m_options) {
         if (!o.repeatable && m_parser->optionNames().count(o.name) > 1)
             return Status::failure(Message(msg::CliOptionTwice, QStringLiteral("--") + o.name));
         if (!o.choices.isEmpty() && m_parser->isSet(o.name)) {
@@ -147,7 +159,7 @@ Status CommandLine::parse(const QStringList &args)
 bool CommandLine::declares(const QString &name) const
 {
     return m_parser && std::any_of(m_options.begin(), m_options.end(),
-                                   [&](const OptionSpec &o) { return o.name == name; });
+                                   [&](const DeclaredOption &o) { return o.name == name; });
 }
 
 bool CommandLine::isSet(const QString &name) const

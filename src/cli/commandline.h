@@ -16,7 +16,7 @@
 
 namespace cli {
 
-struct OptionSpec
+struct DeclaredOption
 {
     QString name;      // without "--"
     QString valueName; // empty for a switch
@@ -32,7 +32,7 @@ public:
     // in the usage line ("FILE|FOLDER|ZIP"); summary: one line of help.
     CommandLine(QString path, QString operands, QString summary);
 
-    CommandLine &option(OptionSpec spec);
+    CommandLine &option(DeclaredOption declared);
     CommandLine &flag(const QString &name, const QString &help);
     CommandLine &value(const QString &name, const QString &valueName, const QString &help);
     CommandLine &choice(const QString &name, const QStringList &choices, const QString &help);
@@ -41,13 +41,15 @@ public:
     CommandLine &dataOption();
     CommandLine &jsonOption();
     CommandLine &filterOptions();
+    // "hidden FILE add": the command's second word follows its first operand.
+    CommandLine &actionAfterFirstOperand();
     // How many operands the command takes (max -1: no limit).
     CommandLine &operandCount(int min, int max);
 
     const QString &path() const { return m_path; }
     const QString &operands() const { return m_operands; }
     const QString &summary() const { return m_summary; }
-    const QList<OptionSpec> &options() const { return m_options; }
+    const QList<DeclaredOption> &options() const { return m_options; }
     QString helpText() const;
 
     // Parses args (after the command's words). A refusal carries its
@@ -69,7 +71,8 @@ private:
     QString m_path;
     QString m_operands;
     QString m_summary;
-    QList<OptionSpec> m_options;
+    QList<DeclaredOption> m_options;
+    bool m_actionAfterOperand = false;
     int m_min = 0;
     int m_max = -1;
     std::shared_ptr<QCommandLineParser> m_parser; // made by parse()

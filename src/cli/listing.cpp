@@ -299,8 +299,12 @@ Result<QList<int>> CommandSession::tiles(const Steps &selectors)
         QList<int> indexes;
         for (int position : positions)
             indexes << indexAt(m_session.shownFolder().tiles, position);
-        if (!indexes.contains(-1) || everyTileShown(m_session.scanner().options))
+        if (!indexes.contains(-1))
             return indexes;
+        if (everyTileShown(m_session.scanner().options))
+            return Result<QList<int>>::failure(Message(msg::CliNoSuchTile,
+                                                       written(selectors.at(indexes.indexOf(-1))),
+                                                       int(m_session.shownFolder().tiles.size())));
         // Hidden tiles named by name or UID: the folder lists every tile.
         m_session.setScanFilters(false, false);
         m_session.refresh();

@@ -50,8 +50,8 @@ int runUnpack(const cli::CommandLine &line)
         if (!unpacked)
             return cli::fail(QDir::toNativeSeparators(args[1]), unpacked.status(), 1);
         if (!unpacked.value().inexact.isEmpty())
-            cli::err(QStringLiteral("mif: %1 cannot give this file back byte for byte: %2")
-                         .arg(mif::kManifestName, cli::text(unpacked.value().inexact)));
+            cli::say(QDir::toNativeSeparators(mifPath),
+                     Message(msg::CliMifInexact, mif::kManifestName, unpacked.value().inexact));
         cli::out(QStringLiteral("Unpacked %1 icons into %2\n")
                      .arg(model.value().slotCount())
                      .arg(QDir::toNativeSeparators(args[1])));
@@ -62,22 +62,19 @@ int runUnpack(const cli::CommandLine &line)
     MifUnpacker unpacker;
     const Status unpacked = unpacker.unpack(mifPath, args[1]);
     if (unpacker.failure() != MifUnpacker::Failure::NoEntries)
-        cli::err(QStringLiteral("mif: %1; the icons are cut out by their record signatures and "
-                                "no %2 is written")
-                     .arg(model.error(), mif::kManifestName));
+        cli::say(QDir::toNativeSeparators(mifPath),
+                 Message(msg::CliMifCutOut, model.message(), mif::kManifestName));
     if (unpacker.failure() == MifUnpacker::Failure::NoEntries) {
         cli::err(cli::text(MifUnpacker::corruptedMessage()));
         return 1;
     }
     if (!unpacked) {
-        cli::err(QStringLiteral("mif: ") + unpacked.error());
+        cli::say(QDir::toNativeSeparators(mifPath), unpacked.message());
         qsizetype written = 0;
         for (const MifEntry &e : unpacker.entries())
             written += e.fileName.isEmpty() ? 0 : 1;
-        cli::err(
-            QStringLiteral("mif: unpacking stopped after %1 of the icons; %2 files were written")
-                .arg(unpacker.entryCount())
-                .arg(written));
+        cli::say(QDir::toNativeSeparators(mifPath),
+                 Message(msg::CliMifStopped, unpacker.entryCount(), written));
         return 2;
     }
     cli::out(QStringLiteral("Unpacked %1 icons into %2\n")
@@ -145,9 +142,9 @@ int runPack(const cli::CommandLine &line)
         }
         // Files of an unpacked MIF packed one by one lose its ids and depths.
         for (const QString &folder : unpacked)
-            cli::err(QStringLiteral("mif: %1 holds %2: \"mif pack OUT.mif --from %1\" packs the "
-                                    "MIF back as it was, with its ids and depths")
-                         .arg(QDir::toNativeSeparators(folder), mif::kManifestName));
+            cli::say(QDir::toNativeSeparators(folder),
+                     Message(msg::CliMifHoldsManifest, QDir::toNativeSeparators(folder),
+                             mif::kManifestName));
     }
     QTemporaryDir compressed;
     if (compress) {
@@ -162,11 +159,10 @@ int runPack(const cli::CommandLine &line)
             return 2;
         }
         for (const QString &name : compression.uncompressed)
-            cli::err(
-                QStringLiteral("mif: %1 is packed as SVG text: it cannot be compressed").arg(name));
+            cli::say(name, Message(msg::CliMifNotCompressed, name));
         // What the format cannot hold is a warning: the MIF is written all the same.
         for (const Message &loss : compression.losses)
-            cli::err(QStringLiteral("mif: warning: %1").arg(cli::text(loss)));
+            cli::say(QDir::toNativeSeparators(target), Message(msg::CliMifWarning, loss));
     }
     const Status written = writer.write(target);
     if (!written)
@@ -234,8 +230,9 @@ int runList(const cli::CommandLine &line)
         cli::err(cli::text(MifUnpacker::corruptedMessage()));
         return 1;
     }
-    const QString problem = model ? QStringLiteral("the table names no icon") : model.error();
-    cli::err(QStringLiteral("mif: offset table not used (%1); ids are left out").arg(problem));
+    const QString problem =
+        model ? cli::text(Message(msg::CliMifTableNamesNoIcon)) : cli::text(model.message());
+    cli::say(QDir::toNativeSeparators(mifPath), Message(msg::CliMifTableNotUsedIds, problem));
     if (json) {
         QJsonArray slotList;
         for (const MifRecordInfo &r : listing.records)
@@ -310,12 +307,14 @@ int runRender(const cli::CommandLine &line)
                          : QStringLiteral("mif: ") + listing.status.error());
             return listing.failure == MifUnpacker::Failure::NoEntries ? 1 : 2;
         }
-        cli::err(QStringLiteral("mif: offset table not used (%1); icons are named in file order")
-                     .arg(model ? QStringLiteral("the table names no icon") : model.error()));
+        cli::say(QDir::toNativeSeparators(paths[0]),
+                 Message(msg::CliMifTableNotUsedOrder,
+                         model ? cli::text(Message(msg::CliMifTableNamesNoIcon))
+                               : cli::text(model.message())));
         QFile file(paths[0]);
         if (!file.open(QIODevice::ReadOnly)) {
-            cli::err(QStringLiteral("mif: cannot read %1").arg(QDir::toNativeSeparators(paths[0])));
-            return 2;
+            return cli::fail(QDir::toNativeSeparators(paths[0]),
+                             Message(msg::CannotReadFile, paths[0], file.errorString()));
         }
         for (const MifRecordInfo &r : listing.records) {
             QByteArray bytes;
@@ -327,10 +326,8 @@ int runRender(const cli::CommandLine &line)
     const IconRenderFunction render = loadIconRenderer();
     if (!render)
         return 1;
-    if (!QDir().mkpath(paths[1])) {
-        cli::err(QStringLiteral("mif: cannot make %1").arg(QDir::toNativeSeparators(paths[1])));
-        return 2;
-    }
+    if (!QDir().mkpath(paths[1]))
+        return cli::fail(QDir::toNativeSeparators(paths[1]), Message(msg::CliCannotMakeFolder));
     int drawn = 0;
     int records = 0;
     QString text;

@@ -81,13 +81,18 @@ int help(const QList<Command> &table, const QStringList &words)
     const QString path = words.join(u' ');
     for (const Command &c : table) {
         if (c.path == path) {
-            out(c.declare().helpText());
+            CommandLine line = c.declare();
+            if (c.actionAt == 1)
+                line.actionAfterFirstOperand();
+            out(line.helpText());
             return 0;
         }
     }
     const QList<Command> group = groupOf(table, path);
     if (!group.isEmpty()) {
-        out(QStringLiteral("usage: quillon-cli %1 ACTION [ARGS] [options]\nactions:\n").arg(path) +
+        out(QStringLiteral("usage: quillon-cli %1 %2 [ARGS] [options]\nactions:\n")
+                .arg(path, group.first().actionAt == 1 ? QStringLiteral("FILE ACTION")
+                                                       : QStringLiteral("ACTION")) +
             topHelp(group).section(QStringLiteral("commands:\n"), 1).section(u'\n', 0, -4) +
             QStringLiteral("\n"));
         return 0;
@@ -189,6 +194,8 @@ int run(QStringList args, const OnlineCommands &online)
         if (!action.startsWith(u'-') && c.path == word + u' ' + action) {
             args.removeAt(at);
             CommandLine line = c.declare();
+            if (at == 1)
+                line.actionAfterFirstOperand();
             return runParsed(line, args, c.run);
         }
     }

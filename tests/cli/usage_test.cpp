@@ -52,9 +52,16 @@ TEST(CliUsage, EveryCommandsHelpNamesEveryOptionItDeclares)
             EXPECT_EQ(r.exitCode, 0) << args.join(u' ').toStdString();
             EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
             const QString help = QString::fromUtf8(r.out);
-            EXPECT_TRUE(help.startsWith(QStringLiteral("usage: quillon-cli ") + c.path))
+            // The words in the order the command takes them: "hidden FILE add".
+            const QString first = line.operands().section(u' ', 0, 0);
+            const QString rest =
+                c.actionAt == 1 ? line.operands().section(u' ', 1) : line.operands();
+            const QString usage =
+                (c.actionAt == 1 ? words[0] + u' ' + first + u' ' + words[1] : c.path) +
+                (rest.isEmpty() ? QString() : u' ' + rest) + QStringLiteral(" [options]\n");
+            EXPECT_TRUE(help.startsWith(QStringLiteral("usage: quillon-cli ") + usage))
                 << help.toStdString();
-            for (const cli::OptionSpec &o : line.options())
+            for (const cli::DeclaredOption &o : line.options())
                 EXPECT_TRUE(help.contains(QStringLiteral("--") + o.name + u' ') ||
                             help.contains(QStringLiteral("--") + o.name + u'\n'))
                     << o.name.toStdString() << "\n"
@@ -232,7 +239,7 @@ TEST(CliUsage, TheBashCompletionOffersEveryCommandAndOption)
         const QString entry = script.section(u'\n' + QStringLiteral("        ") + word + u')', 1, 1)
                                   .section(QStringLiteral(";;"), 0, 0);
         const cli::CommandLine line = c.declare();
-        for (const cli::OptionSpec &o : line.options()) {
+        for (const cli::DeclaredOption &o : line.options()) {
             const QString option = QStringLiteral("--") + o.name;
             static const QStringList tileOptions = {
                 QStringLiteral("--folder"), QStringLiteral("--show-hidden"),

@@ -160,7 +160,7 @@ TEST_F(MifCliTest, ListOfALyingTableLeavesIdsEmptyAndSaysSo)
     // Only our own lines count: Qt may add its own warnings on some systems.
     QList<QByteArray> ours;
     for (const QByteArray &line : r.err.split('\n'))
-        if (line.startsWith("mif:"))
+        if (line.startsWith("quillon-cli:"))
             ours.append(line);
     ASSERT_EQ(ours.size(), 1) << r.err.toStdString();
     EXPECT_TRUE(ours[0].contains("offset table")) << r.err.toStdString();
@@ -299,7 +299,8 @@ TEST_F(MifCliTest, EncodingLossesAreWarningsNotFailures)
         {"mif", "pack", path("l.mif"), "--compress-svg", path("lossy.svg")});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.contains("Save complete"));
-    EXPECT_TRUE(r.err.contains("mif: warning: lossy.svg: <path id=\"p\"> (line 1): stroke"))
+    EXPECT_TRUE(r.err.contains(QFile::encodeName(path("l.mif")) +
+                               ": warning: lossy.svg: <path id=\"p\"> (line 1): stroke"))
         << r.err.toStdString();
     r = testsupport::runCliInProcess({"mif", "list", path("l.mif"), "--json"});
     const QJsonArray rows = QJsonDocument::fromJson(r.out).object()["slots"].toArray();

@@ -51,11 +51,11 @@ Result<OnlineSettings> onlineSettings(const OnlineArgs &a, const QString &dataFo
     if (!a.server.isEmpty()) {
         const Result<QString> base = OnlineSettings::checkedBase(a.server);
         if (!base)
-            return Result<OnlineSettings>::failure(base.error());
+            return Result<OnlineSettings>::failure(base.status());
         s.serverBase = base.value();
     }
     if (!s.hasServer())
-        return Result<OnlineSettings>::failure(s.noServerText());
+        return Result<OnlineSettings>::failure(s.noServerMessage());
     return s;
 }
 
