@@ -41,6 +41,7 @@ IniFile IniFile::fromText(const QString &text)
             if (close > 0) {
                 line.kind = Line::Section;
                 line.text = text::trimmed(QStringView(t).mid(1, close - 1));
+                line.raw = raw.toString();
                 ini.m_lines << line;
                 return;
             }
@@ -52,6 +53,7 @@ IniFile IniFile::fromText(const QString &text)
                 line.kind = Line::Entry;
                 line.text = key;
                 line.value = text::trimmed(QStringView(t).mid(eq + 1));
+                line.raw = raw.toString();
                 ini.m_lines << line;
                 return;
             }
@@ -162,7 +164,9 @@ void IniFile::setValue(const QString &section, const QString &key, const QString
     entry.value = oneLine(value);
 
     if (const qsizetype at = findEntry(section, key); at >= 0) {
-        m_lines[at] = entry;
+        const Line &old = m_lines[at];
+        if (old.text != entry.text || old.value != entry.value)
+            m_lines[at] = entry;
         return;
     }
     const QList<Span> spans = spansOf(section);
@@ -194,6 +198,10 @@ QByteArray IniFile::toBytes() const
 {
     QString out;
     for (const Line &line : m_lines) {
+        if (!line.raw.isNull()) {
+            out += line.raw + QStringLiteral("\r\n");
+            continue;
+        }
         switch (line.kind) {
         case Line::Section:
             out += u'[' + line.text + u']';

@@ -34,7 +34,8 @@ public:
     // Keys of a section in file order, each once (first spelling).
     QStringList keys(const QString &section) const;
 
-    // An existing key keeps its place and takes the given spelling and value;
+    // An existing key keeps its place and takes the given spelling and value
+    // (its line stays as it was, blanks included, when both are unchanged);
     // a new key goes after the section's last entry, a new section at the end.
     // Line breaks in key or value would split the entry: they become blanks.
     void setValue(const QString &section, const QString &key, const QString &value);
@@ -52,6 +53,7 @@ private:
         Kind kind = Other;
         QString text; // Other: the line as read; Section: the name; Entry: the key
         QString value;
+        QString raw; // a section or entry as read; null once the program changes it
     };
     // Index of the section header line, or -1 for the lines before the first
     // header (they belong to no section and are never looked up).

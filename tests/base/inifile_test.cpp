@@ -113,6 +113,20 @@ TEST(IniWrite, UpdatingKeepsTheRestOfTheFile)
     EXPECT_FALSE(IniFile::fromBytes(ini.toBytes()).contains("Settings", "ScrollSpeed"));
 }
 
+TEST(IniWrite, LinesTheProgramDidNotChangeKeepTheirLayout)
+{
+    const QByteArray hand("  [Settings] \r\nNumRow = 4\r\n\tScrollSpeed\t=\t5 \r\nLate =1\r\n");
+    IniFile ini = IniFile::fromBytes(hand);
+    ini.setValue("Settings", "NumRow", "4");      // the same value and spelling
+    ini.setValue("settings", "scrollspeed", "5"); // another spelling: the line is new
+    ini.setValue("Settings", "Late", "2");        // another value
+    EXPECT_EQ(ini.toBytes(), QByteArray("  [Settings] \r\n"
+                                        "NumRow = 4\r\n"
+                                        "scrollspeed=5\r\n"
+                                        "Late=2\r\n"));
+    EXPECT_EQ(IniFile::fromBytes(hand).toBytes(), hand);
+}
+
 TEST(IniWrite, LineBreaksInAValueCannotForgeEntries)
 {
     IniFile ini;
