@@ -49,9 +49,11 @@ int main(int argc, char **argv)
     QTimer::singleShot(100, &window, [&window, &app, args] {
         const QString first = args.isEmpty() ? QString() : args.first();
         const bool updated = first == QLatin1String("/u");
-        if (!app.startup.writeProblems.isEmpty())
-            QMessageBox::warning(&window, QStringLiteral("Quillon"),
-                                 app.startup.writeProblems.join(QLatin1Char('\n')));
+        QStringList problems;
+        for (const Message &problem : app.startup.writeProblems)
+            problems << app.strings.text(problem);
+        if (!problems.isEmpty())
+            QMessageBox::warning(&window, QStringLiteral("Quillon"), problems.join(u'\n'));
         else if (updated) // the self-update finished
             QMessageBox::information(&window, QStringLiteral("Quillon"),
                                      app.strings.str(110) + QStringLiteral(QUILLON_VERSION));

@@ -190,7 +190,8 @@ int runNewFile(const QStringList &args)
             return fail(cmd, {code ? QStringLiteral("the language number is empty")
                                    : code.error() + QStringLiteral(": ") + lang});
         if (codes.contains(code.value()))
-            return fail(cmd, {newfile::kDuplicateLanguageMessage.arg(code.value())});
+            return fail(cmd, {messages::render(Message(msg::NewFileDuplicateLanguage, code.value()),
+                                               MessageLanguage::English)});
         codes << code.value();
         request.languages.append({code.value(), {}});
     }
@@ -213,10 +214,10 @@ int runNewFile(const QStringList &args)
         session.save(saving::SaveForm::FolderStructure, out, QString());
     if (!saved.status || !saved.failures.isEmpty()) {
         removeMadeSince(out, before);
-        QStringList why = saved.failures;
-        if (!saved.status.error().isEmpty())
-            why.prepend(saved.status.error());
-        return fail(cmd, {why.join(QStringLiteral("; ")), 1});
+        QList<Message> why = saved.failures;
+        if (!saved.status)
+            why.prepend(saved.status.message());
+        return fail(cmd, {messages::renderAll(why, QStringLiteral("; ")), 1});
     }
     cli::out(saved.path + u'\n');
     return 0;
@@ -293,7 +294,7 @@ int runConvert(const QStringList &args)
                        .arg(dryRun ? QStringLiteral("would remove") : QStringLiteral("removes"),
                             lost.join(QStringLiteral(", "))));
     const bool keepHidden = p.flags.contains(QStringLiteral("--keep-hidden"));
-    const auto converted = dryRun ? Result<QString>(QString()) : session.convert(keepHidden);
+    const auto converted = dryRun ? Result<Message>(Message()) : session.convert(keepHidden);
     if (!converted)
         return fail(cmd, {converted.error(), 1});
     const QString target = p.values.contains(QStringLiteral("--out"))
@@ -352,7 +353,7 @@ int runInfo(const QStringList &args)
         cli::out(QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Indented)));
         return 0;
     }
-    cli::out(c.message().replace(QLatin1String("\r\n"), QLatin1String("\n")) + u'\n');
+    cli::out(messages::render(c.message(), MessageLanguage::English) + u'\n');
     return 0;
 }
 
@@ -382,10 +383,12 @@ int runClean(const QStringList &args)
         if (p.flags.contains(QStringLiteral("--json"))) {
             QJsonArray array;
             for (int k = 0; k < entries.size(); ++k)
-                array.append(QJsonObject{{QStringLiteral("entry"), k},
-                                         {QStringLiteral("category"), entries[k].category},
-                                         {QStringLiteral("tag"), entries[k].text},
-                                         {QStringLiteral("name"), entries[k].detail}});
+                array.append(
+                    QJsonObject{{QStringLiteral("entry"), k},
+                                {QStringLiteral("category"), entries[k].category},
+                                {QStringLiteral("tag"), entries[k].text},
+                                {QStringLiteral("name"),
+                                 messages::render(entries[k].detail, MessageLanguage::English)}});
             cli::out(QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Indented)));
             return 0;
         }
@@ -393,7 +396,8 @@ int runClean(const QStringList &args)
             cli::out(QStringLiteral("%1\t%2\t%3\t%4\n")
                          .arg(k)
                          .arg(entries[k].category)
-                         .arg(entries[k].detail, entries[k].text));
+                         .arg(messages::render(entries[k].detail, MessageLanguage::English),
+                              entries[k].text));
         return 0;
     }
 
@@ -428,7 +432,10 @@ int runClean(const QStringList &args)
         if (Status saved = session.saveInPlace(); !saved)
             return fail(cmd, {saved.error(), 1});
     }
-    cli::out(cleaning::deletedMessage(cleaned.value().count).section(u'\r', 0, 0) + u'\n');
+    cli::out(
+        messages::render(cleaning::deletedMessage(cleaned.value().count), MessageLanguage::English)
+            .section(u'\n', 0, 0) +
+        u'\n');
     return 0;
 }
 

@@ -154,7 +154,9 @@ int runDtd(const QStringList &rawArgs)
     const RootDiagnosis root = MenuScanner::diagnoseRoot(doc);
     if (root.problem == RootDiagnosis::Problem::EmptyText ||
         root.problem == RootDiagnosis::Problem::NoRoot)
-        return fail(QStringLiteral("\"%1\": ").arg(args.file) + root.message(), 1);
+        return fail(QStringLiteral("\"%1\": ").arg(args.file) +
+                        messages::render(root.reason(), MessageLanguage::English),
+                    1);
     if (!opened.languages)
         return fail(opened.languages.error());
     const DtdCatalog &catalog = session.dtd();

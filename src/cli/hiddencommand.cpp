@@ -35,7 +35,7 @@ std::optional<HiddenUidList::Kind> kindNamed(const QString &name)
 int list(const HiddenUidList &hidden)
 {
     if (!hidden.hasList(HiddenUidList::ListKey::Key8))
-        return refused(HiddenUidList::noListMessage());
+        return refused(messages::render(HiddenUidList::noListMessage(), MessageLanguage::English));
     const std::pair<HiddenUidList::ListKey, QString> keys[] = {
         {HiddenUidList::ListKey::Key8, QStringLiteral("0x8")},
         {HiddenUidList::ListKey::KeyA, QStringLiteral("0xa")}};
@@ -47,7 +47,7 @@ int list(const HiddenUidList &hidden)
     cli::out(out);
     // A 0xa key whose line is damaged is shown as missing by the lists above.
     if (hidden.hasKeyALine() && !hidden.hasList(HiddenUidList::ListKey::KeyA))
-        return refused(HiddenUidList::noListMessage());
+        return refused(messages::render(HiddenUidList::noListMessage(), MessageLanguage::English));
     return 0;
 }
 

@@ -182,7 +182,7 @@ QString holdsNoMenu(const QString &file)
 void printFolder(const Session &session, bool json)
 {
     IconArchive archive;
-    archive.openInDataFolder(session.names().dataFolder());
+    (void)archive.openInDataFolder(session.names().dataFolder()); // none: built-in pictures
     const QVector<TileView> tiles = TileBuilder(session.document(), session.names(),
                                                 session.scanner(), &archive, &session.dtd())
                                         .buildAll();

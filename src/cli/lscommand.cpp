@@ -62,9 +62,10 @@ Result<LsArgs> parseArgs(QStringList args)
 void reportOverflow(const ScanOutcome &outcome)
 {
     if (outcome.overflow)
-        cli::err(QStringLiteral("Error! %1\n%2")
-                     .arg(outcome.overflowSteps)
-                     .arg(MenuScanner::kOverflowMessage));
+        cli::err(
+            QStringLiteral("Error! %1\n%2")
+                .arg(outcome.overflowSteps)
+                .arg(messages::render(MenuScanner::overflowMessage(), MessageLanguage::English)));
 }
 
 } // namespace
@@ -100,8 +101,10 @@ int runLs(const QStringList &rawArgs)
     if (!session.scanner().currentRange().valid) {
         reportOverflow(outcome);
         // A damaged menu file is a result to look at, not a wrong argument.
-        cli::err(QStringLiteral("ls: \"%1\": ").arg(args.file) +
-                 cli::oneLine(MenuScanner::diagnoseRoot(session.document()).message()));
+        cli::err(
+            QStringLiteral("ls: \"%1\": ").arg(args.file) +
+            cli::oneLine(messages::render(MenuScanner::diagnoseRoot(session.document()).reason(),
+                                          MessageLanguage::English)));
         return 1;
     }
     for (int index : args.folderPath) {

@@ -112,7 +112,8 @@ int runSave(const QStringList &rawArgs)
     if (report.keptEntries > 0)
         cli::err(QStringLiteral("save: kept %1 other entries of the archive as they were\n")
                      .arg(report.keptEntries));
-    for (const QString &failure : report.failures)
-        cli::err(QStringLiteral("save: ") + cli::oneLine(failure));
+    for (const Message &failure : report.failures)
+        cli::err(QStringLiteral("save: ") +
+                 cli::oneLine(messages::render(failure, MessageLanguage::English)));
     return report.failures.isEmpty() ? 0 : 1;
 }

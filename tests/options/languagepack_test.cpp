@@ -137,30 +137,28 @@ TEST(LanguagePackOwn, CoreAnswersAreTranslatedByTheirBuiltInText)
 {
     LanguagePack pack;
     pack.loadBuiltIn();
-    const QString notFound = QStringLiteral("Файл не найден: \"/a/меню.xml\"");
-    EXPECT_EQ(pack.translated(notFound), notFound) << "the built-in text is the core's own";
+    const QString noFolder = QStringLiteral("не удалось создать папку \"/a/меню\"");
+    EXPECT_EQ(pack.translated(noFolder), noFolder) << "the built-in text is the core's own";
 
     ASSERT_TRUE(pack.loadPackFile(QStringLiteral(QUILLON_DEFAULTS_DIR "/eng.lng")).ok());
-    EXPECT_EQ(pack.translated(notFound), QStringLiteral("No such file: \"/a/меню.xml\""));
-    const QString tooLarge =
-        QStringLiteral("Файл \"big.xml\" слишком велик для файла меню (40 МБ, допустимо не "
-                       "больше 32 МБ).");
-    EXPECT_EQ(pack.translated(tooLarge),
-              QStringLiteral("The file \"big.xml\" is too large for a menu file (40 MB; at most "
-                             "32 MB are allowed)."));
+    EXPECT_EQ(pack.translated(noFolder), QStringLiteral("could not create the folder \"/a/меню\""));
+    const QString notWhole = QStringLiteral(
+        "\"big.mif\" не прочитан целиком (обрезан) и не будет заменён: сохраните иконки под "
+        "другим именем");
+    EXPECT_EQ(pack.translated(notWhole),
+              QStringLiteral("\"big.mif\" could not be read whole (обрезан) and is not replaced: "
+                             "save the icons under another name"));
     // Lines of a composed answer are translated one by one; unknown ones stay.
-    EXPECT_EQ(pack.translated(QStringLiteral("Неизвестно\r") + notFound),
-              QStringLiteral("Неизвестно\r\nNo such file: \"/a/меню.xml\""));
-    for (const QString &unknown : {QStringLiteral("Файл не найден"), QStringLiteral("x"),
-                                   QStringLiteral("Файл не найден: \"a\" и ещё")})
+    EXPECT_EQ(pack.translated(QStringLiteral("Неизвестно\r") + noFolder),
+              QStringLiteral("Неизвестно\r\ncould not create the folder \"/a/меню\""));
+    for (const QString &unknown : {QStringLiteral("не удалось создать папку"), QStringLiteral("x"),
+                                   QStringLiteral("не удалось создать папку \"a\" и ещё")})
         EXPECT_EQ(pack.translated(unknown), unknown);
 
     // The reason a message carries is an answer of the core as well.
-    EXPECT_EQ(pack.translated(QStringLiteral("dtd файл языка 16 не сохранён: недопустимое имя "
-                                             "папки языка")),
-              QStringLiteral("The dtd file of language 16 was not saved: not an acceptable "
-                             "language folder name"));
+    EXPECT_EQ(pack.translated(QStringLiteral("не удалось прочитать \"a.mif\": нет иконки 7")),
+              QStringLiteral("could not read \"a.mif\": there is no icon 7"));
 
-    pack.loadPackText(QStringLiteral("[Extra]\r\nCore.MenuFileTooLarge=%2 MB: %1\r\n"));
-    EXPECT_EQ(pack.translated(tooLarge), QStringLiteral("40 MB: big.xml"));
+    pack.loadPackText(QStringLiteral("[Extra]\r\nCore.MifNotReadWhole=%2: %1\r\n"));
+    EXPECT_EQ(pack.translated(notWhole), QStringLiteral("обрезан: big.mif"));
 }

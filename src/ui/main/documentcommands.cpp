@@ -32,8 +32,7 @@ void MainWindow::rememberInHistory(const QString &path)
     const Status added = m_app.recentPaths.addPath(path);
     if (!added && !m_historyWarned) {
         m_historyWarned = true;
-        QMessageBox::warning(this, QStringLiteral("Quillon"),
-                             m_app.strings.translated(added.error()));
+        QMessageBox::warning(this, QStringLiteral("Quillon"), m_app.strings.text(added.message()));
     }
 }
 
@@ -89,26 +88,26 @@ void MainWindow::showOpenFailure(const opening::OpenResult &opened)
 {
     if (!opened.offerOpenWindow) {
         QMessageBox::warning(this, QStringLiteral("Quillon"),
-                             m_app.strings.translated(opened.status.error()));
+                             m_app.strings.text(opened.status.message()));
         return;
     }
-    if (QMessageBox::information(this, QStringLiteral("Quillon"),
-                                 m_app.strings.translated(opened.status.error()),
+    if (QMessageBox::information(this, QStringLiteral("Quillon"), m_app.strings.text(opened.status),
                                  QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok)
         onOpenClicked();
 }
 
 void MainWindow::showOpenMessages(const OpenReport &report, const opening::OpenTarget &target)
 {
-    QStringList problems = report.messages;
+    QStringList problems;
+    for (const Message &m : report.messages)
+        problems << m_app.strings.text(m);
     if (target.route == opening::OpenRoute::MifFile ||
         target.route == opening::OpenRoute::IconPicture)
         mifManager()->openPath(target.file);
     else if (target.route == opening::OpenRoute::IconFolder)
         mifManager()->openPath(target.baseFolder);
     if (!problems.isEmpty())
-        QMessageBox::information(this, QStringLiteral("Quillon"),
-                                 m_app.strings.translated(problems.join(QLatin1Char('\n'))));
+        QMessageBox::information(this, QStringLiteral("Quillon"), problems.join(QLatin1Char('\n')));
     if (report.opened.showHiddenEditor)
         showHiddenEditor();
 }
@@ -137,8 +136,8 @@ QString MainWindow::rootEmptyText()
     const RootDiagnosis d = MenuScanner::diagnoseRoot(m_app.document);
     if (d.ok())
         return str(102);
-    const QString message = m_app.strings.translated(d.message());
-    folderTitle->setText(m_app.strings.translated(d.title()));
+    const QString message = m_app.strings.text(d.message());
+    folderTitle->setText(m_app.strings.text(d.title()));
     folderTitle->setToolTip(message);
     return message;
 }
@@ -238,7 +237,7 @@ bool MainWindow::saveTo(saving::SaveForm form, const QString &target)
     }
     if (report.askToSaveHiddenUids &&
         QMessageBox::question(this, QStringLiteral("Quillon"),
-                              m_app.strings.translated(saving::kHiddenUidQuestion),
+                              m_app.strings.text(saving::hiddenUidQuestion()),
                               QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok) {
         const QString where = QFileDialog::getSaveFileName(
             this, m_app.strings.own(LanguagePack::Own::SaveHiddenUidDialog),
@@ -246,11 +245,13 @@ bool MainWindow::saveTo(saving::SaveForm form, const QString &target)
             HiddenUidList::kFileName + QStringLiteral(" (*.txt)"));
         if (!where.isEmpty()) {
             if (const Status s = m_app.session.saveHiddenUidFile(where); !s)
-                QMessageBox::warning(this, QStringLiteral("Quillon"),
-                                     m_app.strings.translated(s.error()));
+                QMessageBox::warning(this, QStringLiteral("Quillon"), m_app.strings.text(s));
         }
     }
-    QString message = m_app.strings.translated(report.userMessage());
+    QStringList lines;
+    for (const Message &line : report.userMessage())
+        lines << m_app.strings.text(line);
+    QString message = lines.join(u'\n');
     // A lone CR would not break the line in a message box.
     message.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
         .replace(QLatin1Char('\r'), QLatin1Char('\n'));
@@ -264,8 +265,7 @@ bool MainWindow::closeDocument()
     if (m_app.session.hasUnsavedWork() && !askToSaveChanges())
         return false;
     if (const Status closed = m_app.session.close(); !closed)
-        QMessageBox::warning(this, QStringLiteral("Quillon"),
-                             m_app.strings.translated(closed.error()));
+        QMessageBox::warning(this, QStringLiteral("Quillon"), m_app.strings.text(closed.message()));
     m_views.clear();
     m_selectedText.clear();
     showTextInPane();
@@ -325,10 +325,9 @@ bool MainWindow::askToSaveChanges()
 
 bool MainWindow::askToSaveHiddenUids()
 {
-    const auto answer =
-        QMessageBox::question(this, QStringLiteral("Quillon"),
-                              m_app.strings.translated(saving::kHiddenUidUnsavedQuestion),
-                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    const auto answer = QMessageBox::question(
+        this, QStringLiteral("Quillon"), m_app.strings.text(saving::hiddenUidUnsavedQuestion()),
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     if (answer == QMessageBox::No)
         return true;
     if (answer != QMessageBox::Yes)
@@ -339,7 +338,7 @@ bool MainWindow::askToSaveHiddenUids()
     if (where.isEmpty())
         return false;
     if (const Status s = m_app.session.saveHiddenUidFile(where); !s) {
-        QMessageBox::warning(this, QStringLiteral("Quillon"), m_app.strings.translated(s.error()));
+        QMessageBox::warning(this, QStringLiteral("Quillon"), m_app.strings.text(s.message()));
         return false;
     }
     return true;

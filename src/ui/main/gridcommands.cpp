@@ -102,8 +102,7 @@ void MainWindow::deleteSelected()
         return;
     const auto done = m_app.session.deleteTiles(tileGrid->selectedIndex(), multiEntries());
     if (!done) {
-        QMessageBox::warning(this, QStringLiteral("Quillon"),
-                             m_app.strings.translated(done.error()));
+        QMessageBox::warning(this, QStringLiteral("Quillon"), m_app.strings.text(done.message()));
         return;
     }
     tileGrid->clearMultiSelection();
@@ -195,13 +194,12 @@ void MainWindow::renameSelected()
     if (m_app.session.history().index() > historyBefore)
         m_app.session.finishEntityRename(historyBefore);
     if (!done) {
-        QMessageBox::warning(this, QStringLiteral("Quillon"),
-                             m_app.strings.translated(done.error()));
+        QMessageBox::warning(this, QStringLiteral("Quillon"), m_app.strings.text(done.message()));
         return;
     }
     if (!done.value().namesSaved)
         QMessageBox::warning(this, QStringLiteral("Quillon"),
-                             m_app.strings.translated(done.value().namesSaved.error()));
+                             m_app.strings.text(done.value().namesSaved.message()));
     else if (done.value().outcome.learnedUid)
         online->afterNameLearned();
     showEditResult(index, tileGrid->frameStyle());
@@ -222,8 +220,7 @@ void MainWindow::moveItem(int index, int target)
 {
     const auto done = m_app.session.move(index, target, multiEntries());
     if (!done) {
-        QMessageBox::warning(this, QStringLiteral("Quillon"),
-                             m_app.strings.translated(done.error()));
+        QMessageBox::warning(this, QStringLiteral("Quillon"), m_app.strings.text(done.message()));
         return;
     }
     tileGrid->clearMultiSelection();
@@ -244,8 +241,7 @@ void MainWindow::reorderByKey(int index, int key)
 void MainWindow::showReorder(const Result<changing::ReorderOutcome> &done)
 {
     if (!done) {
-        QMessageBox::warning(this, QStringLiteral("Quillon"),
-                             m_app.strings.translated(done.error()));
+        QMessageBox::warning(this, QStringLiteral("Quillon"), m_app.strings.text(done.message()));
         return;
     }
     // The grid keeps the widgets of unchanged tiles (the dragged one too),

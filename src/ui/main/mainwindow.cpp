@@ -148,8 +148,7 @@ void MainWindow::closeEvent(QCloseEvent *e)
     }
     m_app.session.applySettings(collectSettings());
     if (const Status saved = settingsfile::saveSettings(m_app.dataFolder, m_app.settings); !saved)
-        QMessageBox::warning(this, QStringLiteral("Quillon"),
-                             m_app.strings.translated(saved.error()));
+        QMessageBox::warning(this, QStringLiteral("Quillon"), m_app.strings.text(saved.message()));
     // A folder left behind is unlocked now and cleaned up by the next start.
     (void)m_app.temp.remove();
     online->shutdown();

@@ -123,11 +123,11 @@ void MainWindow::refreshEditMenu()
     const QString redoText = extra("TForm1.Redo");
     undoAction->setEnabled(history.canUndo());
     undoAction->setText(history.canUndo() ? undoText + QStringLiteral(": ") +
-                                                m_app.strings.translated(history.undoName())
+                                                m_app.strings.text(history.undoName())
                                           : undoText);
     redoAction->setEnabled(history.canRedo());
     redoAction->setText(history.canRedo() ? redoText + QStringLiteral(": ") +
-                                                m_app.strings.translated(history.redoName())
+                                                m_app.strings.text(history.redoName())
                                           : redoText);
 }
 
@@ -148,7 +148,7 @@ void MainWindow::runHistoryStep(bool back)
     const int selected = tileGrid->selectedIndex();
     const Status s = back ? m_app.session.undo() : m_app.session.redo();
     if (!s)
-        QMessageBox::warning(this, QStringLiteral("Quillon"), m_app.strings.translated(s.error()));
+        QMessageBox::warning(this, QStringLiteral("Quillon"), m_app.strings.text(s.message()));
     // The session shows the folder the edit was made in (also after a
     // failed step, which leaves the texts as they were).
     showTextInPane();
@@ -182,7 +182,7 @@ void MainWindow::learnNamesFromComments()
     const auto learned = m_app.session.learnNames(window.chosenProposals(), matrix);
     if (!learned) {
         QMessageBox::warning(this, QStringLiteral("Quillon"),
-                             m_app.strings.translated(learned.error()));
+                             m_app.strings.text(learned.message()));
         return;
     }
     if (!learned.value().isEmpty())

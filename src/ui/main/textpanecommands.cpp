@@ -97,7 +97,7 @@ void MainWindow::applyPaneText()
         m_app.session.applyText(PaneTextMap::workingText(textPane->document()->toRawText()));
     if (!applied) {
         QMessageBox::warning(this, QStringLiteral("Quillon"),
-                             m_app.strings.translated(applied.error()));
+                             m_app.strings.text(applied.message()));
         return;
     }
     if (!applied.value())

@@ -26,8 +26,7 @@ void MainWindow::newMenuFile()
         return;
     const auto made = m_app.session.newFile(wizard.request());
     if (!made) {
-        QMessageBox::warning(this, QStringLiteral("Quillon"),
-                             m_app.strings.translated(made.error()));
+        QMessageBox::warning(this, QStringLiteral("Quillon"), m_app.strings.text(made.status()));
         return;
     }
     m_app.templates.titleId = wizard.templates().titleId;
@@ -36,47 +35,49 @@ void MainWindow::newMenuFile()
     refreshHistoryBox(m_app.document.path());
     showRootAfterTextChange();
     refreshEditMenu();
-    if (!made.value().isEmpty())
-        QMessageBox::information(this, QStringLiteral("Quillon"),
-                                 m_app.strings.translated(made.value().join(QLatin1Char('\n'))));
+    QStringList lines;
+    for (const Message &line : made.value())
+        lines << m_app.strings.text(line);
+    if (!lines.isEmpty())
+        QMessageBox::information(this, QStringLiteral("Quillon"), lines.join(u'\n'));
 }
 
 void MainWindow::convertFile()
 {
     const auto drops = m_app.session.conversionDrops();
     if (!drops) {
-        QMessageBox::warning(this, QStringLiteral("Quillon"),
-                             m_app.strings.translated(drops.error()));
+        QMessageBox::warning(this, QStringLiteral("Quillon"), m_app.strings.text(drops.status()));
         return;
     }
     // What the other dialect cannot hold is shown before anything goes.
-    QMessageBox ask(QMessageBox::Question, QStringLiteral("Quillon"),
-                    m_app.strings.translated(conversion::question(drops.value()))
-                        .replace(QLatin1String("\r\n"), QLatin1String("\n")),
+    QStringList question;
+    for (const Message &line : conversion::question(drops.value()))
+        question << m_app.strings.text(line);
+    QMessageBox ask(QMessageBox::Question, QStringLiteral("Quillon"), question.join(u'\n'),
                     QMessageBox::Yes | QMessageBox::No, this);
     ask.setObjectName(QStringLiteral("ConvertQuestion"));
     if (ask.exec() != QMessageBox::Yes)
         return;
     bool keepHidden = false;
     if (drops.value().hiddenEntries > 0) {
-        QMessageBox keep(QMessageBox::Question, QStringLiteral("Quillon"),
-                         m_app.strings.translated(
-                             conversion::kKeepHiddenQuestion.arg(drops.value().hiddenEntries)),
-                         QMessageBox::Yes | QMessageBox::No, this);
+        QMessageBox keep(
+            QMessageBox::Question, QStringLiteral("Quillon"),
+            m_app.strings.text(conversion::keepHiddenQuestion(drops.value().hiddenEntries)),
+            QMessageBox::Yes | QMessageBox::No, this);
         keep.setObjectName(QStringLiteral("KeepHiddenQuestion"));
         keepHidden = keep.exec() == QMessageBox::Yes;
     }
     const auto converted = m_app.session.convert(keepHidden);
     if (!converted) {
         QMessageBox::warning(this, QStringLiteral("Quillon"),
-                             m_app.strings.translated(converted.error()));
+                             m_app.strings.text(converted.status()));
         return;
     }
     refreshHistoryBox(m_app.document.path());
     showRootAfterTextChange();
     refreshEditMenu();
     QMessageBox::information(this, QStringLiteral("Quillon"),
-                             m_app.strings.translated(converted.value()));
+                             m_app.strings.text(converted.value()));
 }
 
 void MainWindow::showFileInfo()
@@ -84,8 +85,7 @@ void MainWindow::showFileInfo()
     const fileinfo::Counts counts =
         fileinfo::count(m_app.document.text(), m_app.document.dialect());
     QMessageBox box(QMessageBox::Information, QStringLiteral("File Info"),
-                    QString(counts.message()).replace(QLatin1String("\r\n"), QLatin1String("\n")),
-                    QMessageBox::Ok, this);
+                    m_app.strings.text(counts.message()), QMessageBox::Ok, this);
     box.setObjectName(QStringLiteral("FileInfoMessage"));
     box.exec();
 }
@@ -99,7 +99,7 @@ void MainWindow::showCleaning()
     auto remove = [this, &session](const QList<cleaning::Entry> &chosen) -> Result<int> {
         const auto cleaned = session.clean(chosen);
         if (!cleaned)
-            return Result<int>::failure(cleaned.error());
+            return Result<int>::failure(cleaned.status());
         if (cleaned.value().count > 0) {
             showRootAfterTextChange();
             refreshEditMenu();

@@ -397,7 +397,7 @@ void HiddenUidWindow::applyWholeText()
     const QString typed = wholeTextFromMemo();
     if (typed != m_app.hidden.text()) {
         if (Status s = m_app.session.setHiddenText(typed); !s)
-            say(QMessageBox::Warning, s.error());
+            say(QMessageBox::Warning, m_app.strings.text(s.message()));
         changed();
     }
     showWholeText();
@@ -440,7 +440,7 @@ void HiddenUidWindow::applyMemos()
                                              listFor(first, m_shownFirst, Key::KeyA))
             : m_app.session.applyHiddenLists(listFor(first, m_shownFirst, Key::Key8), std::nullopt);
     if (!s)
-        say(QMessageBox::Warning, s.error());
+        say(QMessageBox::Warning, m_app.strings.text(s.message()));
     else if (m_app.hidden.text() != before)
         changed();
 }
@@ -534,14 +534,14 @@ void HiddenUidWindow::addUid(bool everywhere)
 {
     if (m_app.hidden.text().isEmpty()) {
         if (Status s = m_app.session.setHiddenText(hiddenedit::kNoFileNotice); !s)
-            say(QMessageBox::Warning, s.error());
+            say(QMessageBox::Warning, m_app.strings.text(s.message()));
         if (wholeTextBox->isChecked())
             showWholeText();
     }
     sync();
     const Key key = everywhere ? Key::Key8 : hiddenedit::menuKey(m_matrix);
     if (auto added = m_app.session.addHiddenUid(workingUid(), key); !added) {
-        say(QMessageBox::Warning, added.error());
+        say(QMessageBox::Warning, m_app.strings.text(added.message()));
         return;
     }
     afterListChange();
@@ -552,7 +552,7 @@ void HiddenUidWindow::removeUid()
 {
     sync();
     if (auto removed = m_app.session.removeHiddenUid(workingUid()); !removed) {
-        say(QMessageBox::Warning, removed.error());
+        say(QMessageBox::Warning, m_app.strings.text(removed.message()));
         return;
     }
     afterListChange();
@@ -624,7 +624,7 @@ void HiddenUidWindow::onOpenClicked()
     if (confirmReplacing && !confirmReplacing(target))
         return;
     if (const OpenReport opened = m_app.session.open(target); !opened.status) {
-        say(QMessageBox::Warning, opened.status.error());
+        say(QMessageBox::Warning, m_app.strings.text(opened.status.message()));
         return;
     }
     pathBox->setText(file);
@@ -651,7 +651,7 @@ void HiddenUidWindow::onSaveClicked()
     if (file.isEmpty())
         return;
     if (Status saved = m_app.session.saveHiddenUidFile(file); !saved) {
-        say(QMessageBox::Warning, saved.error());
+        say(QMessageBox::Warning, m_app.strings.text(saved.message()));
         return;
     }
     pathBox->setText(file);
@@ -663,7 +663,7 @@ void HiddenUidWindow::loadTemplate(bool matrix)
     if (Status s = m_app.session.loadHiddenTemplate(matrix ? HiddenUidList::Kind::Matrix
                                                            : HiddenUidList::Kind::Appshell);
         !s)
-        say(QMessageBox::Warning, s.error());
+        say(QMessageBox::Warning, m_app.strings.text(s.message()));
     pathBox->setText(m_app.strings.translated(HiddenUidList::templatePathText()));
     if (wholeTextBox->isChecked())
         showWholeText();

@@ -194,8 +194,7 @@ void CleaningWindow::onScanClicked()
                             : e.category == cleaning::Unnamed ? unnamedList
                                                               : flaggedList;
         // A listed application's mark comes from the core; its name is the menu's own.
-        const QString detail =
-            e.category == cleaning::Listed ? m_strings.translated(e.detail) : e.detail;
+        const QString detail = m_strings.text(e.detail);
         auto *item = new QTreeWidgetItem(tree, {e.text, detail});
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         item->setCheckState(0, state);
@@ -240,14 +239,11 @@ void CleaningWindow::onDeleteClicked()
 {
     const auto removed = m_remove(checkedEntries());
     if (!removed) {
-        messenger(m_strings.translated(removed.error()));
+        messenger(m_strings.text(removed.status()));
         return;
     }
     const int count = removed.value();
-    messenger(m_strings.fromPack()
-                  ? m_strings.str(129) + u' ' +
-                        m_strings.extra(QStringLiteral("TForm6.Deleted")).arg(count)
-                  : cleaning::deletedMessage(count, m_strings.str(129)));
+    messenger(m_strings.text(cleaning::deletedMessage(count)));
     onScanClicked();
 }
 

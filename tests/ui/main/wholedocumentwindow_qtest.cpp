@@ -139,7 +139,8 @@ private slots:
         });
         action("ConvertFile")->trigger();
         QCOMPARE(m_seen.size(), 3);
-        QCOMPARE(m_seen[2], conversion::kToAppshellMessage);
+        QCOMPARE(m_seen[2],
+                 messages::render(Message(msg::ConvertToAppshell), MessageLanguage::Russian));
         QVERIFY(!m_app->document.isMatrix());
         QCOMPARE(m_app->session.keptHiddenList(), own.text());
     }
@@ -152,8 +153,9 @@ private slots:
         whenModal([](QWidget *box) { close(box); });
         action("ConvertFile")->trigger();
         QCOMPARE(m_seen.size(), 1);
-        QVERIFY(m_seen[0].startsWith(conversion::kConvertQuestion + u'\n' +
-                                     conversion::kConvertLosesHeading));
+        QVERIFY(m_seen[0].startsWith(
+            messages::render(Message(msg::ConvertQuestion), MessageLanguage::Russian) + u'\n' +
+            messages::render(Message(msg::ConvertLosesHeading), MessageLanguage::Russian)));
         QVERIFY(m_seen[0].contains(QStringLiteral("флаги flags=\"hidden\": ")));
         QVERIFY(m_app->document.isMatrix());
         QVERIFY(!m_app->document.modified());
@@ -164,7 +166,8 @@ private slots:
             qobject_cast<QMessageBox *>(box)->button(QMessageBox::Yes)->click();
         });
         action("ConvertFile")->trigger();
-        QCOMPARE(m_seen.mid(1), QStringList{conversion::kToAppshellMessage});
+        QCOMPARE(m_seen.mid(1), QStringList{messages::render(Message(msg::ConvertToAppshell),
+                                                             MessageLanguage::Russian)});
         m_seen = m_seen.mid(1);
         QVERIFY(!m_app->document.isMatrix());
         QVERIFY(m_app->document.path().endsWith(QStringLiteral("/appshelldata.xml")));

@@ -438,7 +438,8 @@ private slots:
     {
         auto w = window();
         const OpenReport opened = m_app->session.open(windowtest::kExample);
-        QVERIFY2(opened.menuOpened, qPrintable(opened.messages.join('\n')));
+        QVERIFY2(opened.menuOpened,
+                 qPrintable(messages::renderAll(opened.messages, QStringLiteral("\n"))));
         CreationWindow creation(*m_app, CreationWindow::Mode::Application);
         creation.messenger = [](QMessageBox::Icon, const QString &, QMessageBox::StandardButtons) {
             return QMessageBox::Ok;
@@ -461,7 +462,8 @@ private slots:
     {
         auto w = window();
         const OpenReport opened = m_app->session.open(windowtest::kExample);
-        QVERIFY2(opened.menuOpened, qPrintable(opened.messages.join('\n')));
+        QVERIFY2(opened.menuOpened,
+                 qPrintable(messages::renderAll(opened.messages, QStringLiteral("\n"))));
         CreationWindow creation(*m_app, CreationWindow::Mode::Application);
         creation.messenger = [](QMessageBox::Icon, const QString &, QMessageBox::StandardButtons) {
             return QMessageBox::Ok;

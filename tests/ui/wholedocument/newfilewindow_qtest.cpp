@@ -126,7 +126,8 @@ private slots:
         m_answers = {QStringLiteral("5a")};
         row4->setCurrentIndex(12);
         emit row4->activated(12);
-        QCOMPARE(m_messages, QStringList{newfile::kLettersInNumberMessage});
+        QCOMPARE(m_messages, QStringList{messages::render(Message(msg::DtdLettersInNumber),
+                                                          MessageLanguage::Russian)});
         QCOMPARE(row4->currentIndex(), -1);
         m_answers = {QStringLiteral("5")};
         emit row4->activated(12);
@@ -151,8 +152,8 @@ private slots:
         const auto made = session.newFile(r);
         QVERIFY(made);
         QCOMPARE(made.value(),
-                 QStringList({newfile::kDuplicateLanguageMessage.arg(QStringLiteral("01")),
-                              newfile::kHiddenFileMissingMessage}));
+                 QList<Message>({Message(msg::NewFileDuplicateLanguage, QStringLiteral("01")),
+                                 Message(msg::NewFileHiddenMissing)}));
         QCOMPARE(session.dtd().size(), 2);
         QCOMPARE(session.dtd().language(1).lines().value(0),
                  QStringLiteral("<!ENTITY qtn_a \"Picked\">"));
