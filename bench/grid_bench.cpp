@@ -15,6 +15,7 @@
 #include "session/appcontext.h"
 #include "ui/main/mainwindow.h"
 #include "ui/main/tilegrid.h"
+#include "ui/messagebox.h"
 #include "ui/wholedocument/cleaningwindow.h"
 
 #include <QApplication>
@@ -252,7 +253,7 @@ struct LargeFolderFixture
         window = new MainWindow(app);
         window->resize(1000, 700);
         // Hidden items stay in the folder, greyed; the text pane shows.
-        window->hideHiddenBox->setChecked(false);
+        window->findChild<QCheckBox *>(QStringLiteral("CheckBox2"))->setChecked(false);
         window->setExtendedMode(true);
         window->show();
         QApplication::processEvents();
@@ -437,7 +438,7 @@ void BM_CleaningWindowSelectAllAndDelete(benchmark::State &state)
                 return cleaned.value().count;
             },
             strings);
-        w.messenger = [](const QString &) {};
+        MessageBox::setAnswering(true); // the count of deleted entries shows in no box
         w.show();
         QApplication::processEvents();
         state.ResumeTiming();

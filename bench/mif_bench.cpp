@@ -10,6 +10,7 @@
 #include "mif/mifwriter.h"
 #include "mif/pictures/iconpicture.h"
 #include "session/appcontext.h"
+#include "ui/messagebox.h"
 #include "ui/mif/mifmanagerwindow.h"
 
 #include <QApplication>
@@ -236,9 +237,10 @@ struct ManagerFixture
         app.load(dir.filePath(QStringLiteral("data")));
         window = std::make_unique<MifManagerWindow>(app);
         window->setWorkRoot(dir.filePath(QStringLiteral("work")));
-        window->messenger = [](QMessageBox::Icon, const QString &text) {
-            qFatal("benchmark: unexpected message %s", qPrintable(text));
-        };
+        MessageBox::setAnswerer(
+            [](const MessageBox::Shown &box) -> std::optional<MessageBox::Button> {
+                qFatal("benchmark: unexpected message %s", qPrintable(box.text));
+            });
         window->show();
     }
 };

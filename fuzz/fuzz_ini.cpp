@@ -1,7 +1,8 @@
 // INI text: the reader, its edits and writing (values read back as set), and
 // set.ini read by the settings loader, whose every number must come out
-// inside the settings range table.
+// inside its range in the table of set.ini keys and read back as written.
 #include "base/inifile.h"
+#include "base/setinitable.h"
 #include "base/textops.h"
 #include "fuzzsupport.h"
 #include "options/languagepack.h"
@@ -21,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             const std::optional<QString> v = ini.value(section, key);
             FUZZ_ASSERT(v.has_value(), QStringLiteral("a listed key has a value"));
             LanguagePack::expandLineBreaks(*v);
-            settingsfile::parseBool(*v);
+            (void)setini::parseFlag(*v);
         }
     }
     // Set and remove a few keys chosen by the input; each value set reads back.
@@ -59,13 +60,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     fuzzsupport::writeScratch(QStringLiteral("data/set.ini"), bytes);
     const settingsfile::LoadOutcome out =
         settingsfile::loadSettings(folder, settingsfile::Machine());
-    const QString problem = settingsfile::rangeProblem(out.settings);
-    FUZZ_ASSERT(problem.isEmpty(), problem);
+    const std::optional<setini::Key> outside = settingsfile::keyOutOfRange(out.settings);
+    FUZZ_ASSERT(!outside, setini::entry(*outside).path());
     FUZZ_ASSERT(settingsfile::saveSettings(folder, out.settings).ok(),
                 QStringLiteral("settings saved"));
     const settingsfile::LoadOutcome again =
         settingsfile::loadSettings(folder, settingsfile::Machine());
-    FUZZ_ASSERT(again.settings.numRow() == out.settings.numRow(),
-                QStringLiteral("NumRow read back"));
+    // The tile size is stored only with the custom size choice.
+    Settings expected = out.settings;
+    if (expected.iconSizeChoice == IconSizeChoice::Automatic)
+        expected.iconSize = setini::defaultNumber(setini::Key::IconSize);
+    FUZZ_ASSERT(again.settings == expected, QStringLiteral("the settings read back as saved"));
     return 0;
 }

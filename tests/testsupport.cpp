@@ -100,7 +100,8 @@ CliRun runCliInProcess(const QStringList &args, const QString &dataDir)
         [&r](const QByteArray &bytes, bool error) { (error ? r.err : r.out) += bytes; });
     // The program's own dispatch; only the online commands, which the
     // program loads from its module, are the ones linked into this runner.
-    r.exitCode = cli::run(args, {quillonRunSync, quillonRunUpdate, quillonRunRelease});
+    r.exitCode = cli::run(
+        args, {quillonRunSync, quillonRunUpdate, quillonRunReleaseKeygen, quillonRunReleaseSign});
     cli::setOutputSink(previous);
     if (hadData)
         qputenv("QUILLON_DATA_DIR", previousData);

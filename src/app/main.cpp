@@ -1,5 +1,4 @@
 // quillon: the editor. Creates the program-wide objects and the main window.
-#include "base/version.h"
 #include "options/namesync.h"
 #include "platform/datafolder.h"
 #include "session/appcontext.h"
@@ -12,7 +11,6 @@
 #include "ui/windowplacer.h"
 
 #include <QApplication>
-#include <QMessageBox>
 #include <QScreen>
 #include <QTimer>
 
@@ -36,7 +34,7 @@ int main(int argc, char **argv)
     // Every window opens where it was closed, inside the screen's work area.
     WindowPlacer placer;
     MainWindow window(app);
-    auto *nameSync = new OnlineNameSync(window.online->sync(), window.online->sharedFiles(),
+    auto *nameSync = new OnlineNameSync(window.online()->sync(), window.online()->sharedFiles(),
                                         app.strings, &window);
     window.attachOptionWindows(
         new SettingsWindow(app, *nameSync, language, &window),
@@ -46,24 +44,8 @@ int main(int argc, char **argv)
     window.show();
 
     const QStringList args = qapp.arguments().mid(1);
-    QTimer::singleShot(100, &window, [&window, &app, args] {
-        const QString first = args.isEmpty() ? QString() : args.first();
-        const bool updated = first == QLatin1String("/u");
-        QStringList problems;
-        for (const Message &problem : app.startup.writeProblems)
-            problems << app.strings.text(problem);
-        if (!problems.isEmpty())
-            QMessageBox::warning(&window, QStringLiteral("Quillon"), problems.join(u'\n'));
-        else if (updated) // the self-update finished
-            QMessageBox::information(&window, QStringLiteral("Quillon"),
-                                     app.strings.str(110) + QStringLiteral(QUILLON_VERSION));
-        // One box at most: the rest of the start-up's questions wait in the
-        // status row.
-        window.online->beginStartup(!app.startup.writeProblems.isEmpty() || updated);
-        window.online->atStartup();
-        if (!first.isEmpty() && !updated)
-            window.openPath(first);
-        window.online->endStartup();
+    QTimer::singleShot(100, &window, [&window, args] {
+        window.startUp(args.isEmpty() ? QString() : args.first());
     });
     return qapp.exec();
 }

@@ -11,191 +11,180 @@ namespace {
 
 enum class Change { Delete, Rename, RenameEntity, Move, Reorder };
 
-struct ChangeArgs
+QString commandName(Change c)
 {
-    QString file;
-    QString dataDir;
-    QList<int> folderPath;
-    QList<int> tiles;
-    bool json = false;
-    bool showHidden = false;
-    bool showSystem = false;
-    bool removeNames = false;
-    QHash<QString, QString> values; // --short, --long, --to ... as given
-};
-
-QString usage(Change c)
-{
-    const QString common = QStringLiteral(" [--show-hidden] [--show-system] [--data DIR] [--json]");
     switch (c) {
     case Change::Delete:
-        return QStringLiteral("usage: quillon-cli delete FILE [--folder P] --tile K[,K2,...]") +
-               common;
+        return QStringLiteral("delete");
     case Change::Rename:
-        return QStringLiteral(
-                   "usage: quillon-cli rename FILE [--folder P] --tile K [--short T] [--long T] "
-                   "[--title T] [--remove-names]") +
-               common;
+        return QStringLiteral("rename");
     case Change::RenameEntity:
-        return QStringLiteral(
-                   "usage: quillon-cli rename-entity FILE [--folder P] --tile K --short-id ID "
-                   "--long-id ID [--title-id ID] --lang CODE --short T --long T [--title T]") +
-               common;
+        return QStringLiteral("rename-entity");
     case Change::Move:
-        return QStringLiteral(
-                   "usage: quillon-cli move FILE [--folder P] --tile K[,K2,...] --to P2") +
-               common;
+        return QStringLiteral("move");
     case Change::Reorder:
-        return QStringLiteral(
-                   "usage: quillon-cli reorder FILE [--folder P] --tile K --key left|right|up|down "
-                   "[--per-row C]") +
-               common;
+        return QStringLiteral("reorder");
     }
     return {};
 }
 
-QStringList valueOptions(Change c)
+// The options each change needs besides --tile.
+QStringList neededOptions(Change c)
 {
-    QStringList o = {QStringLiteral("--folder"), QStringLiteral("--tile"),
-                     QStringLiteral("--data")};
+    switch (c) {
+    case Change::RenameEntity:
+        return {QStringLiteral("short-id"), QStringLiteral("long-id"), QStringLiteral("lang"),
+                QStringLiteral("short"), QStringLiteral("long")};
+    case Change::Move:
+        return {QStringLiteral("to")};
+    case Change::Reorder:
+        return {QStringLiteral("key")};
+    case Change::Delete:
+    case Change::Rename:
+        break;
+    }
+    return {};
+}
+
+cli::CommandLine changeLine(Change c)
+{
+    const char *summaries[] = {
+        "delete tiles of a folder", "rename a tile (its names in the menu or the lists)",
+        "rename a tile through DTD identifiers in one language", "move tiles into another folder",
+        "move a tile one place as an arrow key does"};
+    cli::CommandLine line(commandName(c), QStringLiteral("FILE"),
+                          QString::fromLatin1(summaries[int(c)]));
+    const bool many = c == Change::Delete || c == Change::Move;
+    line.value(QStringLiteral("folder"), QStringLiteral("PATH"),
+               QStringLiteral("the folder (indexes, uid: or name: steps)"))
+        .value(QStringLiteral("tile"), many ? QStringLiteral("K[,K2...]") : QStringLiteral("K"),
+               QStringLiteral("the tile: its index, uid:UID or name:TEXT (needed)"));
+    const auto text = [&](const char *name, const char *help) {
+        line.value(QLatin1String(name), QStringLiteral("TEXT"), QLatin1String(help));
+    };
     switch (c) {
     case Change::Delete:
         break;
     case Change::Rename:
-        o << QStringLiteral("--short") << QStringLiteral("--long") << QStringLiteral("--title");
+        text("short", "short name");
+        text("long", "long name");
+        text("title", "title");
+        line.flag(QStringLiteral("remove-names"), QStringLiteral("remove the names"));
         break;
     case Change::RenameEntity:
-        o << QStringLiteral("--short") << QStringLiteral("--long") << QStringLiteral("--title")
-          << QStringLiteral("--short-id") << QStringLiteral("--long-id")
-          << QStringLiteral("--title-id") << QStringLiteral("--lang");
+        text("short-id", "identifier of the short name (needed)");
+        text("long-id", "identifier of the long name (needed)");
+        text("title-id", "identifier of the title");
+        line.value(QStringLiteral("lang"), QStringLiteral("CODE"),
+                   QStringLiteral("the language of the texts (needed)"));
+        text("short", "short name (needed)");
+        text("long", "long name (needed)");
+        text("title", "title");
         break;
     case Change::Move:
-        o << QStringLiteral("--to");
+        line.value(QStringLiteral("to"), QStringLiteral("PATH"),
+                   QStringLiteral("the target folder (needed)"));
         break;
     case Change::Reorder:
-        o << QStringLiteral("--key") << QStringLiteral("--per-row");
+        line.choice(QStringLiteral("key"),
+                    {QStringLiteral("left"), QStringLiteral("right"), QStringLiteral("up"),
+                     QStringLiteral("down")},
+                    QStringLiteral("the direction (needed)"));
+        line.value(QStringLiteral("per-row"), QStringLiteral("C"),
+                   QStringLiteral("tiles per row (else as the settings say)"));
         break;
     }
-    return o;
+    return line.filterOptions().dataOption().jsonOption().operandCount(1, 1);
 }
 
-Result<ChangeArgs> parseArgs(Change c, QStringList args)
+Status checkOptions(Change c, const cli::CommandLine &line)
 {
-    using R = Result<ChangeArgs>;
-    ChangeArgs a;
-    const QStringList withValue = valueOptions(c);
-    while (!args.isEmpty()) {
-        const QString arg = args.takeFirst();
-        if (arg == QLatin1String("--json")) {
-            a.json = true;
-        } else if (arg == QLatin1String("--show-hidden")) {
-            a.showHidden = true;
-        } else if (arg == QLatin1String("--show-system")) {
-            a.showSystem = true;
-        } else if (c == Change::Rename && arg == QLatin1String("--remove-names")) {
-            a.removeNames = true;
-        } else if (withValue.contains(arg)) {
-            if (args.isEmpty())
-                return R::failure(QStringLiteral("%1 needs a value").arg(arg));
-            a.values.insert(arg, args.takeFirst());
-        } else if (arg.startsWith(QLatin1String("--"))) {
-            return R::failure(QStringLiteral("unknown option %1").arg(arg));
-        } else if (a.file.isEmpty()) {
-            a.file = arg;
-        } else {
-            return R::failure(QStringLiteral("unexpected argument %1").arg(arg));
-        }
+    for (const QString &needed : QStringList{QStringLiteral("tile")} + neededOptions(c)) {
+        if (!line.isSet(needed))
+            return Status::failure(Message(msg::CliNeedsOption, QStringLiteral("--") + needed));
     }
-    if (a.file.isEmpty() || !a.values.contains(QStringLiteral("--tile")))
-        return R::failure(usage(c));
-    a.dataDir = a.values.value(QStringLiteral("--data"));
-    auto folder = cli::parseIndexPath(a.values.value(QStringLiteral("--folder")));
+    if (c == Change::Rename) {
+        const bool names = line.isSet(QStringLiteral("short")) ||
+                           line.isSet(QStringLiteral("long")) ||
+                           line.isSet(QStringLiteral("title"));
+        if (line.isSet(QStringLiteral("remove-names")) && names)
+            return Status::failure(Message(msg::CliRemoveNamesAlone));
+        if (!line.isSet(QStringLiteral("remove-names")) && !names)
+            return Status::failure(Message(msg::CliRenameNeedsName));
+    }
+    return Status::success();
+}
+
+int runChange(Change c, const cli::CommandLine &line)
+{
+    const QString name = commandName(c);
+    if (Status checked = checkOptions(c, line); !checked)
+        return cli::fail(name, checked);
+    const QString file = line.positional(0);
+    auto folder =
+        cli::folderSteps(QStringLiteral("--folder"), line.value(QStringLiteral("folder")));
     if (!folder)
-        return R::failure(folder.error());
-    a.folderPath = folder.value();
-    for (const QString &part : a.values.value(QStringLiteral("--tile")).split(u',')) {
-        bool ok = false;
-        const int k = part.trimmed().toInt(&ok);
-        if (!ok || k < 0)
-            return R::failure(QStringLiteral("--tile: expected tile indexes separated by commas"));
-        if (a.tiles.contains(k))
-            return R::failure(QStringLiteral("--tile: tile %1 given twice").arg(k));
-        a.tiles << k;
-    }
+        return cli::fail(name, folder.status());
     const bool many = c == Change::Delete || c == Change::Move;
-    if (!many && a.tiles.size() != 1)
-        return R::failure(QStringLiteral("--tile takes one index here"));
-    auto need = [&](const char *name) { return a.values.contains(QString::fromLatin1(name)); };
-    if (c == Change::RenameEntity && !(need("--short-id") && need("--long-id") && need("--lang") &&
-                                       need("--short") && need("--long")))
-        return R::failure(usage(c));
-    if (c == Change::Move && !need("--to"))
-        return R::failure(usage(c));
-    if (c == Change::Reorder && !need("--key"))
-        return R::failure(usage(c));
-    if (c == Change::Rename && a.removeNames &&
-        (need("--short") || need("--long") || need("--title")))
-        return R::failure(QStringLiteral("--remove-names takes no names"));
-    if (c == Change::Rename && !a.removeNames && !need("--short") && !need("--long") &&
-        !need("--title"))
-        return R::failure(usage(c));
-    return a;
-}
+    auto selectors = cli::tileSelectors(line.value(QStringLiteral("tile")), !many);
+    if (!selectors)
+        return cli::fail(name, selectors.status());
+    cli::Steps toSteps;
+    if (c == Change::Move) {
+        auto to = cli::folderSteps(QStringLiteral("--to"), line.value(QStringLiteral("to")));
+        if (!to)
+            return cli::fail(name, to.status());
+        toSteps = to.value();
+    }
+    auto arg = [&](const char *option) { return line.value(QString::fromLatin1(option)); };
 
-int runChange(Change c, const QString &name, const QStringList &rawArgs)
-{
-    auto fail = [&](const QString &message, int code = 2) {
-        cli::err(name + QStringLiteral(": ") + cli::oneLine(message));
-        return code;
-    };
-    auto parsed = parseArgs(c, rawArgs);
-    if (!parsed)
-        return fail(parsed.error());
-    const ChangeArgs &args = parsed.value();
-
-    const opening::OpenTarget target = opening::resolveOpenPath(args.file);
+    const opening::OpenTarget target = opening::resolveOpenPath(file);
+    if (target.route == opening::OpenRoute::Missing)
+        return cli::fail(file, Message(msg::FileNotFound, file));
     if (target.route != opening::OpenRoute::MenuFile)
-        return fail(cli::notAMenuFile(args.file));
-    cli::CommandSession command(args.dataDir);
+        return cli::fail(file, Message(msg::CliNotAMenuFile));
+    cli::CommandSession command(line.value(QStringLiteral("data")));
     Session &session = command.session();
-    session.setScanFilters(!args.showSystem, !args.showHidden);
+    command.setFilters(line);
     const OpenReport opened = command.open(target);
     if (!opened.status)
-        return fail(opened.status.error());
+        return cli::fail(file, opened.status, 2);
     if (!opened.menuOpened)
-        return fail(cli::notAMenuFile(args.file));
+        return cli::fail(file, Message(msg::CliNotAMenuFile));
     if (!opened.languages)
-        return fail(opened.languages.error());
+        return cli::fail(file, opened.languages, 2);
 
-    auto shown = session.enterFolder(args.folderPath);
-    if (!shown)
-        return fail(shown.error());
+    if (Status shown = command.enter(folder.value()); !shown)
+        return cli::fail(file, shown, 2);
+    auto resolved = command.tiles(selectors.value());
+    if (!resolved)
+        return cli::fail(file, resolved.status());
     // The target of a move is resolved before the move: the position just
     // after the target folder's closing tag.
     int moveTarget = -1;
     if (c == Change::Move) {
-        auto to = cli::parseIndexPath(args.values.value(QStringLiteral("--to")));
+        const bool everyTile = !session.scanner().options.hideHidden;
+        auto to = command.indexPath(toSteps);
         if (!to)
-            return fail(to.error());
+            return cli::fail(file, to.status());
+        // Counting the target's path may have shown every tile: the tiles again.
+        if (everyTile != !session.scanner().options.hideHidden)
+            resolved = command.tiles(selectors.value());
         auto position = session.moveTargetOf(to.value());
         if (!position)
-            return fail(position.error());
+            return cli::fail(file, position.status(), 2);
         moveTarget = position.value();
     }
+    const QList<int> tiles = resolved.value();
     const FolderState state = session.shownFolder();
-    for (int k : args.tiles) {
-        if (k >= state.tiles.size())
-            return fail(QStringLiteral("в папке нет иконки %1").arg(k));
-    }
     QVector<SelectionEntry> chosen;
-    if (args.tiles.size() > 1) {
-        for (int k : args.tiles) {
+    if (tiles.size() > 1) {
+        for (int k : tiles) {
             const ElementText e = changing::elementExtent(session.document(), state, k);
             chosen.append({e.position, int(e.text.size())});
         }
     }
-    const int tile = args.tiles.first();
-    auto arg = [&](const char *option) { return args.values.value(QString::fromLatin1(option)); };
+    const int tile = tiles.first();
 
     // A name learned into uids.txt is no part of the edit: a failed write
     // of the list is told after the menu was written.
@@ -209,8 +198,8 @@ int runChange(Change c, const QString &name, const QStringList &rawArgs)
         done = session.move(tile, moveTarget, chosen).status();
         break;
     case Change::Rename: {
-        const changing::RenameRequest request{arg("--short"), arg("--long"), arg("--title"),
-                                              args.removeNames};
+        const changing::RenameRequest request{arg("short"), arg("long"), arg("title"),
+                                              line.isSet(QStringLiteral("remove-names"))};
         auto r = session.rename(tile, request);
         if (r)
             namesSaved = r.value().namesSaved;
@@ -218,11 +207,11 @@ int runChange(Change c, const QString &name, const QStringList &rawArgs)
         break;
     }
     case Change::RenameEntity: {
-        const int language = session.dtd().indexOf(arg("--lang"));
+        const int language = session.dtd().indexOf(arg("lang"));
         if (language < 0)
-            return fail(QStringLiteral("нет языка %1 рядом с файлом меню").arg(arg("--lang")));
-        const changing::EntityRename er{arg("--short-id"), arg("--long-id"), arg("--title-id"),
-                                        arg("--short"),    arg("--long"),    arg("--title"),
+            return cli::fail(file, Message(msg::CliNoLanguage, arg("lang")));
+        const changing::EntityRename er{arg("short-id"), arg("long-id"), arg("title-id"),
+                                        arg("short"),    arg("long"),    arg("title"),
                                         language};
         done = session.renameWithEntities(tile, er).status();
         break;
@@ -233,58 +222,34 @@ int runChange(Change c, const QString &name, const QStringList &rawArgs)
             {QStringLiteral("right"), gridlayout::NavKey::Right},
             {QStringLiteral("up"), gridlayout::NavKey::Up},
             {QStringLiteral("down"), gridlayout::NavKey::Down}};
-        const QString key = arg("--key").toLower();
-        if (!keys.contains(key))
-            return fail(usage(c));
-        int perRow = session.iconsPerRow();
-        if (args.values.contains(QStringLiteral("--per-row"))) {
-            bool ok = false;
-            perRow = arg("--per-row").toInt(&ok);
-            if (!ok || perRow < 1 || perRow > settingsfile::kMaxIconsPerRow)
-                return fail(QStringLiteral("--per-row: expected a number from 1 to %1")
-                                .arg(settingsfile::kMaxIconsPerRow));
-        }
-        done = session.reorderByKey(tile, keys.value(key), perRow).status();
+        const auto perRow = line.number(QStringLiteral("per-row"), 1, settingsfile::kMaxIconsPerRow,
+                                        session.iconsPerRow());
+        if (!perRow)
+            return cli::fail(name, perRow.status());
+        done = session.reorderByKey(tile, keys.value(arg("key")), perRow.value()).status();
         break;
     }
     }
     if (!done)
-        return fail(done.error());
+        return cli::fail(file, done, 2);
     if (session.document().modified()) {
         if (const Status written = session.saveInPlace(); !written)
-            return fail(written.error(), 1);
+            return cli::fail(file, written, 1);
     }
     if (!namesSaved)
-        return fail(namesSaved.error(), 1);
-    if (const Status reread = command.reopenAt(args.folderPath); !reread)
-        return fail(reread.error(), 1);
-    cli::printFolder(session, args.json);
+        return cli::fail(file, namesSaved, 1);
+    if (const Status reread = command.reopenAt(folder.value()); !reread)
+        return cli::fail(file, reread, 1);
+    cli::printFolder(session, line.isSet(QStringLiteral("json")));
     return 0;
 }
 
 } // namespace
 
-int runDelete(const QStringList &args)
+void cli::addChangeCommands(QList<Command> &to)
 {
-    return runChange(Change::Delete, QStringLiteral("delete"), args);
-}
-
-int runRename(const QStringList &args)
-{
-    return runChange(Change::Rename, QStringLiteral("rename"), args);
-}
-
-int runRenameEntity(const QStringList &args)
-{
-    return runChange(Change::RenameEntity, QStringLiteral("rename-entity"), args);
-}
-
-int runMove(const QStringList &args)
-{
-    return runChange(Change::Move, QStringLiteral("move"), args);
-}
-
-int runReorder(const QStringList &args)
-{
-    return runChange(Change::Reorder, QStringLiteral("reorder"), args);
+    for (Change c :
+         {Change::Delete, Change::Rename, Change::RenameEntity, Change::Move, Change::Reorder})
+        to.append({commandName(c), [c] { return changeLine(c); },
+                   [c](const CommandLine &l) { return runChange(c, l); }});
 }

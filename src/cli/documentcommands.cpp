@@ -21,74 +21,48 @@
 
 namespace {
 
-const char *kNewUsage = "usage: quillon-cli new OUT_FOLDER --dialect matrix|appshell "
-                        "[--lang CODE]... [--with-hidden-list] [--data DIR]";
-const char *kConvertUsage = "usage: quillon-cli convert FILE --to matrix|appshell [--out PATH] "
-                            "[--dry-run] [--keep-hidden] [--data DIR]";
-const char *kInfoUsage = "usage: quillon-cli info FILE [--json] [--data DIR]";
-const char *kCleanUsage = "usage: quillon-cli clean FILE --list [--json] [--data DIR]\n"
-                          "       quillon-cli clean FILE --apply [--category N]... [--entry K]... "
-                          "[--data DIR]\n"
-                          "categories: 0 missing flag, 1 hidden flag, 2 system or hidden UID, "
-                          "3 unnamed application, 4 comment";
-const char *kDtdFilesUsage = "usage: quillon-cli dtd FILE remove-lang CODE --delete-file "
-                             "[--data DIR] | add-file CODE PATH [--data DIR]";
-
 // A refusal or failure: its message and the exit code.
+// A message without a key yet takes code as its exit code.
 struct Failure
 {
-    QString message;
+    Message message;
     int code = 2;
+    Failure(const QString &text, int c = 2)
+        : message(msg::Text, text)
+        , code(c)
+    {
+    }
+    Failure(Message m)
+        : message(std::move(m))
+    {
+    }
+    Failure(const Status &s, int c)
+        : message(s.message())
+        , code(c)
+    {
+    }
+    template<typename T>
+    Failure(const Result<T> &r, int c)
+        : Failure(r.status(), c)
+    {
+    }
 };
 
-int fail(const QString &command, const Failure &f)
+int fail(const QString &subject, const Failure &f)
 {
-    QString message = f.message;
-    message.replace(QLatin1String("\r\n"), QLatin1String(" "));
-    message.replace(u'\r', u' ');
-    cli::err(command + QStringLiteral(": ") + message);
-    return f.code;
+    return cli::fail(subject, f.message, f.code);
 }
 
-// Options with values, flags and positionals, in the order given.
+// The parsed line as these commands read it ("--name" spelled out).
 struct Parsed
 {
-    QStringList positional;
-    QMultiHash<QString, QString> values;
-    QSet<QString> flags;
-    QString error;
+    const cli::CommandLine &line;
+    QStringList positional = line.positional();
 
-    QString value(const QString &name) const { return values.value(name); }
-    QStringList all(const QString &name) const
-    {
-        QStringList v = values.values(name);
-        std::reverse(v.begin(), v.end());
-        return v;
-    }
+    QString value(const QString &name) const { return line.value(name.mid(2)); }
+    QStringList all(const QString &name) const { return line.values(name.mid(2)); }
+    bool has(const QString &name) const { return line.isSet(name.mid(2)); }
 };
-
-Parsed parse(QStringList args, const QStringList &withValue, const QStringList &flags)
-{
-    Parsed p;
-    while (!args.isEmpty()) {
-        const QString a = args.takeFirst();
-        if (withValue.contains(a)) {
-            if (args.isEmpty()) {
-                p.error = QStringLiteral("%1 needs a value").arg(a);
-                return p;
-            }
-            p.values.insert(a, args.takeFirst());
-        } else if (flags.contains(a)) {
-            p.flags.insert(a);
-        } else if (a.startsWith(QLatin1String("--"))) {
-            p.error = QStringLiteral("unknown option %1").arg(a);
-            return p;
-        } else {
-            p.positional << a;
-        }
-    }
-    return p;
-}
 
 std::optional<MenuDialect> dialectNamed(const QString &name)
 {
@@ -111,17 +85,17 @@ std::optional<Failure> openSession(cli::CommandSession &command, const QString &
 {
     const opening::OpenTarget target = opening::resolveOpenPath(file);
     if (target.route == opening::OpenRoute::Missing)
-        return Failure{QStringLiteral("Файл не найден: \"%1\"").arg(file)};
+        return Failure{Message(msg::FileNotFound, file)};
     if (target.route != opening::OpenRoute::MenuFile &&
         target.route != opening::OpenRoute::FolderMenu)
-        return Failure{QStringLiteral("\"%1\" не файл меню и не содержит его").arg(file)};
+        return Failure{Message(msg::CliHoldsNoMenu)};
     const OpenReport opened = command.open(target);
     if (!opened.status)
-        return Failure{opened.status.error(), 1};
+        return Failure{opened.status, 1};
     if (!opened.menuOpened)
-        return Failure{QStringLiteral("\"%1\" не файл меню и не содержит его").arg(file)};
+        return Failure{Message(msg::CliHoldsNoMenu)};
     if (!opened.languages)
-        return Failure{opened.languages.error()};
+        return Failure{opened.languages, 2};
     return std::nullopt;
 }
 
@@ -168,39 +142,33 @@ QString menuPathUnder(const QString &folder, MenuDialect dialect)
 
 } // namespace
 
-int runNewFile(const QStringList &args)
+int runNewFile(const cli::CommandLine &line)
 {
     const QString cmd = QStringLiteral("new");
-    const Parsed p = parse(
-        args, {QStringLiteral("--dialect"), QStringLiteral("--lang"), QStringLiteral("--data")},
-        {QStringLiteral("--with-hidden-list")});
-    if (!p.error.isEmpty() || p.positional.size() != 1)
-        return fail(cmd, {p.error.isEmpty() ? QString::fromLatin1(kNewUsage)
-                                            : p.error + u'\n' + QString::fromLatin1(kNewUsage)});
+    const Parsed p{line};
     const auto dialect = dialectNamed(p.value(QStringLiteral("--dialect")));
     if (!dialect)
-        return fail(cmd, {QString::fromLatin1(kNewUsage)});
+        return fail(cmd, Message(msg::CliNeedsOption, QStringLiteral("--dialect")));
     newfile::Request request;
     request.dialect = *dialect;
-    request.writeHiddenList = p.flags.contains(QStringLiteral("--with-hidden-list"));
+    request.writeHiddenList = p.has(QStringLiteral("--with-hidden-list"));
     QStringList codes;
     for (const QString &lang : p.all(QStringLiteral("--lang"))) {
         const auto code = newfile::checkTypedNumber(lang);
         if (!code || code.value().isEmpty())
-            return fail(cmd, {code ? QStringLiteral("the language number is empty")
-                                   : code.error() + QStringLiteral(": ") + lang});
+            return fail(lang,
+                        code ? Failure(Message(msg::CliEmptyLanguageNumber)) : Failure(code, 2));
         if (codes.contains(code.value()))
-            return fail(cmd, {messages::render(Message(msg::NewFileDuplicateLanguage, code.value()),
-                                               MessageLanguage::English)});
+            return fail(cmd, Failure(Message(msg::NewFileDuplicateLanguage, code.value())));
         codes << code.value();
         request.languages.append({code.value(), {}});
     }
 
     const QString out = QDir(p.positional.first()).absolutePath();
     if (const QString existing = menuPathUnder(out, *dialect); !existing.isEmpty())
-        return fail(cmd, {QStringLiteral("\"%1\" already exists").arg(existing)});
+        return fail(existing, Message(msg::CliAlreadyExists));
     if (QFileInfo::exists(out) && !QFileInfo(out).isDir())
-        return fail(cmd, {QStringLiteral("\"%1\" is no folder").arg(out)});
+        return fail(out, Message(msg::CliNotAFolder));
 
     Session session;
     session.applySettings(
@@ -208,7 +176,7 @@ int runNewFile(const QStringList &args)
                                    settingsfile::Machine())
             .settings);
     if (auto made = session.newFile(request); !made)
-        return fail(cmd, {made.error(), 1});
+        return fail(cmd, {made, 1});
     const QSet<QString> before = entriesUnder(out);
     const saving::SaveReport saved =
         session.save(saving::SaveForm::FolderStructure, out, QString());
@@ -264,87 +232,77 @@ QString hiddenFolderFor(const QString &menuPath)
     return dir.path();
 }
 
-int runConvert(const QStringList &args)
+int runConvert(const cli::CommandLine &line)
 {
     const QString cmd = QStringLiteral("convert");
-    const Parsed p =
-        parse(args, {QStringLiteral("--to"), QStringLiteral("--out"), QStringLiteral("--data")},
-              {QStringLiteral("--dry-run"), QStringLiteral("--keep-hidden")});
+    const Parsed p{line};
     const auto to = dialectNamed(p.value(QStringLiteral("--to")));
-    if (!p.error.isEmpty() || p.positional.size() != 1 || !to)
-        return fail(cmd, {QString::fromLatin1(kConvertUsage)});
+    if (!to)
+        return fail(cmd, Message(msg::CliNeedsOption, QStringLiteral("--to")));
     cli::CommandSession command(p.value(QStringLiteral("--data")));
     Session &session = command.session();
     if (auto failed = openSession(command, p.positional.first()))
         return fail(cmd, *failed);
     const QString source = session.document().path();
     if (session.document().dialect() == *to)
-        return fail(
-            cmd,
-            {QStringLiteral("\"%1\" is already %2").arg(source, p.value(QStringLiteral("--to")))});
+        return fail(cmd, Message(msg::CliAlreadyDialect, p.value(QStringLiteral("--to"))));
     // What goes is said before anything is written, and is all a dry run does.
     const auto drops = session.conversionDrops();
     if (!drops)
-        return fail(cmd, {drops.error(), 1});
-    const bool dryRun = p.flags.contains(QStringLiteral("--dry-run"));
+        return fail(cmd, {drops, 1});
+    const bool dryRun = p.has(QStringLiteral("--dry-run"));
     const QStringList lost = dropLines(drops.value());
-    cli::err(lost.isEmpty()
-                 ? QStringLiteral("convert: nothing is removed")
-                 : QStringLiteral("convert: %1: %2")
-                       .arg(dryRun ? QStringLiteral("would remove") : QStringLiteral("removes"),
-                            lost.join(QStringLiteral(", "))));
-    const bool keepHidden = p.flags.contains(QStringLiteral("--keep-hidden"));
+    cli::say(source, lost.isEmpty() ? Message(msg::CliNothingRemoved)
+                                    : Message(dryRun ? msg::CliWouldRemove : msg::CliRemoves,
+                                              lost.join(QStringLiteral(", "))));
+    const bool keepHidden = p.has(QStringLiteral("--keep-hidden"));
     const auto converted = dryRun ? Result<Message>(Message()) : session.convert(keepHidden);
     if (!converted)
-        return fail(cmd, {converted.error(), 1});
-    const QString target = p.values.contains(QStringLiteral("--out"))
+        return fail(cmd, {converted, 1});
+    const QString target = p.has(QStringLiteral("--out"))
                                ? QFileInfo(p.value(QStringLiteral("--out"))).absoluteFilePath()
                            : dryRun ? conversion::convertedPath(source, *to)
                                     : session.document().path();
     const QString sourceCanonical = QFileInfo(source).canonicalFilePath();
     if (QFileInfo(target).canonicalFilePath() == sourceCanonical || target == source)
-        return fail(
-            cmd,
-            {QStringLiteral("\"%1\" is the file converted; choose another --out").arg(target)});
+        return fail(target, Message(msg::CliIsSameAsSource));
     if (QFileInfo::exists(target))
-        return fail(cmd, {QStringLiteral("\"%1\" already exists").arg(target)});
+        return fail(target, Message(msg::CliAlreadyExists));
     const QString keptPath =
         keepHidden && drops.value().hiddenEntries > 0
             ? QDir(hiddenFolderFor(target)).filePath(conversion::kOldHiddenFileName)
             : QString();
     if (!keptPath.isEmpty() && QFileInfo::exists(keptPath))
-        return fail(cmd, {QStringLiteral("\"%1\" already exists").arg(keptPath)});
+        return fail(keptPath, Message(msg::CliAlreadyExists));
     if (dryRun)
         return 0;
     if (Status written = textcodec::writeFileAtomically(
             target, saving::menuFileBytes(session.document().text()));
         !written)
-        return fail(cmd, {written.error(), 1});
+        return fail(cmd, {written, 1});
     if (!keptPath.isEmpty()) {
         QDir().mkpath(QFileInfo(keptPath).absolutePath());
         if (Status kept = textcodec::writeFileAtomically(
                 keptPath, HiddenUidList::toByteForm(session.keptHiddenList()));
             !kept)
-            return fail(cmd, {kept.error(), 1});
-        cli::err(QStringLiteral("convert: the replaced hidden-UID list is kept in %1")
-                     .arg(QDir::toNativeSeparators(keptPath)));
+            return fail(cmd, {kept, 1});
+        cli::say(source, Message(msg::CliHiddenListKept, QDir::toNativeSeparators(keptPath)));
     }
     cli::out(target + u'\n');
     return 0;
 }
 
-int runInfo(const QStringList &args)
+int runInfo(const cli::CommandLine &line)
 {
     const QString cmd = QStringLiteral("info");
-    const Parsed p = parse(args, {QStringLiteral("--data")}, {QStringLiteral("--json")});
-    if (!p.error.isEmpty() || p.positional.size() != 1)
-        return fail(cmd, {QString::fromLatin1(kInfoUsage)});
+    const Parsed p{line};
+
     cli::CommandSession command(p.value(QStringLiteral("--data")));
     Session &session = command.session();
     if (auto failed = openSession(command, p.positional.first()))
         return fail(cmd, *failed);
     const fileinfo::Counts c = session.fileInfo();
-    if (p.flags.contains(QStringLiteral("--json"))) {
+    if (p.has(QStringLiteral("--json"))) {
         const QJsonObject o{
             {QStringLiteral("filetype"), c.kindName()},  {QStringLiteral("folders"), c.folders},
             {QStringLiteral("shortcuts"), c.shortcuts},  {QStringLiteral("hidden"), c.hidden},
@@ -357,20 +315,24 @@ int runInfo(const QStringList &args)
     return 0;
 }
 
-int runClean(const QStringList &args)
+int runClean(const cli::CommandLine &line)
 {
     const QString cmd = QStringLiteral("clean");
-    const Parsed p = parse(
-        args, {QStringLiteral("--category"), QStringLiteral("--entry"), QStringLiteral("--data")},
-        {QStringLiteral("--list"), QStringLiteral("--apply"), QStringLiteral("--json")});
-    const bool list = p.flags.contains(QStringLiteral("--list"));
-    const bool apply = p.flags.contains(QStringLiteral("--apply"));
+    const Parsed p{line};
+    const bool list = p.has(QStringLiteral("--list"));
+    const bool apply = p.has(QStringLiteral("--apply"));
     const QStringList categories = p.all(QStringLiteral("--category"));
     const QStringList entryNumbers = p.all(QStringLiteral("--entry"));
-    if (!p.error.isEmpty() || p.positional.size() != 1 || list == apply ||
-        (apply && categories.isEmpty() && entryNumbers.isEmpty()) ||
-        (list && (!categories.isEmpty() || !entryNumbers.isEmpty())))
-        return fail(cmd, {QString::fromLatin1(kCleanUsage)});
+    if (list == apply)
+        return fail(cmd, list ? Message(msg::CliOptionsTogether, QStringLiteral("--list"),
+                                        QStringLiteral("--apply"))
+                              : Message(msg::CliNeedsOption, QStringLiteral("--list | --apply")));
+    if (apply && categories.isEmpty() && entryNumbers.isEmpty())
+        return fail(cmd, Message(msg::CliCleanNeedsChoice));
+    if (list && (!categories.isEmpty() || !entryNumbers.isEmpty()))
+        return fail(cmd, Message(msg::CliOptionsTogether, QStringLiteral("--list"),
+                                 categories.isEmpty() ? QStringLiteral("--entry")
+                                                      : QStringLiteral("--category")));
 
     cli::CommandSession command(p.value(QStringLiteral("--data")));
     Session &session = command.session();
@@ -380,7 +342,7 @@ int runClean(const QStringList &args)
     const QList<cleaning::Entry> entries = session.scanForCleaning(all);
 
     if (list) {
-        if (p.flags.contains(QStringLiteral("--json"))) {
+        if (p.has(QStringLiteral("--json"))) {
             QJsonArray array;
             for (int k = 0; k < entries.size(); ++k)
                 array.append(
@@ -406,7 +368,7 @@ int runClean(const QStringList &args)
         bool ok = false;
         const int category = c.toInt(&ok);
         if (!ok || category < 0 || category >= cleaning::kCategoryCount)
-            return fail(cmd, {QStringLiteral("no category %1 (0-4)").arg(c)});
+            return fail(cmd, Message(msg::CliNoCategory, c));
         for (int k = 0; k < entries.size(); ++k) {
             if (entries[k].category == category)
                 chosen.insert(k);
@@ -416,8 +378,7 @@ int runClean(const QStringList &args)
         bool ok = false;
         const int k = e.toInt(&ok);
         if (!ok || k < 0 || k >= entries.size())
-            return fail(
-                cmd, {QStringLiteral("no entry %1 (the list has %2)").arg(e).arg(entries.size())});
+            return fail(cmd, Message(msg::CliNoEntry, e, int(entries.size())));
         chosen.insert(k);
     }
     QList<int> order(chosen.begin(), chosen.end());
@@ -427,10 +388,10 @@ int runClean(const QStringList &args)
         picked << entries[k];
     const auto cleaned = session.clean(picked);
     if (!cleaned)
-        return fail(cmd, {cleaned.error(), 1});
+        return fail(cmd, {cleaned, 1});
     if (cleaned.value().count > 0) {
         if (Status saved = session.saveInPlace(); !saved)
-            return fail(cmd, {saved.error(), 1});
+            return fail(cmd, {saved, 1});
     }
     cli::out(
         messages::render(cleaning::deletedMessage(cleaned.value().count), MessageLanguage::English)
@@ -439,18 +400,14 @@ int runClean(const QStringList &args)
     return 0;
 }
 
-int runDtdLanguageFiles(const QStringList &args)
+int runDtdLanguageFiles(const cli::CommandLine &line, bool remove)
 {
-    const QString cmd = QStringLiteral("dtd");
-    const Parsed p = parse(args, {QStringLiteral("--data")}, {QStringLiteral("--delete-file")});
-    const QString action = p.positional.value(1);
-    const bool remove = action == QLatin1String("remove-lang");
-    if (!p.error.isEmpty() || p.positional.size() != (remove ? 3 : 4))
-        return fail(cmd, {QString::fromLatin1(kDtdFilesUsage)});
+    const QString cmd = line.path();
+    Parsed p{line};
+    p.positional.insert(1, remove ? QStringLiteral("remove-lang") : QStringLiteral("add-file"));
     // Without deleting the file the next opening finds the language again.
-    if (remove && !p.flags.contains(QStringLiteral("--delete-file")))
-        return fail(cmd, {QStringLiteral("remove-lang needs --delete-file: the language's file "
-                                         "would bring it back at the next opening")});
+    if (remove && !p.has(QStringLiteral("--delete-file")))
+        return fail(cmd, Message(msg::CliRemoveNeedsDeleteFile));
     cli::CommandSession command(p.value(QStringLiteral("--data")));
     Session &session = command.session();
     if (auto failed = openSession(command, p.positional.first()))
@@ -463,34 +420,117 @@ int runDtdLanguageFiles(const QStringList &args)
     if (remove) {
         const int index = DtdCatalog::isLanguageCode(code) ? dtd.indexOf(code) : -1;
         if (index < 0)
-            return fail(cmd, {QStringLiteral("the menu file has no language %1").arg(code)});
+            return fail(cmd, Message(msg::CliNoLanguage, code));
         const QString path = dtd.language(index).path;
         const auto removed = session.removeLanguage(index, true);
         if (!removed)
-            return fail(cmd, {removed.error(), 1});
+            return fail(cmd, {removed, 1});
         if (!removed.value().fileProblem.isEmpty())
-            return fail(
-                cmd, {messages::render(removed.value().fileProblem, MessageLanguage::English), 1});
+            return fail(cmd, {Status::failure(removed.value().fileProblem), 1});
         if (Status saved = session.saveLanguagesInPlace(); !saved)
-            return fail(cmd, {saved.error(), 1});
+            return fail(cmd, {saved, 1});
         cli::out(path + u'\n');
         return 0;
     }
 
     const QString source = p.positional[3];
     if (!QFileInfo(source).isFile())
-        return fail(cmd, {QStringLiteral("Файл не найден: \"%1\"").arg(source)});
+        return fail(source, Message(msg::FileNotFound, source));
     const auto added = session.addLanguageFile(code, source);
     if (!added)
-        return fail(cmd, {added.error()});
+        return fail(cmd, {added, 2});
     if (added.value() < 0)
-        return fail(cmd, {QStringLiteral("the language number is empty")});
+        return fail(cmd, {Message(msg::CliEmptyLanguageNumber)});
     const DtdLanguage &l = dtd.language(added.value());
     if (QFileInfo::exists(l.path))
-        return fail(cmd, {QStringLiteral("\"%1\" already exists").arg(l.path)});
+        return fail(l.path, Message(msg::CliAlreadyExists));
     if (Status saved = session.saveLanguagesInPlace(); !saved)
-        return fail(cmd, {saved.error(), 1});
+        return fail(cmd, {saved, 1});
     cli::out(QStringLiteral("%1\t%2\t%3\n")
                  .arg(l.number, DtdCatalog::languageDisplayName(l.number), l.path));
     return 0;
+}
+
+void cli::addDocumentCommands(QList<Command> &to)
+{
+    const QStringList dialects = {QStringLiteral("matrix"), QStringLiteral("appshell")};
+    to.append({QStringLiteral("new"),
+               [dialects] {
+                   return CommandLine(QStringLiteral("new"), QStringLiteral("OUT_FOLDER"),
+                                      QStringLiteral("a new menu in the phone's folder structure"))
+                       .choice(QStringLiteral("dialect"), dialects,
+                               QStringLiteral("the menu's dialect (needed)"))
+                       .repeated(QStringLiteral("lang"), QStringLiteral("CODE"),
+                                 QStringLiteral("a DTD language to make"))
+                       .flag(QStringLiteral("with-hidden-list"),
+                             QStringLiteral("write a hidden-UID file too"))
+                       .dataOption()
+                       .operandCount(1, 1);
+               },
+               runNewFile});
+    to.append({QStringLiteral("convert"),
+               [dialects] {
+                   return CommandLine(QStringLiteral("convert"), QStringLiteral("FILE"),
+                                      QStringLiteral("the menu in the other dialect; what it "
+                                                     "cannot hold is told first"))
+                       .choice(QStringLiteral("to"), dialects,
+                               QStringLiteral("the dialect to convert to (needed)"))
+                       .value(QStringLiteral("out"), QStringLiteral("PATH"),
+                              QStringLiteral("where the converted menu goes"))
+                       .flag(QStringLiteral("dry-run"),
+                             QStringLiteral("tell what would be removed, write nothing"))
+                       .flag(QStringLiteral("keep-hidden"),
+                             QStringLiteral("keep the replaced hidden-UID list beside it"))
+                       .dataOption()
+                       .operandCount(1, 1);
+               },
+               runConvert});
+    to.append({QStringLiteral("info"),
+               [] {
+                   return CommandLine(QStringLiteral("info"), QStringLiteral("FILE"),
+                                      QStringLiteral("the menu's kind, folders, shortcuts, "
+                                                     "hidden and missing items and size"))
+                       .jsonOption()
+                       .dataOption()
+                       .operandCount(1, 1);
+               },
+               runInfo});
+    to.append({QStringLiteral("clean"),
+               [] {
+                   return CommandLine(QStringLiteral("clean"), QStringLiteral("FILE"),
+                                      QStringLiteral("entries to clean up (categories: 0 missing "
+                                                     "flag, 1 hidden flag, 2 system or hidden "
+                                                     "UID, 3 unnamed application, 4 comment)"))
+                       .flag(QStringLiteral("list"), QStringLiteral("list the entries"))
+                       .flag(QStringLiteral("apply"),
+                             QStringLiteral("delete the chosen entries and save"))
+                       .repeated(QStringLiteral("category"), QStringLiteral("N"),
+                                 QStringLiteral("every entry of a category"))
+                       .repeated(QStringLiteral("entry"), QStringLiteral("K"),
+                                 QStringLiteral("one entry of the list"))
+                       .jsonOption()
+                       .dataOption()
+                       .operandCount(1, 1);
+               },
+               runClean});
+    to.append({QStringLiteral("dtd remove-lang"),
+               [] {
+                   return CommandLine(QStringLiteral("dtd remove-lang"),
+                                      QStringLiteral("FILE CODE"),
+                                      QStringLiteral("a language removed with its file"))
+                       .flag(QStringLiteral("delete-file"),
+                             QStringLiteral("delete the language's file (needed)"))
+                       .dataOption()
+                       .operandCount(2, 2);
+               },
+               [](const CommandLine &l) { return runDtdLanguageFiles(l, true); }, 1});
+    to.append({QStringLiteral("dtd add-file"),
+               [] {
+                   return CommandLine(QStringLiteral("dtd add-file"),
+                                      QStringLiteral("FILE CODE PATH"),
+                                      QStringLiteral("a language file copied in as language CODE"))
+                       .dataOption()
+                       .operandCount(3, 3);
+               },
+               [](const CommandLine &l) { return runDtdLanguageFiles(l, false); }, 1});
 }

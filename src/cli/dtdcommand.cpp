@@ -12,10 +12,6 @@
 
 namespace {
 
-const QString kUsage = QStringLiteral(
-    "usage: quillon-cli dtd FILE list [--json] | get ID [--lang CODE] | set ID TEXT --lang CODE"
-    " | add-lang CODE [--data DIR]");
-
 struct DtdArgs
 {
     QString file;
@@ -26,51 +22,14 @@ struct DtdArgs
     bool json = false;
 };
 
-int fail(const QString &message, int code = 2)
+int fail(const QString &subject, const Status &status, int unkeyedCode = 2)
 {
-    cli::err(QStringLiteral("dtd: ") + cli::oneLine(message));
-    return code;
+    return cli::fail(subject, status, unkeyedCode);
 }
 
-Result<DtdArgs> parseArgs(QStringList args)
+int fail(const QString &subject, const Message &message)
 {
-    DtdArgs a;
-    QStringList positional;
-    while (!args.isEmpty()) {
-        const QString arg = args.takeFirst();
-        if (arg == QLatin1String("--json")) {
-            a.json = true;
-        } else if (arg == QLatin1String("--lang") || arg == QLatin1String("--data")) {
-            if (args.isEmpty())
-                return Result<DtdArgs>::failure(QStringLiteral("%1 needs a value").arg(arg));
-            (arg == QLatin1String("--lang") ? a.lang : a.dataDir) = args.takeFirst();
-        } else if (arg.startsWith(QLatin1String("--"))) {
-            return Result<DtdArgs>::failure(QStringLiteral("unknown option %1").arg(arg));
-        } else {
-            positional << arg;
-        }
-    }
-    if (positional.size() < 2)
-        return Result<DtdArgs>::failure(kUsage);
-    a.file = positional.takeFirst();
-    a.action = positional.takeFirst();
-    a.operands = positional;
-    static const QList<std::pair<QString, qsizetype>> arity = {
-        {QStringLiteral("list"), 0},
-        {QStringLiteral("get"), 1},
-        {QStringLiteral("set"), 2},
-        {QStringLiteral("add-lang"), 1},
-    };
-    for (const auto &[name, count] : arity) {
-        if (a.action == name) {
-            if (a.operands.size() != count)
-                return Result<DtdArgs>::failure(kUsage);
-            if (name == QLatin1String("set") && a.lang.isEmpty())
-                return Result<DtdArgs>::failure(QStringLiteral("set needs --lang CODE"));
-            return a;
-        }
-    }
-    return Result<DtdArgs>::failure(QStringLiteral("unknown action %1; %2").arg(a.action, kUsage));
+    return cli::fail(subject, message);
 }
 
 // "qtn_x" and "&qtn_x;" both name the entity qtn_x.
@@ -84,11 +43,10 @@ QString identifierOf(const QString &id)
 Result<int> languageOf(const DtdCatalog &catalog, const QString &code)
 {
     if (!DtdCatalog::isLanguageCode(code))
-        return Result<int>::failure(
-            QStringLiteral("\"%1\" is not a language number (two or three digits)").arg(code));
+        return Result<int>::failure(Message(msg::CliNotALanguageCode, code));
     const int index = catalog.indexOf(code);
     if (index < 0)
-        return Result<int>::failure(QStringLiteral("the menu file has no language %1").arg(code));
+        return Result<int>::failure(Message(msg::CliNoLanguage, code));
     return index;
 }
 
@@ -117,12 +75,18 @@ int list(const DtdCatalog &catalog, bool json, const QString &archive)
 
 } // namespace
 
-int runDtd(const QStringList &rawArgs)
+int runDtd(const cli::CommandLine &line, const QString &action)
 {
-    auto parsed = parseArgs(rawArgs);
-    if (!parsed)
-        return fail(parsed.error());
-    const DtdArgs &args = parsed.value();
+    DtdArgs args;
+    args.file = line.positional(0);
+    args.action = action;
+    args.operands = line.positional().mid(1);
+    args.lang = line.value(QStringLiteral("lang"));
+    args.dataDir = line.value(QStringLiteral("data"));
+    args.json = line.isSet(QStringLiteral("json"));
+    if (action == QLatin1String("set") && args.lang.isEmpty())
+        return fail(line.path(), Message(msg::CliNeedsOption, QStringLiteral("--lang")));
+    const QString &file = args.file;
 
     // FILE is read as ls reads it: a menu file, a folder searched for the
     // phone's menu, or a zip whose languages are read from inside (there
@@ -130,23 +94,20 @@ int runDtd(const QStringList &rawArgs)
     const opening::OpenTarget target = opening::resolveOpenPath(args.file);
     const bool archive = target.route == opening::OpenRoute::ZipArchive;
     if (target.route == opening::OpenRoute::Missing)
-        return fail(QStringLiteral("Файл не найден: \"%1\"").arg(args.file));
+        return fail(file, Message(msg::FileNotFound, file));
     if (target.route != opening::OpenRoute::MenuFile &&
         target.route != opening::OpenRoute::FolderMenu && !archive)
-        return fail(cli::holdsNoMenu(args.file));
+        return fail(file, Message(msg::CliHoldsNoMenu));
     if (archive && args.action != QLatin1String("list") && args.action != QLatin1String("get"))
-        return fail(QStringLiteral("languages inside the archive \"%1\" cannot be changed in "
-                                   "place; save it as a folder first (quillon-cli save %1 "
-                                   "--form folder --to DIR)")
-                        .arg(args.file));
+        return fail(file, Message(msg::CliArchiveLanguagesFixed, file));
 
     cli::CommandSession command(args.dataDir);
     Session &session = command.session();
     const OpenReport opened = command.open(target);
     if (!opened.status)
-        return fail(opened.status.error(), archive ? 1 : 2);
+        return fail(file, opened.status, archive ? 1 : 2);
     if (!opened.menuOpened)
-        return fail(cli::holdsNoMenu(args.file));
+        return fail(file, Message(msg::CliHoldsNoMenu));
     const MenuDocument &doc = session.document();
     const QString menuFile = archive ? args.file : doc.path();
     // Text without any menu folder (an empty or binary file) is no menu
@@ -154,11 +115,9 @@ int runDtd(const QStringList &rawArgs)
     const RootDiagnosis root = MenuScanner::diagnoseRoot(doc);
     if (root.problem == RootDiagnosis::Problem::EmptyText ||
         root.problem == RootDiagnosis::Problem::NoRoot)
-        return fail(QStringLiteral("\"%1\": ").arg(args.file) +
-                        messages::render(root.reason(), MessageLanguage::English),
-                    1);
+        return fail(file, Status::failure(root.message()), 1);
     if (!opened.languages)
-        return fail(opened.languages.error());
+        return fail(file, opened.languages);
     const DtdCatalog &catalog = session.dtd();
 
     if (args.action == QLatin1String("list"))
@@ -169,17 +128,15 @@ int runDtd(const QStringList &rawArgs)
         if (!args.lang.isEmpty()) {
             auto chosen = languageOf(catalog, args.lang);
             if (!chosen)
-                return fail(chosen.error());
+                return fail(file, chosen.status());
             index = chosen.value();
         }
         if (index < 0)
-            return fail(QStringLiteral("the menu file has no DTD languages"));
+            return fail(file, Message(msg::CliNoLanguages));
         const QString id = identifierOf(args.operands[0]);
         const auto text = catalog.findEntity(index, id);
         if (!text)
-            return fail(QStringLiteral("%1 is not declared in language %2")
-                            .arg(id, catalog.language(index).number),
-                        1);
+            return fail(file, Message(msg::CliNotDeclared, id, catalog.language(index).number));
         cli::out(*text + QLatin1Char('\n'));
         return 0;
     }
@@ -187,14 +144,14 @@ int runDtd(const QStringList &rawArgs)
     if (args.action == QLatin1String("set")) {
         auto chosen = languageOf(catalog, args.lang);
         if (!chosen)
-            return fail(chosen.error());
+            return fail(file, chosen.status());
         const QString id = identifierOf(args.operands[0]);
         if (id.trimmed().isEmpty())
-            return fail(QStringLiteral("the identifier is empty"));
+            return fail(file, Message(msg::CliEmptyIdentifier));
         if (const Status set = session.setEntityText(chosen.value(), id, args.operands[1]); !set)
-            return fail(set.error());
+            return fail(file, set);
         if (const Status saved = session.saveLanguagesInPlace(); !saved)
-            return fail(saved.error(), 1);
+            return fail(file, saved, 1);
         cli::out(catalog.language(chosen.value()).path + QLatin1Char('\n'));
         return 0;
     }
@@ -203,16 +160,53 @@ int runDtd(const QStringList &rawArgs)
     // session puts a new language into the menu's language folder).
     const auto added = session.addNewLanguage(args.operands[0]);
     if (!added)
-        return fail(added.error());
+        return fail(file, added.status());
     if (added.value() < 0)
-        return fail(QStringLiteral("the language number is empty"));
+        return fail(file, Message(msg::CliEmptyLanguageNumber));
     const QString path = catalog.language(added.value()).path;
     const QString number = catalog.language(added.value()).number;
     if (QFileInfo::exists(path))
-        return fail(QStringLiteral("\"%1\" already exists").arg(path));
+        return fail(path, Message(msg::CliAlreadyExists));
     if (const Status saved = session.saveLanguagesInPlace(); !saved)
-        return fail(saved.error(), 1);
+        return fail(path, saved, 1);
     cli::out(
         QStringLiteral("%1\t%2\t%3\n").arg(number, DtdCatalog::languageDisplayName(number), path));
     return 0;
+}
+
+void cli::addDtdCommands(QList<Command> &to)
+{
+    const struct
+    {
+        const char *action;
+        const char *operands;
+        const char *summary;
+        int count;
+        bool json;
+        const char *lang;
+    } actions[] = {
+        {"list", "FILE", "the DTD languages of a menu file, folder or zip", 0, true, nullptr},
+        {"get", "FILE ID", "an entity's text", 1, false, "the language (else the default one)"},
+        {"set", "FILE ID TEXT", "an entity's text set and its language file written", 2, false,
+         "the language (needed)"},
+        {"add-lang", "FILE CODE", "a new language file beside the menu's languages", 1, false,
+         nullptr},
+    };
+    for (const auto &a : actions) {
+        const QString action = QString::fromLatin1(a.action);
+        to.append({QStringLiteral("dtd ") + action,
+                   [a, action] {
+                       CommandLine line(QStringLiteral("dtd ") + action,
+                                        QString::fromLatin1(a.operands),
+                                        QString::fromLatin1(a.summary));
+                       line.dataOption().operandCount(1 + a.count, 1 + a.count);
+                       if (a.json)
+                           line.jsonOption();
+                       if (a.lang)
+                           line.value(QStringLiteral("lang"), QStringLiteral("CODE"),
+                                      QString::fromLatin1(a.lang));
+                       return line;
+                   },
+                   [action](const CommandLine &l) { return runDtd(l, action); }, 1});
+    }
 }

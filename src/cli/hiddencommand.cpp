@@ -7,35 +7,18 @@
 
 namespace {
 
-const QString kUsage = QStringLiteral(
-    "usage: quillon-cli hidden FILE list | add UID [--everywhere] [--dialect matrix|appshell]"
-    " | remove UID | new --template matrix|appshell");
+const QStringList kDialects = {QStringLiteral("matrix"), QStringLiteral("appshell")};
 
-int usageError(const QString &why)
+HiddenUidList::Kind kindNamed(const QString &name)
 {
-    cli::err(QStringLiteral("hidden: ") + why + u'\n' + kUsage);
-    return 2;
+    return name == QLatin1String("matrix") ? HiddenUidList::Kind::Matrix
+                                           : HiddenUidList::Kind::Appshell;
 }
 
-int refused(const QString &why)
-{
-    cli::err(QStringLiteral("hidden: ") + why);
-    return 1;
-}
-
-std::optional<HiddenUidList::Kind> kindNamed(const QString &name)
-{
-    if (name == QLatin1String("matrix"))
-        return HiddenUidList::Kind::Matrix;
-    if (name == QLatin1String("appshell"))
-        return HiddenUidList::Kind::Appshell;
-    return std::nullopt;
-}
-
-int list(const HiddenUidList &hidden)
+int list(const QString &file, const HiddenUidList &hidden)
 {
     if (!hidden.hasList(HiddenUidList::ListKey::Key8))
-        return refused(messages::render(HiddenUidList::noListMessage(), MessageLanguage::English));
+        return cli::fail(file, Status::failure(HiddenUidList::noListMessage()), 1);
     const std::pair<HiddenUidList::ListKey, QString> keys[] = {
         {HiddenUidList::ListKey::Key8, QStringLiteral("0x8")},
         {HiddenUidList::ListKey::KeyA, QStringLiteral("0xa")}};
@@ -47,90 +30,110 @@ int list(const HiddenUidList &hidden)
     cli::out(out);
     // A 0xa key whose line is damaged is shown as missing by the lists above.
     if (hidden.hasKeyALine() && !hidden.hasList(HiddenUidList::ListKey::KeyA))
-        return refused(messages::render(HiddenUidList::noListMessage(), MessageLanguage::English));
+        return cli::fail(file, Status::failure(HiddenUidList::noListMessage()), 1);
     return 0;
 }
 
-} // namespace
-
-int runHidden(const QStringList &rawArgs)
+int runNew(const cli::CommandLine &line)
 {
-    QStringList args = rawArgs;
-    if (args.size() < 2)
-        return usageError(QStringLiteral("FILE and a command are needed"));
-    const QString file = args.takeFirst();
-    const QString command = args.takeFirst();
+    const QString file = line.positional(0);
+    // Never over a file that may be someone's only copy of their lists.
+    if (QFileInfo::exists(file))
+        return cli::fail(file, Message(msg::CliAlreadyExists));
+    HiddenUidList hidden;
+    hidden.loadTemplate(kindNamed(line.value(QStringLiteral("template"))));
+    if (const Status saved = hidden.saveFile(file); !saved)
+        return cli::fail(file, saved, 1);
+    return 0;
+}
 
-    QString uid;
-    bool everywhere = false;
-    std::optional<HiddenUidList::Kind> dialect;
-    std::optional<HiddenUidList::Kind> templateKind;
-    const bool takesUid = command == QLatin1String("add") || command == QLatin1String("remove");
-    if (takesUid) {
-        if (args.isEmpty() || args.first().startsWith(QLatin1String("--")))
-            return usageError(QStringLiteral("%1 needs a UID").arg(command));
-        uid = args.takeFirst();
-    }
-    while (!args.isEmpty()) {
-        const QString arg = args.takeFirst();
-        if (arg == QLatin1String("--everywhere") && command == QLatin1String("add")) {
-            everywhere = true;
-        } else if ((arg == QLatin1String("--dialect") && command == QLatin1String("add")) ||
-                   (arg == QLatin1String("--template") && command == QLatin1String("new"))) {
-            const auto kind = args.isEmpty() ? std::nullopt : kindNamed(args.takeFirst());
-            if (!kind)
-                return usageError(QStringLiteral("%1 takes matrix or appshell").arg(arg));
-            (arg == QLatin1String("--dialect") ? dialect : templateKind) = kind;
-        } else {
-            return usageError(QStringLiteral("unexpected argument %1").arg(arg));
-        }
-    }
-
-    if (command == QLatin1String("new")) {
-        HiddenUidList hidden;
-        if (!templateKind)
-            return usageError(QStringLiteral("new needs --template matrix|appshell"));
-        // Never over a file that may be someone's only copy of their lists.
-        if (QFileInfo::exists(file))
-            return refused(QStringLiteral("\"%1\" already exists: nothing written").arg(file));
-        hidden.loadTemplate(*templateKind);
-        if (const Status saved = hidden.saveFile(file); !saved)
-            return refused(saved.error());
-        return 0;
-    }
-    if (command != QLatin1String("list") && !takesUid)
-        return usageError(QStringLiteral("unknown command %1").arg(command));
-
-    // The file is read as the editor reads a hidden-UID file, whatever its name.
+// list, add and remove: the file is read as the editor reads a hidden-UID
+// file, whatever its name.
+int runOnList(const cli::CommandLine &line, const QString &action)
+{
+    const QString file = line.positional(0);
     Session session;
     opening::OpenTarget target;
     target.route = opening::OpenRoute::HiddenUidFile;
     target.path = target.file = file;
-    if (const OpenReport read = session.open(target); !read.status) {
-        cli::err(QStringLiteral("hidden: ") + read.status.error());
-        return 2;
-    }
+    if (const OpenReport read = session.open(target); !read.status)
+        return cli::fail(file, read.status, 1);
     const HiddenUidList &hidden = session.hidden();
-    if (command == QLatin1String("list"))
-        return list(hidden);
+    if (action == QLatin1String("list"))
+        return list(file, hidden);
 
+    const QString uid = line.positional(1);
     Result<bool> changed = Result<bool>::failure(QString());
-    if (command == QLatin1String("add")) {
-        const HiddenUidList::Kind kind = dialect.value_or(
-            hidden.hasKeyALine() ? HiddenUidList::Kind::Matrix : HiddenUidList::Kind::Appshell);
-        changed = session.hideUid(uid, everywhere, kind);
+    if (action == QLatin1String("add")) {
+        const HiddenUidList::Kind kind =
+            line.isSet(QStringLiteral("dialect"))
+                ? kindNamed(line.value(QStringLiteral("dialect")))
+                : (hidden.hasKeyALine() ? HiddenUidList::Kind::Matrix
+                                        : HiddenUidList::Kind::Appshell);
+        changed = session.hideUid(uid, line.isSet(QStringLiteral("everywhere")), kind);
     } else {
         changed = session.unhideUid(uid);
     }
     if (!changed)
-        return refused(changed.error());
+        return cli::fail(file, changed.status(), 1);
     if (!changed.value()) {
-        cli::err(command == QLatin1String("add")
-                     ? QStringLiteral("hidden: %1 is listed already: file unchanged").arg(uid)
-                     : QStringLiteral("hidden: %1 is not listed: file unchanged").arg(uid));
+        cli::say(file,
+                 Message(action == QLatin1String("add") ? msg::CliAlreadyListed : msg::CliNotListed,
+                         uid));
         return 0;
     }
     if (const Status saved = session.saveHiddenUidFile(file); !saved)
-        return refused(saved.error());
+        return cli::fail(file, saved, 1);
     return 0;
+}
+
+cli::CommandLine hiddenLine(const char *action, const char *operands, const char *summary)
+{
+    return cli::CommandLine(QStringLiteral("hidden ") + QLatin1String(action),
+                            QString::fromLatin1(operands), QString::fromLatin1(summary))
+        .dataOption();
+}
+
+} // namespace
+
+void cli::addHiddenCommands(QList<Command> &to)
+{
+    to.append({QStringLiteral("hidden list"),
+               [] {
+                   return hiddenLine("list", "FILE",
+                                     "the UIDs of a 101F8847.txt, one per line with its key")
+                       .operandCount(1, 1);
+               },
+               [](const CommandLine &l) { return runOnList(l, QStringLiteral("list")); }, 1});
+    to.append({QStringLiteral("hidden add"),
+               [] {
+                   return hiddenLine("add", "FILE UID", "hide an application: add its UID")
+                       .flag(QStringLiteral("everywhere"),
+                             QStringLiteral("hide it in every list the file holds"))
+                       .choice(QStringLiteral("dialect"), kDialects,
+                               QStringLiteral("the menu the list serves (else as the file says)"))
+                       .operandCount(2, 2);
+               },
+               [](const CommandLine &l) { return runOnList(l, QStringLiteral("add")); }, 1});
+    to.append({QStringLiteral("hidden remove"),
+               [] {
+                   return hiddenLine("remove", "FILE UID", "show an application again")
+                       .operandCount(2, 2);
+               },
+               [](const CommandLine &l) { return runOnList(l, QStringLiteral("remove")); }, 1});
+    to.append({QStringLiteral("hidden new"),
+               [] {
+                   CommandLine line =
+                       hiddenLine("new", "FILE", "write a new hidden-UID file from a template");
+                   line.option({QStringLiteral("template"), kDialects.join(u'|'),
+                                QStringLiteral("the template (needed)"), false, kDialects});
+                   return line.operandCount(1, 1);
+               },
+               [](const CommandLine &l) {
+                   if (!l.isSet(QStringLiteral("template")))
+                       return cli::fail(l.path(),
+                                        Message(msg::CliNeedsOption, QStringLiteral("--template")));
+                   return runNew(l);
+               },
+               1});
 }

@@ -12,15 +12,6 @@
 
 namespace {
 
-const char *kUsage = "usage: quillon-cli lang list [--data DIR] [--json]\n"
-                     "       quillon-cli lang check FILE.lng [--json]";
-
-int usage(const QString &problem)
-{
-    cli::err(QStringLiteral("lang: %1\n%2").arg(problem, QString::fromLatin1(kUsage)));
-    return 2;
-}
-
 int list(const QString &dataDir, bool json)
 {
     const QString folder = platform::resolveDataFolder(dataDir);
@@ -49,10 +40,8 @@ int list(const QString &dataDir, bool json)
 int check(const QString &path, bool json)
 {
     const auto result = languagepacks::checkPack(path);
-    if (!result) {
-        cli::err(QStringLiteral("lang: %1").arg(result.error()));
-        return 1;
-    }
+    if (!result)
+        return cli::fail(path, result.status(), 1);
     const languagepacks::PackCheck &c = result.value();
     if (json) {
         cli::out(QString::fromUtf8(
@@ -82,28 +71,30 @@ int check(const QString &path, bool json)
 
 } // namespace
 
-int runLang(const QStringList &rawArgs)
+void cli::addLangCommands(QList<Command> &to)
 {
-    QStringList args = rawArgs;
-    bool json = false;
-    QString dataDir;
-    QStringList rest;
-    while (!args.isEmpty()) {
-        const QString arg = args.takeFirst();
-        if (arg == QLatin1String("--json")) {
-            json = true;
-        } else if (arg == QLatin1String("--data")) {
-            if (args.isEmpty())
-                return usage(QStringLiteral("--data needs a value"));
-            dataDir = args.takeFirst();
-        } else {
-            rest.append(arg);
-        }
-    }
-    if (rest.size() == 1 && rest[0] == QLatin1String("list"))
-        return list(dataDir, json);
-    if (rest.size() == 2 && rest[0] == QLatin1String("check"))
-        return check(rest[1], json);
-    return usage(rest.isEmpty() ? QStringLiteral("missing sub-command")
-                                : QStringLiteral("unexpected arguments %1").arg(rest.join(u' ')));
+    to.append({QStringLiteral("lang list"),
+               [] {
+                   return CommandLine(QStringLiteral("lang list"), QString(),
+                                      QStringLiteral("the interface language packs of the data "
+                                                     "folder"))
+                       .dataOption()
+                       .jsonOption()
+                       .operandCount(0, 0);
+               },
+               [](const CommandLine &l) {
+                   return list(l.value(QStringLiteral("data")), l.isSet(QStringLiteral("json")));
+               }});
+    to.append({QStringLiteral("lang check"),
+               [] {
+                   return CommandLine(QStringLiteral("lang check"), QStringLiteral("FILE.lng"),
+                                      QStringLiteral("the keys a pack lacks or does not know "
+                                                     "(exit 1 unless complete)"))
+                       .dataOption()
+                       .jsonOption()
+                       .operandCount(1, 1);
+               },
+               [](const CommandLine &l) {
+                   return check(l.positional(0), l.isSet(QStringLiteral("json")));
+               }});
 }

@@ -5,119 +5,60 @@
 
 namespace {
 
-struct LsArgs
-{
-    QString file;
-    QList<int> folderPath;
-    bool showHidden = false;
-    bool showSystem = false;
-    bool json = false;
-    QString dataDir;
-};
-
-Result<LsArgs> parseArgs(QStringList args)
-{
-    LsArgs a;
-    while (!args.isEmpty()) {
-        const QString arg = args.takeFirst();
-        auto value = [&](const QString &name) -> std::optional<QString> {
-            if (args.isEmpty())
-                return std::nullopt;
-            Q_UNUSED(name);
-            return args.takeFirst();
-        };
-        if (arg == QLatin1String("--json")) {
-            a.json = true;
-        } else if (arg == QLatin1String("--show-hidden")) {
-            a.showHidden = true;
-        } else if (arg == QLatin1String("--show-system")) {
-            a.showSystem = true;
-        } else if (arg == QLatin1String("--folder") || arg == QLatin1String("--data")) {
-            const auto v = value(arg);
-            if (!v)
-                return Result<LsArgs>::failure(QStringLiteral("%1 needs a value").arg(arg));
-            if (arg == QLatin1String("--data")) {
-                a.dataDir = *v;
-            } else {
-                auto path = cli::parseIndexPath(*v);
-                if (!path)
-                    return Result<LsArgs>::failure(path.error());
-                a.folderPath = path.value();
-            }
-        } else if (arg.startsWith(QLatin1String("--"))) {
-            return Result<LsArgs>::failure(QStringLiteral("unknown option %1").arg(arg));
-        } else if (a.file.isEmpty()) {
-            a.file = arg;
-        } else {
-            return Result<LsArgs>::failure(QStringLiteral("unexpected argument %1").arg(arg));
-        }
-    }
-    if (a.file.isEmpty())
-        return Result<LsArgs>::failure(
-            QStringLiteral("usage: quillon-cli ls FILE|FOLDER|ZIP [--folder I/J/...] "
-                           "[--show-hidden] [--show-system] [--data DIR] [--json]"));
-    return a;
-}
-
-void reportOverflow(const ScanOutcome &outcome)
+void reportOverflow(const QString &file, const ScanOutcome &outcome)
 {
     if (outcome.overflow)
-        cli::err(
-            QStringLiteral("Error! %1\n%2")
-                .arg(outcome.overflowSteps)
-                .arg(messages::render(MenuScanner::overflowMessage(), MessageLanguage::English)));
+        cli::say(file, Message(msg::CliMenuOverflow, outcome.overflowSteps));
+}
+
+int runLs(const cli::CommandLine &line)
+{
+    const QString file = line.positional(0);
+    auto steps = cli::folderSteps(QStringLiteral("--folder"), line.value(QStringLiteral("folder")));
+    if (!steps)
+        return cli::fail(QStringLiteral("ls"), steps.status());
+
+    cli::CommandSession command(line.value(QStringLiteral("data")));
+    Session &session = command.session();
+    command.setFilters(line);
+    const OpenReport opened = command.open(opening::resolveOpenPath(file));
+    if (!opened.status)
+        return cli::fail(file, opened.status, 1);
+    if (!opened.menuOpened)
+        return cli::fail(file, Message(msg::CliHoldsNoMenu));
+    // Names from a language that could not be read would list as raw
+    // identifiers: refuse as dtd does rather than print a wrong listing.
+    if (!opened.languages)
+        return cli::fail(file, opened.languages, 1);
+    if (!session.scanner().currentRange().valid) {
+        reportOverflow(file, opened.scan);
+        // A damaged menu file is a result to look at, not a wrong argument.
+        return cli::fail(
+            file, Status::failure(MenuScanner::diagnoseRoot(session.document()).message()), 1);
+    }
+    if (Status entered = command.enter(steps.value()); !entered)
+        return cli::fail(file, entered, 2);
+    cli::printFolder(session, line.isSet(QStringLiteral("json")));
+    reportOverflow(file, session.lastScan());
+    return 0;
 }
 
 } // namespace
 
-int runLs(const QStringList &rawArgs)
+void cli::addLsCommands(QList<Command> &to)
 {
-    auto parsed = parseArgs(rawArgs);
-    if (!parsed) {
-        cli::err(QStringLiteral("ls: ") + parsed.error());
-        return 2;
-    }
-    const LsArgs &args = parsed.value();
-
-    cli::CommandSession command(args.dataDir);
-    Session &session = command.session();
-    session.setScanFilters(!args.showSystem, !args.showHidden);
-    const OpenReport opened = command.open(opening::resolveOpenPath(args.file));
-    if (!opened.status) {
-        cli::err(QStringLiteral("ls: ") + cli::oneLine(opened.status.error()));
-        return 2;
-    }
-    if (!opened.menuOpened) {
-        cli::err(QStringLiteral("ls: ") + cli::holdsNoMenu(args.file));
-        return 2;
-    }
-    // Names from a language that could not be read would list as raw
-    // identifiers: refuse as dtd does rather than print a wrong listing.
-    if (!opened.languages) {
-        cli::err(QStringLiteral("ls: ") + cli::oneLine(opened.languages.error()));
-        return 2;
-    }
-    ScanOutcome outcome = opened.scan;
-    if (!session.scanner().currentRange().valid) {
-        reportOverflow(outcome);
-        // A damaged menu file is a result to look at, not a wrong argument.
-        cli::err(
-            QStringLiteral("ls: \"%1\": ").arg(args.file) +
-            cli::oneLine(messages::render(MenuScanner::diagnoseRoot(session.document()).reason(),
-                                          MessageLanguage::English)));
-        return 1;
-    }
-    for (int index : args.folderPath) {
-        reportOverflow(outcome);
-        auto entered = session.openFolder(index);
-        if (!entered) {
-            cli::err(QStringLiteral("ls: ") + entered.error());
-            return 2;
-        }
-        outcome = entered.value();
-    }
-
-    cli::printFolder(session, args.json);
-    reportOverflow(outcome);
-    return 0;
+    to.append({QStringLiteral("ls"),
+               [] {
+                   return CommandLine(QStringLiteral("ls"), QStringLiteral("FILE|FOLDER|ZIP"),
+                                      QStringLiteral("list the tiles of one menu folder as the "
+                                                     "editor's grid shows them"))
+                       .value(QStringLiteral("folder"), QStringLiteral("PATH"),
+                              QStringLiteral("the folder: steps from the root, each a tile "
+                                             "index, uid:UID or name:TEXT, separated by /"))
+                       .filterOptions()
+                       .dataOption()
+                       .jsonOption()
+                       .operandCount(1, 1);
+               },
+               runLs});
 }

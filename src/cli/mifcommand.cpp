@@ -1,5 +1,6 @@
 // quillon-cli mif: unpack, pack, list and render MIF icon packs.
 #include "cli/commands.h"
+#include "cli/listing.h"
 #include "cli/modules.h"
 #include "cli/output.h"
 #include "cli/render/iconrender.h"
@@ -20,45 +21,25 @@
 
 namespace {
 
-const char *kMifUsage =
-    "usage: quillon-cli mif unpack FILE.mif OUTDIR      (payloads and OUTDIR/mif.json)\n"
-    "       quillon-cli mif pack OUT.mif --from DIR      (the MIF that DIR/mif.json describes)\n"
-    "       quillon-cli mif pack OUT.mif [--depth c32] [--compress-svg] FILE...\n"
-    "       quillon-cli mif pack OUT.mif [--compress-svg] --list svgs.lst\n"
-    "       quillon-cli mif list FILE.mif [--json]\n"
-    "       quillon-cli mif render FILE.mif OUTDIR [--size N]\n";
-
-int usage(const QString &problem = {})
-{
-    if (!problem.isEmpty())
-        cli::err(QStringLiteral("mif: ") + problem);
-    cli::err(QString::fromLatin1(kMifUsage));
-    return 2;
-}
-
 // A missing input is the caller's mistake; the unpacker itself would treat it
 // as an empty pack.
-bool checkInput(const QString &path)
+// The exit code of a missing input or folder (0 for a file that is there).
+int checkInput(const QString &path)
 {
     const QFileInfo info(path);
-    if (!info.exists()) {
-        cli::err(QStringLiteral("mif: no such file: %1").arg(QDir::toNativeSeparators(path)));
-        return false;
-    }
-    if (info.isDir()) {
-        cli::err(QStringLiteral("mif: %1 is a folder").arg(QDir::toNativeSeparators(path)));
-        return false;
-    }
-    return true;
+    if (!info.exists())
+        return cli::fail(QDir::toNativeSeparators(path), Message(msg::FileNotFound, path));
+    if (info.isDir())
+        return cli::fail(QDir::toNativeSeparators(path), Message(msg::CliIsAFolder));
+    return 0;
 }
 
-int runUnpack(const QStringList &args)
+int runUnpack(const cli::CommandLine &line)
 {
-    if (args.size() != 2)
-        return usage(QStringLiteral("unpack takes FILE.mif and OUTDIR"));
+    const QStringList args = line.positional();
     const QString &mifPath = args[0];
-    if (!checkInput(mifPath))
-        return 2;
+    if (const int missing = checkInput(mifPath))
+        return missing;
     const Result<mif::MifModel> model = mif::MifModel::read(mifPath);
     if (model && model.value().slotCount() == 0) {
         cli::err(MifUnpacker::corruptedMessage());
@@ -66,13 +47,11 @@ int runUnpack(const QStringList &args)
     }
     if (model) {
         const Result<mif::UnpackedFolder> unpacked = mif::unpackToFolder(model.value(), args[1]);
-        if (!unpacked) {
-            cli::err(QStringLiteral("mif: ") + unpacked.error());
-            return 1;
-        }
+        if (!unpacked)
+            return cli::fail(QDir::toNativeSeparators(args[1]), unpacked.status(), 1);
         if (!unpacked.value().inexact.isEmpty())
-            cli::err(QStringLiteral("mif: %1 cannot give this file back byte for byte: %2")
-                         .arg(mif::kManifestName, unpacked.value().inexact));
+            cli::say(QDir::toNativeSeparators(mifPath),
+                     Message(msg::CliMifInexact, mif::kManifestName, unpacked.value().inexact));
         cli::out(QStringLiteral("Unpacked %1 icons into %2\n")
                      .arg(model.value().slotCount())
                      .arg(QDir::toNativeSeparators(args[1])));
@@ -83,22 +62,19 @@ int runUnpack(const QStringList &args)
     MifUnpacker unpacker;
     const Status unpacked = unpacker.unpack(mifPath, args[1]);
     if (unpacker.failure() != MifUnpacker::Failure::NoEntries)
-        cli::err(QStringLiteral("mif: %1; the icons are cut out by their record signatures and "
-                                "no %2 is written")
-                     .arg(model.error(), mif::kManifestName));
+        cli::say(QDir::toNativeSeparators(mifPath),
+                 Message(msg::CliMifCutOut, model.message(), mif::kManifestName));
     if (unpacker.failure() == MifUnpacker::Failure::NoEntries) {
         cli::err(MifUnpacker::corruptedMessage());
         return 1;
     }
     if (!unpacked) {
-        cli::err(QStringLiteral("mif: ") + unpacked.error());
+        cli::say(QDir::toNativeSeparators(mifPath), unpacked.message());
         qsizetype written = 0;
         for (const MifEntry &e : unpacker.entries())
             written += e.fileName.isEmpty() ? 0 : 1;
-        cli::err(
-            QStringLiteral("mif: unpacking stopped after %1 of the icons; %2 files were written")
-                .arg(unpacker.entryCount())
-                .arg(written));
+        cli::say(QDir::toNativeSeparators(mifPath),
+                 Message(msg::CliMifStopped, unpacker.entryCount(), written));
         return 2;
     }
     cli::out(QStringLiteral("Unpacked %1 icons into %2\n")
@@ -109,78 +85,54 @@ int runUnpack(const QStringList &args)
 
 int packFrom(const QString &folder, const QString &target)
 {
-    if (!QFileInfo(folder).isDir()) {
-        cli::err(QStringLiteral("mif: no such folder: %1").arg(QDir::toNativeSeparators(folder)));
-        return 2;
-    }
+    if (!QFileInfo(folder).isDir())
+        return cli::fail(QDir::toNativeSeparators(folder), Message(msg::CliNoSuchFolder));
     const Result<mif::MifModel> model = mif::modelFromFolder(folder);
-    if (!model) {
-        cli::err(
-            QStringLiteral("mif: %1: %2").arg(QDir::toNativeSeparators(folder), model.error()));
-        return 2;
-    }
-    if (const Status written = model.value().write(target); !written) {
-        cli::err(QStringLiteral("mif: ") + written.error());
-        return 2;
-    }
+    if (!model)
+        return cli::fail(QDir::toNativeSeparators(folder), model.status(), 2);
+    if (const Status written = model.value().write(target); !written)
+        return cli::fail(QDir::toNativeSeparators(target), written, 2);
     cli::out(QStringLiteral("Save complete\n"));
     return 0;
 }
 
-int runPack(const QStringList &args)
+int runPack(const cli::CommandLine &line)
 {
-    QString target;
-    QString depthText;
-    QString listPath;
-    QString fromFolder;
-    QStringList files;
-    bool compress = false;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString &a = args[i];
-        if (a == QLatin1String("--compress-svg")) {
-            compress = true;
-        } else if (a == QLatin1String("--depth") || a == QLatin1String("--list") ||
-                   a == QLatin1String("--from")) {
-            if (i + 1 >= args.size())
-                return usage(a + QStringLiteral(" needs a value"));
-            (a == QLatin1String("--depth")  ? depthText
-             : a == QLatin1String("--list") ? listPath
-                                            : fromFolder) = args[++i];
-        } else if (a.startsWith(QLatin1String("--"))) {
-            return usage(QStringLiteral("unknown option ") + a);
-        } else if (target.isEmpty()) {
-            target = a;
-        } else {
-            files << a;
-        }
-    }
-    if (target.isEmpty())
-        return usage(QStringLiteral("pack needs the target MIF"));
+    const QString target = line.positional(0);
+    const QStringList files = line.positional().mid(1);
+    const QString depthText = line.value(QStringLiteral("depth"));
+    const QString listPath = line.value(QStringLiteral("list"));
+    const QString fromFolder = line.value(QStringLiteral("from"));
+    const bool compress = line.isSet(QStringLiteral("compress-svg"));
+    const QString cmd = line.path();
     if (!fromFolder.isEmpty()) {
-        if (!files.isEmpty() || !listPath.isEmpty() || !depthText.isEmpty() || compress)
-            return usage(QStringLiteral("--from takes every icon and depth from %1 alone")
-                             .arg(mif::kManifestName));
+        for (const char *other : {"depth", "list", "compress-svg"}) {
+            if (line.isSet(QLatin1String(other)))
+                return cli::fail(cmd, Message(msg::CliOptionsTogether, QStringLiteral("--from"),
+                                              QStringLiteral("--") + other));
+        }
+        if (!files.isEmpty())
+            return cli::fail(cmd, Message(msg::CliUnexpectedArgument, files.first()));
         return packFrom(fromFolder, target);
     }
-    if (listPath.isEmpty() == files.isEmpty())
-        return usage(QStringLiteral("pack takes either icon files, --list or --from"));
+    if (!listPath.isEmpty() && !files.isEmpty())
+        return cli::fail(cmd, Message(msg::CliUnexpectedArgument, files.first()));
+    if (listPath.isEmpty() && files.isEmpty())
+        return cli::fail(cmd, Message(msg::CliMissingArgument, QStringLiteral("FILE...")));
     if (!listPath.isEmpty() && !depthText.isEmpty())
-        return usage(QStringLiteral("--depth applies to files named on the command line; "
-                                    "a list gives each line's depth"));
+        return cli::fail(cmd, Message(msg::CliOptionsTogether, QStringLiteral("--depth"),
+                                      QStringLiteral("--list")));
 
     MifWriter writer;
     if (!listPath.isEmpty()) {
-        if (!checkInput(listPath))
-            return 2;
-        const Status read = writer.addList(listPath);
-        if (!read) {
-            cli::err(QStringLiteral("mif: ") + read.error());
-            return 2;
-        }
+        if (const int missing = checkInput(listPath))
+            return missing;
+        if (const Status read = writer.addList(listPath); !read)
+            return cli::fail(listPath, read, 2);
     } else {
         auto depth = mif::parseDepthSwitch(depthText.isEmpty() ? QStringLiteral("c32") : depthText);
         if (!depth)
-            return usage(depth.error());
+            return cli::fail(cmd, depth.status(), 2);
         QStringList unpacked;
         for (const QString &f : files) {
             writer.addFile(f, depth.value());
@@ -190,9 +142,9 @@ int runPack(const QStringList &args)
         }
         // Files of an unpacked MIF packed one by one lose its ids and depths.
         for (const QString &folder : unpacked)
-            cli::err(QStringLiteral("mif: %1 holds %2: \"mif pack OUT.mif --from %1\" packs the "
-                                    "MIF back as it was, with its ids and depths")
-                         .arg(QDir::toNativeSeparators(folder), mif::kManifestName));
+            cli::say(QDir::toNativeSeparators(folder),
+                     Message(msg::CliMifHoldsManifest, QDir::toNativeSeparators(folder),
+                             mif::kManifestName));
     }
     QTemporaryDir compressed;
     if (compress) {
@@ -207,17 +159,14 @@ int runPack(const QStringList &args)
             return 2;
         }
         for (const QString &name : compression.uncompressed)
-            cli::err(
-                QStringLiteral("mif: %1 is packed as SVG text: it cannot be compressed").arg(name));
+            cli::say(name, Message(msg::CliMifNotCompressed, name));
         // What the format cannot hold is a warning: the MIF is written all the same.
         for (const QString &loss : compression.losses)
-            cli::err(QStringLiteral("mif: warning: %1").arg(loss));
+            cli::say(QDir::toNativeSeparators(target), Message(msg::CliMifWarning, loss));
     }
     const Status written = writer.write(target);
-    if (!written) {
-        cli::err(QStringLiteral("mif: ") + written.error());
-        return 2;
-    }
+    if (!written)
+        return cli::fail(QDir::toNativeSeparators(target), written, 2);
     cli::out(QStringLiteral("Save complete\n"));
     return 0;
 }
@@ -258,22 +207,12 @@ int listModel(const mif::MifModel &model, bool json)
     return 0;
 }
 
-int runList(const QStringList &args)
+int runList(const cli::CommandLine &line)
 {
-    QString mifPath;
-    bool json = false;
-    for (const QString &a : args) {
-        if (a == QLatin1String("--json"))
-            json = true;
-        else if (a.startsWith(QLatin1String("--")) || !mifPath.isEmpty())
-            return usage(QStringLiteral("list takes FILE.mif and --json"));
-        else
-            mifPath = a;
-    }
-    if (mifPath.isEmpty())
-        return usage(QStringLiteral("list needs a MIF file"));
-    if (!checkInput(mifPath))
-        return 2;
+    const QString mifPath = line.positional(0);
+    const bool json = line.isSet(QStringLiteral("json"));
+    if (const int missing = checkInput(mifPath))
+        return missing;
     const Result<mif::MifModel> model = mif::MifModel::read(mifPath);
     if (model && model.value().slotCount() > 0)
         return listModel(model.value(), json);
@@ -291,8 +230,9 @@ int runList(const QStringList &args)
         cli::err(MifUnpacker::corruptedMessage());
         return 1;
     }
-    const QString problem = model ? QStringLiteral("the table names no icon") : model.error();
-    cli::err(QStringLiteral("mif: offset table not used (%1); ids are left out").arg(problem));
+    const QString problem =
+        model ? cli::text(Message(msg::CliMifTableNamesNoIcon)) : cli::text(model.message());
+    cli::say(QDir::toNativeSeparators(mifPath), Message(msg::CliMifTableNotUsedIds, problem));
     if (json) {
         QJsonArray slotList;
         for (const MifRecordInfo &r : listing.records)
@@ -333,17 +273,15 @@ IconRenderFunction loadIconRenderer()
         kIconRenderModule, kIconRenderSymbol, QStringLiteral("mif render")));
 }
 
-int runRender(const QStringList &args)
+int runRender(const cli::CommandLine &line)
 {
-    const cli::DrawingArgs parsed = cli::parseDrawingArgs(args, 84);
-    if (!parsed.problem.isEmpty())
-        return usage(parsed.problem);
-    const QStringList &paths = parsed.paths;
-    const int size = parsed.size;
-    if (paths.size() != 2)
-        return usage(QStringLiteral("render takes FILE.mif and OUTDIR"));
-    if (!checkInput(paths[0]))
-        return 2;
+    const QStringList paths = line.positional();
+    const auto sized = line.number(QStringLiteral("size"), 1, 4096, 84);
+    if (!sized)
+        return cli::fail(line.path(), sized.status());
+    const int size = sized.value();
+    if (const int missing = checkInput(paths[0]))
+        return missing;
     // Each payload with the name its kind gives it: the drawing judges text
     // SVG by its bytes, and the PNG is named as unpack names the payload.
     struct Payload
@@ -369,12 +307,14 @@ int runRender(const QStringList &args)
                          : QStringLiteral("mif: ") + listing.status.error());
             return listing.failure == MifUnpacker::Failure::NoEntries ? 1 : 2;
         }
-        cli::err(QStringLiteral("mif: offset table not used (%1); icons are named in file order")
-                     .arg(model ? QStringLiteral("the table names no icon") : model.error()));
+        cli::say(QDir::toNativeSeparators(paths[0]),
+                 Message(msg::CliMifTableNotUsedOrder,
+                         model ? cli::text(Message(msg::CliMifTableNamesNoIcon))
+                               : cli::text(model.message())));
         QFile file(paths[0]);
         if (!file.open(QIODevice::ReadOnly)) {
-            cli::err(QStringLiteral("mif: cannot read %1").arg(QDir::toNativeSeparators(paths[0])));
-            return 2;
+            return cli::fail(QDir::toNativeSeparators(paths[0]),
+                             Message(msg::CannotReadFile, paths[0], file.errorString()));
         }
         for (const MifRecordInfo &r : listing.records) {
             QByteArray bytes;
@@ -386,10 +326,8 @@ int runRender(const QStringList &args)
     const IconRenderFunction render = loadIconRenderer();
     if (!render)
         return 1;
-    if (!QDir().mkpath(paths[1])) {
-        cli::err(QStringLiteral("mif: cannot make %1").arg(QDir::toNativeSeparators(paths[1])));
-        return 2;
-    }
+    if (!QDir().mkpath(paths[1]))
+        return cli::fail(QDir::toNativeSeparators(paths[1]), Message(msg::CliCannotMakeFolder));
     int drawn = 0;
     int records = 0;
     QString text;
@@ -414,19 +352,48 @@ int runRender(const QStringList &args)
 
 } // namespace
 
-int runMif(const QStringList &args)
+void cli::addMifCommands(QList<Command> &to)
 {
-    if (args.isEmpty())
-        return usage();
-    const QString sub = args.first();
-    const QStringList rest = args.mid(1);
-    if (sub == QLatin1String("unpack"))
-        return runUnpack(rest);
-    if (sub == QLatin1String("pack"))
-        return runPack(rest);
-    if (sub == QLatin1String("list"))
-        return runList(rest);
-    if (sub == QLatin1String("render"))
-        return runRender(rest);
-    return usage(QStringLiteral("unknown mif command ") + sub);
+    const auto mifLine = [](const char *action, const char *operands, const char *summary) {
+        return CommandLine(QStringLiteral("mif ") + QLatin1String(action),
+                           QString::fromLatin1(operands), QString::fromLatin1(summary))
+            .dataOption();
+    };
+    to.append({QStringLiteral("mif unpack"),
+               [=] {
+                   return mifLine("unpack", "FILE.mif OUTDIR",
+                                  "the icons' payloads and OUTDIR/mif.json, which packs them back")
+                       .operandCount(2, 2);
+               },
+               runUnpack});
+    to.append(
+        {QStringLiteral("mif pack"),
+         [=] {
+             return mifLine("pack", "OUT.mif [FILE...]",
+                            "a MIF of icon files, of a list file, or of an unpacked folder")
+                 .value(QStringLiteral("from"), QStringLiteral("DIR"),
+                        QStringLiteral("the MIF that DIR/mif.json describes, byte for byte"))
+                 .value(QStringLiteral("depth"), QStringLiteral("DEPTH"),
+                        QStringLiteral("the colour depth of the files named (c32 unless given)"))
+                 .value(QStringLiteral("list"), QStringLiteral("FILE.lst"),
+                        QStringLiteral("the icons and depths a list file names"))
+                 .flag(QStringLiteral("compress-svg"), QStringLiteral("pack SVG icons as SVGB"))
+                 .operandCount(1, -1);
+         },
+         runPack});
+    to.append({QStringLiteral("mif list"),
+               [=] {
+                   return mifLine("list", "FILE.mif", "the icons of a MIF: id, kind, depth, size")
+                       .jsonOption()
+                       .operandCount(1, 1);
+               },
+               runList});
+    to.append({QStringLiteral("mif render"),
+               [=] {
+                   return mifLine("render", "FILE.mif OUTDIR", "every icon drawn as a PNG")
+                       .value(QStringLiteral("size"), QStringLiteral("N"),
+                              QStringLiteral("pixels, 1 to 4096 (84 unless given)"))
+                       .operandCount(2, 2);
+               },
+               runRender});
 }

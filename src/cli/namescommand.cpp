@@ -37,18 +37,8 @@ void loadNameLists(AppNameDatabase &names, const QString &dataFolder, bool write
 
 namespace {
 
-const char *kNamesUsage =
-    "usage: quillon-cli names list [--data DIR] [--json]\n"
-    "       quillon-cli names get UID|&ENTITY; [--dialect matrix|appshell] [--data DIR] [--json]\n"
-    "       quillon-cli names learn FILE [--data DIR] [--dry-run] [--json]\n"
-    "list: every name of uids.txt, matrix_folders.txt and appshell_folders.txt, one per key,\n"
-    "      as the tiles resolve it; get: the name one key resolves to (exit 1 when no list\n"
-    "      names it); learn: adds the names the menu's comments give its applications and\n"
-    "      folders that the lists do not name yet (--dry-run prints them and writes nothing).\n";
-
 struct NamesArgs
 {
-    QString action;
     QString operand; // the key of get, the file of learn
     QString dataDir;
     QString dialect = QStringLiteral("matrix");
@@ -56,40 +46,15 @@ struct NamesArgs
     bool dryRun = false;
 };
 
-Result<NamesArgs> parseArgs(QStringList args)
+NamesArgs namesArgs(const cli::CommandLine &line)
 {
     NamesArgs a;
-    a.action = args.takeFirst();
-    const bool takesOperand =
-        a.action == QLatin1String("get") || a.action == QLatin1String("learn");
-    if (!takesOperand && a.action != QLatin1String("list"))
-        return Result<NamesArgs>::failure(QStringLiteral("unknown action %1").arg(a.action));
-    while (!args.isEmpty()) {
-        const QString arg = args.takeFirst();
-        if (arg == QLatin1String("--json")) {
-            a.json = true;
-        } else if (arg == QLatin1String("--dry-run") && a.action == QLatin1String("learn")) {
-            a.dryRun = true;
-        } else if (arg == QLatin1String("--data") ||
-                   (arg == QLatin1String("--dialect") && a.action == QLatin1String("get"))) {
-            if (args.isEmpty())
-                return Result<NamesArgs>::failure(QStringLiteral("%1 needs a value").arg(arg));
-            (arg == QLatin1String("--data") ? a.dataDir : a.dialect) = args.takeFirst();
-        } else if (arg.startsWith(QLatin1String("--"))) {
-            return Result<NamesArgs>::failure(QStringLiteral("unknown option %1").arg(arg));
-        } else if (takesOperand && a.operand.isEmpty()) {
-            a.operand = arg;
-        } else {
-            return Result<NamesArgs>::failure(QStringLiteral("unexpected argument %1").arg(arg));
-        }
-    }
-    if (takesOperand && a.operand.isEmpty())
-        return Result<NamesArgs>::failure(a.action == QLatin1String("get")
-                                              ? QStringLiteral("get needs a UID or an entity")
-                                              : QStringLiteral("learn needs a menu file"));
-    if (a.dialect != QLatin1String("matrix") && a.dialect != QLatin1String("appshell"))
-        return Result<NamesArgs>::failure(
-            QStringLiteral("--dialect is matrix or appshell, not %1").arg(a.dialect));
+    a.operand = line.positional(0);
+    a.dataDir = line.value(QStringLiteral("data"));
+    if (line.isSet(QStringLiteral("dialect")))
+        a.dialect = line.value(QStringLiteral("dialect"));
+    a.json = line.isSet(QStringLiteral("json"));
+    a.dryRun = line.isSet(QStringLiteral("dry-run"));
     return a;
 }
 
@@ -208,8 +173,7 @@ int runGet(const NamesArgs &args)
         cli::out(caption + u'\n');
     }
     if (list.isEmpty()) {
-        cli::err(
-            QStringLiteral("names: no list names %1; a tile shows \"%2\"").arg(label, caption));
+        cli::say(QString(), Message(msg::CliNoListNames, label, caption));
         return 1;
     }
     return 0;
@@ -222,14 +186,10 @@ int runLearn(const NamesArgs &args)
     // The languages play no part in the names of the comments: one that
     // cannot be read is no reason to refuse.
     const OpenReport opened = command.open(opening::resolveOpenPath(args.operand));
-    if (!opened.status) {
-        cli::err(QStringLiteral("names: ") + cli::oneLine(opened.status.error()));
-        return 1;
-    }
-    if (!opened.menuOpened) {
-        cli::err(QStringLiteral("names: ") + cli::holdsNoMenu(args.operand));
-        return 1;
-    }
+    if (!opened.status)
+        return cli::fail(args.operand, opened.status, 1);
+    if (!opened.menuOpened)
+        return cli::fail(args.operand, Message(msg::CliHoldsNoMenu));
     const MenuDocument &doc = command.session().document();
     const bool matrix = doc.dialect() == MenuDialect::Matrix;
     const AppNameDatabase &names = command.session().names();
@@ -242,10 +202,8 @@ int runLearn(const NamesArgs &args)
         p.sure ? learned.append(p) : void(++unsure);
     if (!args.dryRun) {
         auto done = command.session().learnNames(learned, matrix);
-        if (!done) {
-            cli::err(QStringLiteral("names: ") + cli::oneLine(done.error()));
-            return 1;
-        }
+        if (!done)
+            return cli::fail(dataFolder, done.status(), 1);
         learned = done.value();
     }
     QList<NameRow> rows;
@@ -265,27 +223,41 @@ int runLearn(const NamesArgs &args)
 
 } // namespace
 
-int runNames(const QStringList &rawArgs)
+void cli::addNamesCommands(QList<Command> &to)
 {
-    if (!rawArgs.isEmpty() &&
-        (rawArgs.first() == QLatin1String("--help") || rawArgs.first() == QLatin1String("-h"))) {
-        cli::out(QString::fromLatin1(kNamesUsage));
-        return 0;
-    }
-    if (rawArgs.isEmpty()) {
-        cli::err(QString::fromLatin1(kNamesUsage));
-        return 2;
-    }
-    auto parsed = parseArgs(rawArgs);
-    if (!parsed) {
-        cli::err(QStringLiteral("names: ") + parsed.error() + u'\n' +
-                 QString::fromLatin1(kNamesUsage));
-        return 2;
-    }
-    const NamesArgs &args = parsed.value();
-    if (args.action == QLatin1String("list"))
-        return runList(args);
-    if (args.action == QLatin1String("get"))
-        return runGet(args);
-    return runLearn(args);
+    to.append({QStringLiteral("names list"),
+               [] {
+                   return CommandLine(QStringLiteral("names list"), QString(),
+                                      QStringLiteral("every name of uids.txt and the folder lists, "
+                                                     "one per key, as the tiles resolve it"))
+                       .dataOption()
+                       .jsonOption()
+                       .operandCount(0, 0);
+               },
+               [](const CommandLine &l) { return runList(namesArgs(l)); }});
+    to.append({QStringLiteral("names get"),
+               [] {
+                   return CommandLine(QStringLiteral("names get"), QStringLiteral("UID|&ENTITY;"),
+                                      QStringLiteral("the name one key resolves to (exit 1 when no "
+                                                     "list names it)"))
+                       .choice(QStringLiteral("dialect"),
+                               {QStringLiteral("matrix"), QStringLiteral("appshell")},
+                               QStringLiteral("the folder list to look in (matrix unless given)"))
+                       .dataOption()
+                       .jsonOption()
+                       .operandCount(1, 1);
+               },
+               [](const CommandLine &l) { return runGet(namesArgs(l)); }});
+    to.append({QStringLiteral("names learn"),
+               [] {
+                   return CommandLine(QStringLiteral("names learn"), QStringLiteral("FILE"),
+                                      QStringLiteral("add the names the menu's comments give that "
+                                                     "the lists lack"))
+                       .flag(QStringLiteral("dry-run"),
+                             QStringLiteral("print them and write nothing"))
+                       .dataOption()
+                       .jsonOption()
+                       .operandCount(1, 1);
+               },
+               [](const CommandLine &l) { return runLearn(namesArgs(l)); }});
 }

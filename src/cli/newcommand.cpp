@@ -11,14 +11,11 @@ enum class NewKind { Folder, App, Url };
 
 struct NewArgs
 {
-    NewKind kind = NewKind::Folder;
     QString file;
-    QList<int> folderPath;
+    cli::Steps folder;
     QString dataDir;
     bool json = false;
     creation::NewItemFields fields;
-    bool haveUid = false;
-    bool haveUrl = false;
 };
 
 QString commandName(NewKind kind)
@@ -34,164 +31,127 @@ QString commandName(NewKind kind)
     return {};
 }
 
-QString usage(NewKind kind)
-{
-    const QString icon = QStringLiteral("[--icon-file F --icon-id N --mask-id N]");
-    switch (kind) {
-    case NewKind::Folder:
-        return QStringLiteral(
-                   "usage: quillon-cli new-folder FILE [--folder P] [--short T] [--long T] "
-                   "[--title T] [--group T] [--default] [--hidden] %1 "
-                   "[--skin-minor H --skin-major H] [--data DIR] [--json]")
-            .arg(icon);
-    case NewKind::App:
-        return QStringLiteral("usage: quillon-cli new-app FILE [--folder P] --uid UID [--short T] "
-                              "[--long T] %1 [--skin-minor H --skin-major H] [--data DIR] [--json]")
-            .arg(icon);
-    case NewKind::Url:
-        return QStringLiteral("usage: quillon-cli new-url FILE [--folder P] --url URL [--short T] "
-                              "[--long T] [--data DIR] [--json]");
-    }
-    return {};
-}
-
-Result<NewArgs> parseArgs(NewKind kind, QStringList args)
+Result<NewArgs> parseArgs(NewKind kind, const cli::CommandLine &line)
 {
     NewArgs a;
-    a.kind = kind;
+    a.file = line.positional(0);
+    a.dataDir = line.value(QStringLiteral("data"));
+    a.json = line.isSet(QStringLiteral("json"));
+    auto steps = cli::folderSteps(QStringLiteral("--folder"), line.value(QStringLiteral("folder")));
+    if (!steps)
+        return Result<NewArgs>::failure(steps.status());
+    a.folder = steps.value();
     creation::NewItemFields &f = a.fields;
     f.mode = kind == NewKind::Folder ? creation::CreationMode::Folder
                                      : creation::CreationMode::Application;
-    const bool folder = kind == NewKind::Folder;
-    const bool icons = kind != NewKind::Url;
-    // Options that take a value, and where it goes.
-    const QList<std::pair<QString, QString *>> valued = {
-        {QStringLiteral("--short"), &f.shortName},
-        {QStringLiteral("--long"), &f.longName},
-        {QStringLiteral("--title"), folder ? &f.titleName : nullptr},
-        {QStringLiteral("--group"), folder ? &f.groupName : nullptr},
-        {QStringLiteral("--icon-file"), icons ? &f.iconFile : nullptr},
-        {QStringLiteral("--icon-id"), icons ? &f.iconId : nullptr},
-        {QStringLiteral("--mask-id"), icons ? &f.maskId : nullptr},
-        {QStringLiteral("--skin-minor"), icons ? &f.skinMinor : nullptr},
-        {QStringLiteral("--skin-major"), icons ? &f.skinMajor : nullptr},
-        {QStringLiteral("--uid"), kind == NewKind::App ? &f.uidOrUrl : nullptr},
-        {QStringLiteral("--url"), kind == NewKind::Url ? &f.uidOrUrl : nullptr},
-        {QStringLiteral("--data"), &a.dataDir},
+    f.makeDefault = line.isSet(QStringLiteral("default"));
+    f.hidden = line.isSet(QStringLiteral("hidden"));
+    const std::pair<const char *, QString *> valued[] = {
+        {"short", &f.shortName}, {"long", &f.longName},        {"title", &f.titleName},
+        {"group", &f.groupName}, {"icon-file", &f.iconFile},   {"icon-id", &f.iconId},
+        {"mask-id", &f.maskId},  {"skin-minor", &f.skinMinor}, {"skin-major", &f.skinMajor},
+        {"uid", &f.uidOrUrl},    {"url", &f.uidOrUrl},
     };
-    while (!args.isEmpty()) {
-        const QString arg = args.takeFirst();
-        if (arg == QLatin1String("--json")) {
-            a.json = true;
-            continue;
-        }
-        if (folder && arg == QLatin1String("--default")) {
-            f.makeDefault = true;
-            continue;
-        }
-        if (folder && arg == QLatin1String("--hidden")) {
-            f.hidden = true;
-            continue;
-        }
-        if (arg == QLatin1String("--folder")) {
-            if (args.isEmpty())
-                return Result<NewArgs>::failure(QStringLiteral("--folder needs a value"));
-            auto path = cli::parseIndexPath(args.takeFirst());
-            if (!path)
-                return Result<NewArgs>::failure(path.error());
-            a.folderPath = path.value();
-            continue;
-        }
-        bool known = false;
-        for (const auto &[name, target] : valued) {
-            if (arg != name || !target)
-                continue;
-            if (args.isEmpty())
-                return Result<NewArgs>::failure(QStringLiteral("%1 needs a value").arg(arg));
-            *target = args.takeFirst();
-            a.haveUid = a.haveUid || name == QLatin1String("--uid");
-            a.haveUrl = a.haveUrl || name == QLatin1String("--url");
-            known = true;
-        }
-        if (known)
-            continue;
-        if (arg.startsWith(QLatin1String("--")))
-            return Result<NewArgs>::failure(
-                QStringLiteral("unknown option %1; %2").arg(arg, usage(kind)));
-        if (!a.file.isEmpty())
-            return Result<NewArgs>::failure(QStringLiteral("unexpected argument %1").arg(arg));
-        a.file = arg;
+    for (const auto &[name, target] : valued) {
+        if (line.isSet(QLatin1String(name)))
+            *target = line.value(QLatin1String(name));
     }
-    if (a.file.isEmpty() || (kind == NewKind::App && !a.haveUid) ||
-        (kind == NewKind::Url && !a.haveUrl))
-        return Result<NewArgs>::failure(usage(kind));
+    if (kind == NewKind::App && !line.isSet(QStringLiteral("uid")))
+        return Result<NewArgs>::failure(Message(msg::CliNeedsOption, QStringLiteral("--uid")));
+    if (kind == NewKind::Url && !line.isSet(QStringLiteral("url")))
+        return Result<NewArgs>::failure(Message(msg::CliNeedsOption, QStringLiteral("--url")));
     if (kind == NewKind::Url && !creation::isUrl(creation::mendUrl(f.uidOrUrl.trimmed())))
-        return Result<NewArgs>::failure(
-            QStringLiteral("the address must start with http:// or https://"));
+        return Result<NewArgs>::failure(Message(msg::CliUrlNeedsScheme));
     if (kind == NewKind::App && creation::isUrl(creation::mendUrl(f.uidOrUrl.trimmed())))
-        return Result<NewArgs>::failure(QStringLiteral("an address is made with new-url"));
+        return Result<NewArgs>::failure(Message(msg::CliAddressIsUrl));
     return a;
 }
 
-int runNew(NewKind kind, const QStringList &rawArgs)
+int runNew(NewKind kind, const cli::CommandLine &line)
 {
-    const QString name = commandName(kind) + QStringLiteral(": ");
-    auto fail = [&](const QString &message, int code = 2) {
-        cli::err(name + cli::oneLine(message));
-        return code;
-    };
-    auto parsed = parseArgs(kind, rawArgs);
+    auto parsed = parseArgs(kind, line);
     if (!parsed)
-        return fail(parsed.error());
+        return cli::fail(commandName(kind), parsed.status());
     NewArgs &args = parsed.value();
+    const QString &file = args.file;
 
-    const opening::OpenTarget target = opening::resolveOpenPath(args.file);
+    const opening::OpenTarget target = opening::resolveOpenPath(file);
+    if (target.route == opening::OpenRoute::Missing)
+        return cli::fail(file, Message(msg::FileNotFound, file));
     if (target.route != opening::OpenRoute::MenuFile)
-        return fail(cli::notAMenuFile(args.file));
+        return cli::fail(file, Message(msg::CliNotAMenuFile));
     cli::CommandSession command(args.dataDir);
     Session &session = command.session();
+    command.setFilters(line);
     const OpenReport opened = command.open(target);
     if (!opened.status)
-        return fail(opened.status.error());
+        return cli::fail(file, opened.status, 2);
     if (!opened.menuOpened)
-        return fail(cli::notAMenuFile(args.file));
+        return cli::fail(file, Message(msg::CliNotAMenuFile));
 
     if (kind == NewKind::Folder && args.fields.hidden && !session.document().isMatrix())
-        return fail(QStringLiteral("--hidden is a flag of matrix menus only"));
+        return cli::fail(file, Message(msg::CliHiddenMatrixOnly));
     if (!opened.languages)
-        return fail(opened.languages.error());
+        return cli::fail(file, opened.languages, 2);
 
-    if (const auto entered = session.enterFolder(args.folderPath); !entered)
-        return fail(entered.error());
+    if (const Status entered = command.enter(args.folder); !entered)
+        return cli::fail(file, entered, 2);
     auto created = session.create(args.fields);
     if (!created)
-        return fail(created.error());
+        return cli::fail(file, created.status(), 2);
     for (const Message &notice : created.value().notices)
-        cli::err(name + cli::oneLine(messages::render(notice, MessageLanguage::English)));
+        cli::say(file, notice);
 
     // The hidden-UID companion goes where it was found, else beside the
     // menu file, where the next opening looks for it.
     if (const Status written = session.saveInPlace(); !written)
-        return fail(written.error(), 1);
-    if (const Status reread = command.reopenAt(args.folderPath); !reread)
-        return fail(reread.error(), 1);
+        return cli::fail(file, written, 1);
+    if (const Status reread = command.reopenAt(args.folder); !reread)
+        return cli::fail(file, reread, 1);
     cli::printFolder(session, args.json);
     return 0;
 }
 
 } // namespace
 
-int runNewFolder(const QStringList &args)
+void cli::addNewItemCommands(QList<Command> &to)
 {
-    return runNew(NewKind::Folder, args);
-}
-
-int runNewApp(const QStringList &args)
-{
-    return runNew(NewKind::App, args);
-}
-
-int runNewUrl(const QStringList &args)
-{
-    return runNew(NewKind::Url, args);
+    const auto newLine = [](NewKind kind, const char *summary) {
+        CommandLine line(commandName(kind), QStringLiteral("FILE"), QString::fromLatin1(summary));
+        line.value(QStringLiteral("folder"), QStringLiteral("PATH"),
+                   QStringLiteral("the folder it goes into (indexes, uid: or name: steps)"))
+            .value(QStringLiteral("short"), QStringLiteral("TEXT"), QStringLiteral("short name"))
+            .value(QStringLiteral("long"), QStringLiteral("TEXT"), QStringLiteral("long name"));
+        if (kind == NewKind::Folder)
+            line.value(QStringLiteral("title"), QStringLiteral("TEXT"), QStringLiteral("title"))
+                .value(QStringLiteral("group"), QStringLiteral("TEXT"),
+                       QStringLiteral("application group name"))
+                .flag(QStringLiteral("default"), QStringLiteral("the default folder"))
+                .flag(QStringLiteral("hidden"), QStringLiteral("flagged hidden (matrix)"));
+        if (kind == NewKind::App)
+            line.value(QStringLiteral("uid"), QStringLiteral("UID"),
+                       QStringLiteral("the application's UID (needed)"));
+        if (kind == NewKind::Url)
+            line.value(QStringLiteral("url"), QStringLiteral("URL"),
+                       QStringLiteral("the address, http:// or https:// (needed)"));
+        if (kind != NewKind::Url)
+            line.value(QStringLiteral("icon-file"), QStringLiteral("F"),
+                       QStringLiteral("icon file"))
+                .value(QStringLiteral("icon-id"), QStringLiteral("N"), QStringLiteral("icon id"))
+                .value(QStringLiteral("mask-id"), QStringLiteral("N"), QStringLiteral("mask id"))
+                .value(QStringLiteral("skin-minor"), QStringLiteral("H"),
+                       QStringLiteral("skin minor id"))
+                .value(QStringLiteral("skin-major"), QStringLiteral("H"),
+                       QStringLiteral("skin major id"));
+        return line.filterOptions().dataOption().jsonOption().operandCount(1, 1);
+    };
+    to.append({QStringLiteral("new-folder"),
+               [=] { return newLine(NewKind::Folder, "a new folder as the folder's last item"); },
+               [](const CommandLine &l) { return runNew(NewKind::Folder, l); }});
+    to.append({QStringLiteral("new-app"),
+               [=] { return newLine(NewKind::App, "a new application as the folder's last item"); },
+               [](const CommandLine &l) { return runNew(NewKind::App, l); }});
+    to.append({QStringLiteral("new-url"),
+               [=] { return newLine(NewKind::Url, "a new web address as the folder's last item"); },
+               [](const CommandLine &l) { return runNew(NewKind::Url, l); }});
 }

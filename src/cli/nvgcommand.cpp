@@ -1,4 +1,5 @@
 // quillon-cli nvg: an NVG icon (a theme pack's record) as SVG text.
+#include "base/cappedfile.h"
 #include "base/textcodec.h"
 #include "cli/commands.h"
 #include "cli/output.h"
@@ -11,54 +12,32 @@
 
 namespace {
 
-const char *kNvgUsage = "usage: quillon-cli nvg decode FILE.nvg OUT.svg [--size N]\n";
-
 // Icons are small; a bigger input is not an icon.
 constexpr qint64 kMaxInput = 32 * 1024 * 1024;
 
-int usage(const QString &problem)
-{
-    cli::err(QStringLiteral("nvg: ") + problem);
-    cli::err(QString::fromLatin1(kNvgUsage));
-    return 2;
-}
-
 } // namespace
 
-int runNvg(const QStringList &args)
+int runNvg(const cli::CommandLine &line)
 {
-    const cli::DrawingArgs parsed = cli::parseDrawingArgs(args, 0);
-    if (!parsed.problem.isEmpty())
-        return usage(parsed.problem);
-    const QStringList &paths = parsed.paths;
-    const int size = parsed.size;
-    if (paths.size() != 3 || paths[0] != QLatin1String("decode"))
-        return usage(QStringLiteral("nvg takes decode, FILE.nvg and OUT.svg"));
-    const QString &inPath = paths[1];
-    const QString &outPath = paths[2];
-    QFile in(inPath);
-    if (!in.open(QIODevice::ReadOnly) || in.size() > kMaxInput) {
-        cli::err(QStringLiteral("quillon-cli: %1: %2")
-                     .arg(QDir::toNativeSeparators(inPath),
-                          in.isOpen() ? QStringLiteral("larger than 32 MiB") : in.errorString()));
-        return 1;
-    }
-    const Result<nvg::Drawing> drawing = nvg::decode(in.readAll());
-    if (!drawing) {
-        cli::err(QStringLiteral("quillon-cli: %1: %2")
-                     .arg(QDir::toNativeSeparators(inPath), drawing.error()));
-        return 1;
-    }
+    const auto sized = line.number(QStringLiteral("size"), 1, 4096, 0);
+    if (!sized)
+        return cli::fail(line.path(), sized.status());
+    const int size = sized.value();
+    const QString inPath = line.positional(0);
+    const QString outPath = line.positional(1);
+    const Result<QByteArray> read = cappedfile::readFileResult(inPath, kMaxInput);
+    if (!read)
+        return cli::fail(QDir::toNativeSeparators(inPath), read.status(), 1);
+    const Result<nvg::Drawing> drawing = nvg::decode(read.value());
+    if (!drawing)
+        return cli::fail(QDir::toNativeSeparators(inPath), drawing.status(), 1);
     for (const QString &warning : drawing.value().warnings)
         cli::err(
             QStringLiteral("quillon-cli: %1: %2").arg(QDir::toNativeSeparators(inPath), warning));
     nvg::SvgOptions options;
     options.width = options.height = size;
     const QByteArray svg = nvg::toSvg(drawing.value(), options);
-    if (Status written = textcodec::writeBytesAtomically(outPath, svg); !written) {
-        cli::err(QStringLiteral("quillon-cli: %1: %2")
-                     .arg(QDir::toNativeSeparators(outPath), written.error()));
-        return 1;
-    }
+    if (Status written = textcodec::writeBytesAtomically(outPath, svg); !written)
+        return cli::fail(QDir::toNativeSeparators(outPath), written, 1);
     return 0;
 }

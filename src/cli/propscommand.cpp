@@ -23,23 +23,12 @@
 
 namespace {
 
-const QString kPropsUsage = QStringLiteral(
-    "usage: quillon-cli props FILE [--folder P] --tile K [--json]\n"
-    "       quillon-cli props FILE [--folder P] --tile K [--flag +missing|-missing|+lock_delete|"
-    "-lock_delete|+hidden|-hidden|+everywhere|-everywhere]... [--default on|off]\n"
-    "             [--icon-file F] [--icon-id N] [--mask-id N] [--skin-minor H] [--skin-major H]"
-    " [--clear-icons] [--hidden-file PATH]\n"
-    "       (tiles as ls lists them; --show-hidden, --show-system, --data DIR as for ls)");
-const QString kIconUsage =
-    QStringLiteral("usage: quillon-cli icon MENUFILE set KEY PICTURE | get KEY OUT | remove KEY "
-                   "[--data DIR]");
-
 struct PropsArgs
 {
     QString file;
     QString dataDir;
-    QString folder;
-    int tile = -1;
+    cli::Steps folder;
+    cli::Steps tile;
     bool json = false;
     bool showHidden = false;
     bool showSystem = false;
@@ -56,62 +45,37 @@ const QStringList kIconOptions = {QStringLiteral("--icon-file"), QStringLiteral(
 const QStringList kFlags = {QStringLiteral("missing"), QStringLiteral("lock_delete"),
                             QStringLiteral("hidden"), QStringLiteral("everywhere")};
 
-Result<PropsArgs> parseProps(QStringList args)
+Result<PropsArgs> parseProps(const cli::CommandLine &line)
 {
     using R = Result<PropsArgs>;
     PropsArgs a;
-    while (!args.isEmpty()) {
-        const QString arg = args.takeFirst();
-        auto value = [&]() -> std::optional<QString> {
-            if (args.isEmpty())
-                return std::nullopt;
-            return args.takeFirst();
-        };
-        if (arg == QLatin1String("--json")) {
-            a.json = true;
-        } else if (arg == QLatin1String("--show-hidden")) {
-            a.showHidden = true;
-        } else if (arg == QLatin1String("--show-system")) {
-            a.showSystem = true;
-        } else if (arg == QLatin1String("--clear-icons")) {
-            a.clearIcons = true;
-        } else if (arg.startsWith(QLatin1String("--"))) {
-            const auto v = value();
-            if (!v)
-                return R::failure(QStringLiteral("%1 needs a value").arg(arg));
-            if (arg == QLatin1String("--folder")) {
-                a.folder = *v;
-            } else if (arg == QLatin1String("--data")) {
-                a.dataDir = *v;
-            } else if (arg == QLatin1String("--hidden-file")) {
-                a.hiddenFile = *v;
-            } else if (arg == QLatin1String("--tile")) {
-                bool ok = false;
-                a.tile = v->toInt(&ok);
-                if (!ok || a.tile < 0)
-                    return R::failure(QStringLiteral("--tile takes one tile index"));
-            } else if (arg == QLatin1String("--flag")) {
-                if (v->size() < 2 || !(v->startsWith(u'+') || v->startsWith(u'-')) ||
-                    !kFlags.contains(v->mid(1)))
-                    return R::failure(QStringLiteral("--flag: unknown flag %1").arg(*v));
-                a.flags << *v;
-            } else if (arg == QLatin1String("--default")) {
-                if (*v != QLatin1String("on") && *v != QLatin1String("off"))
-                    return R::failure(QStringLiteral("--default takes on or off"));
-                a.defaultFolder = *v;
-            } else if (kIconOptions.contains(arg)) {
-                a.icons.insert(arg, *v);
-            } else {
-                return R::failure(QStringLiteral("unknown option %1").arg(arg));
-            }
-        } else if (a.file.isEmpty()) {
-            a.file = arg;
-        } else {
-            return R::failure(QStringLiteral("unexpected argument %1").arg(arg));
-        }
+    a.file = line.positional(0);
+    a.dataDir = line.value(QStringLiteral("data"));
+    a.json = line.isSet(QStringLiteral("json"));
+    a.clearIcons = line.isSet(QStringLiteral("clear-icons"));
+    a.hiddenFile = line.value(QStringLiteral("hidden-file"));
+    if (!line.isSet(QStringLiteral("tile")))
+        return R::failure(Message(msg::CliNeedsOption, QStringLiteral("--tile")));
+    auto folder =
+        cli::folderSteps(QStringLiteral("--folder"), line.value(QStringLiteral("folder")));
+    if (!folder)
+        return R::failure(folder.status());
+    a.folder = folder.value();
+    auto tile = cli::tileSelectors(line.value(QStringLiteral("tile")), true);
+    if (!tile)
+        return R::failure(tile.status());
+    a.tile = tile.value();
+    for (const QString &flag : line.values(QStringLiteral("flag"))) {
+        if (flag.size() < 2 || !(flag.startsWith(u'+') || flag.startsWith(u'-')) ||
+            !kFlags.contains(flag.mid(1)))
+            return R::failure(Message(msg::CliUnknownFlag, flag));
+        a.flags << flag;
     }
-    if (a.file.isEmpty() || a.tile < 0)
-        return R::failure(kPropsUsage);
+    a.defaultFolder = line.value(QStringLiteral("default"));
+    for (const QString &option : kIconOptions) {
+        if (line.isSet(option.mid(2)))
+            a.icons.insert(option, line.value(option.mid(2)));
+    }
     return a;
 }
 
@@ -192,9 +156,7 @@ Result<QString> applyFlags(Session &s, const PropsArgs &a, const properties::Fac
                            : word == QLatin1String("hidden")      ? boxes.showHidden
                                                                   : boxes.showEverywhere;
         if (!shown)
-            return Result<QString>::failure(
-                QStringLiteral("--flag %1: the dialog shows no such box for this element")
-                    .arg(flag));
+            return Result<QString>::failure(Message(msg::CliNoSuchBox, flag));
         if (word == QLatin1String("missing") || word == QLatin1String("lock_delete")) {
             tag = properties::setFlag(tag, word, on);
             continue;
@@ -210,8 +172,7 @@ Result<QString> applyFlags(Session &s, const PropsArgs &a, const properties::Fac
     }
     if (!a.defaultFolder.isEmpty()) {
         if (!boxes.showDefault)
-            return Result<QString>::failure(
-                QStringLiteral("--default: the element is not a folder"));
+            return Result<QString>::failure(Message(msg::CliDefaultNeedsFolder));
         tag = properties::setDefaultFolder(tag, a.defaultFolder == QLatin1String("on"));
     }
     return tag;
@@ -219,44 +180,42 @@ Result<QString> applyFlags(Session &s, const PropsArgs &a, const properties::Fac
 
 } // namespace
 
-int runProps(const QStringList &rawArgs)
+int runProps(const cli::CommandLine &line)
 {
-    auto fail = [](const QString &message, int code = 2) {
-        cli::err(QStringLiteral("props: ") + cli::oneLine(message));
-        return code;
-    };
-    auto parsed = parseProps(rawArgs);
+    auto parsed = parseProps(line);
     if (!parsed)
-        return fail(parsed.error());
+        return cli::fail(line.path(), parsed.status());
     const PropsArgs &a = parsed.value();
-    auto path = cli::parseIndexPath(a.folder);
-    if (!path)
-        return fail(path.error());
+    const QString &file = a.file;
+    auto fail = [&file](const Status &status, int unkeyedCode = 2) {
+        return cli::fail(file, status, unkeyedCode);
+    };
 
-    Session s;
-    const QString dataFolder = platform::resolveDataFolder(a.dataDir);
-    s.applySettings(settingsfile::loadSettings(dataFolder, settingsfile::Machine()).settings);
-    const StarterDefaults defaults{platform::defaultsFolder(), QLocale::system().language()};
-    s.loadNames(dataFolder, starterListsFolder(dataFolder, defaults), false);
-    s.setScanFilters(!a.showSystem, !a.showHidden);
-    const OpenReport opened = s.open(a.file);
-    if (!opened.status || !opened.menuOpened)
-        return fail(opened.status ? QStringLiteral("\"%1\" не файл меню").arg(a.file)
-                                  : opened.status.error());
+    cli::CommandSession command(a.dataDir);
+    Session &s = command.session();
+    command.setFilters(line);
+    const opening::OpenTarget target = opening::resolveOpenPath(file);
+    if (target.route == opening::OpenRoute::Missing)
+        return cli::fail(file, Message(msg::FileNotFound, file));
+    const OpenReport opened = command.open(target);
+    if (!opened.status)
+        return fail(opened.status);
+    if (!opened.menuOpened)
+        return cli::fail(file, Message(msg::CliNotAMenuFile));
     if (!a.hiddenFile.isEmpty()) {
         if (Status read = s.useHiddenFile(a.hiddenFile); !read)
-            return fail(read.error());
+            return cli::fail(a.hiddenFile, read, 2);
     }
-    if (auto entered = s.enterFolder(path.value()); !entered)
-        return fail(entered.error());
+    if (Status entered = command.enter(a.folder); !entered)
+        return fail(entered);
+    auto tiles = command.tiles(a.tile);
+    if (!tiles)
+        return fail(tiles.status());
+    const int tile = tiles.value().first();
     const FolderState shown = s.shownFolder();
-    if (a.tile >= shown.tiles.size())
-        return fail(QStringLiteral("--tile %1: the folder has %2 tiles")
-                        .arg(a.tile)
-                        .arg(shown.tiles.size()));
 
     const properties::Facts facts = properties::readFacts(
-        changing::elementExtent(s.document(), shown, a.tile).text, s.document().dialect());
+        changing::elementExtent(s.document(), shown, tile).text, s.document().dialect());
     properties::Boxes boxes = properties::readBoxes(facts, s.hidden());
     if (!changes(a)) {
         printProps(facts, boxes, properties::readIconFields(facts.startTag), a.json);
@@ -265,57 +224,42 @@ int runProps(const QStringList &rawArgs)
 
     auto flagged = applyFlags(s, a, facts, boxes);
     if (!flagged)
-        return fail(flagged.error());
+        return fail(flagged.status());
     auto tag =
         properties::applyIconFields(flagged.value(), typedIcons(a, flagged.value()), facts.matrix);
     if (!tag)
-        return fail(tag.error());
+        return fail(tag.status());
     const bool defaultOn = a.defaultFolder == QLatin1String("on");
-    auto written = s.writeBackProperties(
-        {shown.tiles[a.tile].position, facts.startTag, tag.value(), defaultOn});
+    auto written =
+        s.writeBackProperties({shown.tiles[tile].position, facts.startTag, tag.value(), defaultOn});
     if (!written)
-        return fail(written.error(), 1);
+        return fail(written.status(), 1);
     if (Status saved = s.saveInPlace(); !saved)
-        return fail(saved.error(), 1);
+        return fail(saved, 1);
     const properties::Facts after = properties::readFacts(tag.value(), s.document().dialect());
     printProps(after, properties::readBoxes(after, s.hidden()),
                properties::readIconFields(tag.value()), a.json);
     return 0;
 }
 
-int runIcon(const QStringList &rawArgs)
+int runIcon(const cli::CommandLine &line, const QString &action)
 {
-    auto fail = [](const QString &message, int code = 2) {
-        cli::err(QStringLiteral("icon: ") + cli::oneLine(message));
-        return code;
-    };
-    QStringList args;
-    QString dataDir;
-    for (qsizetype i = 0; i < rawArgs.size(); ++i) {
-        if (rawArgs[i] == QLatin1String("--data")) {
-            if (i + 1 >= rawArgs.size())
-                return fail(QStringLiteral("--data needs a value"));
-            dataDir = rawArgs[++i];
-        } else {
-            args << rawArgs[i];
-        }
-    }
-    if (args.size() < 3)
-        return fail(kIconUsage);
-    const QString menu = args[0], action = args[1];
+    const QStringList args = QStringList{line.positional(0), action} + line.positional().mid(1);
+    const QString menu = args[0];
     QString key = args[2];
-    const qsizetype needed = action == QLatin1String("remove") ? 3 : 4;
-    if ((action != QLatin1String("set") && action != QLatin1String("get") &&
-         action != QLatin1String("remove")) ||
-        args.size() != needed)
-        return fail(kIconUsage);
+    auto fail = [&menu](const Status &status, int unkeyedCode = 2) {
+        return cli::fail(menu, status, unkeyedCode);
+    };
+    const QString dataDir = line.value(QStringLiteral("data"));
     // The menu's dialect decides the key's form: UIDs are stored lower-cased
     // with "0x" in both dialects.
     // Opened as every command opens its document: through a session.
     cli::CommandSession command(dataDir);
     const OpenReport opened = command.open(opening::resolveOpenPath(menu), Session::View::None);
-    if (!opened.status || !opened.menuOpened)
-        return fail(QStringLiteral("\"%1\" не файл меню").arg(menu));
+    if (!opened.status)
+        return fail(opened.status);
+    if (!opened.menuOpened)
+        return cli::fail(menu, Message(msg::CliNotAMenuFile));
     const bool matrix = command.session().document().isMatrix();
     if (key.startsWith(QLatin1String("0x"), Qt::CaseInsensitive) || (!matrix && key.size() == 8))
         key = (key.startsWith(QLatin1String("0x"), Qt::CaseInsensitive) ? QString()
@@ -324,29 +268,85 @@ int runIcon(const QStringList &rawArgs)
     else
         key = key.toLower();
     if (Status checked = tilepicture::checkKey(key); !checked)
-        return fail(checked.error());
+        return fail(checked);
 
     const QString archive = QDir(command.dataFolder()).filePath(IconArchive::kFileName);
     if (action == QLatin1String("set")) {
         QTemporaryDir staging;
         auto set = tilepicture::setPicture(archive, key, args[3], staging.path());
         if (!set)
-            return fail(set.error(), set.kind() == MessageKind::Refused ? 2 : 1);
+            return fail(set.status(), 1);
         cli::out(set.value() + u'\n');
         return 0;
     }
     if (action == QLatin1String("get")) {
         auto bytes = tilepicture::picture(archive, key);
         if (!bytes)
-            return fail(bytes.error(), 1);
+            return fail(bytes.status(), 1);
         if (Status w = textcodec::writeFileAtomically(args[3], bytes.value()); !w)
-            return fail(w.error(), 1);
+            return cli::fail(args[3], w, 1);
         return 0;
     }
     auto removed = tilepicture::removePicture(archive, key);
     if (!removed)
-        return fail(removed.error(), 1);
+        return fail(removed.status(), 1);
     if (removed.value() == 0)
-        cli::err(QStringLiteral("icon: no picture under %1: archive unchanged").arg(key));
+        cli::say(archive, Message(msg::CliNoPictureUnder, key));
     return 0;
+}
+
+void cli::addPropsCommands(QList<Command> &to)
+{
+    to.append(
+        {QStringLiteral("props"),
+         [] {
+             CommandLine line(QStringLiteral("props"), QStringLiteral("FILE"),
+                              QStringLiteral("a tile's properties, or its boxes and icons "
+                                             "changed as the properties window does"));
+             line.value(QStringLiteral("folder"), QStringLiteral("PATH"),
+                        QStringLiteral("the folder (indexes, uid: or name: steps)"))
+                 .value(QStringLiteral("tile"), QStringLiteral("K"),
+                        QStringLiteral("the tile: its index, uid:UID or name:TEXT (needed)"))
+                 .repeated(QStringLiteral("flag"), QStringLiteral("+|-FLAG"),
+                           QStringLiteral("set or clear missing, lock_delete, hidden or "
+                                          "everywhere"))
+                 .choice(QStringLiteral("default"), {QStringLiteral("on"), QStringLiteral("off")},
+                         QStringLiteral("the default folder box"))
+                 .value(QStringLiteral("icon-file"), QStringLiteral("F"),
+                        QStringLiteral("icon file"))
+                 .value(QStringLiteral("icon-id"), QStringLiteral("N"), QStringLiteral("icon id"))
+                 .value(QStringLiteral("mask-id"), QStringLiteral("N"), QStringLiteral("mask id"))
+                 .value(QStringLiteral("skin-minor"), QStringLiteral("H"),
+                        QStringLiteral("skin minor id"))
+                 .value(QStringLiteral("skin-major"), QStringLiteral("H"),
+                        QStringLiteral("skin major id"))
+                 .flag(QStringLiteral("clear-icons"), QStringLiteral("clear every icon field"))
+                 .value(QStringLiteral("hidden-file"), QStringLiteral("PATH"),
+                        QStringLiteral("the hidden-UID file to use"));
+             return line.filterOptions().dataOption().jsonOption().operandCount(1, 1);
+         },
+         runProps});
+    const struct
+    {
+        const char *action;
+        const char *operands;
+        const char *summary;
+        int count;
+    } icons[] = {
+        {"set", "MENUFILE KEY PICTURE", "a tile picture put into the data folder's icons.zpk", 3},
+        {"get", "MENUFILE KEY OUT", "a tile picture of icons.zpk written to OUT", 3},
+        {"remove", "MENUFILE KEY", "a tile picture removed from icons.zpk", 2},
+    };
+    for (const auto &i : icons) {
+        const QString action = QString::fromLatin1(i.action);
+        to.append({QStringLiteral("icon ") + action,
+                   [i, action] {
+                       return CommandLine(QStringLiteral("icon ") + action,
+                                          QString::fromLatin1(i.operands),
+                                          QString::fromLatin1(i.summary))
+                           .dataOption()
+                           .operandCount(i.count, i.count);
+                   },
+                   [action](const CommandLine &l) { return runIcon(l, action); }, 1});
+    }
 }

@@ -3,159 +3,208 @@
 #include "cli/runner.h"
 
 #include "base/version.h"
-#include "cli/commands.h"
 #include "cli/modules.h"
 #include "cli/output.h"
+
+#include <QLocale>
 
 namespace cli {
 
 namespace {
-const char *kUsage =
-    "usage: quillon-cli COMMAND [ARGS] | --help | --version\n"
-    "commands:\n"
-    "  ls FILE [--folder I/J/...] [--show-hidden] [--show-system] [--data DIR] [--json]\n"
-    "  hidden FILE list | add UID [--everywhere] [--dialect matrix|appshell] | remove UID\n"
-    "  hidden FILE new --template matrix|appshell\n"
-    "  save SOURCE --form folder|zip|xml --to PATH [--data DIR]\n"
-    "  mif unpack FILE.mif OUTDIR              (the payloads and OUTDIR/mif.json)\n"
-    "  mif pack OUT.mif --from DIR             (the MIF that DIR/mif.json describes)\n"
-    "  mif pack OUT.mif [--depth c32] [--compress-svg] FILE... | --list svgs.lst\n"
-    "  mif list FILE.mif [--json]\n"
-    "  mif render FILE.mif OUTDIR [--size N]\n"
-    "  svgb decode FILE.svgb OUT.svg | encode FILE.svg OUT.svgb\n"
-    "  nvg decode FILE.nvg OUT.svg [--size N]\n"
-    "  settings [--data DIR] [--json] [--screen W:H:WORKAREA_H]\n"
-    "  settings --data DIR --write [--set SECTION/KEY=VALUE]... [--screen W:H:WORKAREA_H]\n"
-    "  lang list [--data DIR] [--json] | check FILE.lng [--json]\n"
-    "  dtd FILE list [--json] | get ID [--lang CODE] | set ID TEXT --lang CODE | add-lang CODE\n"
-    "  new-folder FILE [--folder P] [--short T] [--long T] [--title T] [--group T] [--default]\n"
-    "             [--hidden] [--icon-file F --icon-id N --mask-id N] [--skin-minor H --skin-major "
-    "H]\n"
-    "  new-app FILE [--folder P] --uid UID [--short T] [--long T] [icon options]\n"
-    "  new-url FILE [--folder P] --url URL [--short T] [--long T]\n"
-    "  delete FILE [--folder P] --tile K[,K2,...]\n"
-    "  rename FILE [--folder P] --tile K [--short T] [--long T] [--title T] [--remove-names]\n"
-    "  rename-entity FILE [--folder P] --tile K --short-id ID --long-id ID [--title-id ID]\n"
-    "             --lang CODE --short T --long T [--title T]\n"
-    "  move FILE [--folder P] --tile K[,K2,...] --to P2\n"
-    "  reorder FILE [--folder P] --tile K --key left|right|up|down [--per-row C]\n"
-    "  names list [--data DIR] [--json] | get UID [--data DIR] [--json]\n"
-    "  names learn FILE [--data DIR] [--dry-run] [--json]\n"
-    "  props FILE [--folder P] --tile K [--flag +|-missing|lock_delete|hidden|everywhere]...\n"
-    "             [--default on|off] [--icon-file F] [--icon-id N] [--mask-id N]\n"
-    "             [--skin-minor H] [--skin-major H] [--clear-icons] [--hidden-file PATH]\n"
-    "  icon MENUFILE set KEY PICTURE | get KEY OUT | remove KEY [--data DIR]\n"
-    "  new OUT_FOLDER --dialect matrix|appshell [--lang CODE]... [--with-hidden-list]\n"
-    "  convert FILE --to matrix|appshell [--out PATH] [--dry-run] [--keep-hidden]\n"
-    "  info FILE [--json]\n"
-    "  clean FILE --list [--json] | --apply [--category N]... [--entry K]...\n"
-    "  dtd FILE remove-lang CODE --delete-file | add-file CODE PATH\n"
-    "  sync [--data DIR] [--server URL] [--dry-run] [--json]\n"
-    "  update check [--server URL] [--data DIR] [--json]\n"
-    "  release keygen --out PREFIX | release sign FOLDER --version V --key SECRET --out DIR\n"
-    "  (tiles as ls lists them; --show-hidden, --show-system, --data DIR and --json as for ls)\n"
-    "every command takes --data DIR (else QUILLON_DATA_DIR, else the default data folder)\n";
 
-// hidden, mif, svgb and nvg read nothing of the data folder; --data is accepted there
-// all the same, so that one option works with every command.
-QStringList withoutDataOption(QStringList args)
+bool isHelp(const QString &a)
 {
-    for (qsizetype i = 0; i < args.size();) {
-        if (args[i] == QLatin1String("--data") && i + 1 < args.size())
-            args.remove(i, 2);
-        else
-            ++i;
-    }
-    return args;
+    return a == QLatin1String("--help") || a == QLatin1String("-h");
 }
+
+QString topHelp(const QList<Command> &table)
+{
+    QString text = QStringLiteral(
+        "usage: quillon-cli [--lang FILE.lng] COMMAND [ARGS] [options]\n"
+        "       quillon-cli help [COMMAND] | --help | --version\n"
+        "Reads and edits the main menu of Nokia S60 phones, its hidden-UID list, DTD names\n"
+        "and MIF icons. Tiles are named by index (as ls lists them), uid:0x... or name:TEXT;\n"
+        "folders by such steps separated by / (\\/ and \\, for a slash or comma in a name).\n"
+        "--lang FILE.lng prints messages in a language pack's words; else they are in\n"
+        "Russian under a Russian or Ukrainian locale and in English elsewhere.\n"
+        "Exit codes: 0 done, 1 a file that cannot be read, is damaged or a step that\n"
+        "failed, 2 a wrong argument or a refused value.\n\ncommands:\n");
+    qsizetype width = 0;
+    QList<std::pair<QString, QString>> rows;
+    for (const Command &c : table) {
+        const CommandLine line = c.declare();
+        QString left = c.path;
+        if (!line.operands().isEmpty()) {
+            // "hidden FILE add UID": the file stands before the action word.
+            QStringList words = c.path.split(u' ');
+            QStringList operands = line.operands().split(u' ');
+            if (c.actionAt == 1 && words.size() == 2 && !operands.isEmpty())
+                left = words[0] + u' ' + operands.takeFirst() + u' ' + words[1];
+            if (!operands.isEmpty())
+                left += u' ' + operands.join(u' ');
+        }
+        rows.append({left, line.summary()});
+        width = std::max(width, left.size());
+    }
+    for (const auto &[left, summary] : rows)
+        text += QStringLiteral("  ") + left.leftJustified(width + 2) + summary + u'\n';
+    text += QStringLiteral("\n\"quillon-cli help COMMAND\" or \"quillon-cli COMMAND --help\" "
+                           "shows a command's options; every command takes --data DIR.\n");
+    return text;
+}
+
+QList<Command> groupOf(const QList<Command> &table, const QString &word)
+{
+    QList<Command> group;
+    for (const Command &c : table) {
+        if (c.path.startsWith(word + u' '))
+            group.append(c);
+    }
+    return group;
+}
+
+QStringList actionsOf(const QList<Command> &group)
+{
+    QStringList actions;
+    for (const Command &c : group)
+        actions << c.path.section(u' ', 1);
+    return actions;
+}
+
+// "help", "help ls", "help mif", "help mif pack".
+int help(const QList<Command> &table, const QStringList &words)
+{
+    if (words.isEmpty()) {
+        out(topHelp(table));
+        return 0;
+    }
+    const QString path = words.join(u' ');
+    for (const Command &c : table) {
+        if (c.path == path) {
+            CommandLine line = c.declare();
+            if (c.actionAt == 1)
+                line.actionAfterFirstOperand();
+            out(line.helpText());
+            return 0;
+        }
+    }
+    const QList<Command> group = groupOf(table, path);
+    if (!group.isEmpty()) {
+        out(QStringLiteral("usage: quillon-cli %1 %2 [ARGS] [options]\nactions:\n")
+                .arg(path, group.first().actionAt == 1 ? QStringLiteral("FILE ACTION")
+                                                       : QStringLiteral("ACTION")) +
+            topHelp(group).section(QStringLiteral("commands:\n"), 1).section(u'\n', 0, -4) +
+            QStringLiteral("\n"));
+        return 0;
+    }
+    return fail(QString(), Message(msg::CliUnknownCommand, path));
+}
+
+int onlineCommand(OnlineCommandFunction given, const char *symbol, const QString &path,
+                  const CommandLine &line)
+{
+    OnlineCommandFunction runOnline = given;
+    if (!runOnline)
+        runOnline = reinterpret_cast<OnlineCommandFunction>(
+            loadModuleFunction(kOnlineModule, symbol, path));
+    return runOnline ? runOnline(line) : 1;
+}
+
 } // namespace
+
+QList<Command> commandTable(const OnlineCommands &online)
+{
+    QList<Command> table;
+    addLsCommands(table);
+    addHiddenCommands(table);
+    addSaveCommands(table);
+    addMifCommands(table);
+    addDrawingCommands(table);
+    addSettingsCommands(table);
+    addLangCommands(table);
+    addDtdCommands(table);
+    addNewItemCommands(table);
+    addChangeCommands(table);
+    addNamesCommands(table);
+    addPropsCommands(table);
+    addDocumentCommands(table);
+    const struct
+    {
+        const char *path;
+        CommandLine (*declare)();
+        OnlineCommandFunction given;
+        const char *symbol;
+    } onlines[] = {
+        {"sync", syncLine, online.sync, kSyncSymbol},
+        {"update check", updateCheckLine, online.update, kUpdateSymbol},
+        {"release keygen", releaseKeygenLine, online.releaseKeygen, kReleaseKeygenSymbol},
+        {"release sign", releaseSignLine, online.releaseSign, kReleaseSignSymbol},
+    };
+    for (const auto &o : onlines) {
+        const QString path = QString::fromLatin1(o.path);
+        table.append(
+            {path, o.declare, [given = o.given, symbol = o.symbol, path](const CommandLine &line) {
+                 return onlineCommand(given, symbol, path, line);
+             }});
+    }
+    return table;
+}
 
 int run(QStringList args, const OnlineCommands &online)
 {
-    auto isHelp = [](const QString &a) {
-        return a == QLatin1String("--help") || a == QLatin1String("-h");
-    };
-    // "quillon-cli --help" and "quillon-cli COMMAND --help" ask for the usage.
-    if ((args.size() >= 1 && isHelp(args.first())) || (args.size() == 2 && isHelp(args.last()))) {
-        out(QString::fromLatin1(kUsage));
-        return 0;
+    MessageVoice voice(messages::languageFor(QLocale::system().language()));
+    const QList<Command> table = commandTable(online);
+    // Program-wide options stand before the command ("--lang" after it is
+    // the language number of dtd, new and rename-entity).
+    while (!args.isEmpty() && args.first().startsWith(u'-')) {
+        const QString option = args.takeFirst();
+        if (isHelp(option))
+            return help(table, {});
+        if (option == QLatin1String("--version")) {
+            out(QStringLiteral("quillon-cli " QUILLON_VERSION "\n"));
+            return 0;
+        }
+        if (option == QLatin1String("--lang")) {
+            if (args.isEmpty())
+                return fail(QString(), Message(msg::CliNeedsValue, option));
+            const QString pack = args.takeFirst();
+            if (Status loaded = voice.usePack(pack); !loaded)
+                return fail(pack, loaded, 2);
+            continue;
+        }
+        return fail(QString(), Message(msg::CliUnknownOption, option));
     }
-    if (args.size() == 1 && args.first() == QLatin1String("--version")) {
-        out(QStringLiteral("quillon-cli " QUILLON_VERSION "\n"));
-        return 0;
+    if (args.isEmpty())
+        return fail(QString(), Message(msg::CliNeedsCommand));
+    const QString word = args.takeFirst();
+    if (word == QLatin1String("help"))
+        return help(table, args);
+    for (const Command &c : table) {
+        if (c.path == word) {
+            CommandLine line = c.declare();
+            return runParsed(line, args, c.run);
+        }
     }
-    if (args.isEmpty()) {
-        err(QString::fromLatin1(kUsage));
-        return 2;
+    const QList<Command> group = groupOf(table, word);
+    if (group.isEmpty())
+        return fail(QString(), Message(msg::CliUnknownCommand, word));
+    const int at = group.first().actionAt;
+    const QString action = args.value(at);
+    for (const Command &c : group) {
+        if (!action.startsWith(u'-') && c.path == word + u' ' + action) {
+            args.removeAt(at);
+            CommandLine line = c.declare();
+            if (at == 1)
+                line.actionAfterFirstOperand();
+            return runParsed(line, args, c.run);
+        }
     }
-    const QString command = args.takeFirst();
-    if (command == QLatin1String("ls"))
-        return runLs(args);
-    if (command == QLatin1String("hidden"))
-        return runHidden(withoutDataOption(args));
-    if (command == QLatin1String("mif"))
-        return runMif(withoutDataOption(args));
-    if (command == QLatin1String("svgb"))
-        return runSvgb(withoutDataOption(args));
-    if (command == QLatin1String("nvg"))
-        return runNvg(withoutDataOption(args));
-    if (command == QLatin1String("settings"))
-        return runSettings(args);
-    if (command == QLatin1String("lang"))
-        return runLang(args);
-    if (command == QLatin1String("save"))
-        return runSave(args);
-    if (command == QLatin1String("dtd")) {
-        const QString action = args.value(1);
-        if (action == QLatin1String("remove-lang") || action == QLatin1String("add-file"))
-            return runDtdLanguageFiles(args);
-        return runDtd(args);
-    }
-    if (command == QLatin1String("new-folder"))
-        return runNewFolder(args);
-    if (command == QLatin1String("new-app"))
-        return runNewApp(args);
-    if (command == QLatin1String("new-url"))
-        return runNewUrl(args);
-    if (command == QLatin1String("delete"))
-        return runDelete(args);
-    if (command == QLatin1String("rename"))
-        return runRename(args);
-    if (command == QLatin1String("rename-entity"))
-        return runRenameEntity(args);
-    if (command == QLatin1String("move"))
-        return runMove(args);
-    if (command == QLatin1String("reorder"))
-        return runReorder(args);
-    if (command == QLatin1String("names"))
-        return runNames(args);
-    if (command == QLatin1String("props"))
-        return runProps(args);
-    if (command == QLatin1String("icon"))
-        return runIcon(args);
-    if (command == QLatin1String("new"))
-        return runNewFile(args);
-    if (command == QLatin1String("convert"))
-        return runConvert(args);
-    if (command == QLatin1String("info"))
-        return runInfo(args);
-    if (command == QLatin1String("clean"))
-        return runClean(args);
-    if (command == QLatin1String("sync") || command == QLatin1String("update") ||
-        command == QLatin1String("release")) {
-        const char *symbol = command == QLatin1String("sync")     ? kSyncSymbol
-                             : command == QLatin1String("update") ? kUpdateSymbol
-                                                                  : kReleaseSymbol;
-        OnlineCommandFunction runOnline = command == QLatin1String("sync")     ? online.sync
-                                          : command == QLatin1String("update") ? online.update
-                                                                               : online.release;
-        if (!runOnline)
-            runOnline = reinterpret_cast<OnlineCommandFunction>(
-                loadModuleFunction(kOnlineModule, symbol, command));
-        return runOnline ? runOnline(args) : 1;
-    }
-    err(QStringLiteral("unknown command: %1\n%2").arg(command, QString::fromLatin1(kUsage)));
-    return 2;
+    if (std::any_of(args.begin(), args.end(), isHelp))
+        return help(table, {word});
+    const QString actions = actionsOf(group).join(QStringLiteral(", "));
+    if (action.isEmpty() || action.startsWith(u'-'))
+        return fail(word, Message(msg::CliNeedsAction, actions));
+    return fail(word, Message(msg::CliUnknownAction, action, actions));
 }
 
 } // namespace cli

@@ -2,6 +2,7 @@
 // program's arguments, the tests with theirs.
 #pragma once
 
+#include "cli/commands.h"
 #include "cli/online/onlinemodule.h"
 
 #include <QStringList>
@@ -14,11 +15,16 @@ struct OnlineCommands
 {
     OnlineCommandFunction sync = nullptr;
     OnlineCommandFunction update = nullptr;
-    OnlineCommandFunction release = nullptr;
+    OnlineCommandFunction releaseKeygen = nullptr;
+    OnlineCommandFunction releaseSign = nullptr;
 };
 
+// Every command of the program, as run() dispatches on them.
+QList<Command> commandTable(const OnlineCommands &online = {});
+
 // Runs the command args names (args without the program's name) and
-// returns the process exit code; --help and unknown commands included.
+// returns the process exit code; --help, --version, --lang FILE.lng
+// (before the command) and unknown commands included.
 int run(QStringList args, const OnlineCommands &online = {});
 
 } // namespace cli

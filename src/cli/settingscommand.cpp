@@ -5,15 +5,12 @@
 #include "persistence/settingsfile.h"
 #include "platform/datafolder.h"
 
+#include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
 
 namespace {
-
-const char *kUsage = "usage: quillon-cli settings [--data DIR] [--json] [--screen W:H:WORKAREA_H]\n"
-                     "       quillon-cli settings --data DIR --write [--set SECTION/KEY=VALUE]... "
-                     "[--screen W:H:WORKAREA_H]";
 
 struct SettingsArgs
 {
@@ -35,55 +32,35 @@ Result<settingsfile::Machine> parseScreen(const QString &text)
         ok = ok && values[i] > 0;
     }
     if (!ok)
-        return Result<settingsfile::Machine>::failure(
-            QStringLiteral("--screen needs WIDTH:HEIGHT:WORKAREA_HEIGHT, got \"%1\"").arg(text));
+        return Result<settingsfile::Machine>::failure(Message(msg::CliBadScreen, text));
     m.screenWidth = values[0];
     m.screenHeight = values[1];
     m.workAreaHeight = values[2];
     return m;
 }
 
-Result<SettingsArgs> parseArgs(QStringList args)
+Result<SettingsArgs> parseArgs(const cli::CommandLine &line)
 {
     SettingsArgs a;
     a.machine.systemLanguage = QLocale::system().language();
-    while (!args.isEmpty()) {
-        const QString arg = args.takeFirst();
-        if (arg == QLatin1String("--json")) {
-            a.json = true;
-        } else if (arg == QLatin1String("--write")) {
-            a.write = true;
-        } else if (arg == QLatin1String("--data") || arg == QLatin1String("--screen") ||
-                   arg == QLatin1String("--set")) {
-            if (args.isEmpty())
-                return Result<SettingsArgs>::failure(QStringLiteral("%1 needs a value").arg(arg));
-            const QString v = args.takeFirst();
-            if (arg == QLatin1String("--set")) {
-                a.sets.append(v);
-            } else if (arg == QLatin1String("--data")) {
-                a.dataDir = v;
-            } else {
-                auto screen = parseScreen(v);
-                if (!screen)
-                    return Result<SettingsArgs>::failure(screen.error());
-                const auto language = a.machine.systemLanguage;
-                a.machine = screen.value();
-                a.machine.systemLanguage = language;
-            }
-        } else {
-            return Result<SettingsArgs>::failure(
-                QStringLiteral("unexpected argument %1\n%2").arg(arg, QString::fromLatin1(kUsage)));
-        }
+    a.json = line.isSet(QStringLiteral("json"));
+    a.write = line.isSet(QStringLiteral("write"));
+    a.dataDir = line.value(QStringLiteral("data"));
+    a.sets = line.values(QStringLiteral("set"));
+    if (line.isSet(QStringLiteral("screen"))) {
+        auto screen = parseScreen(line.value(QStringLiteral("screen")));
+        if (!screen)
+            return Result<SettingsArgs>::failure(screen.status());
+        const auto language = a.machine.systemLanguage;
+        a.machine = screen.value();
+        a.machine.systemLanguage = language;
     }
     // Writing into whatever data folder the environment names would be an
     // easy way to overwrite a real user's settings by accident.
     if (!a.sets.isEmpty() && !a.write)
-        return Result<SettingsArgs>::failure(
-            QStringLiteral("--set is written only with --write\n%1")
-                .arg(QString::fromLatin1(kUsage)));
+        return Result<SettingsArgs>::failure(Message(msg::CliSetNeedsWrite));
     if (a.write && a.dataDir.isEmpty())
-        return Result<SettingsArgs>::failure(
-            QStringLiteral("--write needs --data DIR\n%1").arg(QString::fromLatin1(kUsage)));
+        return Result<SettingsArgs>::failure(Message(msg::CliWriteNeedsData));
     return a;
 }
 
@@ -96,13 +73,11 @@ QString displayText(const QVariant &v)
 
 } // namespace
 
-int runSettings(const QStringList &rawArgs)
+int runSettings(const cli::CommandLine &line)
 {
-    auto parsed = parseArgs(rawArgs);
-    if (!parsed) {
-        cli::err(QStringLiteral("settings: ") + parsed.error());
-        return 2;
-    }
+    auto parsed = parseArgs(line);
+    if (!parsed)
+        return cli::fail(line.path(), parsed.status());
     const SettingsArgs &args = parsed.value();
     const QString dataFolder = platform::resolveDataFolder(args.dataDir);
     settingsfile::LoadOutcome loaded = settingsfile::loadSettings(dataFolder, args.machine);
@@ -112,46 +87,33 @@ int runSettings(const QStringList &rawArgs)
         for (const QString &set : args.sets) {
             const qsizetype slash = set.indexOf(QLatin1Char('/'));
             const qsizetype eq = set.indexOf(QLatin1Char('='));
-            if (slash <= 0 || eq < slash + 2) {
-                cli::err(
-                    QStringLiteral("settings: --set needs SECTION/KEY=VALUE, got \"%1\"").arg(set));
-                return 2;
-            }
+            if (slash <= 0 || eq < slash + 2)
+                return cli::fail(line.path(), Message(msg::CliBadSet, set));
             const Status applied =
                 settingsfile::setNamedValue(loaded.settings, set.left(slash),
                                             set.mid(slash + 1, eq - slash - 1), set.mid(eq + 1));
-            if (!applied) {
-                cli::err(QStringLiteral("settings: ") + applied.error());
-                return 2;
-            }
+            if (!applied)
+                return cli::fail(line.path(), applied, 2);
         }
         const Status saved = settingsfile::saveSettings(dataFolder, loaded.settings);
-        if (!saved) {
-            cli::err(saved.error());
-            return 1;
-        }
+        if (!saved)
+            return cli::fail(dataFolder, saved, 1);
         return 0;
     }
 
     if (loaded.firstStart) {
-        cli::err(
-            QStringLiteral(
-                "settings: no %1 in \"%2\": first-start values (screen %3x%4, work area height %5)")
-                .arg(settingsfile::kFileName, dataFolder)
-                .arg(args.machine.screenWidth)
-                .arg(args.machine.screenHeight)
-                .arg(args.machine.workAreaHeight));
+        cli::say(dataFolder, Message(msg::CliSettingsFirstStart, settingsfile::kFileName,
+                                     args.machine.screenWidth, args.machine.screenHeight,
+                                     args.machine.workAreaHeight));
     } else if (loaded.fellBack) {
-        cli::err(
-            loaded.errorKey.isEmpty()
-                ? QStringLiteral("settings: %1 could not be read: fallback values applied")
-                      .arg(settingsfile::kFileName)
-                : QStringLiteral("settings: %1: the value of %2 is not a number: reading stopped "
-                                 "there, fallback values applied")
-                      .arg(settingsfile::kFileName, loaded.errorKey));
+        cli::say(QDir(dataFolder).filePath(settingsfile::kFileName),
+                 loaded.errorKey.isEmpty()
+                     ? Message(msg::CliSettingsUnreadable, settingsfile::kFileName)
+                     : Message(msg::CliSettingsNotANumber, loaded.errorKey));
     }
 
-    const QList<settingsfile::NamedValue> values = settingsfile::namedValues(loaded.settings);
+    const QList<settingsfile::NamedValue> values =
+        settingsfile::namedValues(loaded.settings, dataFolder);
     if (args.json) {
         QJsonObject root;
         for (const auto &nv : values) {
@@ -173,4 +135,24 @@ int runSettings(const QStringList &rawArgs)
     }
     cli::out(text);
     return 0;
+}
+
+void cli::addSettingsCommands(QList<Command> &to)
+{
+    to.append({QStringLiteral("settings"),
+               [] {
+                   return CommandLine(QStringLiteral("settings"), QString(),
+                                      QStringLiteral("the value of every set.ini key as the editor "
+                                                     "starts with it, or set.ini written"))
+                       .dataOption()
+                       .jsonOption()
+                       .value(QStringLiteral("screen"), QStringLiteral("W:H:WORKAREA_H"),
+                              QStringLiteral("the screen the first-start values are made for"))
+                       .flag(QStringLiteral("write"),
+                             QStringLiteral("write set.ini into --data DIR"))
+                       .repeated(QStringLiteral("set"), QStringLiteral("SECTION/KEY=VALUE"),
+                                 QStringLiteral("a value to write (with --write)"))
+                       .operandCount(0, 0);
+               },
+               runSettings});
 }

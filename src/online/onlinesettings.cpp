@@ -1,26 +1,30 @@
 #include "online/onlinesettings.h"
 
 #include "base/inifile.h"
+#include "platform/datafolder.h"
 
-#include <QDir>
+#include <QFileInfo>
 #include <QProcessEnvironment>
 #include <algorithm>
 #include <functional>
 #include <limits>
 
-const QString OnlineSettings::kSection = QStringLiteral("Online");
+using setini::Key;
+
 const char *const OnlineSettings::kBuiltInReleaseKey = "";
 
 namespace {
-const QString kSetIni = QStringLiteral("set.ini");
+const QString kServerVariable = QStringLiteral("QUILLON_SERVER_BASE");
+const QString kTimeoutVariable = QStringLiteral("QUILLON_NET_TIMEOUT_MS");
 
-bool truthy(const QString &v)
+QString setIniPath(const QString &dataFolder)
 {
-    bool isNumber = false;
-    const int n = v.trimmed().toInt(&isNumber);
-    if (isNumber)
-        return n != 0;
-    return v.trimmed().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+    return platform::dataFile(dataFolder, QString::fromLatin1(setini::kFileName));
+}
+
+int numberOf(const IniFile &ini, Key key)
+{
+    return setini::number(ini, key).value_or(setini::defaultNumber(key));
 }
 } // namespace
 
@@ -33,54 +37,40 @@ Result<QString> OnlineSettings::checkedBase(const QString &text)
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) ||
         url.host().isEmpty() || !url.userInfo().isEmpty() || url.hasQuery() || url.hasFragment())
-        return Result<QString>::failure(
-            QStringLiteral("\"%1\" is not a server address (http:// or https:// and a host)")
-                .arg(text));
+        return Result<QString>::failure(Message(msg::ServerAddressRefused, text));
     return base;
+}
+
+QUrl OnlineSettings::checkedPage(const QString &text)
+{
+    const QUrl page(text.trimmed(), QUrl::StrictMode);
+    if (page.isValid() && !page.host().isEmpty() &&
+        (page.scheme() == QLatin1String("https") || page.scheme() == QLatin1String("http")))
+        return page;
+    return {};
 }
 
 OnlineSettings OnlineSettings::load(const QString &dataFolder)
 {
     OnlineSettings s;
     s.releaseKey = QByteArray::fromBase64(kBuiltInReleaseKey);
-    if (Result<IniFile> ini = IniFile::load(QDir(dataFolder).filePath(kSetIni))) {
+    if (Result<IniFile> ini = IniFile::load(setIniPath(dataFolder))) {
         const IniFile &f = ini.value();
-        if (auto v = f.value(kSection, QStringLiteral("ServerBase")))
-            s.serverBase = *v;
-        if (auto v = f.value(kSection, QStringLiteral("ReleaseKey")); v && !v->trimmed().isEmpty())
-            s.releaseKey = QByteArray::fromBase64(v->trimmed().toLatin1());
-        if (auto v = f.value(kSection, QStringLiteral("TimeoutMs"))) {
-            bool ok = false;
-            const int ms = v->trimmed().toInt(&ok);
-            if (ok && ms > 0)
-                s.timeoutMs = ms;
-        }
-        auto number = [&](const char *key, int low, int high, int *target) {
-            if (auto v = f.value(kSection, QString::fromLatin1(key))) {
-                bool isNumber = false;
-                const qint64 n = v->trimmed().toLongLong(&isNumber);
-                if (isNumber)
-                    *target = int(std::clamp<qint64>(n, low, high));
-            }
-        };
-        number("DeadlineMs", 0, 24 * 3600 * 1000, &s.deadlineMs);
-        number("SyncByteCapMB", 1, 4096, &s.syncByteCapMb);
-        number("SyncPictureCap", 1, 20000, &s.syncPictureCap);
-        if (auto v = f.value(kSection, QStringLiteral("IconPage"))) {
-            // Only a web page is opened from here, never a local file or program.
-            const QUrl page(v->trimmed(), QUrl::StrictMode);
-            if (page.isValid() && !page.host().isEmpty() &&
-                (page.scheme() == QLatin1String("https") || page.scheme() == QLatin1String("http")))
-                s.iconPage = page;
-        }
-        if (auto v = f.value(kSection, QStringLiteral("AutosyncAsked")))
-            s.autosyncAsked = truthy(*v);
+        s.serverBase = setini::text(f, Key::ServerBase);
+        if (const QString key = setini::text(f, Key::ReleaseKey).trimmed(); !key.isEmpty())
+            s.releaseKey = QByteArray::fromBase64(key.toLatin1());
+        s.timeoutMs = numberOf(f, Key::TimeoutMs);
+        s.deadlineMs = numberOf(f, Key::DeadlineMs);
+        s.syncByteCapMb = numberOf(f, Key::SyncByteCapMb);
+        s.syncPictureCap = numberOf(f, Key::SyncPictureCap);
+        s.iconPage = checkedPage(setini::text(f, Key::IconPage));
+        s.autosyncAsked = setini::flag(f, Key::AutosyncAsked);
     }
     const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    if (env.contains(QStringLiteral("QUILLON_SERVER_BASE")))
-        s.serverBase = env.value(QStringLiteral("QUILLON_SERVER_BASE"));
+    if (env.contains(kServerVariable))
+        s.serverBase = env.value(kServerVariable);
     bool ok = false;
-    const int ms = env.value(QStringLiteral("QUILLON_NET_TIMEOUT_MS")).toInt(&ok);
+    const int ms = env.value(kTimeoutVariable).toInt(&ok);
     if (ok && ms > 0)
         s.timeoutMs = ms;
     // An address the program cannot use is no server at all, rather than a
@@ -89,7 +79,7 @@ OnlineSettings OnlineSettings::load(const QString &dataFolder)
         const Result<QString> base = checkedBase(s.serverBase);
         s.serverBase = base ? base.value() : QString();
         if (!base)
-            s.serverProblem = base.error();
+            s.serverProblem = base.status().message();
     } else {
         s.serverBase.clear();
     }
@@ -101,12 +91,12 @@ namespace {
 // set.ini changed in place: every line the change does not set stays.
 Status updateSetIni(const QString &dataFolder, const std::function<void(IniFile &)> &change)
 {
-    const QString path = QDir(dataFolder).filePath(kSetIni);
+    const QString path = setIniPath(dataFolder);
     IniFile ini;
     if (QFileInfo::exists(path)) {
         Result<IniFile> existing = IniFile::load(path);
         if (!existing)
-            return Status::failure(existing.error());
+            return existing.status();
         ini = existing.take();
     }
     change(ini);
@@ -118,8 +108,7 @@ Status updateSetIni(const QString &dataFolder, const std::function<void(IniFile 
 Status OnlineSettings::saveAutosyncAsked(const QString &dataFolder, bool asked)
 {
     return updateSetIni(dataFolder, [asked](IniFile &ini) {
-        ini.setValue(kSection, QStringLiteral("AutosyncAsked"),
-                     asked ? QStringLiteral("-1") : QStringLiteral("0"));
+        setini::write(ini, Key::AutosyncAsked, setini::flagText(asked));
     });
 }
 
@@ -130,13 +119,13 @@ Status OnlineSettings::saveServer(const QString &dataFolder, const QString &serv
     if (!serverBase.trimmed().isEmpty()) {
         const Result<QString> checked = checkedBase(serverBase.trimmed());
         if (!checked)
-            return Status::failure(checked.error());
+            return checked.status();
         base = checked.value();
     }
     return updateSetIni(dataFolder, [&base, timeoutMs](IniFile &ini) {
-        ini.setValue(kSection, QStringLiteral("ServerBase"), base);
-        ini.setValue(kSection, QStringLiteral("TimeoutMs"),
-                     QString::number(std::clamp(timeoutMs, kMinTimeoutMs, kMaxTimeoutMs)));
+        setini::write(ini, Key::ServerBase, base);
+        setini::write(ini, Key::TimeoutMs,
+                      QString::number(setini::clamp(Key::TimeoutMs, timeoutMs)));
     });
 }
 
@@ -152,12 +141,14 @@ QUrl OnlineSettings::url(const QString &path) const
     return QUrl(serverBase + path, QUrl::StrictMode);
 }
 
-QString OnlineSettings::noServerText() const
+Message OnlineSettings::noServerMessage() const
 {
     if (!serverProblem.isEmpty())
-        return QStringLiteral("The server address in set.ini [Online] ServerBase (or "
-                              "QUILLON_SERVER_BASE) is refused: %1. Nothing was sent.")
-            .arg(serverProblem);
-    return QStringLiteral("No server is set: set ServerBase in the [Online] section of set.ini "
-                          "(or QUILLON_SERVER_BASE). Nothing was sent.");
+        return Message(msg::NetServerRefused, serverProblem);
+    return Message(msg::NetNoServer);
+}
+
+QString OnlineSettings::noServerText() const
+{
+    return messages::render(noServerMessage(), MessageLanguage::English);
 }

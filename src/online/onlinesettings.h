@@ -3,15 +3,15 @@
 #pragma once
 
 #include "base/result.h"
+#include "base/setinitable.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QUrl>
 
+// The keys, their ranges and defaults are those of set.ini's table.
 struct OnlineSettings
 {
-    static const QString kSection; // "Online"
-
     // The server's base address (http:// or https://, e.g.
     // "https://example.org"); empty: no server, nothing is sent.
     QString serverBase;
@@ -20,34 +20,32 @@ struct OnlineSettings
     QByteArray releaseKey;
     // Transfer timeout of every request, in milliseconds: the longest wait
     // for the next byte.
-    int timeoutMs = 30000;
-    // [Online] DeadlineMs: the longest a whole request may take (connect,
-    // headers and body); 0 in set.ini or unset: four times timeoutMs.
-    int deadlineMs = 0;
-    // [Online] SyncByteCapMB and SyncPictureCap: what one synchronisation run
-    // may download in pictures, in megabytes and in pictures.
-    int syncByteCapMb = 64;
-    int syncPictureCap = 2000;
-    // [Online] IconPage: the web page of icon packs ("Скачать иконки");
-    // empty when unset or not an http(s) address.
+    int timeoutMs = setini::defaultNumber(setini::Key::TimeoutMs);
+    // The longest a whole request may take (connect, headers and body); 0:
+    // four times timeoutMs.
+    int deadlineMs = setini::defaultNumber(setini::Key::DeadlineMs);
+    // What one synchronisation run may download in pictures, in megabytes
+    // and in pictures.
+    int syncByteCapMb = setini::defaultNumber(setini::Key::SyncByteCapMb);
+    int syncPictureCap = setini::defaultNumber(setini::Key::SyncPictureCap);
+    // The web page of icon packs ("Скачать иконки"); empty when unset or not
+    // an http(s) address.
     QUrl iconPage;
     // Whether the user has been asked once about automatic synchronisation.
     bool autosyncAsked = false;
 
-    // set.ini's [Online] keys ServerBase, ReleaseKey (base64), TimeoutMs,
-    // DeadlineMs, SyncByteCapMB, SyncPictureCap, AutosyncAsked;
-    // QUILLON_SERVER_BASE and QUILLON_NET_TIMEOUT_MS override. Numbers out of
-    // range are clamped.
-    // A missing set.ini gives the defaults.
+    // set.ini's online keys; QUILLON_SERVER_BASE and QUILLON_NET_TIMEOUT_MS
+    // override. Numbers out of range are clamped, a number that is no number
+    // takes its default. A missing set.ini gives the defaults.
     static OnlineSettings load(const QString &dataFolder);
-    // Writes AutosyncAsked into set.ini, keeping every other line.
+    // Writes whether the user was asked into set.ini, keeping every other line.
     static Status saveAutosyncAsked(const QString &dataFolder, bool asked);
-    // Writes ServerBase (empty: no server) and TimeoutMs into set.ini,
-    // keeping every other line; an address checkedBase refuses is refused
-    // with its reason and nothing is written.
+    // Writes the server address (empty: no server) and the timeout
+    // (clamped) into set.ini, keeping every other line; an address
+    // checkedBase refuses is refused with its reason and nothing is written.
     static Status saveServer(const QString &dataFolder, const QString &serverBase, int timeoutMs);
-    static constexpr int kMinTimeoutMs = 1000;
-    static constexpr int kMaxTimeoutMs = 600000;
+    static constexpr int kMinTimeoutMs = setini::entry(setini::Key::TimeoutMs).minimum;
+    static constexpr int kMaxTimeoutMs = setini::entry(setini::Key::TimeoutMs).maximum;
 
     // The built-in release key (base64). Empty until the project publishes
     // its release key; a set.ini key overrides it.
@@ -59,12 +57,17 @@ struct OnlineSettings
     qint64 syncByteCap() const { return qint64(syncByteCapMb) * 1024 * 1024; }
     // serverBase + path ("/downloads/..."); path may carry a query.
     QUrl url(const QString &path) const;
-    // A ServerBase that was set but refused (why), else empty.
-    QString serverProblem;
+    // Why a server address that was set is refused, else empty.
+    Message serverProblem;
 
-    // The text shown when no server is set, or why the one set is refused.
+    // Why nothing can be sent: no server set, or the one set is refused.
+    Message noServerMessage() const;
+    // The same in English, for the callers that still pass plain text on.
     QString noServerText() const;
     // A base address the program accepts: http or https with a host and no
     // user information, query or fragment. Returns it without a trailing "/".
     static Result<QString> checkedBase(const QString &text);
+    // A web page the program may open: http or https with a host (never a
+    // local file, a program or a script address); invalid when refused.
+    static QUrl checkedPage(const QString &text);
 };

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "base/result.h"
+#include "base/setinitable.h"
 #include "mif/miftools.h"
 
 #include <QDate>
@@ -18,48 +19,47 @@ struct DtdLookupOptions;
 enum class IconSizeChoice { Custom, Automatic };                 // RadioButton7, RadioButton6
 enum class IconsPerRowChoice { Three, Four, Custom, Automatic }; // RadioButton1, 2, 5, 8
 
-// Every value of set.ini. A default-constructed value holds what the settings
-// window shows before anything is read; keys that a failed read never reached
-// keep these values.
+// The options set.ini holds, as the rest of the program uses them; which key
+// is which field, and how each is read and written, comes from the table of
+// set.ini keys (base/setinitable.h). A default-constructed value holds what
+// the settings window shows before anything is read; keys that a failed read
+// never reached keep these values.
 struct Settings
 {
-    // [Settings]
-    int selectionSize = 14;           // SelectionSize, TForm2.Edit3
-    int selectionColor = 65535;       // SelectionColor, 0x00BBGGRR, TForm2.Shape1 (yellow)
-    int selectionHeaderColor = 32896; // SelectionHeaderColor, TForm2.Shape2 (olive)
-    int scrollSpeed = 5;              // ScrollSpeed, TForm2.Edit2
-    QString iconLabelFont = QStringLiteral("Times New Roman"); // IconLabelFont, edtfontname
-    int iconLabelFontSize = 8;                                 // IconLabelFontSize, EdtFontSize
-    bool saveInZip = false;                                    // SaveInZip, CheckBox3
-    bool autoCheckUpd = false;               // AutoCheckUpd (a variable; first start turns it on)
-    bool structureDir = true;                // structureDir, CheckBox4
-    bool dtdTake = true;                     // dtdtake, CheckBox6
-    bool dtdLabel = false;                   // dtdlabel, CheckBox7
-    bool border = false;                     // border, CheckBox8
-    QString defLngId = QStringLiteral("16"); // deflngid, Edit4 (text: "01" stays "01")
-    IconSizeChoice iconSizeChoice = IconSizeChoice::Custom;   // IconAutoSize
-    int iconSize = 72;                                        // IconSize, SpnImsize
-    bool ignoreDtdAsk = false;                                // ignoredtdask: stored only
-    IconsPerRowChoice iconsPerRow = IconsPerRowChoice::Three; // NumRow
-    int customIconsPerRow = 5;                                // Edit5
-    bool autoSync = true;                                     // autosync, CheckBox9
-    QString langFile;                                         // Langfile ("" = built-in Russian)
-    // PlainPane: the text pane without highlighting, the fallback where the
-    // rich pane misbehaves (kept from the Wine mode, which Linux does not need).
+    int selectionSize = 14;
+    int selectionColor = 65535;       // 0x00BBGGRR: yellow
+    int selectionHeaderColor = 32896; // olive
+    int scrollSpeed = 5;
+    QString iconLabelFont = QStringLiteral("Times New Roman");
+    int iconLabelFontSize = 8;
+    bool saveInZip = false;
+    bool autoCheckUpd = false; // a variable of the start; the first start turns it on
+    bool structureDir = true;
+    bool dtdTake = true;
+    bool dtdLabel = false;
+    bool border = false;
+    QString defLngId = QStringLiteral("16"); // text: "01" stays "01"
+    IconSizeChoice iconSizeChoice = IconSizeChoice::Custom;
+    int iconSize = 72;
+    bool ignoreDtdAsk = false; // stored only
+    IconsPerRowChoice iconsPerRow = IconsPerRowChoice::Three;
+    int customIconsPerRow = 5;
+    bool autoSync = true;
+    QString langFile; // "" = built-in Russian
     bool plainPane = false;
-    // PhoneIcons: a tile whose element names an icon of a MIF the opened
-    // firmware holds shows that icon, as the phone does.
     bool phoneIcons = true;
-    // [MainForm]
     int mainWidth = 345;
     int mainHeight = 562;
     int mainTop = 0;
     int mainLeft = 0;
-    // [SVGForm]
     int svgWidth = 523;
     int svgHeight = 486;
-    bool compressSvg = false;  // compressvg, TSVGForm.CheckBox1
-    bool uncompressSvg = true; // uncompressvg, TSVGForm.CheckBox2
+    bool compressSvg = false;
+    bool uncompressSvg = true;
+    // Keys whose readers live elsewhere ([Online], [MIF]) as a set-by-name
+    // gave them: saveSettings writes them as they are. Nothing else fills
+    // it, so the editor never writes back values it did not change.
+    QList<std::pair<setini::Key, QString>> setByName;
 
     // Icons per row as set.ini's NumRow holds it: -1 automatic, else the count.
     int numRow() const;
@@ -70,37 +70,19 @@ struct Settings
 
 namespace settingsfile {
 
-inline const QString kFileName = QStringLiteral("set.ini");
+inline const QString kFileName = QString::fromLatin1(setini::kFileName);
 // The minimum width of the main window; wider means extended mode.
 constexpr int kMainMinWidth = 345;
 
-// The range of every number set.ini holds: a value outside is clamped into
-// it when read, so no hand-edited file can reach the grid's arithmetic with
-// an absurd count or size. The settings window's controls and
-// `quillon-cli settings --set` take their limits from the same table. NumRow
-// also takes -1 (automatic) below its range.
-struct IntRange
-{
-    QString section;
-    QString key;
-    int minimum = 0;
-    int maximum = 0;
-    bool contains(int v) const { return v >= minimum && v <= maximum; }
-};
-constexpr int kMaxIconSize = 512;
-constexpr int kMaxIconsPerRow = 64;
-constexpr int kAutomaticPerRow = -1;
-const QList<IntRange> &rangeTable();
-// The range of a key (letter case ignored); nullopt for keys that are no numbers.
-std::optional<IntRange> rangeOf(const QString &section, const QString &key);
-// value clamped into the key's range (NumRow keeps -1).
-int clampToRange(const QString &section, const QString &key, int value);
-// Empty when every number of settings lies in its range; else the first key outside.
-QString rangeProblem(const Settings &settings);
-
-// Whether a boolean text of set.ini is true: "0" false, any other integer
-// true, true/false in any case; nullopt for anything else.
-std::optional<bool> parseBool(const QString &text);
+// Every number is clamped into the table's range when read, so no
+// hand-edited file can reach the grid's arithmetic with an absurd count or
+// size; the settings window's controls and `quillon-cli settings --set`
+// take their limits from the same table.
+constexpr int kMaxIconSize = setini::entry(setini::Key::IconSize).maximum;
+constexpr int kMaxIconsPerRow = setini::entry(setini::Key::NumRow).maximum;
+constexpr int kAutomaticPerRow = *setini::entry(setini::Key::NumRow).automatic;
+// The first number of settings outside its range, nullopt when all lie in it.
+std::optional<setini::Key> keyOutOfRange(const Settings &settings);
 
 // Path of set.ini in dataFolder (an existing file in another letter case wins).
 QString settingsPath(const QString &dataFolder);
@@ -139,37 +121,37 @@ std::optional<QString> namedLanguageFile(const QString &dataFolder);
 // garbled file gives the first-start or fallback values).
 LoadOutcome loadSettings(const QString &dataFolder, const Machine &machine);
 
-// Writes set.ini into dataFolder atomically, keeping keys the program does
-// not own. On failure the message the user sees.
+// Writes set.ini into dataFolder atomically in the table's order, keeping
+// keys and sections the program does not own where they were.
 Status saveSettings(const QString &dataFolder, const Settings &settings);
-inline const QString kSaveErrorMessage = QStringLiteral(
-    "При сохранении настроек программы произошла ошибка записи в файл \"set.ini\"\r\n"
-    "Настройки не были сохранены!");
 
 // True when the daily synchronisation is on and today is another day than the
 // last run.
 bool autoSyncDue(bool autoSync, const QDate &lastRun, const QDate &today);
 
-// The settings under their set.ini names in the reading order, for display:
-// integers, booleans and strings, NumRow as -1/3/4/count, IconSize as the
-// tile size whichever choice is on.
+// Every key of set.ini's table under its name, section by section in the
+// table's order, for display: integers, booleans and strings. The options
+// come from settings (NumRow as -1/3/4/count, IconSize as the tile size
+// whichever choice is on); the keys other parts read ([Online], [MIF]) as
+// dataFolder's set.ini holds them, numbers clamped and defaults for the
+// missing ones (without dataFolder: the options only).
 struct NamedValue
 {
     QString section;
     QString key;
     QVariant value;
 };
-QList<NamedValue> namedValues(const Settings &settings);
+QList<NamedValue> namedValues(const Settings &settings, const QString &dataFolder = {});
 
 // The settings the DTD name lookup follows (dtdtake, dtdlabel, deflngid).
 DtdLookupOptions dtdLookupOptions(const Settings &settings);
 
 // [MIF] ToolsDir and ToolLauncher of dataFolder's set.ini (empty when absent).
 miftools::Tools mifTools(const QString &dataFolder);
-// Sets one key of set.ini (as namedValues names it, letter case ignored)
-// from its text: a number inside the key's range, a boolean as set.ini
-// writes it, or a text. An unknown key or a value out of range or of the
-// wrong kind is refused with a message and settings stay as they were.
+// Sets one key of set.ini's table (letter case ignored) from its text: a
+// number inside the key's range, a flag as set.ini writes it, or a text of
+// the key's kind. An unknown key or a value out of range or of the wrong
+// kind is refused and settings stay as they were.
 Status setNamedValue(Settings &settings, const QString &section, const QString &key,
                      const QString &value);
 

@@ -53,7 +53,7 @@ void copyMissingDefaults(const QString &dataFolder, const QString &root, QList<M
 bool seeded(const QString &dataFolder)
 {
     const QStringList files = QDir(dataFolder).entryList(QDir::Files | QDir::Hidden);
-    return hasFileCaseInsensitive(files, QStringLiteral("set.ini")) &&
+    return hasFileCaseInsensitive(files, settingsfile::kFileName) &&
            hasFileCaseInsensitive(files, AppNameDatabase::kUidsFile);
 }
 

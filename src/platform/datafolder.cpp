@@ -1,5 +1,7 @@
 #include "platform/datafolder.h"
 
+#include "platform/pathresolver.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -49,6 +51,12 @@ QString defaultsFolder()
     const QString path = QDir::cleanPath(QCoreApplication::applicationDirPath() +
                                          QStringLiteral("/../share/quillon/defaults"));
     return QFileInfo(path).isDir() ? path : QString();
+}
+
+QString dataFile(const QString &dataFolder, const QString &name)
+{
+    const QString found = resolveName(dataFolder, name);
+    return found.isEmpty() ? QDir(dataFolder).filePath(name) : found;
 }
 
 QString tempFolder(const QString &dataFolder)

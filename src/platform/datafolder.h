@@ -17,6 +17,10 @@ QString resolveDataFolder(const QString &override = {});
 // and as the build lays it out); empty when there is none.
 QString defaultsFolder();
 
+// The data folder's file called name: its spelling on disk in any letter
+// case (a folder copied from Windows), else name as given.
+QString dataFile(const QString &dataFolder, const QString &name);
+
 // The data folder's own temporary folder ("temp").
 QString tempFolder(const QString &dataFolder);
 

@@ -170,7 +170,7 @@ TEST(CliDocument, ConvertSaysWhatGoesAndADryRunWritesNothing)
 
     r = runCli({"convert", menu, "--to", "appshell", "--keep-hidden"}, data.path());
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_TRUE(r.err.contains("convert: removes: ")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(": removes: ")) << r.err.toStdString();
     EXPECT_EQ(readAll(dir.filePath(QStringLiteral("Private/10202be9/101F8847.old.txt"))),
               readAll(hidden));
     EXPECT_TRUE(QFile::exists(content + QStringLiteral("/appshelldata.xml")));

@@ -228,7 +228,7 @@ TEST(CliDtd, ErrorsExitWithTwoAndOneLine)
         const auto r = t.run(c.args);
         EXPECT_EQ(r.exitCode, 2) << c.name;
         EXPECT_EQ(r.err.count('\n'), 1) << c.name << ": " << r.err.toStdString();
-        EXPECT_TRUE(r.err.startsWith("dtd: ")) << c.name << ": " << r.err.toStdString();
+        EXPECT_TRUE(r.err.startsWith("quillon-cli: ")) << c.name << ": " << r.err.toStdString();
     }
     EXPECT_EQ(readAll(t.path(QStringLiteral("16"))), before16);
     EXPECT_EQ(
@@ -239,7 +239,7 @@ TEST(CliDtd, ErrorsExitWithTwoAndOneLine)
     const auto missing = runCli(
         {QStringLiteral("dtd"), t.dir.filePath(QStringLiteral("none.xml")), QStringLiteral("list")},
         t.data.path());
-    EXPECT_EQ(missing.exitCode, 2);
+    EXPECT_EQ(missing.exitCode, 1); // a missing file: to look at, not a wrong argument
     EXPECT_EQ(missing.err.count('\n'), 1) << missing.err.toStdString();
 }
 

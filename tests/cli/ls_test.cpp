@@ -90,21 +90,23 @@ TEST(CliLs, ErrorsExitWithTwoAndOneLine)
     testsupport::writeAll(bigDtdMenu, testsupport::readAll(kExample));
     testsupport::writeAll(data.filePath(QStringLiteral("big/dtd/01/matrixmenudata.dtd")),
                           QByteArray(9 * 1024 * 1024, ' '));
+    // A file that cannot be read is one to look at (1); a wrong argument is 2.
     struct Case
     {
         const char *name;
         QStringList args;
+        int exitCode;
     } cases[] = {
-        {"missing file", {QStringLiteral("/nonexistent/matrixmenudata.xml")}},
-        {"not a folder", {kExample, QStringLiteral("--folder"), QStringLiteral("0")}},
-        {"no such tile", {kExample, QStringLiteral("--folder"), QStringLiteral("2/9")}},
-        {"bad folder path", {kExample, QStringLiteral("--folder"), QStringLiteral("a/b")}},
-        {"unknown switch", {kExample, QStringLiteral("--bogus")}},
-        {"unreadable language", {bigDtdMenu}},
+        {"missing file", {QStringLiteral("/nonexistent/matrixmenudata.xml")}, 1},
+        {"not a folder", {kExample, QStringLiteral("--folder"), QStringLiteral("0")}, 2},
+        {"no such tile", {kExample, QStringLiteral("--folder"), QStringLiteral("2/9")}, 2},
+        {"bad folder path", {kExample, QStringLiteral("--folder"), QStringLiteral("a/b")}, 2},
+        {"unknown switch", {kExample, QStringLiteral("--bogus")}, 2},
+        {"unreadable language", {bigDtdMenu}, 1},
     };
     for (const Case &c : cases) {
         const auto run = runCli(QStringList{QStringLiteral("ls")} + c.args, data.path());
-        EXPECT_EQ(run.exitCode, 2) << c.name;
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.name;
         EXPECT_TRUE(run.out.isEmpty()) << c.name;
         EXPECT_EQ(run.err.trimmed().count('\n'), 0) << c.name << ": " << run.err.toStdString();
     }

@@ -88,7 +88,7 @@ TEST(CliLsOpen, TheCompanionDecidesWhatIsHiddenAndTheTemplateStandsIn)
     }
 }
 
-TEST(CliLsOpen, PathsWithoutAMenuExitTwoWithOneLine)
+TEST(CliLsOpen, PathsWithoutAMenuExitOneWithOneLine)
 {
     QTemporaryDir dir;
     const QString data = dir.filePath(QStringLiteral("data"));
@@ -108,7 +108,8 @@ TEST(CliLsOpen, PathsWithoutAMenuExitTwoWithOneLine)
     for (const QString &path :
          {empty, hiddenOnly, zipNoMenu, corrupt, txt, dir.filePath(QStringLiteral("absent"))}) {
         const auto run = ls({path}, data);
-        EXPECT_EQ(run.exitCode, 2) << path.toStdString();
+        // Nothing to read there: a result to look at, not a wrong argument.
+        EXPECT_EQ(run.exitCode, 1) << path.toStdString();
         EXPECT_TRUE(run.out.isEmpty()) << path.toStdString();
         EXPECT_EQ(run.err.trimmed().count('\n'), 0) << run.err.toStdString();
         EXPECT_FALSE(run.err.trimmed().isEmpty()) << path.toStdString();

@@ -74,7 +74,8 @@ TEST(CliNames, ArgumentErrorsAndHelp)
     for (const QStringList &args : wrong) {
         const auto run = names(args, data.path());
         EXPECT_EQ(run.exitCode, 2) << args.join(u' ').toStdString();
-        EXPECT_TRUE(run.err.contains("usage")) << run.err.toStdString();
+        EXPECT_TRUE(run.err.startsWith("quillon-cli: names")) << run.err.toStdString();
+        EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
         EXPECT_TRUE(run.out.isEmpty());
     }
     EXPECT_TRUE(QDir(data.path()).entryList(QDir::Files).isEmpty()) << "nothing written";

@@ -31,7 +31,7 @@ TEST(CliSettings, JsonNamesEveryKeyOfTheTable)
     QByteArray err;
     const QJsonObject root = settingsJson(data.path(), &err);
     EXPECT_TRUE(err.isEmpty()) << err.toStdString();
-    EXPECT_EQ(root.keys(), QStringList({"MainForm", "SVGForm", "Settings"}));
+    EXPECT_EQ(root.keys(), QStringList({"MIF", "MainForm", "Online", "SVGForm", "Settings"}));
     const QJsonObject s = root["Settings"].toObject();
     EXPECT_EQ(s.keys(), QStringList({"AutoCheckUpd",
                                      "IconAutoSize",
@@ -86,12 +86,12 @@ TEST(CliSettings, WriteProducesTheEditorsFile)
     // First start on a 1024x768 screen.
     EXPECT_EQ(
         readAll(data.filePath("set.ini")),
-        QByteArray("[MainForm]\r\nwidth=345\r\nheight=600\r\nTop=100\r\nLeft=340\r\n"
-                   "[SVGForm]\r\nwidth=523\r\nheight=486\r\ncompressvg=0\r\nuncompressvg=-1\r\n"
-                   "[Settings]\r\nSelectionSize=14\r\nSelectionColor=65535\r\n"
+        QByteArray("[Settings]\r\nSelectionSize=14\r\nSelectionColor=65535\r\n"
                    "SelectionHeaderColor=32896\r\nScrollSpeed=5\r\nIconLabelFontSize=8\r\n"
-                   "SaveInZip=0\r\nAutoCheckUpd=-1\r\nstructureDir=-1\r\ndtdtake=-1\r\n"
-                   "dtdlabel=0\r\ndeflngid=16\r\nIconSize=72\r\nautosync=-1\r\nPhoneIcons=1\r\n"));
+                   "SaveInZip=0\r\nAutoCheckUpd=-1\r\nstructuredir=-1\r\ndtdtake=-1\r\n"
+                   "dtdlabel=0\r\ndeflngid=16\r\nIconSize=72\r\nautosync=-1\r\nPhoneIcons=-1\r\n"
+                   "[MainForm]\r\nWidth=345\r\nHeight=600\r\nTop=100\r\nLeft=340\r\n"
+                   "[SVGForm]\r\nWidth=523\r\nHeight=486\r\ncompressvg=0\r\nuncompressvg=-1\r\n"));
 
     // A user's file: keys at their default go, the user's own key stays.
     writeAll(data.filePath("set.ini"), "[Settings]\r\nNumRow=3\r\nIconLabelFont=Times New Roman\r\n"
@@ -118,9 +118,7 @@ TEST(CliSettings, WriteNeedsAnExplicitDataFolderAndReportsFailure)
     const auto blocked = runCli({QStringLiteral("settings"), QStringLiteral("--data"), data.path(),
                                  QStringLiteral("--write")});
     EXPECT_EQ(blocked.exitCode, 1);
-    EXPECT_TRUE(
-        QString::fromUtf8(blocked.err).contains(QStringLiteral("Настройки не были сохранены!")))
-        << blocked.err.toStdString();
+    EXPECT_TRUE(blocked.err.contains("The settings were not saved!")) << blocked.err.toStdString();
 }
 
 TEST(CliSettings, SetIsCheckedAgainstTheRangeTableBeforeWriting)

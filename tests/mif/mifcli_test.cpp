@@ -159,7 +159,7 @@ TEST_F(MifCliTest, ListOfALyingTableLeavesIdsEmptyAndSaysSo)
     // Only our own lines count: Qt may add its own warnings on some systems.
     QList<QByteArray> ours;
     for (const QByteArray &line : r.err.split('\n'))
-        if (line.startsWith("mif:"))
+        if (line.startsWith("quillon-cli:"))
             ours.append(line);
     ASSERT_EQ(ours.size(), 1) << r.err.toStdString();
     EXPECT_TRUE(ours[0].contains("offset table")) << r.err.toStdString();
@@ -177,17 +177,17 @@ TEST_F(MifCliTest, InputProblemsGiveTheirExitCodes)
         int exit;
         QByteArray err;
     } cases[] = {
-        {{"mif", "list", path("absent.mif")}, 2, "no such file"},
-        {{"mif", "unpack", path("absent.mif"), path("o1")}, 2, "no such file"},
+        {{"mif", "list", path("absent.mif")}, 1, "No such file"},
+        {{"mif", "unpack", path("absent.mif"), path("o1")}, 1, "No such file"},
         {{"mif", "list", path("picture.mif")}, 1, kCorrupted},
         {{"mif", "unpack", path("picture.mif"), path("o2")}, 1, kCorrupted},
         {{"mif", "list", path("empty.mif")}, 1, kCorrupted},
         {{"mif", "unpack", path("empty.mif"), path("o3")}, 1, kCorrupted},
         {{"mif", "list", path("headeronly.mif")}, 1, kCorrupted},
         {{"mif", "unpack", path("headeronly.mif"), path("o4")}, 1, kCorrupted},
-        {{"mif", "pack", path("x.mif")}, 2, "usage"},
+        {{"mif", "pack", path("x.mif")}, 2, "FILE... is missing"},
         {{"mif", "pack", path("x.mif"), "--depth", "c99", path("empty.mif")}, 2, "c99"},
-        {{"mif", "frobnicate"}, 2, "usage"},
+        {{"mif", "frobnicate"}, 2, "no action \"frobnicate\""},
     };
     for (const auto &c : cases) {
         const auto r = runCli(c.args);
@@ -298,7 +298,8 @@ TEST_F(MifCliTest, EncodingLossesAreWarningsNotFailures)
         {"mif", "pack", path("l.mif"), "--compress-svg", path("lossy.svg")});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.contains("Save complete"));
-    EXPECT_TRUE(r.err.contains("mif: warning: lossy.svg: <path id=\"p\"> (line 1): stroke"))
+    EXPECT_TRUE(r.err.contains(QFile::encodeName(path("l.mif")) +
+                               ": warning: lossy.svg: <path id=\"p\"> (line 1): stroke"))
         << r.err.toStdString();
     r = testsupport::runCliInProcess({"mif", "list", path("l.mif"), "--json"});
     const QJsonArray rows = QJsonDocument::fromJson(r.out).object()["slots"].toArray();

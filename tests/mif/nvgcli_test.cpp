@@ -105,7 +105,7 @@ TEST_F(NvgCliTest, DecodeSizesAndRefusals)
           QStringList{"nvg", "decode", path("key.nvg"), "x.svg", "--size", "0"}}) {
         r = runCliInProcess(bad);
         EXPECT_EQ(r.exitCode, 2) << bad.join(' ').toStdString();
-        EXPECT_TRUE(r.err.contains("usage: quillon-cli nvg decode"));
+        EXPECT_TRUE(r.err.startsWith("quillon-cli: nvg")) << r.err.toStdString();
     }
 }
 

@@ -9,6 +9,7 @@
 #include "options/languagepack.h"
 
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -87,4 +88,38 @@ TEST(ComposedCoreAnswers, ReadAsWholeSentencesInTheEnglishPack)
         ASSERT_FALSE(c.core.isEmpty());
         EXPECT_EQ(pack.translated(c.core), c.english) << c.core.toStdString();
     }
+}
+
+// A window shows "\n" and CR LF as line breaks but a lone CR as nothing, so
+// the built-in texts of the edits, the DTD languages and the options break
+// lines with "\n" only; packs write '/n', which loading turns into CR LF.
+TEST(ComposedCoreAnswers, BuiltInTextsBreakLinesAsWindowsShowThem)
+{
+    static const QStringList kPrefixes = {
+        QStringLiteral("Edit"), QStringLiteral("Dtd"), QStringLiteral("LanguageList"),
+        QStringLiteral("Association"), QStringLiteral("NameSync")};
+    LanguagePack english;
+    english.loadBuiltIn();
+    ASSERT_TRUE(english.loadPackFile(QStringLiteral(QUILLON_DEFAULTS_DIR "/eng.lng")).ok());
+    int broken = 0;
+    for (quint16 k = 0; k < msg::KeyCount; ++k) {
+        const auto key = msg::Key(k);
+        const QString keyName = messages::keyName(key);
+        if (std::none_of(kPrefixes.begin(), kPrefixes.end(),
+                         [&](const QString &p) { return keyName.startsWith(p); }))
+            continue;
+        const std::string name = keyName.toStdString();
+        for (const MessageLanguage language : {MessageLanguage::English, MessageLanguage::Russian})
+            EXPECT_FALSE(messages::builtInText(key, language).contains(u'\r')) << name;
+        const QString packText = english.extra(QStringLiteral("Core.") + messages::keyName(key));
+        // Every CR of a pack's text is the start of a CR LF.
+        EXPECT_EQ(packText.count(u'\r'), packText.count(QStringLiteral("\r\n"))) << name;
+        if (messages::builtInText(key, MessageLanguage::English).contains(u'\n')) {
+            ++broken;
+            EXPECT_EQ(packText.count(QStringLiteral("\r\n")),
+                      messages::builtInText(key, MessageLanguage::English).count(u'\n'))
+                << name;
+        }
+    }
+    EXPECT_GT(broken, 0);
 }

@@ -61,7 +61,7 @@ TEST(Hardening, SettingsNumbersAreClampedIntoTheirRangesWhenRead)
         const auto out = loadIni(QByteArray("[Settings]\r\n") + c.line + "\r\n");
         EXPECT_FALSE(out.fellBack) << c.line;
         EXPECT_EQ(out.settings.*c.field, c.expected) << c.line;
-        EXPECT_EQ(settingsfile::rangeProblem(out.settings), QString()) << c.line;
+        EXPECT_EQ(settingsfile::keyOutOfRange(out.settings), std::nullopt) << c.line;
     }
     const auto automatic = loadIni("[Settings]\r\nNumRow=-1\r\n");
     EXPECT_EQ(automatic.settings.iconsPerRow, IconsPerRowChoice::Automatic);

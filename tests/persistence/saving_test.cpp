@@ -370,7 +370,7 @@ TEST(SavingNothing, EveryFormRefusesAnEmptyDocumentAndWritesNothing)
         const SaveReport r = saveDocument(form, doc, hidden, {}, dir.filePath("out"));
         EXPECT_FALSE(r.status.ok());
         EXPECT_EQ(r.status.message().key(), msg::SaveNothing);
-        EXPECT_EQ(r.status.kind(), MessageKind::Refused);
+        EXPECT_EQ(r.status.kind(), MessageKind::Failed);
         EXPECT_EQ(r.userMessage(), QList<Message>{Message(msg::SaveNothing)});
         EXPECT_TRUE(doc.modified());
         EXPECT_TRUE(hidden.isChanged());

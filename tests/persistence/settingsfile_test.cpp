@@ -101,18 +101,10 @@ TEST(SettingsRoundTrip, SavedValuesReadBackEqual)
 
 TEST(SettingsWrite, ExactBytesOfAKnownValue)
 {
+    // A new file in the table's order: a key of a section already written
+    // joins that section.
     EXPECT_EQ(saveBytes(unusual()),
-              QByteArray("[MainForm]\r\n"
-                         "width=800\r\n"
-                         "height=700\r\n"
-                         "Top=-8\r\n"
-                         "Left=1930\r\n"
-                         "[SVGForm]\r\n"
-                         "width=600\r\n"
-                         "height=500\r\n"
-                         "compressvg=-1\r\n"
-                         "uncompressvg=0\r\n"
-                         "[Settings]\r\n"
+              QByteArray("[Settings]\r\n"
                          "SelectionSize=20\r\n"
                          "SelectionColor=255\r\n"
                          "SelectionHeaderColor=16711680\r\n"
@@ -121,16 +113,26 @@ TEST(SettingsWrite, ExactBytesOfAKnownValue)
                          "IconLabelFontSize=11\r\n"
                          "SaveInZip=-1\r\n"
                          "AutoCheckUpd=0\r\n"
-                         "structureDir=0\r\n"
+                         "structuredir=0\r\n"
                          "dtdtake=0\r\n"
                          "dtdlabel=-1\r\n"
-                         "deflngid=01\r\n"
-                         "ignoredtdask=-1\r\n"
-                         "IconSize=48\r\n"
-                         "NumRow=7\r\n"
                          "border=-1\r\n"
+                         "deflngid=01\r\n"
+                         "IconSize=48\r\n"
+                         "ignoredtdask=-1\r\n"
+                         "NumRow=7\r\n"
                          "Langfile=eng.lng\r\n"
-                         "PhoneIcons=0\r\n"));
+                         "PhoneIcons=0\r\n"
+                         "[MainForm]\r\n"
+                         "Width=800\r\n"
+                         "Height=700\r\n"
+                         "Top=-8\r\n"
+                         "Left=1930\r\n"
+                         "[SVGForm]\r\n"
+                         "Width=600\r\n"
+                         "Height=500\r\n"
+                         "compressvg=-1\r\n"
+                         "uncompressvg=0\r\n"));
 }
 
 TEST(SettingsWrite, KeysAtTheirDefaultOrOffAreDeleted)
@@ -144,7 +146,7 @@ TEST(SettingsWrite, KeysAtTheirDefaultOrOffAreDeleted)
                               "autosync=-1\r\n"
                               "Langfile=eng.lng\r\n"
                               "ignoredtdask=-1\r\n"
-                              "structuredir=0\r\n"
+                              "STRUCTUREDIR=0\r\n"
                               "MyOwnKey=kept\r\n";
     Settings s; // Times New Roman, custom size, 3 rows, no border ...
     s.autoSync = false;
@@ -158,8 +160,8 @@ TEST(SettingsWrite, KeysAtTheirDefaultOrOffAreDeleted)
     EXPECT_EQ(written.value("Settings", "MyOwnKey"), QStringLiteral("kept"));
     // Updated in place (before the user's own key) with the program's spelling.
     EXPECT_EQ(written.keys("Settings").mid(0, 4),
-              QStringList({"IconSize", "ignoredtdask", "structureDir", "MyOwnKey"}));
-    EXPECT_EQ(written.value("Settings", "structureDir"), QStringLiteral("-1"));
+              QStringList({"IconSize", "ignoredtdask", "structuredir", "MyOwnKey"}));
+    EXPECT_EQ(written.value("Settings", "STRUCTUREDIR"), QStringLiteral("-1"));
 
     Settings automatic;
     automatic.iconSizeChoice = IconSizeChoice::Automatic;
@@ -255,7 +257,7 @@ TEST(SettingsRead, BooleanForms)
                  {"255", true},         {"TRUE", true},     {"False", false},
                  {"yes", std::nullopt}, {"", std::nullopt}, {"0.0", std::nullopt}};
     for (const auto &c : cases)
-        EXPECT_EQ(parseBool(QString::fromLatin1(c.text)), c.value) << c.text;
+        EXPECT_EQ(setini::parseFlag(QString::fromLatin1(c.text)), c.value) << c.text;
 
     // A text that is no boolean takes the key's read default, without a fallback.
     const LoadOutcome out =
@@ -327,9 +329,8 @@ TEST(SettingsRead, UnreadableOrGarbledFileNeverCrashes)
     EXPECT_EQ(blocked.settings.scrollSpeed, 10);
     const Status saved = saveSettings(dir.path(), blocked.settings);
     EXPECT_FALSE(saved);
-    EXPECT_EQ(saved.error(),
-              QStringLiteral("При сохранении настроек программы произошла ошибка записи "
-                             "в файл \"set.ini\"\r\nНастройки не были сохранены!"));
+    EXPECT_EQ(saved.message().key(), msg::SaveSettingsFailed);
+    EXPECT_EQ(saved.kind(), MessageKind::WriteFailed);
 
     QRandomGenerator rng(7);
     for (int round = 0; round < 200; ++round) {

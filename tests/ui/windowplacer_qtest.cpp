@@ -79,7 +79,7 @@ private slots:
             LanguageListWindow languages(app->session, app->strings);
             RenameWindow rename;
             QNetworkAccessManager network;
-            UpdateWindow update(network);
+            UpdateWindow update(network, app->strings);
             Session &session = app->session;
             CleaningWindow cleaning(
                 app->document.dialect(),

@@ -6,6 +6,7 @@
 #include "edits/changing.h"
 #include "options/languagepack.h"
 #include "session/appcontext.h"
+#include "ui/messagebox.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -26,6 +27,74 @@
 #include <memory>
 
 namespace windowtest {
+
+// The Yes/No questions of the message-box service answered with `answer`
+// (their texts kept in `asked`); every other box shows as a user sees it.
+struct QuestionAnswerer
+{
+    explicit QuestionAnswerer(bool yes)
+        : answer(yes)
+    {
+        MessageBox::setAnswerer(
+            [this](const MessageBox::Shown &box) -> std::optional<MessageBox::Button> {
+                if (box.asked != (QMessageBox::Yes | QMessageBox::No))
+                    return std::nullopt;
+                asked << box.text;
+                return answer ? QMessageBox::Yes : QMessageBox::No;
+            });
+    }
+    ~QuestionAnswerer() { MessageBox::setAnswerer({}); }
+    QuestionAnswerer(const QuestionAnswerer &) = delete;
+    QuestionAnswerer &operator=(const QuestionAnswerer &) = delete;
+
+    bool answer;
+    QStringList asked;
+};
+
+// Every box of the message-box service recorded into `into` and answered
+// without showing, with `answer` where the box has it, else Ok, Cancel or
+// No; a prompt without a queued text is cancelled. With `questions` given,
+// Yes/No questions go there instead, answered Yes when *yes is true.
+// MessageBox::reset() undoes it.
+inline void recordBoxes(QStringList &into, MessageBox::Button answer = QMessageBox::Ok,
+                        QStringList *questions = nullptr, const bool *yes = nullptr)
+{
+    MessageBox::reset();
+    MessageBox::setAnswering(true, answer);
+    MessageBox::setAnswerer(
+        [&into, questions, yes](const MessageBox::Shown &box) -> std::optional<MessageBox::Button> {
+            if (questions && box.asked == (QMessageBox::Yes | QMessageBox::No)) {
+                *questions << box.text;
+                return yes && *yes ? QMessageBox::Yes : QMessageBox::No;
+            }
+            into << box.text;
+            return std::nullopt; // the standing answer decides
+        });
+}
+
+// Every box of the message-box service answered without showing (queued
+// answers first, then `standing` where the box has it, else Ok, Cancel or
+// No) and recorded; all undone when it goes.
+struct AnsweredBoxes
+{
+    explicit AnsweredBoxes(MessageBox::Button standing = QMessageBox::NoButton)
+    {
+        MessageBox::reset();
+        MessageBox::setAnswering(true, standing);
+    }
+    ~AnsweredBoxes() { MessageBox::reset(); }
+    AnsweredBoxes(const AnsweredBoxes &) = delete;
+    AnsweredBoxes &operator=(const AnsweredBoxes &) = delete;
+
+    // The texts of the boxes shown so far.
+    static QStringList texts()
+    {
+        QStringList list;
+        for (const MessageBox::Shown &box : MessageBox::shown())
+            list << box.text;
+        return list;
+    }
+};
 
 // Every language of the session dropped through its own command (nothing
 // on disk changes): a window then shows its face for a menu without any.

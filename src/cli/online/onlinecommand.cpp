@@ -2,6 +2,7 @@
 // the version check of the editor, printed as lines or JSON. Built as the
 // module that the program loads for these two commands only.
 #include "base/textcodec.h"
+#include "cli/commandline.h"
 #include "cli/online/onlinemodule.h"
 #include "cli/output.h"
 #include "online/network/syncrun.h"
@@ -24,9 +25,6 @@
 
 namespace {
 
-const char *kSyncUsage = "usage: quillon-cli sync [--data DIR] [--server URL] [--dry-run] [--json]";
-const char *kUpdateUsage = "usage: quillon-cli update check [--server URL] [--data DIR] [--json]";
-
 struct OnlineArgs
 {
     QString dataDir;
@@ -35,23 +33,13 @@ struct OnlineArgs
     bool json = false;
 };
 
-Result<OnlineArgs> parse(QStringList args, bool allowDryRun, const char *usage)
+OnlineArgs parse(const cli::CommandLine &line)
 {
     OnlineArgs a;
-    while (!args.isEmpty()) {
-        const QString arg = args.takeFirst();
-        if (arg == QLatin1String("--json")) {
-            a.json = true;
-        } else if (arg == QLatin1String("--dry-run") && allowDryRun) {
-            a.dryRun = true;
-        } else if ((arg == QLatin1String("--data") || arg == QLatin1String("--server")) &&
-                   !args.isEmpty()) {
-            (arg == QLatin1String("--data") ? a.dataDir : a.server) = args.takeFirst();
-        } else {
-            return Result<OnlineArgs>::failure(
-                QStringLiteral("unexpected argument %1\n%2").arg(arg, QString::fromLatin1(usage)));
-        }
-    }
+    a.dataDir = line.value(QStringLiteral("data"));
+    a.server = line.value(QStringLiteral("server"));
+    a.dryRun = line.isSet(QStringLiteral("dry-run"));
+    a.json = line.isSet(QStringLiteral("json"));
     return a;
 }
 
@@ -63,11 +51,11 @@ Result<OnlineSettings> onlineSettings(const OnlineArgs &a, const QString &dataFo
     if (!a.server.isEmpty()) {
         const Result<QString> base = OnlineSettings::checkedBase(a.server);
         if (!base)
-            return Result<OnlineSettings>::failure(base.error());
+            return Result<OnlineSettings>::failure(base.status());
         s.serverBase = base.value();
     }
     if (!s.hasServer())
-        return Result<OnlineSettings>::failure(s.noServerText());
+        return Result<OnlineSettings>::failure(s.noServerMessage());
     return s;
 }
 
@@ -77,7 +65,7 @@ std::optional<OnlineSettings> serverFor(const char *command, const OnlineArgs &a
 {
     const Result<OnlineSettings> online = onlineSettings(a, dataFolder);
     if (!online) {
-        cli::err(QString::fromLatin1(command) + QStringLiteral(": ") + online.error());
+        cli::fail(QString::fromLatin1(command), online.status(), 2);
         return std::nullopt;
     }
     return online.value();
@@ -90,14 +78,9 @@ QJsonArray toJson(const QStringList &list)
 
 } // namespace
 
-extern "C" Q_DECL_EXPORT int quillonRunSync(const QStringList &rawArgs)
+extern "C" Q_DECL_EXPORT int quillonRunSync(const cli::CommandLine &line)
 {
-    const auto parsed = parse(rawArgs, true, kSyncUsage);
-    if (!parsed) {
-        cli::err(QStringLiteral("sync: ") + parsed.error());
-        return 2;
-    }
-    const OnlineArgs &a = parsed.value();
+    const OnlineArgs a = parse(line);
     const QString dataFolder = platform::resolveDataFolder(a.dataDir);
     const std::optional<OnlineSettings> online = serverFor("sync", a, dataFolder);
     if (!online)
@@ -112,17 +95,15 @@ extern "C" Q_DECL_EXPORT int quillonRunSync(const QStringList &rawArgs)
     const QString uidsPath = QDir(dataFolder).filePath(QStringLiteral("uids.txt"));
     if (QFileInfo::exists(uidsPath)) {
         Result<QStringList> lines = textcodec::readTextLines(uidsPath);
-        if (!lines) {
-            cli::err(QStringLiteral("sync: ") + lines.error());
-            return 1;
-        }
+        if (!lines)
+            return cli::fail(uidsPath, lines.status(), 1);
         options.nameLines = lines.take();
     }
     SharedFiles files;
     SyncRun run(std::move(options), files);
     QStringList log;
     QObject::connect(&run, &SyncRun::logLine, [&](const Message &message) {
-        const QString line = messages::render(message, MessageLanguage::English);
+        const QString line = cli::text(message);
         log.append(line);
         if (!a.json)
             cli::out(line + QLatin1Char('\n'));
@@ -153,19 +134,9 @@ extern "C" Q_DECL_EXPORT int quillonRunSync(const QStringList &rawArgs)
     return outcome.stepFailed ? 1 : 0;
 }
 
-extern "C" Q_DECL_EXPORT int quillonRunUpdate(const QStringList &rawArgs)
+extern "C" Q_DECL_EXPORT int quillonRunUpdate(const cli::CommandLine &line)
 {
-    QStringList args = rawArgs;
-    if (args.isEmpty() || args.takeFirst() != QLatin1String("check")) {
-        cli::err(QString::fromLatin1(kUpdateUsage));
-        return 2;
-    }
-    const auto parsed = parse(args, false, kUpdateUsage);
-    if (!parsed) {
-        cli::err(QStringLiteral("update: ") + parsed.error());
-        return 2;
-    }
-    const OnlineArgs &a = parsed.value();
+    const OnlineArgs a = parse(line);
     const std::optional<OnlineSettings> online =
         serverFor("update", a, platform::resolveDataFolder(a.dataDir));
     if (!online)
@@ -192,12 +163,10 @@ extern "C" Q_DECL_EXPORT int quillonRunUpdate(const QStringList &rawArgs)
             {QStringLiteral("downloadable"), result.downloadable},
             {QStringLiteral("failed"), result.outcome == update::CheckOutcome::Failed}};
         if (!result.detail.isEmpty())
-            root.insert(QStringLiteral("error"),
-                        messages::render(result.detail, MessageLanguage::English));
+            root.insert(QStringLiteral("error"), cli::text(result.detail));
         cli::out(QString::fromUtf8(QJsonDocument(root).toJson(QJsonDocument::Indented)));
     } else if (result.outcome == update::CheckOutcome::Failed) {
-        cli::err(QStringLiteral("update: the check failed: ") +
-                 messages::render(result.detail, MessageLanguage::English));
+        cli::err(QStringLiteral("update: the check failed: ") + cli::text(result.detail));
     } else {
         cli::out(QStringLiteral("published version: %1\nown version: %2\nupdate offered: %3\n")
                      .arg(result.published, update::kOwnVersion,
@@ -209,10 +178,6 @@ extern "C" Q_DECL_EXPORT int quillonRunUpdate(const QStringList &rawArgs)
 }
 
 namespace {
-const char *kReleaseUsage =
-    "usage: quillon-cli release keygen --out PREFIX\n"
-    "       quillon-cli release sign FOLDER --version VERSION --key SECRET_FILE --out DIR";
-
 Status writeNew(const QString &path, const QByteArray &bytes, bool secret)
 {
     if (QFileInfo::exists(path))
@@ -227,40 +192,25 @@ Status writeNew(const QString &path, const QByteArray &bytes, bool secret)
     return Status::success();
 }
 
-// The value after each "--name" of names; the other arguments in order.
-bool takeOptions(QStringList args, const QStringList &names, QHash<QString, QString> &options,
-                 QStringList &positional)
+// The options a release command needs, or the refusal told (exit 2).
+bool needs(const cli::CommandLine &line, const QStringList &options)
 {
-    while (!args.isEmpty()) {
-        const QString arg = args.takeFirst();
-        if (names.contains(arg)) {
-            if (args.isEmpty())
-                return false;
-            options.insert(arg, args.takeFirst());
-        } else if (arg.startsWith(QLatin1String("--"))) {
+    for (const QString &o : options) {
+        if (!line.isSet(o)) {
+            cli::fail(line.path(), Message(msg::CliNeedsOption, QStringLiteral("--") + o));
             return false;
-        } else {
-            positional.append(arg);
         }
     }
     return true;
 }
 } // namespace
 
-extern "C" Q_DECL_EXPORT int quillonRunRelease(const QStringList &rawArgs)
+extern "C" Q_DECL_EXPORT int quillonRunReleaseKeygen(const cli::CommandLine &line)
 {
-    QStringList args = rawArgs;
-    const QString action = args.isEmpty() ? QString() : args.takeFirst();
-    QHash<QString, QString> o;
-    QStringList positional;
-    auto usage = [] {
-        cli::err(QString::fromLatin1(kReleaseUsage));
-        return 2;
-    };
-    if (action == QLatin1String("keygen")) {
-        if (!takeOptions(args, {QStringLiteral("--out")}, o, positional) || !positional.isEmpty() ||
-            !o.contains(QStringLiteral("--out")))
-            return usage();
+    {
+        if (!needs(line, {QStringLiteral("out")}))
+            return 2;
+        QHash<QString, QString> o{{QStringLiteral("--out"), line.value(QStringLiteral("out"))}};
         const Result<release::KeyPair> keys = release::makeKeyPair();
         if (!keys) {
             cli::err(QStringLiteral("release: ") + keys.error());
@@ -282,12 +232,16 @@ extern "C" Q_DECL_EXPORT int quillonRunRelease(const QStringList &rawArgs)
                      .arg(prefix, QString::fromLatin1(publicText)));
         return 0;
     }
-    if (action != QLatin1String("sign") ||
-        !takeOptions(
-            args, {QStringLiteral("--version"), QStringLiteral("--key"), QStringLiteral("--out")},
-            o, positional) ||
-        positional.size() != 1 || o.size() != 3)
-        return usage();
+}
+
+extern "C" Q_DECL_EXPORT int quillonRunReleaseSign(const cli::CommandLine &line)
+{
+    if (!needs(line, {QStringLiteral("version"), QStringLiteral("key"), QStringLiteral("out")}))
+        return 2;
+    const QStringList positional = line.positional();
+    QHash<QString, QString> o;
+    for (const char *name : {"version", "key", "out"})
+        o.insert(QStringLiteral("--") + QLatin1String(name), line.value(QLatin1String(name)));
     QFile keyFile(o.value(QStringLiteral("--key")));
     if (!keyFile.open(QIODevice::ReadOnly)) {
         cli::err(QStringLiteral("quillon-cli: %1: cannot be read").arg(keyFile.fileName()));
@@ -329,4 +283,5 @@ extern "C" Q_DECL_EXPORT int quillonRunRelease(const QStringList &rawArgs)
 // Both entry points have the module's function type.
 static_assert(std::is_same_v<decltype(&quillonRunSync), OnlineCommandFunction>);
 static_assert(std::is_same_v<decltype(&quillonRunUpdate), OnlineCommandFunction>);
-static_assert(std::is_same_v<decltype(&quillonRunRelease), OnlineCommandFunction>);
+static_assert(std::is_same_v<decltype(&quillonRunReleaseKeygen), OnlineCommandFunction>);
+static_assert(std::is_same_v<decltype(&quillonRunReleaseSign), OnlineCommandFunction>);

@@ -3,19 +3,23 @@
 // "release" needs libsodium and lives beside them.
 #pragma once
 
-#include <QStringList>
+namespace cli {
+class CommandLine;
+}
 
-// Runs one online command with its arguments; returns the exit code.
-using OnlineCommandFunction = int (*)(const QStringList &args);
+// Runs one online command on its parsed command line; returns the exit code.
+using OnlineCommandFunction = int (*)(const cli::CommandLine &line);
 
 inline constexpr char kOnlineModule[] = "quillon-online";
 inline constexpr char kSyncSymbol[] = "quillonRunSync";
 inline constexpr char kUpdateSymbol[] = "quillonRunUpdate";
-inline constexpr char kReleaseSymbol[] = "quillonRunRelease";
+inline constexpr char kReleaseKeygenSymbol[] = "quillonRunReleaseKeygen";
+inline constexpr char kReleaseSignSymbol[] = "quillonRunReleaseSign";
 
 // The module's entry points, also linked straight into the test runner.
-extern "C" int quillonRunSync(const QStringList &args);
-extern "C" int quillonRunUpdate(const QStringList &args);
+extern "C" int quillonRunSync(const cli::CommandLine &line);
+extern "C" int quillonRunUpdate(const cli::CommandLine &line);
 // "release keygen" and "release sign": a maintainer's key pair and a signed
 // release (libsodium, no network), beside the update check that reads them.
-extern "C" int quillonRunRelease(const QStringList &args);
+extern "C" int quillonRunReleaseKeygen(const cli::CommandLine &line);
+extern "C" int quillonRunReleaseSign(const cli::CommandLine &line);

@@ -13,9 +13,7 @@ namespace netrules {
 
 Message noServerMessage(const OnlineSettings &online)
 {
-    if (!online.serverProblem.isEmpty())
-        return Message(msg::NetServerRefused, online.serverProblem);
-    return Message(msg::NetNoServer);
+    return online.noServerMessage();
 }
 
 QString userAgent()

@@ -3,7 +3,9 @@
 #include "base/textops.h"
 #include "document/pictures/tilepictures.h"
 #include "edits/creationform.h"
+#include "options/uitexts.h"
 #include "session/appcontext.h"
+#include "ui/messagebox.h"
 #include "ui/mif/mifmanagerwindow.h"
 #include "ui/widgetnames.h"
 
@@ -45,12 +47,7 @@ CreationWindow::CreationWindow(AppContext &app, Mode mode, QWidget *parent,
     , tileCaptions(captions)
 {
     setObjectName(QStringLiteral("TForm5"));
-    setWindowTitle(app.strings.str(folderMode() ? 23 : 24));
-    messenger = [this](QMessageBox::Icon icon, const QString &text,
-                       QMessageBox::StandardButtons buttons) {
-        QMessageBox box(icon, windowTitle(), text, buttons, this);
-        return QMessageBox::StandardButton(box.exec());
-    };
+    setWindowTitle(app.strings.str(folderMode() ? ui::text::NewFolder : ui::text::NewShortcut));
 
     // The fields scroll (three languages make them taller than a small
     // screen); OK and Cancel stay below them, always in reach.
@@ -59,6 +56,7 @@ CreationWindow::CreationWindow(AppContext &app, Mode mode, QWidget *parent,
     scroll->setObjectName(QStringLiteral("FieldsScroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus); // Tab goes from field to field
     auto *fields = new QWidget(scroll);
     auto *grid = new QGridLayout(fields);
     grid->setContentsMargins(0, 0, 0, 0);
@@ -71,7 +69,7 @@ CreationWindow::CreationWindow(AppContext &app, Mode mode, QWidget *parent,
     buildStandardLists(grid, row);
     okButton = ui::focusOnlyButton(this, "Button2", QStringLiteral("OK"));
     okButton->setDefault(true);
-    cancelButton = ui::focusOnlyButton(this, "Button3", m_app.strings.str(9));
+    cancelButton = ui::focusOnlyButton(this, "Button3", m_app.strings.str(ui::text::Cancel));
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(okButton);
@@ -209,9 +207,13 @@ void CreationWindow::buildSimpleFace(QGridLayout *grid, int &row)
     listNameOrGridNameEdit = lineEdit(this, QStringLiteral("Edit2"));
     titleOrListNameEdit = lineEdit(this, QStringLiteral("Edit3"));
     groupNameEdit = lineEdit(this, QStringLiteral("Edit4"));
-    auto *firstLabel = new QLabel(folder ? s.str(76) : own("TForm5.UidOrUrl"), this);
-    auto *secondLabel = new QLabel(folder ? s.str(77) : s.str(59), this);
-    auto *thirdLabel = new QLabel(folder ? s.str(78) : s.str(167) + QStringLiteral(":"), this);
+    auto *firstLabel =
+        new QLabel(folder ? s.str(ui::text::FolderNameIconView) : own("TForm5.UidOrUrl"), this);
+    auto *secondLabel = new QLabel(
+        folder ? s.str(ui::text::FolderNameListView) : s.str(ui::text::NameIconView), this);
+    auto *thirdLabel = new QLabel(folder ? s.str(ui::text::NameInTitle)
+                                         : s.str(ui::text::NameListView) + QStringLiteral(":"),
+                                  this);
     auto *groupLabel = new QLabel(QStringLiteral("Application Groupname:"), this);
     firstLabel->setObjectName(QStringLiteral("Label1"));
     secondLabel->setObjectName(QStringLiteral("Label2"));
@@ -225,11 +227,12 @@ void CreationWindow::buildSimpleFace(QGridLayout *grid, int &row)
         grid->addWidget(label, row, 0);
         grid->addWidget(edit, row++, 1);
     }
-    defaultFolderBox = new QCheckBox(s.str(79), this);
+    defaultFolderBox = new QCheckBox(s.str(ui::text::DefaultInstallFolder), this);
     defaultFolderBox->setObjectName(QStringLiteral("CheckBox1"));
     // Caption and hint share one interface string, split at its bar.
-    hiddenFolderBox = new QCheckBox(s.str(107).section(QLatin1Char('|'), 0, 0), this);
-    hiddenFolderBox->setToolTip(s.str(107).section(QLatin1Char('|'), 1));
+    hiddenFolderBox =
+        new QCheckBox(s.str(ui::text::HiddenFlagHint).section(QLatin1Char('|'), 0, 0), this);
+    hiddenFolderBox->setToolTip(s.str(ui::text::HiddenFlagHint).section(QLatin1Char('|'), 1));
     hiddenFolderBox->setObjectName(QStringLiteral("CheckBox2"));
     grid->addWidget(defaultFolderBox, row++, 0, 1, 3);
     grid->addWidget(hiddenFolderBox, row++, 0, 1, 3);
@@ -267,7 +270,7 @@ void CreationWindow::setUpFolderFace(const QList<QWidget *> &nameRows)
         w->setVisible(simple);
     quickNamesButton->setVisible(simple);
     if (simple) {
-        const QString start = m_app.strings.str(80);
+        const QString start = m_app.strings.str(ui::text::NewNameStart);
         gridNameOrUidEdit->setText(start);
         listNameOrGridNameEdit->setText(start);
         titleOrListNameEdit->setText(start);
@@ -533,7 +536,8 @@ QMessageBox::StandardButton CreationWindow::message(QMessageBox::Icon icon, cons
                                                     QMessageBox::StandardButtons buttons)
 {
     // The core's answers, in the interface language.
-    return messenger(icon, m_app.strings.translated(text), buttons);
+    return MessageBox::show(this, m_app.strings, icon, m_app.strings.translated(text), buttons,
+                            windowTitle());
 }
 
 void CreationWindow::proposeMissingIdentifiers()
@@ -577,12 +581,12 @@ void CreationWindow::onOkClicked()
     for (const Message &n : notices)
         message(QMessageBox::Information, m_app.strings.text(n));
     if (!checked) {
-        message(QMessageBox::Warning, m_app.strings.text(checked.message()));
+        fail(checked);
         return;
     }
     auto result = m_app.session.create(f);
     if (!result) {
-        message(QMessageBox::Warning, m_app.strings.text(result.message()));
+        fail(result);
         return;
     }
     for (const Message &n : result.value().notices) {
@@ -636,10 +640,21 @@ void CreationWindow::showEvent(QShowEvent *event)
     // ("Язык 1"): the groups show their languages.
     updateGroupCaptions();
     QDialog::showEvent(event);
-    // The first fields are the ones to fill first: the window opens at the
-    // top of its fields, whichever field holds the focus.
-    if (auto *scroll = findChild<QScrollArea *>(QStringLiteral("FieldsScroll")))
+    // The first fields are the ones to fill first: the topmost field takes
+    // the keys (a lower one would scroll the fields away from the top when
+    // the window is activated), and the window opens at the top of its fields.
+    if (auto *scroll = findChild<QScrollArea *>(QStringLiteral("FieldsScroll"))) {
+        QLineEdit *first = nullptr;
+        for (QLineEdit *edit : scroll->widget()->findChildren<QLineEdit *>()) {
+            if (edit->isVisibleTo(this) && edit->isEnabled() &&
+                (!first || edit->mapTo(scroll->widget(), QPoint()).y() <
+                               first->mapTo(scroll->widget(), QPoint()).y()))
+                first = edit;
+        }
+        if (first)
+            first->setFocus(Qt::OtherFocusReason);
         QTimer::singleShot(0, scroll, [scroll] { scroll->verticalScrollBar()->setValue(0); });
+    }
 }
 
 void CreationWindow::updateGroupCaptions()
@@ -656,4 +671,9 @@ void CreationWindow::updateGroupCaptions()
 QString CreationWindow::own(const char *key) const
 {
     return m_app.strings.extra(QString::fromLatin1(key));
+}
+
+void CreationWindow::fail(const Status &failure)
+{
+    MessageBox::warn(this, m_app.strings, failure, windowTitle());
 }

@@ -4,6 +4,7 @@
 
 #include "document/iconarchive.h"
 #include "edits/creation.h"
+#include "ui/messagebox.h"
 
 #include <QDialog>
 #include <QMessageBox>
@@ -52,11 +53,6 @@ public:
     // The shown folder as the session holds it (after a creation, with the new tile).
     FolderState folderState() const;
     bool dtdFace() const { return m_dtdFace; }
-
-    // Every message box goes through this, so that tests can answer them.
-    using Messenger = std::function<QMessageBox::StandardButton(QMessageBox::Icon, const QString &,
-                                                                QMessageBox::StandardButtons)>;
-    Messenger messenger;
 
     QLineEdit *gridNameOrUidEdit;      // Edit1: a folder's grid name, a shortcut's UID or URL
     QLineEdit *listNameOrGridNameEdit; // Edit2: a folder's list name, a shortcut's grid name
@@ -127,6 +123,13 @@ private:
     bool folderMode() const { return m_mode == Mode::Folder; }
     QMessageBox::StandardButton message(QMessageBox::Icon icon, const QString &text,
                                         QMessageBox::StandardButtons buttons = QMessageBox::Ok);
+    // A failure of the core, in the interface's language.
+    void fail(const Status &failure);
+    template<typename T>
+    void fail(const Result<T> &failure)
+    {
+        fail(failure.status());
+    }
     QString own(const char *key) const;
 
     AppContext &m_app;

@@ -7,6 +7,7 @@
 #include "edits/tilepicture.h"
 #include "online/onlinesettings.h"
 #include "session/appcontext.h"
+#include "ui/messagebox.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -326,10 +327,7 @@ QMessageBox::StandardButton PropertiesWindow::say(QMessageBox::Icon icon, const 
 {
     // The core's answers, in the interface language.
     const QString shown = m_app.strings.translated(text);
-    if (messenger)
-        return messenger(icon, shown, buttons);
-    QMessageBox box(icon, windowTitle(), shown, buttons, this);
-    return QMessageBox::StandardButton(box.exec());
+    return MessageBox::show(this, m_app.strings, icon, shown, buttons, windowTitle());
 }
 
 void PropertiesWindow::onFlagClicked(QCheckBox *box, const QString &word)
@@ -344,7 +342,7 @@ void PropertiesWindow::onHidingClicked(bool hiddenBoxClicked)
     auto done = m_app.session.clickHidingBox(m_facts, m_tag, box, clicked->isChecked(),
                                              everywhereBox->isChecked());
     if (!done) {
-        say(QMessageBox::Warning, m_app.strings.text(done.message()));
+        fail(done);
         // The box goes back to what the lists still say.
         clicked->setChecked(!clicked->isChecked());
         return;
@@ -374,7 +372,7 @@ bool PropertiesWindow::applyIconFields()
 {
     auto applied = properties::applyIconFields(m_tag, iconFields(), m_facts.matrix);
     if (!applied) {
-        say(QMessageBox::Warning, m_app.strings.text(applied.message()));
+        fail(applied);
         return false;
     }
     setTag(applied.value());
@@ -433,7 +431,7 @@ void PropertiesWindow::onRenameClicked()
         if (!answer || *answer == proposal)
             return;
         if (Status ok = properties::checkNewName(*answer); !ok) {
-            say(QMessageBox::Warning, m_app.strings.text(ok.message()));
+            fail(ok);
             continue;
         }
         setTag(properties::renamedTag(m_tag, *answer));
@@ -478,7 +476,7 @@ void PropertiesWindow::finish(bool apply)
     if (!apply) {
         // Only the hiding boxes changed anything outside the tag copy.
         if (Status back = m_app.session.undoBackTo(m_historyAtOpening); !back)
-            say(QMessageBox::Warning, m_app.strings.text(back.message()));
+            fail(back);
         m_caption = m_initialCaption;
     }
     m_outcome.hidingChanged = m_app.hidden.text() != m_hiddenAtOpening;
@@ -496,7 +494,7 @@ void PropertiesWindow::finish(bool apply)
                 m_outcome.textChanged = true;
                 m_outcome.rescan = written.value().rescan;
             } else {
-                say(QMessageBox::Warning, m_app.strings.text(written.message()));
+                fail(written);
             }
         }
     }
@@ -504,7 +502,7 @@ void PropertiesWindow::finish(bool apply)
     if (apply) {
         if (Status one = m_app.session.combineSince(m_historyAtOpening, editnames::kProperties);
             !one)
-            say(QMessageBox::Warning, m_app.strings.text(one.message()));
+            fail(one);
     }
     QDialog::done(apply ? QDialog::Accepted : QDialog::Rejected);
 }
@@ -543,7 +541,7 @@ void PropertiesWindow::setPictureFromFile()
     QMutexLocker lock(iconArchiveLock);
     auto set = tilepicture::setPicture(archive, m_facts.pictureKey, file, m_app.temp.path());
     if (!set) {
-        say(QMessageBox::Warning, m_app.strings.text(set.message()));
+        fail(set);
         return;
     }
     auto bytes = tilepicture::picture(archive, m_facts.pictureKey);
@@ -593,9 +591,14 @@ void PropertiesWindow::deletePicture()
     if (lock.isLocked())
         lock.unlock();
     if (!removed) {
-        say(QMessageBox::Warning, m_app.strings.text(removed.message()));
+        fail(removed);
         return;
     }
     showPicture(QImage());
     m_outcome.pictureChanged = true;
+}
+
+void PropertiesWindow::fail(const Status &failure)
+{
+    MessageBox::warn(this, m_app.strings, failure, windowTitle());
 }

@@ -6,6 +6,7 @@
 
 #include "edits/properties.h"
 #include "edits/rangeupdate.h"
+#include "ui/messagebox.h"
 
 #include <QDialog>
 #include <QMessageBox>
@@ -43,10 +44,6 @@ public:
     };
     const Outcome &outcome() const { return m_outcome; }
 
-    // Every message box and question goes through this (tests answer them).
-    using Messenger = std::function<QMessageBox::StandardButton(QMessageBox::Icon, const QString &,
-                                                                QMessageBox::StandardButtons)>;
-    Messenger messenger;
     // The file pickers (tests give paths): empty for none chosen.
     std::function<QString()> choosePictureFile;
     std::function<QString(const QString &defaultName)> chooseSaveFile;
@@ -126,6 +123,13 @@ private:
     void finish(bool apply);
     QMessageBox::StandardButton say(QMessageBox::Icon icon, const QString &text,
                                     QMessageBox::StandardButtons buttons = QMessageBox::Ok);
+    // A failure of the core, in the interface's language.
+    void fail(const Status &failure);
+    template<typename T>
+    void fail(const Result<T> &failure)
+    {
+        fail(failure.status());
+    }
 
     AppContext &m_app;
     FolderState m_state;

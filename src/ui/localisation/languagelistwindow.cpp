@@ -2,6 +2,7 @@
 
 #include "localisation/languagelist.h"
 #include "options/languagepack.h"
+#include "ui/messagebox.h"
 
 #include <QFileDialog>
 #include <QGridLayout>
@@ -33,19 +34,6 @@ LanguageListWindow::LanguageListWindow(Session &session, const LanguagePack &str
 {
     setObjectName(QStringLiteral("TForm10"));
     setWindowTitle(QStringLiteral("The list of active dtd languages"));
-    messenger = [this](const QString &text) {
-        QMessageBox::information(this, windowTitle(), text);
-    };
-    confirm = [this](const QString &question) {
-        return QMessageBox::question(this, windowTitle(), question,
-                                     QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
-    };
-    asker = [this](const QString &title, const QString &prompt) -> std::optional<QString> {
-        bool ok = false;
-        const QString answer =
-            QInputDialog::getText(this, title, prompt, QLineEdit::Normal, QStringLiteral("0"), &ok);
-        return ok ? std::optional<QString>(answer) : std::nullopt;
-    };
     pickFile = [this] {
         return QFileDialog::getOpenFileName(this, fileDialogTitle(), QStringLiteral("*.dtd"),
                                             QStringLiteral("*.dtd (*.dtd);;all (*)"));
@@ -151,8 +139,7 @@ void LanguageListWindow::onSaveClicked()
     const QStringList lines = memo->document()->toRawText().split(QChar::ParagraphSeparator);
     const QString path = catalog().language(index).path;
     const Status applied = m_session.setLanguageLines(index, lines);
-    messenger(
-        m_strings.text(applied ? Message(msg::LanguageListApplied, path) : applied.message()));
+    say(m_strings.text(applied ? Message(msg::LanguageListApplied, path) : applied.message()));
     if (applied)
         saveButton->setEnabled(false);
 }
@@ -162,21 +149,24 @@ void LanguageListWindow::onRemoveClicked()
     const int index = languageList->currentRow();
     if (index < 0 || index >= catalog().size())
         return;
-    const bool deleteFile =
-        confirm(own("RemoveQuestion", m_strings.text(Message(msg::DtdRemoveFileQuestion)) + u'\n') +
-                pathLabel->text());
+    const bool deleteFile = MessageBox::ask(
+        this, m_strings,
+        own("RemoveQuestion", m_strings.text(Message(msg::DtdRemoveFileQuestion)) + u'\n') +
+            pathLabel->text(),
+        windowTitle());
     const auto removed = m_session.removeLanguage(index, deleteFile);
     if (!removed)
-        messenger(m_strings.text(removed.message()));
+        say(m_strings.text(removed.message()));
     else if (!removed.value().fileProblem.isEmpty())
-        messenger(m_strings.text(removed.value().fileProblem));
+        say(m_strings.text(removed.value().fileProblem));
 }
 
 std::optional<QString> LanguageListWindow::askNumber()
 {
-    return asker(
-        own("AddTitle", QStringLiteral("Добавление dtd")),
-        own("AddPrompt", QStringLiteral("Введите порядковый номер языка\rнапр. для Роcсии - 16")));
+    return MessageBox::askText(
+        this, m_strings, own("AddTitle", QStringLiteral("Добавление dtd")),
+        own("AddPrompt", QStringLiteral("Введите порядковый номер языка\rнапр. для Роcсии - 16")),
+        QStringLiteral("0"));
 }
 
 QString LanguageListWindow::fileDialogTitle() const
@@ -197,7 +187,7 @@ void LanguageListWindow::onNewClicked()
         return;
     const auto added = m_session.addNewLanguage(*answer);
     if (!added) {
-        messenger(m_strings.text(added.message()));
+        say(m_strings.text(added.status()));
         return;
     }
     showAdded(added.value());
@@ -213,7 +203,7 @@ void LanguageListWindow::onAddClicked()
         return;
     const auto added = m_session.addLanguageFile(*answer, file);
     if (!added) {
-        messenger(m_strings.text(added.message()));
+        say(m_strings.text(added.status()));
         return;
     }
     showAdded(added.value());
@@ -224,4 +214,9 @@ void LanguageListWindow::showAdded(int index)
     if (index < 0)
         return;
     languageList->setCurrentRow(index);
+}
+
+void LanguageListWindow::say(const QString &text)
+{
+    MessageBox::inform(this, m_strings, text, windowTitle());
 }

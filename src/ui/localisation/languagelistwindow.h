@@ -25,11 +25,7 @@ public:
     // strings: the interface texts (the file dialog's title, the questions).
     LanguageListWindow(Session &session, const LanguagePack &strings, QWidget *parent = nullptr);
 
-    // Message boxes, questions and the file picker go through these, so
-    // that tests can answer them.
-    std::function<void(const QString &text)> messenger;
-    std::function<bool(const QString &question)> confirm;
-    std::function<std::optional<QString>(const QString &title, const QString &prompt)> asker;
+    // The file picker goes through this, so that tests can answer it.
     std::function<QString()> pickFile;
     // The title pickFile's dialog shows.
     QString fileDialogTitle() const;
@@ -55,6 +51,8 @@ public:
     void onAddClicked();    // Button4Click
 
 private:
+    // A message of this window (the message-box service).
+    void say(const QString &text);
     void showLanguage(int row);
     std::optional<QString> askNumber();
     // The window's own text "TForm10.<purpose>" of the pack; builtIn when it has none.

@@ -3,6 +3,8 @@
 #include "base/textops.h"
 #include "localisation/dtdcatalog.h"
 #include "options/languagepack.h"
+#include "options/uitexts.h"
+#include "ui/messagebox.h"
 #include "ui/widgetnames.h"
 
 #include <QCheckBox>
@@ -37,14 +39,6 @@ RenameWindow::RenameWindow(QWidget *parent)
     connectButtons();
     connectEdits();
     showOwnCaptions();
-    m_message = [this](const QString &text, bool okCancel) {
-        if (!okCancel) {
-            QMessageBox::warning(this, windowTitle(), text);
-            return true;
-        }
-        return QMessageBox::warning(this, windowTitle(), text,
-                                    QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
-    };
 }
 
 void RenameWindow::buildSimpleFace()
@@ -385,10 +379,24 @@ void RenameWindow::moveEvent(QMoveEvent *event)
     }
 }
 
+void RenameWindow::say(const Status &failure)
+{
+    say(m_strings ? m_strings->text(failure) : failure.error());
+}
+
 bool RenameWindow::say(const QString &text, bool okCancel)
 {
+    // Without a pack of its own the window speaks the built-in language.
+    static const LanguagePack builtIn = [] {
+        LanguagePack pack;
+        pack.loadBuiltIn();
+        return pack;
+    }();
+    const LanguagePack &strings = m_strings ? *m_strings : builtIn;
     // The session's answers, in the interface language.
-    return m_message ? m_message(m_strings ? m_strings->translated(text) : text, okCancel) : true;
+    return MessageBox::show(this, strings, QMessageBox::Warning, strings.translated(text),
+                            okCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok,
+                            windowTitle()) == QMessageBox::Ok;
 }
 
 QLineEdit *RenameWindow::groupEdit(int group, int kind) const
@@ -652,7 +660,9 @@ void RenameWindow::onOkClicked()
     for (QLineEdit *e : {shortNameEdit, listNameEdit, titleNameEdit}) {
         const Status s = changing::checkName(e->text());
         if (!s) {
-            say(QLatin1Char('\r') + str(134, QStringLiteral("Имя не может содержать эти символы")) +
+            say(QLatin1Char('\r') +
+                str(ui::text::NameForbiddenChars,
+                    QStringLiteral("Имя не может содержать эти символы")) +
                 QLatin1Char('\r') + changing::kForbiddenNameChars);
             return;
         }
@@ -829,7 +839,8 @@ void RenameWindow::onAfterShowing()
 void RenameWindow::showEntityLine(QLineEdit *edit)
 {
     if (!m_catalog || m_catalog->isEmpty()) {
-        say(str(159, QStringLiteral("Ошибка! Добавьте хотя бы один язык в список")));
+        say(str(ui::text::AddOneLanguage,
+                QStringLiteral("Ошибка! Добавьте хотя бы один язык в список")));
         return;
     }
     int group = -1, kind = -1;

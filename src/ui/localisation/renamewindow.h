@@ -65,11 +65,6 @@ public:
     // the work area.
     void placeNear(int top, const QWidget *mainWindow);
 
-    // How messages reach the user: text, and whether OK/Cancel is asked
-    // (the answer is true for OK). Tests record them instead of a box.
-    using MessageHandler = std::function<bool(const QString &text, bool okCancel)>;
-    void setMessageHandler(MessageHandler handler) { m_message = std::move(handler); }
-
     // Simple face.
     QWidget *simpleFace;           // Panel2
     QLineEdit *shortNameEdit;      // Edit1
@@ -139,6 +134,7 @@ private:
     void connectButtons();
     void connectEdits();
     bool say(const QString &text, bool okCancel = false);
+    void say(const Status &failure);
     void setExtended(bool on); // CheckBox1Click
     // The captions no language pack may replace: the languages of the boxes and
     // the attribute names beside the edits.
@@ -195,7 +191,6 @@ private:
     const DtdCatalog *m_catalog = nullptr; // the session's languages (read only)
     renaming::QtnTemplates m_templates;
     QStringList m_tileCaptions;
-    MessageHandler m_message;
     const LanguagePack *m_strings = nullptr;
 
     bool m_accepted = false;

@@ -1,7 +1,9 @@
 // MainWindow's document commands: open, reload, save, close, drops and the unsaved-changes
 // questions.
+#include "options/uitexts.h"
 #include "ui/localisation/languagelistwindow.h"
 #include "ui/main/mainwindow.h"
+#include "ui/messagebox.h"
 #include "ui/mif/mifmanagerwindow.h"
 #include "ui/online/onlinecontroller.h"
 #include "ui/options/folderpicker.h"
@@ -11,7 +13,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
-#include <QMessageBox>
 #include <QMimeData>
 
 void MainWindow::onOpenClicked()
@@ -32,7 +33,7 @@ void MainWindow::rememberInHistory(const QString &path)
     const Status added = m_app.recentPaths.addPath(path);
     if (!added && !m_historyWarned) {
         m_historyWarned = true;
-        QMessageBox::warning(this, QStringLiteral("Quillon"), m_app.strings.text(added.message()));
+        MessageBox::warn(this, m_app.strings, added);
     }
 }
 
@@ -64,7 +65,7 @@ bool MainWindow::openPath(const QString &path, bool alreadyAsked)
     if (report.menuOpened) {
         showDocument(report.scan);
         m_lastOpenOk = true;
-        online->offerSyncAfterOpen();
+        m_online->offerSyncAfterOpen();
     }
     refreshEditMenu();
     showOpenMessages(report, target);
@@ -87,12 +88,12 @@ bool MainWindow::askBeforeReplacing(const opening::OpenTarget &target)
 void MainWindow::showOpenFailure(const opening::OpenResult &opened)
 {
     if (!opened.offerOpenWindow) {
-        QMessageBox::warning(this, QStringLiteral("Quillon"),
-                             m_app.strings.text(opened.status.message()));
+        MessageBox::warn(this, m_app.strings, opened.status);
         return;
     }
-    if (QMessageBox::information(this, QStringLiteral("Quillon"), m_app.strings.text(opened.status),
-                                 QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok)
+    if (MessageBox::show(this, m_app.strings, QMessageBox::Information,
+                         m_app.strings.text(opened.status),
+                         QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok)
         onOpenClicked();
 }
 
@@ -107,7 +108,7 @@ void MainWindow::showOpenMessages(const OpenReport &report, const opening::OpenT
     else if (target.route == opening::OpenRoute::IconFolder)
         mifManager()->openPath(target.baseFolder);
     if (!problems.isEmpty())
-        QMessageBox::information(this, QStringLiteral("Quillon"), problems.join(QLatin1Char('\n')));
+        MessageBox::inform(this, m_app.strings, problems.join(QLatin1Char('\n')));
     if (report.opened.showHiddenEditor)
         showHiddenEditor();
 }
@@ -122,8 +123,8 @@ void MainWindow::showDocument(const ScanOutcome &rootScan)
     toRootButton->setEnabled(true);
     refreshButton->setEnabled(true);
     upButton->setEnabled(false);
-    folderTitle->setText(str(101));
-    folderTitle->setToolTip(str(101));
+    folderTitle->setText(str(ui::text::RootFolder));
+    folderTitle->setToolTip(str(ui::text::RootFolder));
     indexLabel->setText(QStringLiteral("0"));
     showTextInPane();
     showScan(rootScan, 0, rootEmptyText());
@@ -135,7 +136,7 @@ QString MainWindow::rootEmptyText()
     // it) instead of showing a silent "(пусто)".
     const RootDiagnosis d = MenuScanner::diagnoseRoot(m_app.document);
     if (d.ok())
-        return str(102);
+        return str(ui::text::EmptyFolder);
     const QString message = m_app.strings.text(d.message());
     folderTitle->setText(m_app.strings.text(d.title()));
     folderTitle->setToolTip(message);
@@ -165,8 +166,7 @@ bool MainWindow::saveAsChosen()
 {
     const MenuDocument &doc = m_app.document;
     if (!saving::hasContent(doc)) {
-        QMessageBox::information(this, QStringLiteral("Quillon"),
-                                 m_app.strings.extra(QStringLiteral("TForm1.NothingToSave")));
+        MessageBox::inform(this, m_app.strings, extra("TForm1.NothingToSave"));
         return false;
     }
     return saveInForm(saving::chooseSaveForm(m_app.settings));
@@ -175,8 +175,7 @@ bool MainWindow::saveAsChosen()
 bool MainWindow::saveAsAsked()
 {
     if (!saving::hasContent(m_app.document)) {
-        QMessageBox::information(this, QStringLiteral("Quillon"),
-                                 m_app.strings.extra(QStringLiteral("TForm1.NothingToSave")));
+        MessageBox::inform(this, m_app.strings, extra("TForm1.NothingToSave"));
         return false;
     }
     const QList<std::pair<saving::SaveForm, QString>> forms = {
@@ -236,27 +235,29 @@ bool MainWindow::saveTo(saving::SaveForm form, const QString &target)
         refreshHistoryBox(report.path);
     }
     if (report.askToSaveHiddenUids &&
-        QMessageBox::question(this, QStringLiteral("Quillon"),
-                              m_app.strings.text(saving::hiddenUidQuestion()),
-                              QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok) {
+        MessageBox::show(this, m_app.strings, QMessageBox::Question,
+                         m_app.strings.text(saving::hiddenUidQuestion()),
+                         QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok) {
         const QString where = QFileDialog::getSaveFileName(
             this, m_app.strings.own(LanguagePack::Own::SaveHiddenUidDialog),
             QFileInfo(report.path).absolutePath() + QLatin1Char('/') + HiddenUidList::kFileName,
             HiddenUidList::kFileName + QStringLiteral(" (*.txt)"));
         if (!where.isEmpty()) {
             if (const Status s = m_app.session.saveHiddenUidFile(where); !s)
-                QMessageBox::warning(this, QStringLiteral("Quillon"), m_app.strings.text(s));
+                MessageBox::warn(this, m_app.strings, s);
         }
     }
+    if (!report.status) {
+        MessageBox::warn(this, m_app.strings, report.status);
+        return false;
+    }
+    // The notices of a save that worked (entries kept, files not written).
     QStringList lines;
     for (const Message &line : report.userMessage())
         lines << m_app.strings.text(line);
-    QString message = lines.join(u'\n');
-    // A lone CR would not break the line in a message box.
-    message.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
-        .replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    const QString message = lines.join(u'\n');
     if (!message.isEmpty())
-        QMessageBox::information(this, QStringLiteral("Quillon"), message);
+        MessageBox::inform(this, m_app.strings, message);
     return report.status.ok();
 }
 
@@ -265,11 +266,11 @@ bool MainWindow::closeDocument()
     if (m_app.session.hasUnsavedWork() && !askToSaveChanges())
         return false;
     if (const Status closed = m_app.session.close(); !closed)
-        QMessageBox::warning(this, QStringLiteral("Quillon"), m_app.strings.text(closed.message()));
+        MessageBox::warn(this, m_app.strings, closed);
     m_views.clear();
     m_selectedText.clear();
     showTextInPane();
-    tileGrid->setTiles({}, str(82));
+    tileGrid->setTiles({}, str(ui::text::DropHint));
     folderTitle->clear();
     positionLabel->clear();
     indexLabel->setText(QStringLiteral("0"));
@@ -313,9 +314,10 @@ bool MainWindow::askToSaveChanges()
 {
     if (!m_app.session.hasUnsavedWork())
         return true;
-    const auto answer =
-        QMessageBox::question(this, QStringLiteral("Quillon"), str(2) + QLatin1Char('\r') + str(3),
-                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    const auto answer = MessageBox::show(this, m_app.strings, QMessageBox::Question,
+                                         str(ui::text::UnsavedChanges) + QLatin1Char('\r') +
+                                             str(ui::text::SaveQuestion),
+                                         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     if (answer == QMessageBox::Cancel || answer == QMessageBox::Escape)
         return false;
     if (answer == QMessageBox::Yes)
@@ -325,9 +327,9 @@ bool MainWindow::askToSaveChanges()
 
 bool MainWindow::askToSaveHiddenUids()
 {
-    const auto answer = QMessageBox::question(
-        this, QStringLiteral("Quillon"), m_app.strings.text(saving::hiddenUidUnsavedQuestion()),
-        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    const auto answer = MessageBox::show(this, m_app.strings, QMessageBox::Question,
+                                         m_app.strings.text(saving::hiddenUidUnsavedQuestion()),
+                                         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     if (answer == QMessageBox::No)
         return true;
     if (answer != QMessageBox::Yes)
@@ -338,7 +340,7 @@ bool MainWindow::askToSaveHiddenUids()
     if (where.isEmpty())
         return false;
     if (const Status s = m_app.session.saveHiddenUidFile(where); !s) {
-        QMessageBox::warning(this, QStringLiteral("Quillon"), m_app.strings.text(s.message()));
+        MessageBox::warn(this, m_app.strings, s);
         return false;
     }
     return true;

@@ -2,9 +2,10 @@
 #include "base/textops.h"
 #include "document/iconarchive.h"
 #include "document/pictures/tilepictures.h"
+#include "options/uitexts.h"
 #include "ui/main/mainwindow.h"
+#include "ui/messagebox.h"
 
-#include <QMessageBox>
 #include <QScrollBar>
 
 QVector<TileView> MainWindow::buildTiles(int only, bool sameNames)
@@ -85,8 +86,7 @@ void MainWindow::reportOverflow(const ScanOutcome &outcome)
         return;
     const QString title = windowTitle();
     setWindowTitle(QStringLiteral("Error!%1").arg(outcome.overflowSteps));
-    QMessageBox::warning(this, QStringLiteral("Quillon"),
-                         m_app.strings.text(MenuScanner::overflowMessage()));
+    MessageBox::warn(this, m_app.strings, m_app.strings.text(MenuScanner::overflowMessage()));
     setWindowTitle(title);
 }
 
@@ -119,21 +119,20 @@ void MainWindow::enterFolder(int index)
     const QString title = captionOf(index);
     auto entered = m_app.session.openFolder(index);
     if (!entered) {
-        QMessageBox::warning(this, QStringLiteral("Quillon"),
-                             m_app.strings.text(entered.message()));
+        MessageBox::warn(this, m_app.strings, entered);
         return;
     }
     tileGrid->verticalScrollBar()->setValue(0);
     folderTitle->setText(title);
     folderTitle->setToolTip(title);
     upButton->setEnabled(true);
-    showScan(entered.value(), 0, str(102));
+    showScan(entered.value(), 0, str(ui::text::EmptyFolder));
 }
 
 QString MainWindow::folderTitleAfterUp() const
 {
     if (m_app.scanner.folderStack().isEmpty())
-        return str(101);
+        return str(ui::text::RootFolder);
     const QString tag =
         FolderNavigation::parentStartTag(m_app.document, m_app.scanner.currentRange());
     QString raw = text::attributeValue(tag, u"short_name");
@@ -151,7 +150,7 @@ void MainWindow::onUpClicked()
     if (!up)
         return;
     upButton->setEnabled(m_app.session.canGoUp());
-    showScan(up.value(), select, str(102));
+    showScan(up.value(), select, str(ui::text::EmptyFolder));
     tileGrid->verticalScrollBar()->setValue(m_upScroll);
     const QString title = folderTitleAfterUp();
     folderTitle->setText(title);
@@ -165,8 +164,8 @@ void MainWindow::onToRootClicked()
         return;
     if (m_app.document.text().isEmpty())
         return;
-    folderTitle->setText(str(101));
-    folderTitle->setToolTip(str(101));
+    folderTitle->setText(str(ui::text::RootFolder));
+    folderTitle->setToolTip(str(ui::text::RootFolder));
     const ScanOutcome outcome = m_app.session.toRoot();
     upButton->setEnabled(false);
     showScan(outcome, 0, rootEmptyText());
@@ -184,7 +183,7 @@ void MainWindow::onRefreshClicked()
     const ScanOutcome outcome = m_app.session.refresh();
     const int count = int(m_app.scanner.tiles().size());
     // The frame comes back in the normal style: a grab must not outlive the re-scan.
-    showScan(outcome, gridlayout::selectionAfterRefresh(index, count), str(102));
+    showScan(outcome, gridlayout::selectionAfterRefresh(index, count), str(ui::text::EmptyFolder));
     tileGrid->verticalScrollBar()->setValue(scroll);
 }
 
@@ -221,7 +220,7 @@ void MainWindow::rebuildTiles()
     // Tiles are rebuilt from the last scan's views at the new size.
     const int selected = tileGrid->selectedIndex();
     const auto style = tileGrid->frameStyle();
-    tileGrid->setTiles(m_views, str(102));
+    tileGrid->setTiles(m_views, str(ui::text::EmptyFolder));
     if (selected >= 0)
         tileGrid->select(selected, style);
     // The phone's icons are drawn again at the new size; until then the old

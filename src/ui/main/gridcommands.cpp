@@ -1,12 +1,13 @@
 // MainWindow's item commands on the grid: context menu, delete, create, rename, move and reorder.
 #include "base/textops.h"
+#include "options/uitexts.h"
 #include "ui/edits/creationwindow.h"
 #include "ui/localisation/renamewindow.h"
 #include "ui/main/mainwindow.h"
+#include "ui/messagebox.h"
 #include "ui/online/onlinecontroller.h"
 
 #include <QApplication>
-#include <QMessageBox>
 #include <QScrollBar>
 
 void MainWindow::tileContextMenu(int index, const QPoint &globalPos)
@@ -18,24 +19,24 @@ void MainWindow::tileContextMenu(int index, const QPoint &globalPos)
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("PopupMenu1"));
     if (m_app.scanner.tiles()[index].kind == ElementKind::Folder && !ctrl && multi <= 1) {
-        QAction *open = menu.addAction(str(13) + QStringLiteral(" (Ctrl+Enter)"));
+        QAction *open = menu.addAction(str(ui::text::OpenFolder) + QStringLiteral(" (Ctrl+Enter)"));
         open->setObjectName(QStringLiteral("OpenFolder"));
         connect(open, &QAction::triggered, this, [this, index] { enterFolder(index); });
     }
     if (!ctrl && multi <= 1) {
-        QAction *rename = menu.addAction(str(17) + QStringLiteral(" (F2)"));
+        QAction *rename = menu.addAction(str(ui::text::Rename) + QStringLiteral(" (F2)"));
         rename->setObjectName(QStringLiteral("RenameTile"));
         connect(rename, &QAction::triggered, this, &MainWindow::renameSelected);
     }
     if (!ctrl && multi == 0) {
-        QAction *propertiesEntry = menu.addAction(str(14));
+        QAction *propertiesEntry = menu.addAction(str(ui::text::Properties));
         propertiesEntry->setObjectName(QStringLiteral("TileProperties"));
         connect(propertiesEntry, &QAction::triggered, this, &MainWindow::showProperties);
     }
     menu.addSeparator();
     addNewItemEntries(&menu, false);
     menu.addSeparator();
-    QAction *heading = menu.addAction(str(15));
+    QAction *heading = menu.addAction(str(ui::text::MoveTo));
     heading->setEnabled(false);
     const FolderState state = m_app.session.shownFolder();
     QVector<SelectionEntry> moving = multiEntries();
@@ -64,7 +65,7 @@ void MainWindow::tileContextMenu(int index, const QPoint &globalPos)
         };
     addTargets(&menu, targets);
     menu.addSeparator();
-    QAction *del = menu.addAction(str(16) + QStringLiteral(" (Del)"));
+    QAction *del = menu.addAction(str(ui::text::Delete) + QStringLiteral(" (Del)"));
     del->setObjectName(QStringLiteral("DeleteTile"));
     connect(del, &QAction::triggered, this, &MainWindow::deleteSelected);
     menu.exec(globalPos);
@@ -87,7 +88,7 @@ void MainWindow::showEditResult(int select, TileGrid::FrameStyle style, bool sam
     upButton->setEnabled(m_app.session.canGoUp());
     showTextInPane();
     const int count = int(m_app.scanner.tiles().size());
-    showScan(outcome, gridlayout::selectionAfterRefresh(select, count), str(102),
+    showScan(outcome, gridlayout::selectionAfterRefresh(select, count), str(ui::text::EmptyFolder),
              sameNames && !outcome.overflow);
     if (tileGrid->count() > 0)
         tileGrid->setFrameStyle(style);
@@ -102,7 +103,7 @@ void MainWindow::deleteSelected()
         return;
     const auto done = m_app.session.deleteTiles(tileGrid->selectedIndex(), multiEntries());
     if (!done) {
-        QMessageBox::warning(this, QStringLiteral("Quillon"), m_app.strings.text(done.message()));
+        MessageBox::warn(this, m_app.strings, done);
         return;
     }
     tileGrid->clearMultiSelection();
@@ -116,10 +117,10 @@ void MainWindow::addNewItemEntries(QMenu *menu, bool withUrl)
         a->setObjectName(QString::fromLatin1(name));
         connect(a, &QAction::triggered, this, [this, mode] { createItem(int(mode)); });
     };
-    entry(23, "NewFolder", CreationWindow::Mode::Folder);
-    entry(24, "NewShortcut", CreationWindow::Mode::Application);
+    entry(ui::text::NewFolder, "NewFolder", CreationWindow::Mode::Folder);
+    entry(ui::text::NewShortcut, "NewShortcut", CreationWindow::Mode::Application);
     if (withUrl)
-        entry(168, "NewUrl", CreationWindow::Mode::Url);
+        entry(ui::text::NewUrl, "NewUrl", CreationWindow::Mode::Url);
 }
 
 void MainWindow::showNewItemMenu(const QPoint &globalPos)
@@ -194,14 +195,13 @@ void MainWindow::renameSelected()
     if (m_app.session.history().index() > historyBefore)
         m_app.session.finishEntityRename(historyBefore);
     if (!done) {
-        QMessageBox::warning(this, QStringLiteral("Quillon"), m_app.strings.text(done.message()));
+        MessageBox::warn(this, m_app.strings, done);
         return;
     }
     if (!done.value().namesSaved)
-        QMessageBox::warning(this, QStringLiteral("Quillon"),
-                             m_app.strings.text(done.value().namesSaved.message()));
+        MessageBox::warn(this, m_app.strings, done.value().namesSaved);
     else if (done.value().outcome.learnedUid)
-        online->afterNameLearned();
+        m_online->afterNameLearned();
     showEditResult(index, tileGrid->frameStyle());
 }
 
@@ -220,7 +220,7 @@ void MainWindow::moveItem(int index, int target)
 {
     const auto done = m_app.session.move(index, target, multiEntries());
     if (!done) {
-        QMessageBox::warning(this, QStringLiteral("Quillon"), m_app.strings.text(done.message()));
+        MessageBox::warn(this, m_app.strings, done);
         return;
     }
     tileGrid->clearMultiSelection();
@@ -241,7 +241,7 @@ void MainWindow::reorderByKey(int index, int key)
 void MainWindow::showReorder(const Result<changing::ReorderOutcome> &done)
 {
     if (!done) {
-        QMessageBox::warning(this, QStringLiteral("Quillon"), m_app.strings.text(done.message()));
+        MessageBox::warn(this, m_app.strings, done);
         return;
     }
     // The grid keeps the widgets of unchanged tiles (the dragged one too),

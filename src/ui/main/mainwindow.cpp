@@ -1,11 +1,13 @@
 // MainWindow: construction, settings in and out, and the window-wide events.
 #include "ui/main/mainwindow.h"
 
+#include "base/version.h"
+#include "options/uitexts.h"
+#include "ui/messagebox.h"
 #include "ui/online/onlinecontroller.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
-#include <QMessageBox>
 
 MainWindow::MainWindow(AppContext &app, QWidget *parent)
     : QMainWindow(parent)
@@ -13,10 +15,11 @@ MainWindow::MainWindow(AppContext &app, QWidget *parent)
 {
     setObjectName(QStringLiteral("TForm1"));
     setWindowTitle(QStringLiteral("Quillon"));
-    online = new OnlineController(app, this);
+    m_online = new OnlineController(app, this);
     // A running check says on its menu item that a press stops it.
-    connect(online, &OnlineController::updateCheckRunning, this, [this](bool running) {
-        checkUpdateAction->setText(running ? extra("TForm1.StopUpdateCheck") : str(10));
+    connect(m_online, &OnlineController::updateCheckRunning, this, [this](bool running) {
+        checkUpdateAction->setText(running ? extra("TForm1.StopUpdateCheck")
+                                           : str(ui::text::CheckForNewVersion));
     });
     connect(&m_phoneIcons, &PhoneIconPictures::imagesArrived, this,
             &MainWindow::showArrivedPhoneIcons);
@@ -148,10 +151,30 @@ void MainWindow::closeEvent(QCloseEvent *e)
     }
     m_app.session.applySettings(collectSettings());
     if (const Status saved = settingsfile::saveSettings(m_app.dataFolder, m_app.settings); !saved)
-        QMessageBox::warning(this, QStringLiteral("Quillon"), m_app.strings.text(saved.message()));
+        MessageBox::warn(this, m_app.strings, saved);
     // A folder left behind is unlocked now and cleaned up by the next start.
     (void)m_app.temp.remove();
-    online->shutdown();
+    m_online->shutdown();
     emit closing();
     e->accept();
+}
+
+void MainWindow::startUp(const QString &firstArgument)
+{
+    const bool updated = firstArgument == QLatin1String("/u");
+    QStringList problems;
+    for (const Message &problem : m_app.startup.writeProblems)
+        problems << m_app.strings.text(problem);
+    if (!problems.isEmpty())
+        MessageBox::warn(this, m_app.strings, problems.join(u'\n'));
+    else if (updated) // the self-update finished
+        MessageBox::inform(this, m_app.strings,
+                           str(ui::text::UpdateFinished) + QStringLiteral(QUILLON_VERSION));
+    // One box at most: the rest of the start-up's questions wait in the
+    // status row.
+    m_online->beginStartup(!m_app.startup.writeProblems.isEmpty() || updated);
+    m_online->atStartup();
+    if (!firstArgument.isEmpty() && !updated)
+        openPath(firstArgument);
+    m_online->endStartup();
 }

@@ -141,7 +141,26 @@ public:
     // The element text of the selected tile (what IcoText held).
     const QString &selectedElementText() const { return m_selectedText; }
 
-    // Controls; the object names are the layout's, as language packs and tests find them.
+    // Synchronisation and updates (the settings window calls its sync()).
+    OnlineController *online() const { return m_online; }
+    // What main() does once the window shows: start-up's messages, the
+    // online start, then the file named on the command line ("/u": the
+    // self-update finished).
+    void startUp(const QString &firstArgument);
+
+signals:
+    // The window is about to close (after the unsaved-changes question).
+    void closing();
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
+    void changeEvent(QEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // Controls; the object names are the layout's, as language packs and tests find them
+    // (findChild by object name).
     QTabWidget *pages;             // PageControl1
     QComboBox *pathBox;            // Edit1
     QToolButton *openButton;       // BitBtn4
@@ -195,20 +214,8 @@ public:
     QAction *menuBarExitAction;       // mExit
     QAction *settingsAction = nullptr; // mSettings
     QAction *checkUpdateAction;        // ChkUpd
-    // Synchronisation and updates (the settings window calls its sync()).
-    OnlineController *online = nullptr;
+    OnlineController *m_online = nullptr;
 
-signals:
-    // The window is about to close (after the unsaved-changes question).
-    void closing();
-
-protected:
-    void closeEvent(QCloseEvent *e) override;
-    void changeEvent(QEvent *e) override;
-    void keyPressEvent(QKeyEvent *e) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
     // Building the controls (mainwindowlayout.cpp, buildMenus in menus.cpp).
     void buildUi();
     void buildPathRows(QWidget *central, QVBoxLayout *root);

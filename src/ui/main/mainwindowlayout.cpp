@@ -1,6 +1,7 @@
 // MainWindow's controls: building the rows, wiring their signals, and the captions.
 #include "base/textops.h"
 #include "base/version.h"
+#include "options/uitexts.h"
 #include "ui/main/mainwindow.h"
 #include "ui/online/offerrow.h"
 #include "ui/online/onlinecontroller.h"
@@ -78,7 +79,7 @@ void MainWindow::buildUi()
     setCentralWidget(pages);
     auto *central = new QWidget(pages);
     central->setObjectName(QStringLiteral("MenuFile"));
-    pages->addTab(central, QStringLiteral("Menu File"));
+    pages->addTab(central, extra("TForm1.PageControl1"));
     auto *root = new QVBoxLayout(central);
     root->setContentsMargins(4, 4, 4, 4);
     root->setSpacing(3);
@@ -97,7 +98,7 @@ void MainWindow::buildUi()
     setAcceptDrops(true);
     pathBox->addItems(m_app.recentPaths.items());
     pathBox->setCurrentIndex(pathBox->count() > 0 ? 0 : -1);
-    tileGrid->emptyLabel()->setText(str(82));
+    tileGrid->emptyLabel()->setText(str(ui::text::DropHint));
     tileGrid->emptyLabel()->show();
 }
 
@@ -160,7 +161,7 @@ void MainWindow::buildTitleRow(QWidget *central, QVBoxLayout *root)
     QFont bold = folderTitle->font();
     bold.setBold(true);
     folderTitle->setFont(bold);
-    title->setLeastText(str(101));
+    title->setLeastText(str(ui::text::RootFolder));
     upButton = button(central, "Button12");
     upButton->setEnabled(false);
     searchLabel = new QLabel(central);
@@ -240,12 +241,12 @@ void MainWindow::buildStatusRows(QWidget *central, QVBoxLayout *root)
     status->addWidget(noticeLabel);
     // Questions that may not open a box, and the runs of the synchronisation.
     auto *offers = new OfferRow(m_app.strings, central);
-    online->setOfferer(
+    m_online->setOfferer(
         [offers](const QString &question, const QString &button, std::function<void()> act) {
             offers->add(question, button, std::move(act));
         });
     status->addWidget(offers);
-    status->addWidget(new SyncStatusRow(online->sync(), m_app.strings, central));
+    status->addWidget(new SyncStatusRow(m_online->sync(), m_app.strings, central));
     root->addLayout(status);
     auto *options = new QHBoxLayout;
     options->addWidget(hideSystemBox);
@@ -358,25 +359,25 @@ void MainWindow::applyCaptions()
     cleaningAction->setText(QStringLiteral("Чистка файла от мусорных записей"));
     fileInfoAction->setText(QStringLiteral("File info"));
     languageListAction->setText(QStringLiteral("DTD"));
-    checkUpdateAction->setText(str(10));
+    checkUpdateAction->setText(str(ui::text::CheckForNewVersion));
     menuBarExitAction->setText(QStringLiteral("X"));
     hiddenEditorAction->setText(QStringLiteral("&H-uid's"));
 
-    toRootButton->setText(str(27));
-    refreshButton->setText(str(28));
-    deleteButton->setText(str(16));
-    deleteButton->setToolTip(str(16));
-    propertiesButton->setText(str(14));
-    propertiesButton->setToolTip(str(14));
-    upButton->setText(str(29));
-    extendedModeBox->setText(str(30));
-    openButton->setToolTip(str(31));
-    saveButton->setToolTip(str(32));
-    reloadButton->setToolTip(str(33));
-    closeButton->setToolTip(str(34));
-    applyButton->setToolTip(str(35));
-    hideHiddenBox->setText(str(36));
-    hideSystemBox->setText(str(37));
-    wrapBox->setText(str(38));
-    searchLabel->setText(str(39));
+    toRootButton->setText(str(ui::text::ToRoot));
+    refreshButton->setText(str(ui::text::Refresh));
+    deleteButton->setText(str(ui::text::Delete));
+    deleteButton->setToolTip(str(ui::text::Delete));
+    propertiesButton->setText(str(ui::text::Properties));
+    propertiesButton->setToolTip(str(ui::text::Properties));
+    upButton->setText(str(ui::text::Up));
+    extendedModeBox->setText(str(ui::text::ExtendedMode));
+    openButton->setToolTip(str(ui::text::OpenFile));
+    saveButton->setToolTip(str(ui::text::SaveFile));
+    reloadButton->setToolTip(str(ui::text::ReloadFile));
+    closeButton->setToolTip(str(ui::text::CloseFile));
+    applyButton->setToolTip(str(ui::text::ApplyHandEdits));
+    hideHiddenBox->setText(str(ui::text::DoNotShowHidden));
+    hideSystemBox->setText(str(ui::text::HideSystemIcons));
+    wrapBox->setText(str(ui::text::WrapLines));
+    searchLabel->setText(str(ui::text::SearchText));
 }

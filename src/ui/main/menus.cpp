@@ -1,16 +1,17 @@
 // MainWindow's menu bar, the about and help windows, name learning, and placing windows and itself
 // on the screen.
 #include "base/textops.h"
+#include "options/uitexts.h"
 #include "ui/localisation/commentnameswindow.h"
 #include "ui/main/infowindow.h"
 #include "ui/main/mainwindow.h"
+#include "ui/messagebox.h"
 #include "ui/mif/mifmanagerwindow.h"
 #include "ui/online/onlinecontroller.h"
 
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QScreen>
 
 void MainWindow::buildMenus()
@@ -73,7 +74,8 @@ void MainWindow::buildMenus()
     aboutAction->setObjectName(QStringLiteral("About"));
     fileInfoAction = helpMenu->addAction(QString(), this, &MainWindow::showFileInfo);
     fileInfoAction->setObjectName(QStringLiteral("AboutFile"));
-    checkUpdateAction = helpMenu->addAction(QString(), this, [this] { online->checkForUpdates(); });
+    checkUpdateAction =
+        helpMenu->addAction(QString(), this, [this] { m_online->checkForUpdates(); });
     checkUpdateAction->setObjectName(QStringLiteral("ChkUpd"));
     menuBarExitAction = menuBar()->addAction(QString(), this, &QWidget::close);
     menuBarExitAction->setObjectName(QStringLiteral("mExit"));
@@ -148,7 +150,7 @@ void MainWindow::runHistoryStep(bool back)
     const int selected = tileGrid->selectedIndex();
     const Status s = back ? m_app.session.undo() : m_app.session.redo();
     if (!s)
-        QMessageBox::warning(this, QStringLiteral("Quillon"), m_app.strings.text(s.message()));
+        MessageBox::warn(this, m_app.strings, s);
     // The session shows the folder the edit was made in (also after a
     // failed step, which leaves the texts as they were).
     showTextInPane();
@@ -159,21 +161,21 @@ void MainWindow::runHistoryStep(bool back)
     upButton->setEnabled(!atRoot);
     const int count = int(m_app.scanner.tiles().size());
     showScan(m_app.session.lastScan(), gridlayout::selectionAfterRefresh(selected, count),
-             atRoot ? rootEmptyText() : str(102));
+             atRoot ? rootEmptyText() : str(ui::text::EmptyFolder));
 }
 
 void MainWindow::learnNamesFromComments()
 {
     const MenuDocument &doc = m_app.document;
     if (text::trimmed(doc.text()).isEmpty()) {
-        QMessageBox::information(this, QStringLiteral("Quillon"), extra("TForm1.NamesNeedMenu"));
+        MessageBox::inform(this, m_app.strings, extra("TForm1.NamesNeedMenu"));
         return;
     }
     const bool matrix = doc.dialect() == MenuDialect::Matrix;
     const QList<NameProposal> fresh =
         newNameProposals(proposeNamesFromComments(doc.text(), doc.dialect()), m_app.names, matrix);
     if (fresh.isEmpty()) {
-        QMessageBox::information(this, QStringLiteral("Quillon"), extra("TForm1.NoNewNames"));
+        MessageBox::inform(this, m_app.strings, extra("TForm1.NoNewNames"));
         return;
     }
     CommentNamesWindow window(fresh, this);
@@ -181,8 +183,7 @@ void MainWindow::learnNamesFromComments()
         return;
     const auto learned = m_app.session.learnNames(window.chosenProposals(), matrix);
     if (!learned) {
-        QMessageBox::warning(this, QStringLiteral("Quillon"),
-                             m_app.strings.text(learned.message()));
+        MessageBox::warn(this, m_app.strings, learned);
         return;
     }
     if (!learned.value().isEmpty())
@@ -225,8 +226,8 @@ void MainWindow::showAbout(int tag)
                                        "InfoWindow.HiddenHelp", "InfoWindow.NewItemHelp"};
     const QString text =
         m_app.strings.extra(QString::fromLatin1(keys[tag >= 1 && tag <= 3 ? tag : 0]));
-    m_info = InfoWindow::show(this, tag, text, m_app.strings.str(10),
-                              [this](QAbstractButton *b) { online->checkForUpdates(b); });
+    m_info = InfoWindow::show(this, tag, text, m_app.strings.str(ui::text::CheckForNewVersion),
+                              [this](QAbstractButton *b) { m_online->checkForUpdates(b); });
 }
 
 void MainWindow::placeNearThis(QWidget *w) const
@@ -254,7 +255,7 @@ void MainWindow::onJokeClicked()
     pages->setTabText(0, pages->tabText(0) + extra("TForm1.JokeMark"));
     if (m_jokeClicks >= 50) {
         m_jokeClicks = 0;
-        pages->setTabText(0, QStringLiteral("Menu File"));
+        pages->setTabText(0, extra("TForm1.PageControl1"));
         return;
     }
     if (m_jokeClicks < 5)
@@ -273,9 +274,6 @@ void MainWindow::onJokeClicked()
     QString line = extra(dialogue[step]);
     if (line.contains(QStringLiteral("%1")))
         line = line.arg(m_jokeName.isEmpty() ? extra("TForm1.JokeStranger") : m_jokeName);
-    auto *box = new QMessageBox(QMessageBox::Information, extra("TForm1.JokeTitle"), line,
-                                QMessageBox::Ok, this);
-    box->setObjectName(QStringLiteral("N1Message"));
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->open();
+    MessageBox::showModeless(this, m_app.strings, QMessageBox::Information, line,
+                             extra("TForm1.JokeTitle"), QStringLiteral("N1Message"));
 }

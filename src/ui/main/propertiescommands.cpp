@@ -5,8 +5,6 @@
 #include "ui/online/onlinecontroller.h"
 #include "ui/persistence/hiddenuidwindow.h"
 
-#include <QMessageBox>
-
 void MainWindow::showProperties()
 {
     const int index = tileGrid->selectedIndex();
@@ -28,8 +26,8 @@ void MainWindow::showProperties()
         mif->startChoosing(properties.iconFileBox->currentText(),
                            MifManagerWindow::Caller::Properties);
     };
-    window.autosync = [this](const QString &key) { online->afterTilePicture(key); };
-    window.iconArchiveLock = &online->sharedFiles().iconArchiveLock();
+    window.autosync = [this](const QString &key) { m_online->afterTilePicture(key); };
+    window.iconArchiveLock = &m_online->sharedFiles().iconArchiveLock();
     window.move(pos() + QPoint(40, 150));
     window.exec();
     const PropertiesWindow::Outcome &o = window.outcome();

@@ -1,12 +1,13 @@
 // MainWindow's text pane: showing the text, hand edits and their Apply, search and highlighting.
 #include "base/textops.h"
 #include "document/textpane.h"
+#include "options/uitexts.h"
 #include "ui/main/mainwindow.h"
+#include "ui/messagebox.h"
 
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QGuiApplication>
-#include <QMessageBox>
 #include <QTimer>
 
 namespace {
@@ -72,9 +73,9 @@ bool MainWindow::confirmHandEdits()
         return false;
     // Esc and the close button answer Cancel, which keeps the hand edits:
     // with Yes and No alone Qt would take them as No and discard them.
-    const auto answer = QMessageBox::question(
-        this, QStringLiteral("Quillon"), str(106),
-        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+    const auto answer = MessageBox::show(
+        this, m_app.strings, QMessageBox::Question, str(ui::text::HandEditsApply),
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, {}, QMessageBox::Yes);
     if (answer == QMessageBox::Yes) {
         applyPaneText();
         return true;
@@ -96,8 +97,7 @@ void MainWindow::applyPaneText()
     const auto applied =
         m_app.session.applyText(PaneTextMap::workingText(textPane->document()->toRawText()));
     if (!applied) {
-        QMessageBox::warning(this, QStringLiteral("Quillon"),
-                             m_app.strings.text(applied.message()));
+        MessageBox::warn(this, m_app.strings, applied);
         return;
     }
     if (!applied.value())
@@ -108,8 +108,8 @@ void MainWindow::applyPaneText()
 void MainWindow::showRootAfterTextChange()
 {
     showTextInPane();
-    folderTitle->setText(str(101));
-    folderTitle->setToolTip(str(101));
+    folderTitle->setText(str(ui::text::RootFolder));
+    folderTitle->setToolTip(str(ui::text::RootFolder));
     upButton->setEnabled(false);
     showScan(m_app.session.lastScan(), 0, rootEmptyText());
     toRootButton->setEnabled(true);

@@ -3,12 +3,12 @@
 // window and the DTD language list.
 #include "ui/localisation/languagelistwindow.h"
 #include "ui/main/mainwindow.h"
+#include "ui/messagebox.h"
 #include "ui/wholedocument/cleaningwindow.h"
 #include "ui/wholedocument/newfilewindow.h"
 #include "wholedocument/conversion.h"
 
 #include <QFileInfo>
-#include <QMessageBox>
 
 void MainWindow::newMenuFile()
 {
@@ -26,7 +26,7 @@ void MainWindow::newMenuFile()
         return;
     const auto made = m_app.session.newFile(wizard.request());
     if (!made) {
-        QMessageBox::warning(this, QStringLiteral("Quillon"), m_app.strings.text(made.status()));
+        MessageBox::warn(this, m_app.strings, made);
         return;
     }
     m_app.templates.titleId = wizard.templates().titleId;
@@ -39,55 +39,44 @@ void MainWindow::newMenuFile()
     for (const Message &line : made.value())
         lines << m_app.strings.text(line);
     if (!lines.isEmpty())
-        QMessageBox::information(this, QStringLiteral("Quillon"), lines.join(u'\n'));
+        MessageBox::inform(this, m_app.strings, lines.join(u'\n'));
 }
 
 void MainWindow::convertFile()
 {
     const auto drops = m_app.session.conversionDrops();
     if (!drops) {
-        QMessageBox::warning(this, QStringLiteral("Quillon"), m_app.strings.text(drops.status()));
+        MessageBox::warn(this, m_app.strings, drops);
         return;
     }
     // What the other dialect cannot hold is shown before anything goes.
     QStringList question;
     for (const Message &line : conversion::question(drops.value()))
         question << m_app.strings.text(line);
-    QMessageBox ask(QMessageBox::Question, QStringLiteral("Quillon"), question.join(u'\n'),
-                    QMessageBox::Yes | QMessageBox::No, this);
-    ask.setObjectName(QStringLiteral("ConvertQuestion"));
-    if (ask.exec() != QMessageBox::Yes)
+    if (!MessageBox::ask(this, m_app.strings, question.join(u'\n')))
         return;
-    bool keepHidden = false;
-    if (drops.value().hiddenEntries > 0) {
-        QMessageBox keep(
-            QMessageBox::Question, QStringLiteral("Quillon"),
-            m_app.strings.text(conversion::keepHiddenQuestion(drops.value().hiddenEntries)),
-            QMessageBox::Yes | QMessageBox::No, this);
-        keep.setObjectName(QStringLiteral("KeepHiddenQuestion"));
-        keepHidden = keep.exec() == QMessageBox::Yes;
-    }
+    const bool keepHidden =
+        drops.value().hiddenEntries > 0 &&
+        MessageBox::ask(
+            this, m_app.strings,
+            m_app.strings.text(conversion::keepHiddenQuestion(drops.value().hiddenEntries)));
     const auto converted = m_app.session.convert(keepHidden);
     if (!converted) {
-        QMessageBox::warning(this, QStringLiteral("Quillon"),
-                             m_app.strings.text(converted.status()));
+        MessageBox::warn(this, m_app.strings, converted);
         return;
     }
     refreshHistoryBox(m_app.document.path());
     showRootAfterTextChange();
     refreshEditMenu();
-    QMessageBox::information(this, QStringLiteral("Quillon"),
-                             m_app.strings.text(converted.value()));
+    MessageBox::inform(this, m_app.strings, m_app.strings.text(converted.value()));
 }
 
 void MainWindow::showFileInfo()
 {
     const fileinfo::Counts counts =
         fileinfo::count(m_app.document.text(), m_app.document.dialect());
-    QMessageBox box(QMessageBox::Information, QStringLiteral("File Info"),
-                    m_app.strings.text(counts.message()), QMessageBox::Ok, this);
-    box.setObjectName(QStringLiteral("FileInfoMessage"));
-    box.exec();
+    MessageBox::inform(this, m_app.strings, m_app.strings.text(counts.message()),
+                       m_app.strings.menuCaption(QStringLiteral("AboutFile")).remove(u'&'));
 }
 
 void MainWindow::showCleaning()
@@ -99,7 +88,7 @@ void MainWindow::showCleaning()
     auto remove = [this, &session](const QList<cleaning::Entry> &chosen) -> Result<int> {
         const auto cleaned = session.clean(chosen);
         if (!cleaned)
-            return Result<int>::failure(cleaned.status());
+            return Result<int>::failure(cleaned.error());
         if (cleaned.value().count > 0) {
             showRootAfterTextChange();
             refreshEditMenu();

@@ -2,7 +2,9 @@
 
 #include "mif/pictures/iconpicture.h"
 #include "online/onlinesettings.h"
+#include "options/uitexts.h"
 #include "session/appcontext.h"
+#include "ui/messagebox.h"
 #include "ui/widgetnames.h"
 
 #include <QAction>
@@ -93,19 +95,13 @@ MifManagerWindow::MifManagerWindow(AppContext &app, QWidget *parent)
                 if (what & (SessionChange::StagedPacks | SessionChange::Document))
                     updateHint();
             });
-    messenger = [this](QMessageBox::Icon icon, const QString &text) {
-        QMessageBox box(icon, windowTitle(), text, QMessageBox::Ok, this);
-        box.exec();
-    };
-    asker = [this](const QString &question) {
-        return QMessageBox::question(this, windowTitle(), question) == QMessageBox::Yes;
-    };
     askPath = [this](const QString &kind, const QString &suggestion) -> QString {
         if (kind == QLatin1String("folder"))
             return QFileDialog::getExistingDirectory(
                 this, m_app.strings.extra(QStringLiteral("TSVGForm.FolderDialog")));
         if (kind == QLatin1String("open"))
-            return QFileDialog::getOpenFileName(this, m_app.strings.str(166), suggestion,
+            return QFileDialog::getOpenFileName(this, m_app.strings.str(ui::text::ChooseIconMif),
+                                                suggestion,
                                                 qtFilter(QStringLiteral("*.mif|*.mif|all|*")));
         if (kind == QLatin1String("save"))
             return QFileDialog::getSaveFileName(this, QString(), suggestion,
@@ -135,7 +131,7 @@ void MifManagerWindow::buildControls()
                                      m_app.strings.extra(QStringLiteral("TSVGForm.Button1")));
     saveButton = ui::focusOnlyButton(this, "Button2",
                                      m_app.strings.extra(QStringLiteral("TSVGForm.Button2")));
-    addButton = ui::focusOnlyButton(this, "Button3", m_app.strings.str(136));
+    addButton = ui::focusOnlyButton(this, "Button3", m_app.strings.str(ui::text::CreateNewMif));
     loadFolderButton = ui::focusOnlyButton(this, "Button4",
                                            m_app.strings.extra(QStringLiteral("TSVGForm.Button4")));
     clearButton = ui::focusOnlyButton(this, "Button5", QStringLiteral("X"));
@@ -162,14 +158,15 @@ void MifManagerWindow::buildControls()
     log->setPlainText(QStringLiteral("Extracting log"));
     log->setFixedHeight(70);
     log->viewport()->installEventFilter(this);
-    iconPackLink = label(this, QStringLiteral("Label3"), m_app.strings.str(173));
+    iconPackLink =
+        label(this, QStringLiteral("Label3"), m_app.strings.str(ui::text::NeedMoreIcons));
     if (const QUrl page = OnlineSettings::load(m_app.dataFolder).iconPage; !page.isEmpty()) {
         iconPackLink->setCursor(Qt::PointingHandCursor);
         iconPackLink->setToolTip(page.toString());
         connect(iconPackLink, &QLabel::linkActivated, this,
                 [page] { QDesktopServices::openUrl(page); });
-        iconPackLink->setText(
-            QStringLiteral("<a href=\"page\">%1</a>").arg(m_app.strings.str(173).toHtmlEscaped()));
+        iconPackLink->setText(QStringLiteral("<a href=\"page\">%1</a>")
+                                  .arg(m_app.strings.str(ui::text::NeedMoreIcons).toHtmlEscaped()));
     }
     progressText = label(this, QStringLiteral("StaticText1"), QStringLiteral("0/0"));
     busyBanner = label(this, QStringLiteral("StaticText2"),
@@ -196,7 +193,8 @@ void MifManagerWindow::buildControls()
         action(tileMenu, QStringLiteral("N6"), m_app.strings.extra(QStringLiteral("TSVGForm.N6")));
     tileMenu->setToolTipsVisible(true);
     openFullAction = action(tileMenu, QStringLiteral("N3"), QStringLiteral("Open full"));
-    showInFolderAction = action(tileMenu, QStringLiteral("N5"), m_app.strings.str(174));
+    showInFolderAction =
+        action(tileMenu, QStringLiteral("N5"), m_app.strings.str(ui::text::OpenFileFolder));
     copyToAction =
         action(tileMenu, QStringLiteral("N4"), m_app.strings.extra(QStringLiteral("TSVGForm.N4")));
     deleteSelectedAction = new QAction(this);
@@ -405,8 +403,8 @@ QString MifManagerWindow::takePath(const QString &kind, const QString &suggestio
 void MifManagerWindow::message(QMessageBox::Icon icon, const QString &text)
 {
     // The core's answers, in the interface language.
-    if (messenger)
-        messenger(icon, m_app.strings.translated(text));
+    MessageBox::show(this, m_app.strings, icon, m_app.strings.translated(text), QMessageBox::Ok,
+                     windowTitle());
 }
 
 void MifManagerWindow::logLine(const QString &line, bool red)
@@ -435,8 +433,9 @@ void MifManagerWindow::updateHint()
                             : m_app.strings.extra(QStringLiteral("TSVGForm.Staged"))
                                   .arg(staged.join(QStringLiteral(", "))));
     stagedText->setVisible(m_chooseMode);
-    hintText->setText(m_chooseMode ? m_app.strings.str(142) + u' ' + m_app.strings.str(143)
-                                   : m_app.strings.str(143));
+    hintText->setText(m_chooseMode ? m_app.strings.str(ui::text::DoubleClickChoose) + u' ' +
+                                         m_app.strings.str(ui::text::RightClickOperations)
+                                   : m_app.strings.str(ui::text::RightClickOperations));
 }
 
 void MifManagerWindow::openLocal(const QString &path)
@@ -448,7 +447,7 @@ void MifManagerWindow::openLocal(const QString &path)
 
 bool MifManagerWindow::ask(const QString &question)
 {
-    return asker ? asker(question) : false;
+    return MessageBox::ask(this, m_app.strings, question, windowTitle());
 }
 
 Result<mif::IconDepth> MifManagerWindow::chosenDepth()
@@ -469,11 +468,11 @@ void MifManagerWindow::openMif()
     log->setPlainText(QString());
     logLine(m_app.strings.extra(QStringLiteral("TSVGForm.Unpacking")));
     setWindowTitle(kCaption + QStringLiteral(" -\"") + QFileInfo(path).fileName() + u'"');
-    setBusy(m_app.strings.str(145));
+    setBusy(m_app.strings.str(ui::text::UnpackingMif));
     m_pack.setConvertSvgb(convertBox->isChecked());
     if (const Status opened = m_pack.open(path); !opened) {
         setIdle();
-        message(QMessageBox::Warning, opened.error());
+        fail(opened);
         return;
     }
     if (m_pack.recovered()) {
@@ -485,9 +484,9 @@ void MifManagerWindow::openMif()
     logLine(m_app.strings.extra(QStringLiteral("TSVGForm.Unpacked")).arg(m_pack.tileCount()));
     saveButton->setEnabled(true);
     logLine(m_app.strings.extra(QStringLiteral("TSVGForm.DrawingStart")));
-    setBusy(m_app.strings.str(146));
+    setBusy(m_app.strings.str(ui::text::LoadingIcons));
     startTileLoader();
-    addButton->setText(m_app.strings.str(147));
+    addButton->setText(m_app.strings.str(ui::text::Add));
 }
 
 void MifManagerWindow::loadFolder()
@@ -497,13 +496,13 @@ void MifManagerWindow::loadFolder()
         return;
     const Result<mif::IconDepth> depth = chosenDepth();
     if (!depth) {
-        message(QMessageBox::Warning, depth.error());
+        fail(depth);
         return;
     }
     m_openTimer.start();
     clear();
-    setBusy(m_app.strings.str(145));
-    addButton->setText(m_app.strings.str(147));
+    setBusy(m_app.strings.str(ui::text::UnpackingMif));
+    addButton->setText(m_app.strings.str(ui::text::Add));
     logLine(m_app.strings.extra(QStringLiteral("TSVGForm.CopyingToTemp")));
     m_pack.setConvertSvgb(convertBox->isChecked());
     const mifwork::MifPack::FolderLoad load = m_pack.loadFolder(folder, depth.value());
@@ -513,7 +512,7 @@ void MifManagerWindow::loadFolder()
                 true);
     if (!load.status) {
         setIdle();
-        message(QMessageBox::Warning, load.status.error());
+        fail(load.status);
         return;
     }
     setWindowTitle(kCaption + QStringLiteral(" -\"") + m_pack.mifPath() + u'"');
@@ -527,7 +526,7 @@ void MifManagerWindow::addIcon()
 {
     if (!m_pack.isOpen()) {
         if (const Status s = m_pack.startNew(); !s) {
-            message(QMessageBox::Warning, s.error());
+            fail(s);
             return;
         }
         setWindowTitle(kCaption + QStringLiteral(" -") + m_pack.mifPath());
@@ -535,10 +534,10 @@ void MifManagerWindow::addIcon()
     QString source;
     if (m_skipFileDialog) {
         source = takePath(QString(), QString());
-        addButton->setText(m_app.strings.str(147));
-    } else if (addButton->text() == m_app.strings.str(136)) {
-        addButton->setText(m_app.strings.str(147));
-        message(QMessageBox::Information, m_app.strings.str(169));
+        addButton->setText(m_app.strings.str(ui::text::Add));
+    } else if (addButton->text() == m_app.strings.str(ui::text::CreateNewMif)) {
+        addButton->setText(m_app.strings.str(ui::text::Add));
+        message(QMessageBox::Information, m_app.strings.str(ui::text::AddIconsHint));
         return;
     } else {
         source = takePath(QStringLiteral("add"), QString());
@@ -547,13 +546,13 @@ void MifManagerWindow::addIcon()
         return;
     const Result<mif::IconDepth> depth = chosenDepth();
     if (!depth) {
-        message(QMessageBox::Warning, depth.error());
+        fail(depth);
         return;
     }
     m_pack.setConvertSvgb(convertBox->isChecked());
     const Result<int> added = m_pack.add(source, depth.value());
     if (!added) {
-        message(QMessageBox::Warning, added.error());
+        fail(added);
         return;
     }
     while (m_tiles.size() < m_pack.tileCount()) {
@@ -744,7 +743,7 @@ void MifManagerWindow::replaceTile(int index)
         return;
     m_pack.setConvertSvgb(convertBox->isChecked());
     if (const Status replaced = m_pack.replace(index, source); !replaced) {
-        message(QMessageBox::Warning, replaced.error());
+        fail(replaced);
         return;
     }
     drawTile(index);
@@ -756,7 +755,7 @@ void MifManagerWindow::deleteTile(int index)
         m_pack.tile(index).kind == mifwork::TileInfo::Kind::Placeholder)
         return;
     if (const Status cleared = m_pack.clearSlot(index); !cleared) {
-        message(QMessageBox::Warning, cleared.error());
+        fail(cleared);
         return;
     }
     drawTile(index);
@@ -772,7 +771,7 @@ void MifManagerWindow::closeGapTile(int index)
         return;
     const Status closed = m_pack.closeGap(index);
     if (!closed)
-        message(QMessageBox::Warning, closed.error());
+        fail(closed);
     // The model moved on, or nothing changed: the grid shows what it holds.
     while (m_tiles.size() > m_pack.tileCount()) {
         delete m_tiles.last().panel;
@@ -819,14 +818,14 @@ void MifManagerWindow::chooseTile(int index)
         return;
     }
     if (!m_pack.saved()) {
-        message(QMessageBox::Information, m_app.strings.str(155));
+        message(QMessageBox::Information, m_app.strings.str(ui::text::SaveFileFirst));
         return;
     }
     const Result<mifwork::ChosenIcon> chosen =
         mifwork::chooseIcon({m_pack.mifPath(), tile.iconId, m_iconTargetPath,
                              !m_app.document.isMatrix(), m_app.temp.path()});
     if (!chosen) {
-        message(QMessageBox::Warning, chosen.error());
+        fail(chosen);
         return;
     }
     m_app.session.addMifListEntry(chosen.value().mifListEntry,
@@ -857,7 +856,7 @@ void MifManagerWindow::savePack()
         return;
     }
     logLine(m_app.strings.extra(QStringLiteral("TSVGForm.Compressing")));
-    setBusy(m_app.strings.str(149));
+    setBusy(m_app.strings.str(ui::text::CompressingSvgb));
     for (QWidget *w : {openButton, saveButton, loadFolderButton, addButton, clearButton})
         w->setEnabled(false);
     breakButton->show();
@@ -912,7 +911,7 @@ void MifManagerWindow::saveDone(const mifwork::PackReport &report, const QString
         logLine(loss, true);
     if (!report.status) {
         logLine(report.status.error(), true);
-        message(QMessageBox::Warning, report.status.error());
+        fail(report.status);
         return;
     }
     for (int i = 0; i < m_tiles.size(); ++i)
@@ -943,8 +942,8 @@ void MifManagerWindow::clear()
     m_clearing = true;
     removeTiles();
     if (const Status cleared = m_pack.clear(); !cleared)
-        message(QMessageBox::Warning, cleared.error());
-    addButton->setText(m_app.strings.str(136));
+        fail(cleared);
+    addButton->setText(m_app.strings.str(ui::text::CreateNewMif));
     saveButton->setEnabled(false);
     setWindowTitle(kCaption);
     log->setStyleSheet(QString());
@@ -1014,7 +1013,7 @@ bool MifManagerWindow::eventFilter(QObject *watched, QEvent *event)
         selectTile(index);
         if (press->button() == Qt::RightButton) {
             m_current = index;
-            showInFolderAction->setText(m_app.strings.str(174));
+            showInFolderAction->setText(m_app.strings.str(ui::text::OpenFileFolder));
             tileMenu->popup(press->globalPosition().toPoint());
         }
         return true;
@@ -1024,4 +1023,9 @@ bool MifManagerWindow::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void MifManagerWindow::fail(const Status &failure)
+{
+    MessageBox::warn(this, m_app.strings, failure, windowTitle());
 }

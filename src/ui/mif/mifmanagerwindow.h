@@ -8,6 +8,7 @@
 
 #include "mif/mifpack.h"
 #include "mif/mifworkfolder.h"
+#include "ui/messagebox.h"
 
 #include <QElapsedTimer>
 #include <QImage>
@@ -83,16 +84,9 @@ public:
     // True while a save compresses icons on its worker.
     bool saving() const { return m_compressing; }
 
-    // Message boxes and file choosers go through these, so that tests can
-    // answer them.
-    using Messenger = std::function<void(QMessageBox::Icon, const QString &)>;
-    Messenger messenger;
     // kind: "open", "folder", "add", "replace", "save", "copy"; empty on cancel.
     using PathAsker = std::function<QString(const QString &kind, const QString &suggestion)>;
     PathAsker askPath;
-    // A yes/no question; true for yes.
-    using Asker = std::function<bool(const QString &question)>;
-    Asker asker;
 
     QPushButton *openButton; // Button1 "Открыть mif"
     QPushButton *saveButton; // Button2 "Сохранить mif"
@@ -163,6 +157,13 @@ private:
     void showCentred();
     QString takePath(const QString &kind, const QString &suggestion);
     void message(QMessageBox::Icon icon, const QString &text);
+    // A failure of the core, in the interface's language.
+    void fail(const Status &failure);
+    template<typename T>
+    void fail(const Result<T> &failure)
+    {
+        fail(failure.status());
+    }
     bool ask(const QString &question);
     // Opens a file or folder with the system's handler; a failure is shown.
     void openLocal(const QString &path);

@@ -1,7 +1,9 @@
 #include "ui/online/onlinecontroller.h"
 
 #include "online/release.h"
+#include "options/uitexts.h"
 #include "session/appcontext.h"
+#include "ui/messagebox.h"
 #include "ui/online/updatewindow.h"
 
 #include <QAbstractButton>
@@ -11,11 +13,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QMessageBox>
 #include <QProcess>
 
 namespace {
-const QString kTitle = QStringLiteral("Quillon");
 // A tile picture never needs more; a hostile one asking for more is refused.
 constexpr int kPictureAllocationMb = 64;
 } // namespace
@@ -26,9 +26,6 @@ OnlineController::OnlineController(AppContext &app, QWidget *window)
     , m_window(window)
     , m_sync(app.dataFolder, m_files, [this](int n) { return text(n); })
     , m_checker(m_manager)
-    , m_ask([window](const QString &question) {
-        return QMessageBox::question(window, kTitle, question) == QMessageBox::Yes;
-    })
 {
     connect(&m_checker, &update::UpdateChecker::finished, this, &OnlineController::onCheckFinished);
     // What a killed run left: the next start removes it.
@@ -71,9 +68,14 @@ QString OnlineController::extra(const char *key) const
     return m_app.strings.extra(QString::fromLatin1(key));
 }
 
-void OnlineController::setAsker(Asker ask)
+bool OnlineController::ask(const QString &question) const
 {
-    m_ask = std::move(ask);
+    return MessageBox::ask(m_window, m_app.strings, question);
+}
+
+void OnlineController::tell(const QString &text) const
+{
+    MessageBox::inform(m_window, m_app.strings, text);
 }
 
 void OnlineController::checkForUpdates(QAbstractButton *button, bool silent)
@@ -96,7 +98,7 @@ void OnlineController::resetCheckButton()
 {
     if (m_checkButton) {
         m_checkButton->setEnabled(true);
-        m_checkButton->setText(text(10));
+        m_checkButton->setText(text(ui::text::CheckForNewVersion));
     }
 }
 
@@ -111,7 +113,7 @@ std::optional<bool> OnlineController::askOrOffer(const QString &question, const 
     // (the update check) must not open a second one.
     if (startup)
         m_startupModalUsed = true;
-    const bool yes = m_ask(question);
+    const bool yes = ask(question);
     if (yes && onYes)
         onYes();
     return yes;
@@ -126,8 +128,7 @@ void OnlineController::beginStartup(bool modalShown)
 void OnlineController::startUpdate(const OnlineSettings &online, const QString &programFolder)
 {
     if (!m_updateWindow) {
-        m_updateWindow = new UpdateWindow(m_manager, m_window);
-        m_updateWindow->ask = [this](const QString &question) { return m_ask(question); };
+        m_updateWindow = new UpdateWindow(m_manager, m_app.strings, m_window);
         m_updateWindow->pastHalfQuestion = extra("TForm12.StopPastHalf");
         connect(m_updateWindow, &UpdateWindow::readyToInstall, this,
                 &OnlineController::onReadyToInstall);
@@ -160,11 +161,10 @@ void OnlineController::onCheckFinished(const update::CheckResult &result)
     if (offer.outcome == update::CheckOutcome::Available && !offer.downloadable) {
         const QString shown = m_app.strings.text(offer.message);
         if (startup && m_startupModalUsed && m_offer) {
-            m_offer(shown, extra("TForm1.OfferDetails"),
-                    [this, shown] { QMessageBox::information(m_window, kTitle, shown); });
+            m_offer(shown, extra("TForm1.OfferDetails"), [this, shown] { tell(shown); });
         } else {
             m_startupModalUsed = m_startupModalUsed || startup;
-            QMessageBox::information(m_window, kTitle, shown);
+            tell(shown);
         }
         declined = true;
     } else if (result.outcome == update::CheckOutcome::Available) {
@@ -180,15 +180,14 @@ void OnlineController::onCheckFinished(const update::CheckResult &result)
         QString shown = m_app.strings.text(result.message);
         if (!result.detail.isEmpty() && !(result.detail == result.message))
             shown += QStringLiteral("\n\n") + m_app.strings.text(result.detail);
-        QMessageBox::information(m_window, kTitle, shown);
+        tell(shown);
     } else if (result.outcome == update::CheckOutcome::Failed && m_offer) {
         // A quiet check that failed is not swallowed: it waits in the status
         // row, its reason one press away.
         QString shown = m_app.strings.text(result.message);
         if (!result.detail.isEmpty() && !(result.detail == result.message))
             shown += QStringLiteral("\n\n") + m_app.strings.text(result.detail);
-        m_offer(shown, extra("TForm1.OfferDetails"),
-                [this, shown] { QMessageBox::information(m_window, kTitle, shown); });
+        m_offer(shown, extra("TForm1.OfferDetails"), [this, shown] { tell(shown); });
     }
     // Whatever ended the check (an answer, a failure, the deadline), its
     // button works again.
@@ -196,15 +195,15 @@ void OnlineController::onCheckFinished(const update::CheckResult &result)
     // At start-up this would be a second question: the setting stays as the
     // user set it.
     if (!startup && (!silent || declined))
-        setOption(&Settings::autoCheckUpd, m_ask(text(117)));
+        setOption(&Settings::autoCheckUpd, ask(text(ui::text::CheckUpdatesAtStart)));
 }
 
 void OnlineController::onUpdateFailed(const QString &why)
 {
     const QUrl page = OnlineSettings::load(m_app.dataFolder).url(QStringLiteral("/"));
-    QMessageBox::warning(m_window, kTitle,
-                         QStringLiteral("Error during update\r\nvisit site for solution\n") +
-                             page.toString() + QStringLiteral("\n\n") + why);
+    MessageBox::warn(
+        m_window, m_app.strings,
+        extra("TForm1.UpdateFailed").arg(page.toString(), m_app.strings.translated(why)));
     if (page.isValid() && !page.isEmpty())
         QDesktopServices::openUrl(page);
 }
@@ -215,7 +214,7 @@ void OnlineController::onReadyToInstall()
     // settings; Cancel keeps this program running and nothing is installed.
     if (!m_window->close()) {
         m_updateWindow->discardPrepared();
-        QMessageBox::information(m_window, kTitle, extra("TForm1.UpdateNotInstalled"));
+        tell(extra("TForm1.UpdateNotInstalled"));
         return;
     }
     m_updateWindow->installPrepared();
@@ -256,10 +255,10 @@ bool OnlineController::askConsentOnce(bool startup)
         return false;
     }
     m_startupModalUsed = m_startupModalUsed || startup;
-    const bool yes = m_ask(extra("TForm1.AutosyncQuestion"));
+    const bool yes = ask(extra("TForm1.AutosyncQuestion"));
     setOption(&Settings::autoSync, yes);
     if (const Status s = OnlineSettings::saveAutosyncAsked(m_app.dataFolder, true); !s)
-        QMessageBox::warning(m_window, kTitle, s.error());
+        MessageBox::warn(m_window, m_app.strings, s);
     return yes;
 }
 
@@ -271,7 +270,7 @@ bool OnlineController::startSync(bool automatic, const QString &uploadIconName)
     if (!reason.isEmpty()) {
         // An automatic run has no one waiting for it: it stays quiet.
         if (!automatic)
-            QMessageBox::information(m_window, kTitle, reason);
+            tell(reason);
         return false;
     }
     if (automatic && !askConsentOnce(m_startup))

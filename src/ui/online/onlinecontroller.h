@@ -55,10 +55,6 @@ public:
 
     UpdateWindow *updateWindow() const { return m_updateWindow; }
 
-    // Asks a Yes/No question of the user; true for Yes.
-    using Asker = std::function<bool(const QString &question)>;
-    // Replaces the message box that asks (tests answer the questions).
-    void setAsker(Asker ask);
     // Where the program lives (the running executable's folder unless set)
     // and how its new copy is started: tests update a copy of their own.
     void setProgramFolder(const QString &folder) { m_programFolder = folder; }
@@ -78,6 +74,9 @@ private:
     void onCheckFinished(const update::CheckResult &result);
     void onReadyToInstall();
     void onUpdateFailed(const QString &why);
+    // A Yes/No question of the message-box service; true for Yes.
+    bool ask(const QString &question) const;
+    void tell(const QString &text) const;
     void onUpdateInstalled();
     void resetCheckButton();
     bool askConsentOnce(bool startup);
@@ -102,7 +101,6 @@ private:
     bool m_offeredNames = false;
     bool m_offeredPictures = false;
     UpdateWindow *m_updateWindow = nullptr;
-    Asker m_ask;
     QString m_programFolder;
     Restarter m_restart;
     Offerer m_offer;

@@ -1,10 +1,10 @@
 #include "ui/online/updatewindow.h"
 
 #include "online/release.h"
+#include "ui/messagebox.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
-#include <QMessageBox>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -15,8 +15,10 @@ qint64 kilobytes(qint64 bytes)
 }
 } // namespace
 
-UpdateWindow::UpdateWindow(QNetworkAccessManager &manager, QWidget *parent)
+UpdateWindow::UpdateWindow(QNetworkAccessManager &manager, const LanguagePack &strings,
+                           QWidget *parent)
     : QDialog(parent)
+    , m_strings(strings)
     , m_download(manager)
 {
     setObjectName(QStringLiteral("TForm12"));
@@ -48,9 +50,6 @@ UpdateWindow::UpdateWindow(QNetworkAccessManager &manager, QWidget *parent)
     layout->addLayout(buttons);
 
     connect(startButton, &QPushButton::clicked, this, [this] { m_download.start(m_online); });
-    ask = [this](const QString &question) {
-        return QMessageBox::question(this, windowTitle(), question) == QMessageBox::Yes;
-    };
     connect(cancelButton, &QPushButton::clicked, this, [this] { (void)cancelDownload(); });
     connect(pauseButton, &QPushButton::clicked, this, &UpdateWindow::onPause);
     connect(&m_download, &ReleaseDownload::progress, this, &UpdateWindow::onProgress);
@@ -110,7 +109,8 @@ void UpdateWindow::discardPrepared()
 
 bool UpdateWindow::cancelDownload()
 {
-    if (m_download.isRunning() && m_download.fractionDone() > 0.5 && !ask(pastHalfQuestion))
+    if (m_download.isRunning() && m_download.fractionDone() > 0.5 &&
+        !MessageBox::ask(this, m_strings, pastHalfQuestion, windowTitle()))
         return false;
     m_download.cancel();
     hide();

@@ -12,13 +12,15 @@
 #include <QPushButton>
 #include <functional>
 
+class LanguagePack;
 class QNetworkAccessManager;
 
 class UpdateWindow : public QDialog
 {
     Q_OBJECT
 public:
-    UpdateWindow(QNetworkAccessManager &manager, QWidget *parent = nullptr);
+    UpdateWindow(QNetworkAccessManager &manager, const LanguagePack &strings,
+                 QWidget *parent = nullptr);
 
     // Shows the window and starts the download into programFolder.
     void startUpdate(const OnlineSettings &online, const QString &programFolder);
@@ -31,8 +33,6 @@ public:
     QLabel *waitLabel;         // Label1, "Please wait..."
     QLabel *progressCaption;   // Label3, "Downloading progress"
 
-    // Asks a Yes/No question (tests answer it); true for Yes.
-    std::function<bool(const QString &)> ask;
     // The question before stopping a download past half way (the language
     // pack's TForm12.StopPastHalf).
     QString pastHalfQuestion =
@@ -65,6 +65,7 @@ private:
     void onDownloaded(bool ok, const Message &error);
     void onPause();
 
+    const LanguagePack &m_strings;
     ReleaseDownload m_download;
     OnlineSettings m_online;
     QString m_programFolder;

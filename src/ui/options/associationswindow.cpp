@@ -1,6 +1,8 @@
 #include "ui/options/associationswindow.h"
 
 #include "options/languagepack.h"
+#include "options/uitexts.h"
+#include "ui/messagebox.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -22,7 +24,7 @@ AssociationsWindow::AssociationsWindow(const LanguagePack &strings,
     fileTypesBox = new QGroupBox(this);
     fileTypesBox->setObjectName(QStringLiteral("GroupBox1"));
     auto *box = new QVBoxLayout(fileTypesBox);
-    promptLabel = new QLabel(strings.str(21), fileTypesBox);
+    promptLabel = new QLabel(strings.str(ui::text::ChooseAssociations), fileTypesBox);
     promptLabel->setObjectName(QStringLiteral("lbl1"));
     box->addWidget(promptLabel);
     QCheckBox **checks[] = {&mifBox, &svgbBox, &svgBox};
@@ -34,9 +36,9 @@ AssociationsWindow::AssociationsWindow(const LanguagePack &strings,
     }
     root->addWidget(fileTypesBox);
     auto *buttons = new QHBoxLayout;
-    applyButton = new QPushButton(strings.str(20), this);
+    applyButton = new QPushButton(strings.str(ui::text::Apply), this);
     applyButton->setObjectName(QStringLiteral("btn1"));
-    cancelButton = new QPushButton(strings.str(9), this);
+    cancelButton = new QPushButton(strings.str(ui::text::Cancel), this);
     cancelButton->setObjectName(QStringLiteral("btn3"));
     buttons->addStretch();
     buttons->addWidget(applyButton);
@@ -83,10 +85,8 @@ QString AssociationsWindow::apply()
     const bool problems = failed;
     // Not modal: the report must not stop the program (or a test) that
     // applied the change.
-    auto *box = new QMessageBox(problems ? QMessageBox::Warning : QMessageBox::Information,
-                                windowTitle(), report, QMessageBox::Ok, parentWidget());
-    box->setObjectName(QStringLiteral("AssociationReport"));
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->open();
+    MessageBox::showModeless(parentWidget(), m_strings,
+                             problems ? QMessageBox::Warning : QMessageBox::Information, report,
+                             windowTitle(), QStringLiteral("AssociationReport"));
     return report;
 }

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QTabWidget>
 #include <QWidget>
 
 namespace languageui {
@@ -40,6 +41,8 @@ void setCaption(QObject *target, const QString &text)
         menu->setTitle(text);
     else if (auto *action = qobject_cast<QAction *>(target))
         action->setText(text);
+    else if (auto *tabs = qobject_cast<QTabWidget *>(target); tabs && tabs->count() > 0)
+        tabs->setTabText(0, text); // the document's page
 }
 
 } // namespace

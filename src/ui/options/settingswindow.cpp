@@ -6,8 +6,10 @@
 #include "online/onlinesettings.h"
 #include "options/languagepack.h"
 #include "options/namesync.h"
+#include "options/uitexts.h"
 #include "persistence/pictures/settingscolours.h"
 #include "session/appcontext.h"
+#include "ui/messagebox.h"
 #include "ui/options/languageapplier.h"
 
 #include <QCheckBox>
@@ -52,11 +54,10 @@ T *named(QWidget *parent, const char *name)
 
 // A spin box limited by the range table of set.ini, so no value the window
 // accepts can be clamped away when the file is read again.
-QSpinBox *rangedSpin(QWidget *parent, const char *name, const char *key)
+QSpinBox *rangedSpin(QWidget *parent, const char *name, setini::Key key)
 {
     auto *spin = named<QSpinBox>(parent, name);
-    const auto range = settingsfile::rangeOf(QStringLiteral("Settings"), QString::fromLatin1(key));
-    spin->setRange(range ? range->minimum : 1, range ? range->maximum : 9999);
+    spin->setRange(setini::entry(key).minimum, setini::entry(key).maximum);
     return spin;
 }
 
@@ -151,7 +152,7 @@ void SettingsWindow::buildTileSizes(QVBoxLayout *col)
     auto *sizeBox = new QGridLayout(iconSizeGroup);
     autoIconSizeRadio = named<QRadioButton>(iconSizeGroup, "RadioButton6");
     customIconSizeRadio = named<QRadioButton>(iconSizeGroup, "RadioButton7");
-    iconSizeSpin = rangedSpin(iconSizeGroup, "SpnImsize", "IconSize");
+    iconSizeSpin = rangedSpin(iconSizeGroup, "SpnImsize", setini::Key::IconSize);
     sizeBox->addWidget(autoIconSizeRadio, 0, 0, 1, 2);
     sizeBox->addWidget(customIconSizeRadio, 1, 0);
     sizeBox->addWidget(iconSizeSpin, 1, 1);
@@ -162,7 +163,7 @@ void SettingsWindow::buildTileSizes(QVBoxLayout *col)
     fourPerRowRadio = named<QRadioButton>(perRowGroup, "RadioButton2");
     fourPerRowRadio->setText(QStringLiteral("4"));
     customPerRowRadio = named<QRadioButton>(perRowGroup, "RadioButton5");
-    perRowSpin = rangedSpin(perRowGroup, "Edit5", "NumRow");
+    perRowSpin = rangedSpin(perRowGroup, "Edit5", setini::Key::NumRow);
     autoPerRowRadio = named<QRadioButton>(perRowGroup, "RadioButton8");
     rowBox->addWidget(threePerRowRadio, 0, 0);
     rowBox->addWidget(fourPerRowRadio, 0, 1);
@@ -187,7 +188,7 @@ void SettingsWindow::buildCaptionFont(QVBoxLayout *col)
     captionFontNameEdit = named<QLineEdit>(optionsPanel, "edtfontname");
     captionFontNameEdit->setReadOnly(true);
     fontSizeLabel = named<QLabel>(optionsPanel, "Label11");
-    captionFontSizeSpin = rangedSpin(optionsPanel, "EdtFontSize", "IconLabelFontSize");
+    captionFontSizeSpin = rangedSpin(optionsPanel, "EdtFontSize", setini::Key::IconLabelFontSize);
     chooseFontButton = named<QPushButton>(optionsPanel, "Button2");
     resetFontButton = named<QPushButton>(optionsPanel, "Button3");
     captionFontNameEdit->setMinimumWidth(120);
@@ -215,12 +216,11 @@ void SettingsWindow::buildSelectionAndScroll(QVBoxLayout *col)
     swatches->addWidget(headerColourSwatch);
     swatches->addStretch();
     selectionSizeLabel = named<QLabel>(optionsPanel, "Label5");
-    selectionSizeSpin = rangedSpin(optionsPanel, "Edit3", "SelectionSize");
+    selectionSizeSpin = rangedSpin(optionsPanel, "Edit3", setini::Key::SelectionSize);
     scrollSpeedLabel = named<QLabel>(optionsPanel, "Label3");
-    scrollSpeedSpin = rangedSpin(optionsPanel, "Edit2", "ScrollSpeed");
+    scrollSpeedSpin = rangedSpin(optionsPanel, "Edit2", setini::Key::ScrollSpeed);
     defaultLanguageLabel = named<QLabel>(optionsPanel, "Label14");
-    defaultLanguageSpin = named<QSpinBox>(optionsPanel, "Edit4");
-    defaultLanguageSpin->setRange(1, 9999);
+    defaultLanguageSpin = rangedSpin(optionsPanel, "Edit4", setini::Key::DefLngId);
     grid->addWidget(selectionColourLabel, 0, 0);
     grid->addLayout(swatches, 0, 1);
     grid->addWidget(selectionSizeLabel, 1, 0);
@@ -260,8 +260,7 @@ void SettingsWindow::buildSwitches(QVBoxLayout *col)
     serverEdit->setPlaceholderText(QStringLiteral("https://example.org"));
     server->addWidget(serverEdit, 0, 1);
     server->addWidget(new QLabel(extra("TForm2.TimeoutLabel"), optionsPanel), 1, 0);
-    timeoutSpin = named<QSpinBox>(optionsPanel, "EditTimeoutMs");
-    timeoutSpin->setRange(OnlineSettings::kMinTimeoutMs, OnlineSettings::kMaxTimeoutMs);
+    timeoutSpin = rangedSpin(optionsPanel, "EditTimeoutMs", setini::Key::TimeoutMs);
     timeoutSpin->setSingleStep(1000);
     timeoutSpin->setSuffix(QStringLiteral(" ms"));
     server->addWidget(timeoutSpin, 1, 1);
@@ -330,7 +329,7 @@ void SettingsWindow::saveServer()
         return;
     const Status saved =
         OnlineSettings::saveServer(m_app.dataFolder, serverEdit->text(), timeoutSpin->value());
-    serverProblemLabel->setText(saved.ok() ? QString() : saved.error());
+    serverProblemLabel->setText(saved.ok() ? QString() : m_app.strings.text(saved));
     serverProblemLabel->setVisible(!saved.ok());
 }
 
@@ -341,7 +340,8 @@ void SettingsWindow::loadFromSettings()
     const OnlineSettings online = OnlineSettings::load(m_app.dataFolder);
     serverEdit->setText(online.serverBase);
     timeoutSpin->setValue(online.timeoutMs);
-    serverProblemLabel->setText(online.serverProblem);
+    serverProblemLabel->setText(
+        online.serverProblem.isEmpty() ? QString() : m_app.strings.text(online.serverProblem));
     serverProblemLabel->setVisible(!online.serverProblem.isEmpty());
     autoIconSizeRadio->setChecked(s.iconSizeChoice == IconSizeChoice::Automatic);
     customIconSizeRadio->setChecked(s.iconSizeChoice == IconSizeChoice::Custom);
@@ -630,8 +630,9 @@ bool SettingsWindow::eventFilter(QObject *watched, QEvent *event)
         auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_S && key->modifiers() == Qt::ControlModifier) {
             if (const Status saved = saveNameList(); !saved)
-                QMessageBox::warning(this, windowTitle(),
-                                     extra("TForm2.ListSaveFailed") + u'\n' + saved.error());
+                MessageBox::warn(this, m_app.strings,
+                                 extra("TForm2.ListSaveFailed") + u'\n' + m_app.strings.text(saved),
+                                 windowTitle());
             return true;
         }
     }
@@ -650,8 +651,9 @@ void SettingsWindow::connectNamePanel()
     connect(loadListButton, &QPushButton::clicked, this, [this] { (void)reloadNameList(); });
     connect(saveListButton, &QPushButton::clicked, this, [this] {
         if (const Status saved = saveNameList(); !saved)
-            QMessageBox::warning(this, windowTitle(),
-                                 extra("TForm2.ListSaveFailed") + u'\n' + saved.error());
+            MessageBox::warn(this, m_app.strings,
+                             extra("TForm2.ListSaveFailed") + u'\n' + m_app.strings.text(saved),
+                             windowTitle());
     });
     connect(findNameButton, &QPushButton::clicked, this, &SettingsWindow::findInList);
     connect(nameSearchBox, &QLineEdit::returnPressed, this, &SettingsWindow::findInList);
@@ -667,7 +669,7 @@ void SettingsWindow::connectNamePanel()
     // shows here too, and can be stopped here.
     connect(&m_sync, &NameSync::started, this, [this] {
         if (syncButton->isEnabled()) {
-            syncLog->appendPlainText(m_app.strings.str(111));
+            syncLog->appendPlainText(m_app.strings.str(ui::text::UpdateProgress));
             syncProgress->setValue(0);
             syncCountLabel->setText(QStringLiteral("0/0"));
         }
@@ -679,7 +681,7 @@ void SettingsWindow::connectNamePanel()
     connect(&m_sync, &NameSync::logLine, syncLog, &QPlainTextEdit::appendPlainText);
     connect(&m_sync, &NameSync::finished, this, [this](const Status &outcome) {
         syncButton->setEnabled(true);
-        syncButton->setText(m_app.strings.str(108));
+        syncButton->setText(m_app.strings.str(ui::text::Sync));
         stopSyncButton->hide();
         // A run that ended before counting anything has no count to show.
         if (syncCountLabel->text() == QStringLiteral("0/0"))
@@ -812,9 +814,9 @@ void SettingsWindow::startSync()
             syncLog->appendPlainText(extra("TForm2.RightAnswer"));
         }
         syncLog->show();
-        syncLog->setPlainText(m_app.strings.str(111));
+        syncLog->setPlainText(m_app.strings.str(ui::text::UpdateProgress));
         syncButton->setEnabled(false);
-        syncButton->setText(m_app.strings.str(108));
+        syncButton->setText(m_app.strings.str(ui::text::Sync));
         syncStatusLabel->setText(extra("TForm2.Syncing"));
         stopSyncButton->show();
         // The memo is an edit of the list: what the user changed reaches
@@ -845,7 +847,7 @@ void SettingsWindow::stopSync()
     syncProgress->setValue(syncProgress->maximum());
     syncStatusLabel->setText(extra("TForm2.Cancelled"));
     syncButton->setEnabled(true);
-    syncButton->setText(m_app.strings.str(108));
+    syncButton->setText(m_app.strings.str(ui::text::Sync));
     stopSyncButton->hide();
     syncLog->appendPlainText(extra("TForm2.CancelledByUser"));
 }

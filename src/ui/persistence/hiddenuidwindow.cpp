@@ -4,6 +4,7 @@
 #include "document/hiddenuideditor.h"
 #include "document/tilebuilder.h"
 #include "session/appcontext.h"
+#include "ui/messagebox.h"
 #include "ui/widgetnames.h"
 
 #include <QCheckBox>
@@ -244,10 +245,7 @@ QMessageBox::StandardButton HiddenUidWindow::say(QMessageBox::Icon icon, const Q
 {
     // The core answers in Russian; a pack's own texts pass through unchanged.
     const QString text = m_app.strings.translated(coreText);
-    if (messenger)
-        return messenger(icon, text, QMessageBox::Ok);
-    QMessageBox box(icon, windowTitle(), text, QMessageBox::Ok, this);
-    return QMessageBox::StandardButton(box.exec());
+    return MessageBox::show(this, m_app.strings, icon, text, QMessageBox::Ok, windowTitle());
 }
 
 QString HiddenUidWindow::workingUid() const
@@ -397,7 +395,7 @@ void HiddenUidWindow::applyWholeText()
     const QString typed = wholeTextFromMemo();
     if (typed != m_app.hidden.text()) {
         if (Status s = m_app.session.setHiddenText(typed); !s)
-            say(QMessageBox::Warning, m_app.strings.text(s.message()));
+            fail(s);
         changed();
     }
     showWholeText();
@@ -440,7 +438,7 @@ void HiddenUidWindow::applyMemos()
                                              listFor(first, m_shownFirst, Key::KeyA))
             : m_app.session.applyHiddenLists(listFor(first, m_shownFirst, Key::Key8), std::nullopt);
     if (!s)
-        say(QMessageBox::Warning, m_app.strings.text(s.message()));
+        fail(s);
     else if (m_app.hidden.text() != before)
         changed();
 }
@@ -534,14 +532,14 @@ void HiddenUidWindow::addUid(bool everywhere)
 {
     if (m_app.hidden.text().isEmpty()) {
         if (Status s = m_app.session.setHiddenText(hiddenedit::kNoFileNotice); !s)
-            say(QMessageBox::Warning, m_app.strings.text(s.message()));
+            fail(s);
         if (wholeTextBox->isChecked())
             showWholeText();
     }
     sync();
     const Key key = everywhere ? Key::Key8 : hiddenedit::menuKey(m_matrix);
     if (auto added = m_app.session.addHiddenUid(workingUid(), key); !added) {
-        say(QMessageBox::Warning, m_app.strings.text(added.message()));
+        fail(added);
         return;
     }
     afterListChange();
@@ -552,7 +550,7 @@ void HiddenUidWindow::removeUid()
 {
     sync();
     if (auto removed = m_app.session.removeHiddenUid(workingUid()); !removed) {
-        say(QMessageBox::Warning, m_app.strings.text(removed.message()));
+        fail(removed);
         return;
     }
     afterListChange();
@@ -624,7 +622,7 @@ void HiddenUidWindow::onOpenClicked()
     if (confirmReplacing && !confirmReplacing(target))
         return;
     if (const OpenReport opened = m_app.session.open(target); !opened.status) {
-        say(QMessageBox::Warning, m_app.strings.text(opened.status.message()));
+        fail(opened.status);
         return;
     }
     pathBox->setText(file);
@@ -651,7 +649,7 @@ void HiddenUidWindow::onSaveClicked()
     if (file.isEmpty())
         return;
     if (Status saved = m_app.session.saveHiddenUidFile(file); !saved) {
-        say(QMessageBox::Warning, m_app.strings.text(saved.message()));
+        fail(saved);
         return;
     }
     pathBox->setText(file);
@@ -663,7 +661,7 @@ void HiddenUidWindow::loadTemplate(bool matrix)
     if (Status s = m_app.session.loadHiddenTemplate(matrix ? HiddenUidList::Kind::Matrix
                                                            : HiddenUidList::Kind::Appshell);
         !s)
-        say(QMessageBox::Warning, m_app.strings.text(s.message()));
+        fail(s);
     pathBox->setText(m_app.strings.translated(HiddenUidList::templatePathText()));
     if (wholeTextBox->isChecked())
         showWholeText();
@@ -703,4 +701,9 @@ QString HiddenUidWindow::wholeTextFromMemo() const
     if (crlf)
         typed.replace(u'\n', QLatin1String("\r\n"));
     return typed;
+}
+
+void HiddenUidWindow::fail(const Status &failure)
+{
+    MessageBox::warn(this, m_app.strings, failure, windowTitle());
 }

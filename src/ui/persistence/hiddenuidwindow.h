@@ -7,6 +7,7 @@
 
 #include "persistence/opening.h"
 #include "session/sessionannouncer.h"
+#include "ui/messagebox.h"
 
 #include <QDialog>
 #include <QMessageBox>
@@ -31,9 +32,6 @@ class HiddenUidWindow : public QDialog
 public:
     explicit HiddenUidWindow(AppContext &app, QWidget *parent = nullptr);
 
-    using Messenger = std::function<QMessageBox::StandardButton(QMessageBox::Icon, const QString &,
-                                                                QMessageBox::StandardButtons)>;
-    Messenger messenger;
     // File pickers (tests give paths): empty for none chosen.
     std::function<QString()> chooseOpenFile;
     std::function<QString(const QString &defaultName)> chooseSaveFile;
@@ -124,6 +122,13 @@ private:
     void changed();
     QString workingUid() const;
     QMessageBox::StandardButton say(QMessageBox::Icon icon, const QString &text);
+    // A failure of the core, in the interface's language.
+    void fail(const Status &failure);
+    template<typename T>
+    void fail(const Result<T> &failure)
+    {
+        fail(failure.status());
+    }
 
     AppContext &m_app;
     bool m_matrix = true;

@@ -1,6 +1,8 @@
 #include "ui/persistence/openwindow.h"
 
 #include "options/languagepack.h"
+#include "options/uitexts.h"
+#include "ui/messagebox.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -16,26 +18,26 @@ OpenWindow::OpenWindow(QWidget *mainWindow, const LanguagePack &strings, const Q
     , m_open(std::move(open))
 {
     setObjectName(QStringLiteral("fr"));
-    setWindowTitle(strings.str(4));
+    setWindowTitle(strings.str(ui::text::ChooseFileTitle));
     if (mainWindow)
         move(mainWindow->pos() + QPoint(20, 20));
 
     auto *grid = new QGridLayout(this);
-    auto *label = new QLabel(strings.str(5), this);
+    auto *label = new QLabel(strings.str(ui::text::ChoosePathOrRofs), this);
     pathEdit = new QLineEdit(pathBoxText, this);
     pathEdit->setObjectName(QStringLiteral("Edit"));
     okButton = new QPushButton(QStringLiteral("Ok"), this);
     okButton->setObjectName(QStringLiteral("Ok"));
     okButton->setMinimumSize(25, 25);
-    fileButton = new QPushButton(strings.str(8), this);
+    fileButton = new QPushButton(strings.str(ui::text::ChooseFileButton), this);
     fileButton->setObjectName(QStringLiteral("Bt1"));
     fileButton->setMinimumSize(95, 25);
-    folderButton = new QPushButton(strings.str(90), this);
+    folderButton = new QPushButton(strings.str(ui::text::ChooseRofsFolder), this);
     folderButton->setObjectName(QStringLiteral("Bt2"));
     folderButton->setMinimumSize(130, 25);
-    auto *hint = new QLabel(strings.str(7), this);
+    auto *hint = new QLabel(strings.str(ui::text::OpenableFiles), this);
     hint->setWordWrap(true);
-    cancelButton = new QPushButton(strings.str(9), this);
+    cancelButton = new QPushButton(strings.str(ui::text::Cancel), this);
     cancelButton->setObjectName(QStringLiteral("Cancel"));
 
     grid->addWidget(label, 0, 0, 1, 3);
@@ -45,7 +47,7 @@ OpenWindow::OpenWindow(QWidget *mainWindow, const LanguagePack &strings, const Q
     pathRow->addWidget(okButton);
     grid->addLayout(pathRow, 1, 0, 1, 3);
     grid->addWidget(fileButton, 2, 0);
-    grid->addWidget(new QLabel(strings.str(6), this), 2, 1, Qt::AlignCenter);
+    grid->addWidget(new QLabel(strings.str(ui::text::Or), this), 2, 1, Qt::AlignCenter);
     grid->addWidget(folderButton, 2, 2);
     grid->addWidget(hint, 3, 0, 1, 3);
     grid->addWidget(cancelButton, 4, 2);
@@ -75,7 +77,7 @@ void OpenWindow::onOkClicked()
 {
     const QString path = pathEdit->text().trimmed();
     if (path.isEmpty() || !QFileInfo::exists(path)) {
-        QMessageBox::warning(this, QStringLiteral("Quillon"), m_strings.str(40));
+        MessageBox::warn(this, m_strings, m_strings.str(ui::text::FilesNotFound));
         return;
     }
     accept();

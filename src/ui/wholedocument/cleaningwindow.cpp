@@ -2,6 +2,8 @@
 
 #include "document/menuflags.h"
 #include "options/languagepack.h"
+#include "options/uitexts.h"
+#include "ui/messagebox.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -37,9 +39,6 @@ CleaningWindow::CleaningWindow(MenuDialect dialect, Scanner scan, Deleter remove
 {
     setObjectName(QStringLiteral("TForm6"));
     setWindowTitle(m_strings.extra(QStringLiteral("TForm6")));
-    messenger = [this](const QString &text) {
-        QMessageBox::information(this, windowTitle(), text);
-    };
 
     buildControls();
     layOutControls();
@@ -239,11 +238,11 @@ void CleaningWindow::onDeleteClicked()
 {
     const auto removed = m_remove(checkedEntries());
     if (!removed) {
-        messenger(m_strings.text(removed.status()));
+        say(m_strings.text(removed.status()));
         return;
     }
     const int count = removed.value();
-    messenger(m_strings.text(cleaning::deletedMessage(count)));
+    say(m_strings.text(cleaning::deletedMessage(count)));
     onScanClicked();
 }
 
@@ -291,8 +290,13 @@ void CleaningWindow::copyUids(bool all)
     } else if (QTreeWidgetItem *item = unnamedList->currentItem()) {
         text = item->text(1);
     } else {
-        messenger(m_strings.extra(QStringLiteral("TForm6.NothingSelected")));
+        say(m_strings.extra(QStringLiteral("TForm6.NothingSelected")));
         return;
     }
     QApplication::clipboard()->setText(text);
+}
+
+void CleaningWindow::say(const QString &text)
+{
+    MessageBox::inform(this, m_strings, text, windowTitle());
 }

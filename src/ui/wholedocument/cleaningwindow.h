@@ -29,9 +29,6 @@ public:
     CleaningWindow(MenuDialect dialect, Scanner scan, Deleter remove, const LanguagePack &strings,
                    QWidget *parent = nullptr);
 
-    // Message boxes go through this, so that tests can read them.
-    std::function<void(const QString &text)> messenger;
-
     QListWidget *categoryList;  // CheckListBox1
     QTreeWidget *flaggedList;   // ListView1
     QTreeWidget *unnamedList;   // ListView2
@@ -63,6 +60,8 @@ public:
     int checkedCount() const;
 
 private:
+    // A message of this window (the message-box service).
+    void say(const QString &text);
     void buildControls();
     void layOutControls();
     void connectControls();

@@ -2,6 +2,8 @@
 
 #include "localisation/dtdcatalog.h"
 #include "options/languagepack.h"
+#include "options/uitexts.h"
+#include "ui/messagebox.h"
 #include "ui/widgetnames.h"
 
 #include <QCheckBox>
@@ -35,15 +37,6 @@ NewFileWindow::NewFileWindow(const LanguagePack &strings, QWidget *parent)
 {
     setObjectName(QStringLiteral("TForm8"));
     setWindowTitle(m_strings.extra(QStringLiteral("TForm8")));
-    messenger = [this](const QString &text) {
-        QMessageBox::information(this, windowTitle(), text);
-    };
-    asker = [this](const QString &prompt) -> std::optional<QString> {
-        bool ok = false;
-        const QString answer =
-            QInputDialog::getText(this, windowTitle(), prompt, QLineEdit::Normal, QString(), &ok);
-        return ok ? std::optional<QString>(answer) : std::nullopt;
-    };
     pickFile = [this](const QString &filter, const QString &fileName) {
         return QFileDialog::getOpenFileName(this, QString(), fileName, filter);
     };
@@ -74,9 +67,10 @@ void NewFileWindow::buildKindAndIconFolder(QVBoxLayout *main)
 
     iconFolderBox = ui::named(new QComboBox(this), "ComboBox1");
     iconFolderBox->setEditable(true);
-    iconFolderBox->addItems(
-        {QStringLiteral("C:\\Resource\\Apps"), QStringLiteral("Z:\\Resource\\Apps"),
-         stringOr(m_strings, 102, m_strings.extra(QStringLiteral("TForm8.EmptyFolder")))});
+    iconFolderBox->addItems({QStringLiteral("C:\\Resource\\Apps"),
+                             QStringLiteral("Z:\\Resource\\Apps"),
+                             stringOr(m_strings, ui::text::EmptyFolder,
+                                      m_strings.extra(QStringLiteral("TForm8.EmptyFolder")))});
     iconFolderBox->setCurrentIndex(2);
     main->addWidget(iconFolderBox);
 }
@@ -87,12 +81,14 @@ void NewFileWindow::buildHiddenChoice(QVBoxLayout *main)
     auto *hidden = new QGroupBox(this);
     auto *hiddenLayout = new QGridLayout(hidden);
     defaultHiddenButton =
-        ui::named(new QRadioButton(stringOr(m_strings, 156, QStringLiteral("по умолч.")), hidden),
+        ui::named(new QRadioButton(
+                      stringOr(m_strings, ui::text::Default, QStringLiteral("по умолч.")), hidden),
                   "CheckBox2");
-    ownHiddenButton = ui::named(
-        new QRadioButton(stringOr(m_strings, 160, QStringLiteral("У меня уже есть такой файл")),
-                         hidden),
-        "CheckBox1");
+    ownHiddenButton =
+        ui::named(new QRadioButton(stringOr(m_strings, ui::text::HaveSuchFile,
+                                            QStringLiteral("У меня уже есть такой файл")),
+                                   hidden),
+                  "CheckBox1");
     hiddenPathEdit = ui::named(new QLineEdit(hidden), "Edit1");
     browseButton = ui::named(new QPushButton(QStringLiteral("..."), hidden), "Button1");
     defaultHiddenButton->setChecked(true);
@@ -108,18 +104,20 @@ void NewFileWindow::buildHiddenChoice(QVBoxLayout *main)
 // The languages of a multilingual menu.
 void NewFileWindow::buildLanguageRows(QVBoxLayout *main)
 {
-    multilingualBox = ui::named(
-        new QCheckBox(stringOr(m_strings, 163, QStringLiteral("Мультиязычное меню")), this),
-        "CheckBox3");
+    multilingualBox = ui::named(new QCheckBox(stringOr(m_strings, ui::text::MultilingualMenu,
+                                                       QStringLiteral("Мультиязычное меню")),
+                                              this),
+                                "CheckBox3");
     main->addWidget(multilingualBox);
     m_rowArea = new QWidget(this);
     m_rowGrid = new QGridLayout(m_rowArea);
     m_items = newfile::knownLanguageItems();
-    m_items << stringOr(m_strings, 183, QStringLiteral("Выбрать из файла"));
+    m_items << stringOr(m_strings, ui::text::ChooseFromFile, QStringLiteral("Выбрать из файла"));
     for (int i = 0; i < kFixedRows; ++i)
         addRow(QStringLiteral("CheckBox%1").arg(4 + i), QStringLiteral("ComboBox%1").arg(2 + i));
     addRowButton = ui::named(
-        new QPushButton(stringOr(m_strings, 170, QStringLiteral("Добавить еще")), m_rowArea),
+        new QPushButton(stringOr(m_strings, ui::text::AddMore, QStringLiteral("Добавить еще")),
+                        m_rowArea),
         "Button2");
     m_rowGrid->addWidget(addRowButton, kFixedRows + kExtraRows, 0, 1, 2);
     main->addWidget(m_rowArea);
@@ -198,8 +196,8 @@ bool NewFileWindow::autoNumbering() const
 void NewFileWindow::addRow(const QString &objectNameBox, const QString &objectNameCombo)
 {
     const int row = int(rowBoxes.size());
-    auto *box = new QCheckBox(stringOr(m_strings, 164, QStringLiteral("Язык")) + u' ' +
-                                  QString::number(row + 1),
+    auto *box = new QCheckBox(stringOr(m_strings, ui::text::Language, QStringLiteral("Язык")) +
+                                  u' ' + QString::number(row + 1),
                               m_rowArea);
     box->setObjectName(objectNameBox);
     auto *combo = new QComboBox(m_rowArea);
@@ -260,12 +258,13 @@ void NewFileWindow::onRowPicked(QComboBox *combo, int index)
     combo->setCurrentIndex(-1);
     if (file.isEmpty() || !QFileInfo::exists(file))
         return;
-    const auto answer = asker(m_strings.extra(QStringLiteral("TForm8.LanguageNumber")));
+    const auto answer = MessageBox::askText(
+        this, m_strings, windowTitle(), m_strings.extra(QStringLiteral("TForm8.LanguageNumber")));
     if (!answer)
         return;
     const auto number = newfile::checkTypedNumber(*answer);
     if (!number) {
-        messenger(m_strings.text(number.message()));
+        MessageBox::inform(this, m_strings, m_strings.text(number.status()), windowTitle());
         return;
     }
     if (number.value().isEmpty())

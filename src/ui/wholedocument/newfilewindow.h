@@ -40,13 +40,8 @@ public:
     // document the wizard replaces (the home folder without one).
     void setStartFolder(const QString &folder);
 
-    // Message boxes, the number question and the file picker go through
-    // these, so that tests can answer them.
-    using Messenger = std::function<void(const QString &text)>;
-    using Asker = std::function<std::optional<QString>(const QString &prompt)>;
+    // The file picker goes through this, so that tests can answer it.
     using FilePicker = std::function<QString(const QString &filter, const QString &fileName)>;
-    Messenger messenger;
-    Asker asker;
     FilePicker pickFile;
 
     QRadioButton *matrixButton;        // RadioButton1

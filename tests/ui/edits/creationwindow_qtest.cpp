@@ -7,6 +7,7 @@
 #include "ui/options/languageapplier.h"
 #include "ui/windowtestsupport.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,6 +17,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -52,11 +55,7 @@ class CreationWindowTest : public QObject
     std::unique_ptr<CreationWindow> window(CreationWindow::Mode mode)
     {
         auto w = std::make_unique<CreationWindow>(*m_app, mode);
-        w->messenger = [this](QMessageBox::Icon, const QString &text,
-                              QMessageBox::StandardButtons) {
-            m_messages << text;
-            return QMessageBox::Ok;
-        };
+        windowtest::recordBoxes(m_messages);
         w->show();
         return w;
     }
@@ -108,6 +107,47 @@ private slots:
         QVERIFY(child<QCheckBox>(w.get(), "CheckBox2")->isVisible());
         QVERIFY(child<QListWidget>(w.get(), "ListBox2")->isVisible());
         QVERIFY(!child<QListWidget>(w.get(), "ListBox1")->isVisible());
+    }
+
+    // A window too short for its fields opens at their top, and the field
+    // that takes the keys is one the user sees there.
+    void opensAtTheTopOfItsFields_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("threeLanguages");
+        QTest::newRow("folder") << int(CreationWindow::Mode::Folder) << false;
+        QTest::newRow("shortcut") << int(CreationWindow::Mode::Application) << false;
+        QTest::newRow("folder, three DTD languages") << int(CreationWindow::Mode::Folder) << true;
+    }
+    void opensAtTheTopOfItsFields()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, threeLanguages);
+        QTemporaryDir phone;
+        if (threeLanguages) {
+            const QString content = phone.filePath(QStringLiteral("content"));
+            QVERIFY(windowtest::copyTree(kExampleContent, content));
+            QVERIFY(windowtest::copyTree(content + QStringLiteral("/dtd/01"),
+                                         content + QStringLiteral("/dtd/02")));
+            QVERIFY(
+                m_app->session.open(content + QStringLiteral("/matrixmenudata.xml")).menuOpened);
+            QCOMPARE(m_app->dtd.size(), 3);
+        }
+        auto w = std::make_unique<CreationWindow>(*m_app, CreationWindow::Mode(mode));
+        w->resize(w->width(), 260);
+        w->show();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QTest::qWait(50);
+        auto *scroll = child<QScrollArea>(w.get(), "FieldsScroll");
+        QVERIFY(scroll->verticalScrollBar()->maximum() > 0);
+        QCOMPARE(scroll->verticalScrollBar()->value(), 0);
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY2(focus && scroll->widget()->isAncestorOf(focus),
+                 qPrintable(focus ? focus->objectName() : QStringLiteral("none")));
+        const QPoint at = focus->mapTo(scroll->viewport(), QPoint(0, 0));
+        QVERIFY2(at.y() >= 0 && at.y() + focus->height() <= scroll->viewport()->height(),
+                 qPrintable(focus->objectName()));
     }
 
     void createsFolderInRoot()
@@ -387,11 +427,7 @@ private slots:
         auto w = window(CreationWindow::Mode::Folder);
         // The second language is left without a name.
         child<QLineEdit>(w.get(), "Group1Short")->setText(QStringLiteral("Only"));
-        w->messenger = [this](QMessageBox::Icon, const QString &text,
-                              QMessageBox::StandardButtons) {
-            m_messages << text;
-            return QMessageBox::Cancel;
-        };
+        windowtest::recordBoxes(m_messages, QMessageBox::Cancel);
         clickOk(w.get());
         QCOMPARE(m_messages.size(), 1);
         QVERIFY(m_messages.first().startsWith(QStringLiteral("Имя для ")));

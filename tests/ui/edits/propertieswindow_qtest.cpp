@@ -43,11 +43,7 @@ class PropertiesWindowTest : public QObject
     std::unique_ptr<PropertiesWindow> open(int tile)
     {
         auto w = std::make_unique<PropertiesWindow>(*m_app, m_state, tile, QStringLiteral("Tile"));
-        w->messenger = [this](QMessageBox::Icon, const QString &text,
-                              QMessageBox::StandardButtons) {
-            m_messages << text;
-            return QMessageBox::Yes;
-        };
+        windowtest::recordBoxes(m_messages, QMessageBox::Yes);
         w->show();
         return w;
     }

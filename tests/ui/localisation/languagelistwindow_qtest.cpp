@@ -23,7 +23,6 @@ class LanguageListWindowTest : public QObject
     QTemporaryDir m_dir;
     std::unique_ptr<Session> m_session;
     QStringList m_messages;
-    QStringList m_answers;
     bool m_deleteFile = false;
     QStringList m_asked; // the questions and prompts the window put
     LanguagePack m_strings;
@@ -42,6 +41,13 @@ class LanguageListWindowTest : public QObject
             qFatal("cannot write %s", qPrintable(path));
     }
 
+    // The texts the next prompts get, in turn.
+    static void answerPrompts(const QStringList &answers)
+    {
+        for (const QString &answer : answers)
+            MessageBox::setNextText(answer);
+    }
+
     std::unique_ptr<LanguageListWindow> window()
     {
         QDir(m_dir.filePath(QStringLiteral("dtd"))).removeRecursively(); // an earlier case saved
@@ -56,17 +62,7 @@ class LanguageListWindowTest : public QObject
             qFatal("languages not loaded: %s",
                    qPrintable(messages::renderAll(opened.messages, QStringLiteral(" "))));
         auto w = std::make_unique<LanguageListWindow>(*m_session, m_strings);
-        w->messenger = [this](const QString &text) { m_messages << text; };
-        w->confirm = [this](const QString &question) {
-            m_asked << question;
-            return m_deleteFile;
-        };
-        w->asker = [this](const QString &title, const QString &prompt) -> std::optional<QString> {
-            m_asked << title << prompt;
-            if (m_answers.isEmpty())
-                return std::nullopt;
-            return m_answers.takeFirst();
-        };
+        windowtest::recordBoxes(m_messages, QMessageBox::Ok, &m_asked, &m_deleteFile);
         w->pickFile = [this] { return m_picked; };
         w->show();
         w->refresh();
@@ -92,7 +88,6 @@ private slots:
     void init()
     {
         m_messages.clear();
-        m_answers.clear();
         m_session.reset();
         m_asked.clear();
         m_strings.loadBuiltIn();
@@ -159,7 +154,7 @@ private slots:
     void newAndAddKeepTheNumberRules()
     {
         auto w = window();
-        m_answers = {QStringLiteral("7")};
+        answerPrompts({QStringLiteral("7")});
         windowtest::control<QPushButton>(w.get(), "Button3")->click();
         QCOMPARE(entries(w.get()).last(), QStringLiteral("(07)"));
         QCOMPARE(windowtest::control<QListWidget>(w.get(), "ListBox1")->currentRow(), 3);
@@ -169,17 +164,17 @@ private slots:
                      .size(),
                  4);
 
-        m_answers = {QStringLiteral("16")};
+        answerPrompts({QStringLiteral("16")});
         windowtest::control<QPushButton>(w.get(), "Button3")->click();
         QCOMPARE(m_messages, QStringList{messages::render(Message(msg::DtdDuplicate),
                                                           MessageLanguage::Russian)});
 
         m_picked = dtd(QStringLiteral("93"));
-        m_answers = {QStringLiteral("x1")};
+        answerPrompts({QStringLiteral("x1")});
         windowtest::control<QPushButton>(w.get(), "Button4")->click();
         QCOMPARE(m_messages.last(),
                  messages::render(Message(msg::DtdDigitsOnly), MessageLanguage::Russian));
-        m_answers = {QStringLiteral("5")};
+        answerPrompts({QStringLiteral("5")});
         windowtest::control<QPushButton>(w.get(), "Button4")->click();
         QCOMPARE(entries(w.get()).last(), QStringLiteral("(05)"));
         // New languages go into the menu's language folder, written by the save.
@@ -202,11 +197,14 @@ private slots:
                  m_strings.extra(QStringLiteral("TForm10.Label1")));
         windowtest::control<QPushButton>(w.get(), "Button3")->click(); // no answer: nothing made
         windowtest::control<QPushButton>(w.get(), "Button2")->click();
-        QCOMPARE(m_asked.size(), 3);
-        QCOMPARE(m_asked.at(0), m_strings.extra(QStringLiteral("TForm10.AddTitle")));
-        QCOMPARE(m_asked.at(1), m_strings.extra(QStringLiteral("TForm10.AddPrompt")));
-        QCOMPARE(m_asked.at(2),
+        const QList<MessageBox::Shown> shown = MessageBox::shown();
+        QCOMPARE(shown.size(), 2);
+        QCOMPARE(shown.at(0).title, m_strings.extra(QStringLiteral("TForm10.AddTitle")));
+        QCOMPARE(shown.at(0).text, m_strings.extra(QStringLiteral("TForm10.AddPrompt")));
+        QCOMPARE(shown.at(1).text,
                  m_strings.extra(QStringLiteral("TForm10.RemoveQuestion")) + dtd("01"));
+        for (const MessageBox::Shown &box : shown)
+            m_asked << box.title << box.text << box.buttons;
         QCOMPARE(w->fileDialogTitle(), m_strings.extra(QStringLiteral("TForm10.FileDialog")));
         const QStringList russian = windowtest::cyrillicTexts(
             windowtest::shownTexts(w.get()) + m_asked + QStringList{w->fileDialogTitle()});

@@ -92,10 +92,12 @@ private slots:
         m_messages.clear();
         m_answer = true;
         m_w = new RenameWindow;
-        m_w->setMessageHandler([this](const QString &text, bool) {
-            m_messages << text;
-            return m_answer;
-        });
+        MessageBox::reset();
+        MessageBox::setAnswerer(
+            [this](const MessageBox::Shown &box) -> std::optional<MessageBox::Button> {
+                m_messages << box.text;
+                return m_answer ? QMessageBox::Ok : QMessageBox::Cancel;
+            });
         m_tmp = std::make_unique<QTemporaryDir>(); // every case writes its own copy
         QVERIFY(m_tmp->isValid());
         QVERIFY(copyTree(kExampleContent, m_tmp->path()));

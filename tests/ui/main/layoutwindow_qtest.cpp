@@ -188,7 +188,7 @@ private slots:
             }
         } else if (window == QLatin1String("update download")) {
             QNetworkAccessManager manager;
-            UpdateWindow form(manager, m_main.get());
+            UpdateWindow form(manager, m_app->strings, m_main.get());
             cut = check(&form);
         } else {
             QPointer<QWidget> info =

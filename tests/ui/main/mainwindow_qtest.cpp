@@ -112,8 +112,11 @@ private slots:
         m_w->closeDocument();
         QCOMPARE(m_w->windowTitle(), QStringLiteral("Quillon"));
         QVERIFY(!m_w->isWindowModified());
-        QVERIFY(m_w->pathBox->currentText().isEmpty());
-        QVERIFY(!m_w->pathBox->lineEdit()->placeholderText().isEmpty());
+        QVERIFY(m_w->findChild<QComboBox *>(QStringLiteral("Edit1"))->currentText().isEmpty());
+        QVERIFY(!m_w->findChild<QComboBox *>(QStringLiteral("Edit1"))
+                     ->lineEdit()
+                     ->placeholderText()
+                     .isEmpty());
     }
 
     // The File menu holds the document commands with the keys people know;
@@ -400,7 +403,7 @@ private slots:
         }
         const QByteArray ini = readAll(data.filePath(QStringLiteral("set.ini")));
         QVERIFY(ini.contains("[MainForm]\r\n"));
-        QVERIFY(ini.contains("structureDir=-1\r\n"));
+        QVERIFY(ini.contains("structuredir=-1\r\n"));
         QVERIFY(!ini.contains("NumRow"));
         QVERIFY(!ini.contains("IconLabelFont="));
     }
@@ -488,13 +491,13 @@ private slots:
         auto *tabs = m_w->findChild<QTabWidget *>(QStringLiteral("PageControl1"));
         for (int i = 0; i < 4; ++i)
             n1->trigger();
-        QCOMPARE(tabs->tabText(0), QStringLiteral("Menu FileЫ!Ы!Ы!Ы!"));
+        QCOMPARE(tabs->tabText(0), QStringLiteral("Файл меню") + QStringLiteral("Ы!").repeated(4));
         QVERIFY(!m_w->findChild<QMessageBox *>(QStringLiteral("N1Message")));
         n1->trigger();
         QVERIFY(m_w->findChild<QMessageBox *>(QStringLiteral("N1Message")));
         for (int i = 5; i < 50; ++i)
             n1->trigger();
-        QCOMPARE(tabs->tabText(0), QStringLiteral("Menu File"));
+        QCOMPARE(tabs->tabText(0), QStringLiteral("Файл меню"));
         QCOMPARE(m_app->document.modified(), false);
     }
 
@@ -640,12 +643,15 @@ private slots:
         QVERIFY(QDir().mkpath(content));
         QVERIFY(QFile::copy(kRealMenu, content + QStringLiteral("/matrixmenudata.xml")));
         QVERIFY(m_w->openPath(tree.path()));
-        QVERIFY(m_w->pathBox->currentText().endsWith(QStringLiteral("Content/matrixmenudata.xml")));
+        QVERIFY(m_w->findChild<QComboBox *>(QStringLiteral("Edit1"))
+                    ->currentText()
+                    .endsWith(QStringLiteral("Content/matrixmenudata.xml")));
         QCOMPARE(grid()->count(), 16);
         QCOMPARE(m_app->hidden.sourceState(), HiddenUidList::SourceState::NotLoad);
         const QStringList history = m_app->recentPaths.items();
         QVERIFY(history.contains(tree.path()));
-        QVERIFY(history.contains(m_w->pathBox->currentText()));
+        QVERIFY(
+            history.contains(m_w->findChild<QComboBox *>(QStringLiteral("Edit1"))->currentText()));
     }
 
     void opensAZipWithMenuLanguageAndHiddenList()
@@ -665,7 +671,7 @@ private slots:
         add(QStringLiteral("Private/10202be9/101F8847.txt"),
             QStringLiteral("10202be9/101F8847.txt"));
         QVERIFY(m_w->openPath(zip) || true);
-        QCOMPARE(m_w->pathBox->currentText(), zip);
+        QCOMPARE(m_w->findChild<QComboBox *>(QStringLiteral("Edit1"))->currentText(), zip);
         QCOMPARE(grid()->count(), 6);
         QVERIFY(!m_app->document.modified());
         QVERIFY(m_app->hidden.isChanged());
@@ -692,7 +698,8 @@ private slots:
         QVERIFY(!m_app->document.modified());
         const QString menu =
             out.filePath(QStringLiteral("Private/200113dd/content/matrixmenudata.xml"));
-        QVERIFY2(QFileInfo::exists(menu), qPrintable(m_w->pathBox->currentText()));
+        QVERIFY2(QFileInfo::exists(menu),
+                 qPrintable(m_w->findChild<QComboBox *>(QStringLiteral("Edit1"))->currentText()));
         // The example names Quillon already, so no modified-by comment is added.
         QCOMPARE(readAll(menu), m_app->document.text().toUtf8());
         QVERIFY(m_w->openPath(out.path()));
@@ -1102,7 +1109,7 @@ private slots:
     void thePropertiesButtonOpensTheItemProperties()
     {
         QVERIFY(m_w->openMenuFile(kRealMenu));
-        QVERIFY(m_w->propertiesButton->isEnabled());
+        QVERIFY(m_w->findChild<QPushButton *>(QStringLiteral("Button2"))->isEnabled());
         const QString before = m_app->document.text();
         QString opened;
         QTimer::singleShot(0, this, [&opened] {
@@ -1112,7 +1119,7 @@ private slots:
             QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("Button5")),
                               Qt::LeftButton);
         });
-        QTest::mouseClick(m_w->propertiesButton, Qt::LeftButton);
+        QTest::mouseClick(m_w->findChild<QPushButton *>(QStringLiteral("Button2")), Qt::LeftButton);
         QCOMPARE(opened, QStringLiteral("TForm3"));
         QCOMPARE(m_app->document.text(), before);
     }

@@ -61,7 +61,8 @@ private:
         settings.iconSize = iconSize;
         m_w->applySettings(settings, true);
         m_w->resize(560, 420);
-        m_w->hideHiddenBox->setChecked(false); // hidden items stay, greyed
+        m_w->findChild<QCheckBox *>(QStringLiteral("CheckBox2"))
+            ->setChecked(false); // hidden items stay, greyed
         QVERIFY(m_w->openMenuFile(path));
         QCOMPARE(grid()->count(), count + (extras ? 2 : 0));
     }
@@ -160,7 +161,8 @@ private slots:
             QTest::keyClick(grid(), Qt::Key_Delete);
         QCOMPARE(grid()->count(), last);
         QCOMPARE(grid()->selectedIndex(), last - 1);
-        QCOMPARE(m_w->indexLabel->text(), QString::number(last - 1));
+        QCOMPARE(m_w->findChild<QLabel *>(QStringLiteral("Label3"))->text(),
+                 QString::number(last - 1));
         QCOMPARE(bar()->value(), scroll);
         QVERIFY(grid()->frameVisible());
 

@@ -85,8 +85,11 @@ private slots:
         QVERIFY(!m_app->document.isMatrix());
         QVERIFY(m_app->document.modified());
         QVERIFY(m_app->hidden.isChanged());
-        QCOMPARE(m_w->pathBox->currentText(), QStringLiteral("appshelldata.xml"));
-        QVERIFY(m_w->textPane->toPlainText().startsWith(QStringLiteral("<?xml")));
+        QCOMPARE(m_w->findChild<QComboBox *>(QStringLiteral("Edit1"))->currentText(),
+                 QStringLiteral("appshelldata.xml"));
+        QVERIFY(m_w->findChild<QPlainTextEdit *>(QStringLiteral("Re1"))
+                    ->toPlainText()
+                    .startsWith(QStringLiteral("<?xml")));
 
         // The menu item names its key.
         QVERIFY(action("NewMenuFile")->text().endsWith(QStringLiteral("    (Ctrl+N)")));
@@ -108,7 +111,8 @@ private slots:
         QCOMPARE(m_app->document.text(), edited);
         QVERIFY(m_app->document.modified());
         QVERIFY(m_app->session.history().canUndo());
-        QCOMPARE(m_w->pathBox->currentText(), windowtest::kExample);
+        QCOMPARE(m_w->findChild<QComboBox *>(QStringLiteral("Edit1"))->currentText(),
+                 windowtest::kExample);
     }
 
     // A hidden-UID list of the user's is offered to be kept, and Yes keeps it.
@@ -127,19 +131,19 @@ private slots:
         QVERIFY(m_w->openMenuFile(menu));
         QCOMPARE(m_app->hidden.text(), own.text());
 
-        whenModal([this](QWidget *question) {
-            whenModal([this](QWidget *keep) {
-                QCOMPARE(keep->objectName(), QStringLiteral("KeepHiddenQuestion"));
-                whenModal([](QWidget *done) { close(done); });
-                qobject_cast<QMessageBox *>(keep)->button(QMessageBox::Yes)->click();
-            });
-            QVERIFY(qobject_cast<QMessageBox *>(question)->text().contains(
-                QStringLiteral("список скрытых UID")));
-            qobject_cast<QMessageBox *>(question)->button(QMessageBox::Yes)->click();
-        });
+        windowtest::AnsweredBoxes boxes;
+        MessageBox::setNextAnswer(QMessageBox::Yes); // convert
+        MessageBox::setNextAnswer(QMessageBox::Yes); // and keep the user's hidden list
         action("ConvertFile")->trigger();
-        QCOMPARE(m_seen.size(), 3);
-        QCOMPARE(m_seen[2],
+        const QList<MessageBox::Shown> shown = MessageBox::takeShown();
+        QCOMPARE(shown.size(), 3);
+        for (const MessageBox::Shown &question : shown.mid(0, 2)) {
+            QCOMPARE(question.icon, QMessageBox::Question);
+            QCOMPARE(question.title, QStringLiteral("Quillon"));
+            QCOMPARE(question.buttons, QStringList({QStringLiteral("Да"), QStringLiteral("Нет")}));
+        }
+        QVERIFY(shown[0].text.contains(QStringLiteral("список скрытых UID")));
+        QCOMPARE(shown[2].text,
                  messages::render(Message(msg::ConvertToAppshell), MessageLanguage::Russian));
         QVERIFY(!m_app->document.isMatrix());
         QCOMPARE(m_app->session.keptHiddenList(), own.text());
@@ -150,35 +154,36 @@ private slots:
         QVERIFY(m_w->openMenuFile(windowtest::kRealMenu));
         const int tiles = m_w->grid()->count();
         // The question names what goes; No converts nothing.
-        whenModal([](QWidget *box) { close(box); });
+        windowtest::AnsweredBoxes boxes(QMessageBox::No);
         action("ConvertFile")->trigger();
-        QCOMPARE(m_seen.size(), 1);
-        QVERIFY(m_seen[0].startsWith(
+        QList<MessageBox::Shown> shown = MessageBox::takeShown();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY(shown[0].text.startsWith(
             messages::render(Message(msg::ConvertQuestion), MessageLanguage::Russian) + u'\n' +
             messages::render(Message(msg::ConvertLosesHeading), MessageLanguage::Russian)));
-        QVERIFY(m_seen[0].contains(QStringLiteral("флаги flags=\"hidden\": ")));
+        QVERIFY(shown[0].text.contains(QStringLiteral("флаги flags=\"hidden\": ")));
         QVERIFY(m_app->document.isMatrix());
         QVERIFY(!m_app->document.modified());
-        m_seen.clear();
-        whenModal([this](QWidget *box) {
-            QCOMPARE(box->objectName(), QStringLiteral("ConvertQuestion"));
-            whenModal([](QWidget *done) { close(done); });
-            qobject_cast<QMessageBox *>(box)->button(QMessageBox::Yes)->click();
-        });
+        MessageBox::setNextAnswer(QMessageBox::Yes);
         action("ConvertFile")->trigger();
-        QCOMPARE(m_seen.mid(1), QStringList{messages::render(Message(msg::ConvertToAppshell),
-                                                             MessageLanguage::Russian)});
-        m_seen = m_seen.mid(1);
+        shown = MessageBox::takeShown();
+        QCOMPARE(shown.size(), 2);
+        QCOMPARE(shown[1].text,
+                 messages::render(Message(msg::ConvertToAppshell), MessageLanguage::Russian));
+        QCOMPARE(shown[1].icon, QMessageBox::Information);
         QVERIFY(!m_app->document.isMatrix());
         QVERIFY(m_app->document.path().endsWith(QStringLiteral("/appshelldata.xml")));
         QVERIFY(m_app->dtd.isEmpty());
         QVERIFY(m_app->document.modified());
         QVERIFY(m_w->grid()->count() > 0 && m_w->grid()->count() <= tiles);
 
-        whenModal([](QWidget *box) { close(box); });
         action("AboutFile")->trigger();
-        QVERIFY(m_seen.last().startsWith(
-            QStringLiteral("File info\nFiletype: appshellmenudata\nNumber of Folders: ")));
+        shown = MessageBox::takeShown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].title, m_app->strings.menuCaption(QStringLiteral("AboutFile")));
+        QVERIFY2(shown[0].text.startsWith(
+                     QStringLiteral("File info\nFiletype: appshellmenudata\nNumber of Folders: ")),
+                 qPrintable(shown[0].text));
 
         whenModal([this](QWidget *w) {
             m_seen << QString::number(w->findChild<QListWidget *>(QStringLiteral("CheckListBox1"))
@@ -188,7 +193,7 @@ private slots:
             close(w);
         });
         action("RemoveInfo")->trigger();
-        QCOMPARE(m_seen.mid(2), QStringList({QStringLiteral("TForm6"), QStringLiteral("0")}));
+        QCOMPARE(m_seen, QStringList({QStringLiteral("TForm6"), QStringLiteral("0")}));
     }
 
     void languageListIsNotModalAndFollowsTheOpenedMenu()

@@ -41,6 +41,8 @@ class MifManagerWindowTest : public QObject
     QTemporaryDir m_dir;
     std::unique_ptr<AppContext> m_app;
     QStringList m_messages;
+    QStringList m_questions; // the Yes/No questions, answered by m_yes
+    bool m_yes = true;
 
     QString copyOf(const QString &path)
     {
@@ -58,11 +60,13 @@ class MifManagerWindowTest : public QObject
             qFatal("no English pack");
         auto w = std::make_unique<MifManagerWindow>(*m_app);
         w->setWorkRoot(m_dir.filePath(QStringLiteral("work")));
-        w->messenger = [this](QMessageBox::Icon, const QString &text) { m_messages << text; };
+        windowtest::recordBoxes(m_messages, QMessageBox::Ok, &m_questions, &m_yes);
         w->askPath = [](const QString &kind, const QString &) -> QString {
             qFatal("unexpected file dialog %s", qPrintable(kind));
         };
         m_messages.clear();
+        m_questions.clear();
+        m_yes = true;
         return w;
     }
 
@@ -151,12 +155,9 @@ private slots:
     {
         for (const QString &fixture : {kTheme, kDesktop}) {
             auto w = window();
-            QStringList questions;
-            bool answer = false;
-            w->asker = [&](const QString &q) {
-                questions << q;
-                return answer;
-            };
+            QStringList &questions = m_questions;
+            bool &answer = m_yes;
+            answer = false;
             w->show();
             const QString mif = copyOf(fixture);
             openPack(*w, mif);
@@ -213,7 +214,7 @@ private slots:
         };
         for (const Case &c : cases) {
             auto w = window();
-            w->asker = [](const QString &) { return true; };
+            m_yes = true;
             w->show();
             openPack(*w, copyOf(kTheme));
             // Added icons take the chosen depths; the pack's own keep theirs.
@@ -283,7 +284,7 @@ private slots:
     void damagedPackIsShownButNeverReplaced()
     {
         auto w = window();
-        w->asker = [](const QString &) { return true; };
+        m_yes = true;
         w->show();
         QByteArray damaged = readAll(kDesktop);
         damaged[12] = char(100); // the header now promises 100 table entries
@@ -441,9 +442,6 @@ private slots:
         QVERIFY2(opened.menuOpened,
                  qPrintable(messages::renderAll(opened.messages, QStringLiteral("\n"))));
         CreationWindow creation(*m_app, CreationWindow::Mode::Application);
-        creation.messenger = [](QMessageBox::Icon, const QString &, QMessageBox::StandardButtons) {
-            return QMessageBox::Ok;
-        };
         creation.setMifManager(w.get());
         creation.show();
         w->setNextPath(copyOf(kTheme));
@@ -465,9 +463,6 @@ private slots:
         QVERIFY2(opened.menuOpened,
                  qPrintable(messages::renderAll(opened.messages, QStringLiteral("\n"))));
         CreationWindow creation(*m_app, CreationWindow::Mode::Application);
-        creation.messenger = [](QMessageBox::Icon, const QString &, QMessageBox::StandardButtons) {
-            return QMessageBox::Ok;
-        };
         creation.setMifManager(w.get());
         creation.show();
         const QString mif = copyOf(kDesktop);

@@ -123,8 +123,8 @@ private slots:
         QTest::mouseClick(button, Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(answers.texts.size(), 2, 20000);
         // The offer, then (declined) the start-up question.
-        // Only the version word of version.txt is shown.
-        QVERIFY(answers.texts.at(0).contains(QStringLiteral("\rRelease: 1.24\r")));
+        // Only the version word of version.txt is shown, on a line of its own.
+        QVERIFY(answers.texts.at(0).contains(QStringLiteral("\nRelease: 1.24\n")));
         QVERIFY(!answers.texts.at(0).contains(QStringLiteral("2027-01-01")));
         QCOMPARE(answers.texts.at(1), app.strings.str(117));
         QCOMPARE(app.settings.autoCheckUpd, true);
@@ -142,12 +142,12 @@ private slots:
         MainWindow &w = *e.window;
         e.setOption(&Settings::autoSync, true);
         BoxAnswerer answers({QMessageBox::No});
-        QVERIFY(!w.online->startSync(true));
+        QVERIFY(!w.online()->startSync(true));
         QCOMPARE(answers.texts.size(), 1);
         QCOMPARE(app.settings.autoSync, false);
         QVERIFY(OnlineSettings::load(e.data.path()).autosyncAsked);
-        w.online->afterNameLearned(); // Autosync is off now: no run, no question
-        QVERIFY(!w.online->startSync(true));
+        w.online()->afterNameLearned(); // Autosync is off now: no run, no question
+        QVERIFY(!w.online()->startSync(true));
         QCOMPARE(answers.texts.size(), 1);
         QVERIFY(e.server.requestLines().isEmpty());
     }
@@ -163,16 +163,13 @@ private slots:
         QVERIFY(QFile::copy(QStringLiteral(QUILLON_DEFAULTS_DIR "/eng.lng"),
                             e.data.filePath(QStringLiteral("eng.lng"))));
         app.strings.choose(app.dataFolder, QStringLiteral("eng.lng"));
-        QStringList asked;
-        w.online->setAsker([&asked](const QString &question) {
-            asked << question;
-            return false;
-        });
+        windowtest::QuestionAnswerer questions(false);
+        QStringList &asked = questions.asked;
         static const QRegularExpression cyrillic(QStringLiteral("[\\x{0400}-\\x{04FF}]"));
 
         // A first open with the three default names and no picture archive:
         // one box, the other question waits in the status row.
-        w.online->offerSyncAfterOpen();
+        w.online()->offerSyncAfterOpen();
         QCOMPARE(asked.size(), 1);
         QVERIFY2(asked.at(0).startsWith(QStringLiteral("The UID list needed")),
                  qPrintable(asked.at(0)));
@@ -183,13 +180,13 @@ private slots:
                  QStringLiteral("Synchronise"));
         asked.append(offer->toolTip());
         e.setOption(&Settings::autoSync, true);
-        QVERIFY(!w.online->startSync(true));
+        QVERIFY(!w.online()->startSync(true));
         QCOMPARE(asked.size(), 3);
         QVERIFY(asked.at(2).startsWith(QStringLiteral("Synchronise the name list")));
 
         QPushButton button;
         BoxAnswerer answers({QMessageBox::Ok});
-        w.online->checkForUpdates(&button);
+        w.online()->checkForUpdates(&button);
         QCOMPARE(button.text(), QStringLiteral("Checking for updates... (press to stop)"));
         QTRY_COMPARE_WITH_TIMEOUT(asked.size(), 4, 20000);
         QCOMPARE(asked.at(3), app.strings.str(117));
@@ -198,7 +195,7 @@ private slots:
             QVERIFY2(!text.contains(cyrillic), qPrintable(text));
 
         // The server has no name list: the run fails and says so.
-        OnlineNameSync sync(w.online->sync(), w.online->sharedFiles(), app.strings);
+        OnlineNameSync sync(w.online()->sync(), w.online()->sharedFiles(), app.strings);
         QStringList outcomes;
         connect(&sync, &NameSync::finished, this,
                 [&outcomes](const Status &outcome) { outcomes << outcome.error(); });
@@ -226,12 +223,12 @@ private slots:
         auto *menuItem = w.findChild<QAction *>(QStringLiteral("ChkUpd"));
         const QString idle = menuItem->text();
         QPushButton button;
-        w.online->checkForUpdates(&button);
+        w.online()->checkForUpdates(&button);
         QVERIFY(button.isEnabled());
         QCOMPARE(button.text(), app.strings.extra(QStringLiteral("TForm1.StopUpdateCheck")));
         QCOMPARE(menuItem->text(), app.strings.extra(QStringLiteral("TForm1.StopUpdateCheck")));
         BoxAnswerer none({});
-        w.online->checkForUpdates(&button); // the second press
+        w.online()->checkForUpdates(&button); // the second press
         QTRY_COMPARE_WITH_TIMEOUT(button.text(), app.strings.str(10), 5000);
         QVERIFY(button.isEnabled());
         QCOMPARE(menuItem->text(), idle);
@@ -239,7 +236,7 @@ private slots:
         QVERIFY(none.texts.isEmpty());
 
         BoxAnswerer answers({QMessageBox::Ok, QMessageBox::No});
-        w.online->checkForUpdates(&button);
+        w.online()->checkForUpdates(&button);
         QTRY_COMPARE_WITH_TIMEOUT(answers.texts.size(), 2, 20000);
         QVERIFY2(answers.texts.at(0).contains(app.strings.text(Message(msg::NetTimedOut, "1.5"))),
                  qPrintable(answers.texts.at(0)));
@@ -276,20 +273,20 @@ private slots:
         QVERIFY(windowtest::copyTree(windowtest::kExampleContent, phone.path()));
         MainWindow &w = *e.window;
         w.show();
-        w.online->setAsker([](const QString &) { return false; }); // no sync offers
+        windowtest::QuestionAnswerer questions(false); // no sync offers
         (void)w.openPath(phone.filePath(QStringLiteral("matrixmenudata.xml")));
         QVERIFY(!e.app.document.text().isEmpty());
         windowtest::editWithoutChangingTiles(e.app);
-        w.online->setProgramFolder(copy.path());
+        w.online()->setProgramFolder(copy.path());
         QStringList started;
-        w.online->setRestarter([&started](const QString &program, const QStringList &args) {
+        w.online()->setRestarter([&started](const QString &program, const QStringList &args) {
             started << program + QLatin1Char(' ') + args.join(QLatin1Char(' '));
             return true;
         });
-        w.online->setAsker([](const QString &) { return true; }); // "Скачать?" Yes
+        questions.answer = true; // "Скачать?" Yes
 
         BoxAnswerer cancel({QMessageBox::Cancel, QMessageBox::Ok});
-        w.online->checkForUpdates();
+        w.online()->checkForUpdates();
         QTRY_COMPARE_WITH_TIMEOUT(cancel.texts.size(), 2, 20000);
         QVERIFY(cancel.texts.at(0).contains(e.app.strings.str(2)));
         QCOMPARE(cancel.texts.at(1),
@@ -302,7 +299,7 @@ private slots:
         QVERIFY(started.isEmpty());
 
         BoxAnswerer discard({QMessageBox::No});
-        w.online->checkForUpdates();
+        w.online()->checkForUpdates();
         QTRY_COMPARE_WITH_TIMEOUT(started.size(), 1, 20000);
         QCOMPARE(discard.texts.size(), 1);
         QVERIFY(!w.isVisible());
@@ -341,9 +338,9 @@ private slots:
         QVERIFY(answers.texts.at(0).contains(e.app.strings.text(Message(msg::NetNoServer))));
         // A sync the user asks for says the same and starts nothing.
         BoxAnswerer syncAnswer({QMessageBox::Ok});
-        QVERIFY(!w.online->startSync(false));
+        QVERIFY(!w.online()->startSync(false));
         QCOMPARE(syncAnswer.texts.size(), 1);
-        QVERIFY(!w.online->sync().isSyncRunning());
+        QVERIFY(!w.online()->sync().isSyncRunning());
     }
 };
 

@@ -48,7 +48,8 @@ struct Editor
     std::unique_ptr<MainWindow> window;
     std::unique_ptr<OnlineNameSync> nameSync;
     SettingsWindow *settings = nullptr;
-    QStringList asked;
+    windowtest::QuestionAnswerer answers{true};
+    QStringList &asked = answers.asked;
 
     bool start(const QStringList &scenarios = {}, const QString &base = {},
                const QByteArray &setIni = {})
@@ -62,18 +63,14 @@ struct Editor
         app.load(data.path());
         language = std::make_unique<LanguageApplier>(app.strings);
         window = std::make_unique<MainWindow>(app);
-        nameSync = std::make_unique<OnlineNameSync>(window->online->sync(),
-                                                    window->online->sharedFiles(), app.strings);
+        nameSync = std::make_unique<OnlineNameSync>(window->online()->sync(),
+                                                    window->online()->sharedFiles(), app.strings);
         settings = new SettingsWindow(app, *nameSync, *language, window.get());
         window->attachOptionWindows(
             settings, new AssociationsWindow(
                           app.strings,
                           associations::Places::forUser(data.filePath(QStringLiteral("quillon"))),
                           window.get()));
-        window->online->setAsker([this](const QString &question) {
-            asked << question;
-            return true;
-        });
         window->show();
         return QTest::qWaitForWindowExposed(window.get());
     }
@@ -90,8 +87,8 @@ struct Editor
     QString extra(const char *key) const { return app.strings.extra(QString::fromLatin1(key)); }
     QStringList archiveNames()
     {
-        Result<QStringList> names =
-            window->online->sharedFiles().pictureNames(data.filePath(QStringLiteral("icons.zpk")));
+        Result<QStringList> names = window->online()->sharedFiles().pictureNames(
+            data.filePath(QStringLiteral("icons.zpk")));
         QStringList out = names ? names.value() : QStringList{QStringLiteral("<unreadable>")};
         out.sort();
         return out;
@@ -125,7 +122,7 @@ private slots:
             QVERIFY(status && stop);
             QVERIFY(!stop->isVisible());
 
-            QVERIFY(e.window->online->startSync(false));
+            QVERIFY(e.window->online()->startSync(false));
             QVERIFY(stop->isVisible());
             QCOMPARE(status->text(), e.extra("TForm1.SyncRunning"));
             // The settings window, never opened, follows the run too.
@@ -152,7 +149,7 @@ private slots:
             // A stop is not a failure: the aborted picture is no error.
             QVERIFY(!e.inSettings<QPlainTextEdit>("Memo1")->toPlainText().contains(
                 e.extra("TForm2.SyncFailed")));
-            QVERIFY(!e.window->online->sync().isSyncRunning());
+            QVERIFY(!e.window->online()->sync().isSyncRunning());
         }
     }
 
@@ -178,11 +175,11 @@ private slots:
                 c.serverUp ? e.server.base() : QStringLiteral("http://127.0.0.1:1");
             QTemporaryDir phone;
             QVERIFY(windowtest::copyTree(windowtest::kExampleContent, phone.path()));
-            e.window->online->beginStartup();
-            e.window->online->atStartup();
+            e.window->online()->beginStartup();
+            e.window->online()->atStartup();
             (void)e.window->openPath(phone.filePath(QStringLiteral("matrixmenudata.xml")));
             QVERIFY(!e.app.document.text().isEmpty());
-            e.window->online->endStartup();
+            e.window->online()->endStartup();
             QCOMPARE(e.asked.size(), 1); // "the name list is empty": Yes
             auto *status = e.main<QLabel>("SyncStatus");
             const QString failed = e.extra("TForm1.SyncFailedNotice").arg(QString());
@@ -221,17 +218,14 @@ private slots:
         Settings s = e.app.settings;
         s.autoCheckUpd = true;
         e.app.session.applySettings(s);
-        e.window->online->setAsker([&e](const QString &question) {
-            e.asked << question;
-            return false;
-        });
+        e.answers.answer = false;
         QTemporaryDir phone;
         QVERIFY(windowtest::copyTree(windowtest::kExampleContent, phone.path()));
-        e.window->online->beginStartup();
-        e.window->online->atStartup();
+        e.window->online()->beginStartup();
+        e.window->online()->atStartup();
         (void)e.window->openPath(phone.filePath(QStringLiteral("matrixmenudata.xml")));
         QVERIFY(!e.app.document.text().isEmpty());
-        e.window->online->endStartup();
+        e.window->online()->endStartup();
         auto *offers = e.window->findChild<OfferRow *>(QStringLiteral("OfferRow"));
         QVERIFY(offers);
         // The update check answers later: its offer waits behind the other.
@@ -246,12 +240,12 @@ private slots:
         QCOMPARE(act->text(), e.extra("TForm1.OfferSyncNow"));
 
         QTest::mouseClick(act, Qt::LeftButton);
-        QVERIFY(e.window->online->sync().isSyncRunning());
+        QVERIFY(e.window->online()->sync().isSyncRunning());
         QCOMPARE(act->text(), e.extra("TForm1.OfferUpdate"));
         QVERIFY(text->toolTip().contains(QStringLiteral("9.99")));
         QTest::mouseClick(e.main<QToolButton>("StatusOfferDismiss"), Qt::LeftButton);
         QVERIFY(!offers->isVisible());
-        QTRY_VERIFY_WITH_TIMEOUT(!e.window->online->sync().isSyncRunning(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!e.window->online()->sync().isSyncRunning(), 20000);
         QVERIFY(e.server.requestLines().contains(QStringLiteral("GET ") + kBase +
                                                  QStringLiteral("uids.txt")));
         // No second box came at any point (the check's follow-up neither).
@@ -268,9 +262,9 @@ private slots:
         Settings s = e.app.settings;
         s.autoCheckUpd = true;
         e.app.session.applySettings(s);
-        e.window->online->beginStartup();
-        e.window->online->atStartup();
-        e.window->online->endStartup();
+        e.window->online()->beginStartup();
+        e.window->online()->atStartup();
+        e.window->online()->endStartup();
         auto *offers = e.window->findChild<OfferRow *>(QStringLiteral("OfferRow"));
         QTRY_COMPARE_WITH_TIMEOUT(offers->waiting(), 1, 20000);
         const QString shown = e.main<QLabel>("StatusOffer")->toolTip();

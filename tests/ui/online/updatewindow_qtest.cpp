@@ -4,8 +4,10 @@
 // "Отмена", Esc and the close button end it (past half way after a
 // question).
 #include "../../online/localserver.h"
+#include "../windowtestsupport.h"
 #include "online/memoryzip.h"
 #include "online/release.h"
+#include "options/languagepack.h"
 #include "ui/online/updatewindow.h"
 
 #include <QCryptographicHash>
@@ -69,6 +71,13 @@ void makeCopy(const QTemporaryDir &dir)
         f.write("old program");
 }
 
+LanguagePack builtInStrings()
+{
+    LanguagePack strings;
+    strings.loadBuiltIn();
+    return strings;
+}
+
 // One update: the server with the release, a portable copy, the window,
 // which installs as soon as it is ready.
 struct UpdateRun
@@ -76,12 +85,14 @@ struct UpdateRun
     LocalServer server;
     QTemporaryDir copy;
     QNetworkAccessManager manager;
-    UpdateWindow window{manager};
+    LanguagePack strings = builtInStrings();
+    UpdateWindow window{manager, strings};
     QSignalSpy installed{&window, &UpdateWindow::installed};
     QSignalSpy failed{&window, &UpdateWindow::failed};
     QByteArray key;
-    QStringList questions;
-    bool answer = true;
+    windowtest::QuestionAnswerer answers{true};
+    QStringList &questions = answers.asked;
+    bool &answer = answers.answer;
 
     explicit UpdateRun(const Release &r)
         : key(r.publicKey)
@@ -92,10 +103,6 @@ struct UpdateRun
         makeCopy(copy);
         QObject::connect(&window, &UpdateWindow::readyToInstall, &window,
                          [this] { window.installPrepared(); });
-        window.ask = [this](const QString &q) {
-            questions << q;
-            return answer;
-        };
     }
     void start(const QString &folder)
     {

@@ -58,8 +58,8 @@ private slots:
         m_main = std::make_unique<MainWindow>(*m_app);
         // The program's own wiring: the settings window's sync controls
         // drive the main window's online synchronisation.
-        m_sync = std::make_unique<OnlineNameSync>(m_main->online->sync(),
-                                                  m_main->online->sharedFiles(), m_app->strings);
+        m_sync = std::make_unique<OnlineNameSync>(m_main->online()->sync(),
+                                                  m_main->online()->sharedFiles(), m_app->strings);
         m_settings = new SettingsWindow(*m_app, *m_sync, *m_language, m_main.get());
         m_main->attachOptionWindows(
             m_settings, new AssociationsWindow(m_app->strings,
@@ -102,7 +102,7 @@ private slots:
         inSettings<QPushButton>("Button6")->click();
         const QString shown = inSettings<QLabel>("Label13")->text();
         QVERIFY2(shown.startsWith(QStringLiteral("No server is set")), qPrintable(shown));
-        QVERIFY(!m_main->online->sync().isSyncRunning());
+        QVERIFY(!m_main->online()->sync().isSyncRunning());
         QVERIFY(inSettings<QPlainTextEdit>("Memo1")->toPlainText().contains(shown));
     }
 

@@ -2,6 +2,7 @@
 // options change the program's settings at once and tell the windows what
 // to redraw, the language list puts a pack's texts into every window, and
 // the name list panel reloads, searches and saves uids.txt.
+#include "base/setinitable.h"
 #include "online/onlinesettings.h"
 #include "options/namesync.h"
 #include "session/appcontext.h"
@@ -99,6 +100,22 @@ private slots:
     {
         m_window.reset();
         m_applier.reset();
+    }
+
+    // The table of set.ini keys names the control that shows each key: it
+    // exists, and a number's field takes exactly the table's range.
+    void everyKeyShownIsInTheWindowWithTheTablesRange()
+    {
+        for (const setini::Entry &e : setini::kTable) {
+            if (!e.shownIn)
+                continue;
+            auto *control = m_window->findChild<QWidget *>(QString::fromLatin1(e.shownIn));
+            QVERIFY2(control, e.shownIn);
+            if (auto *spin = qobject_cast<QSpinBox *>(control)) {
+                QCOMPARE(spin->minimum(), e.minimum);
+                QCOMPARE(spin->maximum(), e.maximum);
+            }
+        }
     }
 
     void zipKeepsTheFolderStructure()
@@ -283,7 +300,7 @@ private slots:
         HiddenUidWindow hidden(*m_app);
         hidden.show();
         QNetworkAccessManager network;
-        UpdateWindow update(network);
+        UpdateWindow update(network, m_app->strings);
         update.show();
         const auto text = [](QWidget *w, const char *name) {
             return w->findChild<QAbstractButton *>(QString::fromLatin1(name))->text();

@@ -25,6 +25,7 @@ class HiddenUidWindowTest : public QObject
     QTemporaryDir m_data;
     std::unique_ptr<AppContext> m_app;
     std::unique_ptr<HiddenUidWindow> m_window;
+    QStringList m_told; // the boxes the window showed
 
     template<typename T>
     T *child(const char *name)
@@ -39,11 +40,8 @@ private slots:
         m_app = windowtest::startApp(m_data.path());
         QVERIFY(m_app->session.loadHiddenTemplate(HiddenUidList::Kind::Matrix).ok());
         m_window = std::make_unique<HiddenUidWindow>(*m_app);
-        m_window->messenger = [](QMessageBox::Icon, const QString &text,
-                                 QMessageBox::StandardButtons) {
-            qWarning("message: %s", qPrintable(text));
-            return QMessageBox::Ok;
-        };
+        m_told.clear();
+        windowtest::recordBoxes(m_told);
         m_window->show();
     }
 
@@ -183,12 +181,8 @@ private slots:
     // there is refused with a message and the document stays.
     void openReadsOnlyAHiddenUidFile()
     {
-        QStringList told;
-        m_window->messenger = [&told](QMessageBox::Icon, const QString &text,
-                                      QMessageBox::StandardButtons) {
-            told << text;
-            return QMessageBox::Ok;
-        };
+        QStringList &told = m_told;
+        told.clear();
         QVERIFY(m_app->session.open(windowtest::kExample).menuOpened);
         windowtest::editWithoutChangingTiles(*m_app);
         const QString menu = m_app->document.text();
@@ -222,12 +216,8 @@ private slots:
     // applied (it would put the older lists back): the user is told.
     void wholeTextTypedOverAnOlderTextIsRefused()
     {
-        QStringList told;
-        m_window->messenger = [&told](QMessageBox::Icon, const QString &text,
-                                      QMessageBox::StandardButtons) {
-            told << text;
-            return QMessageBox::Ok;
-        };
+        QStringList &told = m_told;
+        told.clear();
         child<QCheckBox>("CheckBox2")->setChecked(true);
         QPlainTextEdit *memo = child<QPlainTextEdit>("Memo1");
         memo->setPlainText(memo->toPlainText().replace(QStringLiteral("RnD Tool"), u"Mine"_qs));

@@ -94,10 +94,9 @@ private slots:
                  qPrintable(messages::renderAll(opened.messages, QStringLiteral("\n"))));
         QVERIFY(app->hidden.hasKeyALine());
 
+        // No box shows: each takes Ok (a Yes/No question No) unless a step says otherwise.
+        windowtest::AnsweredBoxes boxes;
         HiddenUidWindow editor(*app);
-        editor.messenger = [](QMessageBox::Icon, const QString &, QMessageBox::StandardButtons) {
-            return QMessageBox::Ok;
-        };
         editor.show();
         UnavailableNameSync noSync;
         LanguageApplier applier(app->strings);
@@ -106,12 +105,6 @@ private slots:
         QVERIFY(settings.reloadNameList());
 
         LanguageListWindow languages(app->session, app->strings);
-        languages.messenger = [](const QString &) {};
-        languages.confirm = [](const QString &) { return false; };
-        QString nextNumber;
-        languages.asker = [&nextNumber](const QString &, const QString &) {
-            return std::optional<QString>(nextNumber);
-        };
         languages.pickFile = [] { return QString(); };
         languages.show();
         languages.refresh();
@@ -186,8 +179,7 @@ private slots:
                     break;
                 PropertiesWindow dialog(*app, shown, items[int(random.bounded(items.size()))],
                                         QStringLiteral("Tile"));
-                dialog.messenger = [](QMessageBox::Icon, const QString &,
-                                      QMessageBox::StandardButtons) { return QMessageBox::Yes; };
+                MessageBox::setAnswering(true, QMessageBox::Yes);
                 dialog.show();
                 click(&dialog, random.bounded(2) ? "CheckBox3" : "CheckBox4");
                 switch (random.bounded(3)) {
@@ -266,10 +258,11 @@ private slots:
                 break;
             }
             case 14: { // a new language, or one dropped (its file stays)
+                MessageBox::setAnswering(true, QMessageBox::No);
                 if (random.bounded(2) || languages.languageList->count() == 0) {
                     const QString numbers[] = {QStringLiteral("02"), QStringLiteral("03"),
                                                QStringLiteral("93")};
-                    nextNumber = numbers[random.bounded(3)];
+                    MessageBox::setNextText(numbers[random.bounded(3)]);
                     QTest::mouseClick(languages.newButton, Qt::LeftButton);
                 } else {
                     languages.languageList->setCurrentRow(
@@ -280,7 +273,6 @@ private slots:
             }
             case 15: { // the extended rename: an Apply, then Esc, the close button or Cancel
                 RenameWindow rename;
-                rename.setMessageHandler([](const QString &, bool) { return true; });
                 rename.openRename(windowtest::officeFolderRenameSetup(), &app->session);
                 rename.show();
                 auto *identifier = child<QLineEdit>(&rename, "Edit4");

@@ -54,7 +54,7 @@ class CleaningWindowTest : public QObject
                 return cleaned.value().count;
             },
             m_strings);
-        w->messenger = [this](const QString &text) { m_messages << text; };
+        windowtest::recordBoxes(m_messages);
         w->show();
         return w;
     }

@@ -26,8 +26,14 @@ class NewFileWindowTest : public QObject
 
     LanguagePack m_strings;
     QStringList m_messages;
-    QStringList m_answers;
     QString m_pickedFile;
+
+    // The texts the next prompts get, in turn.
+    static void answerPrompts(const QStringList &answers)
+    {
+        for (const QString &answer : answers)
+            MessageBox::setNextText(answer);
+    }
 
     std::unique_ptr<NewFileWindow> window(bool english = false)
     {
@@ -35,12 +41,7 @@ class NewFileWindowTest : public QObject
         if (english && !m_strings.loadPackFile(QStringLiteral(QUILLON_DEFAULTS_DIR "/eng.lng")))
             qFatal("no English pack");
         auto w = std::make_unique<NewFileWindow>(m_strings);
-        w->messenger = [this](const QString &text) { m_messages << text; };
-        w->asker = [this](const QString &) -> std::optional<QString> {
-            if (m_answers.isEmpty())
-                return std::nullopt;
-            return m_answers.takeFirst();
-        };
+        windowtest::recordBoxes(m_messages);
         w->pickFile = [this](const QString &, const QString &) { return m_pickedFile; };
         w->show();
         return w;
@@ -123,13 +124,13 @@ private slots:
         windowtest::control<QCheckBox>(w.get(), "CheckBox6")->click();
         windowtest::control<QCheckBox>(w.get(), "CheckBox7")->click();
         auto *row4 = windowtest::control<QComboBox>(w.get(), "ComboBox5");
-        m_answers = {QStringLiteral("5a")};
+        answerPrompts({QStringLiteral("5a")});
         row4->setCurrentIndex(12);
         emit row4->activated(12);
         QCOMPARE(m_messages, QStringList{messages::render(Message(msg::DtdLettersInNumber),
                                                           MessageLanguage::Russian)});
         QCOMPARE(row4->currentIndex(), -1);
-        m_answers = {QStringLiteral("5")};
+        answerPrompts({QStringLiteral("5")});
         emit row4->activated(12);
         QCOMPARE(row4->currentText(), QStringLiteral("(05) ") + m_pickedFile);
 
@@ -179,7 +180,7 @@ private slots:
                                    DtdCatalog::languageDisplayName(QStringLiteral("93"))};
         QUILLON_VERIFY_NO_CYRILLIC(w.get(), ownNames);
         auto *row = windowtest::control<QComboBox>(w.get(), "ComboBox5");
-        m_answers = {QStringLiteral("5a"), QStringLiteral("1234")};
+        answerPrompts({QStringLiteral("5a"), QStringLiteral("1234")});
         row->setCurrentIndex(row->count() - 1);
         emit row->activated(row->count() - 1);
         emit row->activated(row->count() - 1);
