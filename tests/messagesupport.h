@@ -26,4 +26,13 @@ inline std::string english(const Message &message)
     return messages::render(message, MessageLanguage::English).toStdString();
 }
 
+// Report lines in English, one a line, for a failing check's output.
+inline std::string english(const QList<Message> &lines)
+{
+    std::string out;
+    for (const Message &m : lines)
+        out += english(m) + '\n';
+    return out;
+}
+
 } // namespace testsupport

@@ -42,7 +42,7 @@ int runUnpack(const cli::CommandLine &line)
         return missing;
     const Result<mif::MifModel> model = mif::MifModel::read(mifPath);
     if (model && model.value().slotCount() == 0) {
-        cli::err(MifUnpacker::corruptedMessage());
+        cli::err(cli::text(MifUnpacker::corruptedMessage()));
         return 1;
     }
     if (model) {
@@ -65,7 +65,7 @@ int runUnpack(const cli::CommandLine &line)
         cli::say(QDir::toNativeSeparators(mifPath),
                  Message(msg::CliMifCutOut, model.message(), mif::kManifestName));
     if (unpacker.failure() == MifUnpacker::Failure::NoEntries) {
-        cli::err(MifUnpacker::corruptedMessage());
+        cli::err(cli::text(MifUnpacker::corruptedMessage()));
         return 1;
     }
     if (!unpacked) {
@@ -161,7 +161,7 @@ int runPack(const cli::CommandLine &line)
         for (const QString &name : compression.uncompressed)
             cli::say(name, Message(msg::CliMifNotCompressed, name));
         // What the format cannot hold is a warning: the MIF is written all the same.
-        for (const QString &loss : compression.losses)
+        for (const Message &loss : compression.losses)
             cli::say(QDir::toNativeSeparators(target), Message(msg::CliMifWarning, loss));
     }
     const Status written = writer.write(target);
@@ -227,7 +227,7 @@ int runList(const cli::CommandLine &line)
         }
         if (json)
             cli::out(QStringLiteral("{\"slots\": []}\n"));
-        cli::err(MifUnpacker::corruptedMessage());
+        cli::err(cli::text(MifUnpacker::corruptedMessage()));
         return 1;
     }
     const QString problem =
@@ -303,7 +303,7 @@ int runRender(const cli::CommandLine &line)
         const MifListing listing = listMif(paths[0]);
         if (listing.records.isEmpty()) {
             cli::err(listing.failure == MifUnpacker::Failure::NoEntries
-                         ? MifUnpacker::corruptedMessage()
+                         ? cli::text(MifUnpacker::corruptedMessage())
                          : QStringLiteral("mif: ") + listing.status.error());
             return listing.failure == MifUnpacker::Failure::NoEntries ? 1 : 2;
         }

@@ -31,9 +31,9 @@ int runNvg(const cli::CommandLine &line)
     const Result<nvg::Drawing> drawing = nvg::decode(read.value());
     if (!drawing)
         return cli::fail(QDir::toNativeSeparators(inPath), drawing.status(), 1);
-    for (const QString &warning : drawing.value().warnings)
-        cli::err(
-            QStringLiteral("quillon-cli: %1: %2").arg(QDir::toNativeSeparators(inPath), warning));
+    for (const Message &warning : drawing.value().warnings)
+        cli::err(QStringLiteral("quillon-cli: %1: %2")
+                     .arg(QDir::toNativeSeparators(inPath), cli::text(warning)));
     nvg::SvgOptions options;
     options.width = options.height = size;
     const QByteArray svg = nvg::toSvg(drawing.value(), options);

@@ -25,7 +25,7 @@ int runSvgb(const cli::CommandLine &line, bool decode)
     if (!read)
         return cli::fail(input, read.status(), 2);
     const QByteArray &bytes = read.value();
-    QStringList losses;
+    QList<Message> losses;
     const Result<QByteArray> converted =
         decode ? svgb::decodeToSvg(bytes) : svgb::encodeSvg(bytes, &losses);
     if (!converted)
@@ -33,9 +33,9 @@ int runSvgb(const cli::CommandLine &line, bool decode)
     if (Status written = textcodec::writeBytesAtomically(args[2], converted.value()); !written)
         return cli::fail(QDir::toNativeSeparators(args[2]), written, 2);
     // The output is whole and usable: what it lost is a warning, never a failure.
-    for (const QString &loss : std::as_const(losses))
-        cli::err(
-            QStringLiteral("svgb: %1: warning: %2").arg(QDir::toNativeSeparators(args[1]), loss));
+    for (const Message &loss : std::as_const(losses))
+        cli::err(QStringLiteral("svgb: %1: warning: %2")
+                     .arg(QDir::toNativeSeparators(args[1]), cli::text(loss)));
     return 0;
 }
 

@@ -43,18 +43,14 @@ Result<IconDepth> parseDepthSwitch(const QString &text)
         }
     }
     if (!known)
-        return Result<IconDepth>::failure(
-            QStringLiteral(
-                "Unknown icon depth \"%1\" (use 1, 2, 4, 8, c4, c8, c12, c16, c24 or c32)")
-                .arg(text.trimmed()));
+        return Result<IconDepth>::failure(Message(msg::MifUnknownDepth, text.trimmed()));
     if (comma >= 0) {
         if (mask == QLatin1String("1"))
             depth.mask = Gray2;
         else if (mask == QLatin1String("8"))
             depth.mask = Gray256;
         else
-            return Result<IconDepth>::failure(
-                QStringLiteral("Unknown mask depth \"%1\" (use 1 or 8)").arg(mask));
+            return Result<IconDepth>::failure(Message(msg::MifUnknownMaskDepth, mask));
     }
     return depth;
 }
@@ -63,11 +59,10 @@ Result<MifHeader> readHeader(const QString &path)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        return Result<MifHeader>::failure(
-            QStringLiteral("Cannot open %1: %2").arg(path, f.errorString()));
+        return Result<MifHeader>::failure(Message(msg::CannotReadFile, path, f.errorString()));
     const QByteArray head = f.read(kFileHeaderSize);
     if (head.size() < kFileHeaderSize)
-        return Result<MifHeader>::failure(QStringLiteral("the file is shorter than a MIF header"));
+        return Result<MifHeader>::failure(Message(msg::MifShorterThanHeader));
     const auto word = [](const QByteArray &b, int i) {
         return qFromLittleEndian<quint32>(b.constData() + 4 * i);
     };
@@ -77,22 +72,20 @@ Result<MifHeader> readHeader(const QString &path)
     h.tableOffset = word(head, 2);
     h.tableCount = word(head, 3);
     if (h.uid != kFileUid)
-        return Result<MifHeader>::failure(QStringLiteral("the file header is not a MIF header"));
+        return Result<MifHeader>::failure(Message(msg::MifNotMifHeader));
     if (h.version < 1 || h.version > 3)
-        return Result<MifHeader>::failure(
-            QStringLiteral("MIF version %1 is not known").arg(h.version));
+        return Result<MifHeader>::failure(Message(msg::MifUnknownVersion, h.version));
     if (h.version == 3)
-        return Result<MifHeader>::failure(
-            QStringLiteral("MIF version 3 keeps its offset table outside the file"));
+        return Result<MifHeader>::failure(Message(msg::MifVersion3));
     const qint64 size = f.size();
     if (h.tableOffset < quint32(kFileHeaderSize) ||
         qint64(h.tableOffset) + 8 * qint64(h.tableCount) > size)
-        return Result<MifHeader>::failure(QStringLiteral("the offset table lies outside the file"));
+        return Result<MifHeader>::failure(Message(msg::MifTableOutside));
     if (!f.seek(h.tableOffset))
-        return Result<MifHeader>::failure(f.errorString());
+        return Result<MifHeader>::failure(Message(msg::CannotReadFile, path, f.errorString()));
     const QByteArray table = f.read(8 * qint64(h.tableCount));
     if (table.size() != 8 * qint64(h.tableCount))
-        return Result<MifHeader>::failure(QStringLiteral("the offset table cannot be read"));
+        return Result<MifHeader>::failure(Message(msg::MifTableUnreadable));
     h.table.reserve(h.tableCount);
     for (quint32 k = 0; k < h.tableCount; ++k) {
         TableEntry e;

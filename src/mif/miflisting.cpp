@@ -21,7 +21,7 @@ MifListing listMif(const QString &mifPath)
 
     auto header = mif::readHeader(mifPath);
     if (!header) {
-        listing.tableProblem = header.error();
+        listing.tableProblem = header.message();
         return listing;
     }
     const qint64 size = QFileInfo(mifPath).size();
@@ -33,15 +33,11 @@ MifListing listMif(const QString &mifPath)
             continue;
         const auto hit = byHeader.constFind(e.offset);
         if (e.offset <= 0 || hit == byHeader.constEnd()) {
-            listing.tableProblem = QStringLiteral("offset-table entry %1 points at offset %2, "
-                                                  "where no icon record starts")
-                                       .arg(k)
-                                       .arg(e.offset);
+            listing.tableProblem = Message(msg::MifEntryNoRecord, k, e.offset);
             return listing;
         }
         if (e.length < mif::kRecordHeaderSize || qint64(e.offset) + e.length > size) {
-            listing.tableProblem =
-                QStringLiteral("offset-table entry %1 runs past the end of the file").arg(k);
+            listing.tableProblem = Message(msg::MifEntryPastEnd, k);
             return listing;
         }
         ids[*hit].append(mif::idsOfTableEntry(header.value(), int(k)));

@@ -20,7 +20,7 @@ struct [[nodiscard]] MifListing
     // False when the header or the offset table does not agree with the
     // records found; tableProblem then says what is wrong.
     bool tableUsed = false;
-    QString tableProblem;
+    Message tableProblem;
     // The scan: a failure still lists the records found before it, and
     // failure says which kind it is.
     Status status;

@@ -134,32 +134,31 @@ struct Builder
     QHash<QString, int> recordOfPayload;
     const std::function<Result<QByteArray>(const QString &)> &file;
 
-    Result<Entry> entry(const QJsonObject &o, const QString &where)
+    Result<Entry> entry(const QJsonObject &o, const Message &where)
     {
-        const auto bad = [&](const QString &why) {
-            return Result<Entry>::failure(QStringLiteral("%1: %2").arg(where, why));
+        const auto bad = [&](const Message &why) {
+            return Result<Entry>::failure(Message(msg::MifManifestProblem, where, why));
         };
         Entry e;
         const QString kind = o.value(kKind).toString();
         if (kind == kMbmKind) {
             const double bitmap = o.value(QStringLiteral("bitmap")).toDouble(-1);
             if (bitmap < 0 || bitmap > 0x7FFFFFFF || bitmap != double(qint64(bitmap)))
-                return bad(QStringLiteral("an .mbm reference needs its bitmap index"));
+                return bad(Message(msg::MifManifestNoBitmapIndex));
             e.mbmOffset = -qint32(bitmap);
             return e;
         }
         if (kind != kRecordKind)
-            return bad(QStringLiteral("kind is \"record\" or \"mbm\""));
+            return bad(Message(msg::MifManifestBadKind));
         const QString payload = o.value(QStringLiteral("payload")).toString();
         if (!isPlainFileName(payload))
-            return bad(QStringLiteral("the payload must be a file name in the folder"));
+            return bad(Message(msg::MifManifestPayloadName));
         Record r;
         const auto type = valueOf(kTypes, o.value(QStringLiteral("type")));
         const auto depth = valueOf(kDepths, o.value(QStringLiteral("depth")));
         const auto mask = valueOf(kDepths, o.value(QStringLiteral("maskDepth")));
         if (!type || !depth || !mask)
-            return bad(QStringLiteral("type, depth and maskDepth name a type and depths "
-                                      "(svg, nvg, bitmap; 0, 1, 2, 4, 8, c4 ... c32)"));
+            return bad(Message(msg::MifManifestBadTypes));
         r.type = *type;
         r.depth = *depth;
         r.maskDepth = *mask;
@@ -171,26 +170,25 @@ struct Builder
         r.tableLength = qint32(o.value(QStringLiteral("tableLength")).toInteger(-1));
         const QString after = o.value(QStringLiteral("after")).toString();
         if (!after.isEmpty() && !isPlainFileName(after))
-            return bad(QStringLiteral("\"after\" must be a file name in the folder"));
+            return bad(Message(msg::MifManifestAfterName));
         const auto known = recordOfPayload.constFind(payload);
         if (known != recordOfPayload.constEnd()) {
             const Record &k = model.records()[*known];
             if (k.type != r.type || k.depth != r.depth || k.maskDepth != r.maskDepth ||
                 k.animated != r.animated || k.recordVersion != r.recordVersion ||
                 k.tableLength != r.tableLength)
-                return bad(
-                    QStringLiteral("%1 is named again with other header fields").arg(payload));
+                return bad(Message(msg::MifManifestHeaderClash, payload));
             e.record = *known;
             return e;
         }
         Result<QByteArray> bytes = file(payload);
         if (!bytes)
-            return bad(bytes.error());
+            return bad(bytes.message());
         r.payload = bytes.take();
         if (!after.isEmpty()) {
             Result<QByteArray> tail = file(after);
             if (!tail)
-                return bad(tail.error());
+                return bad(tail.message());
             r.after = tail.take();
         }
         e.record = model.appendRecord(r);
@@ -259,14 +257,14 @@ Result<MifModel>
 modelFromDescription(const QJsonObject &d,
                      const std::function<Result<QByteArray>(const QString &)> &file)
 {
-    const auto bad = [](const QString &why) {
-        return Result<MifModel>::failure(QStringLiteral("%1: %2").arg(kManifestName, why));
+    const auto bad = [](const Message &why) {
+        return Result<MifModel>::failure(Message(msg::MifManifestProblem, kManifestName, why));
     };
     const qint64 version = d.value(QStringLiteral("version")).toInteger(0);
     if (version != 1 && version != 2)
-        return bad(QStringLiteral("\"version\" is the MIF version, 1 or 2"));
+        return bad(Message(msg::MifManifestVersion));
     if (!d.value(QStringLiteral("slots")).isArray())
-        return bad(QStringLiteral("\"slots\" lists the icons"));
+        return bad(Message(msg::MifManifestNoSlots));
     Builder b{MifModel(), {}, file};
     b.model.setVersion(quint32(version));
     for (const char *key : {"beforeTable", "afterTable"}) {
@@ -274,10 +272,10 @@ modelFromDescription(const QJsonObject &d,
         if (name.isEmpty())
             continue;
         if (!isPlainFileName(name))
-            return bad(QStringLiteral("\"%1\" must be a file name in the folder").arg(key));
+            return bad(Message(msg::MifManifestFileName, key));
         Result<QByteArray> bytes = file(name);
         if (!bytes)
-            return bad(bytes.error());
+            return bad(bytes.message());
         if (qstrcmp(key, "beforeTable") == 0)
             b.model.setBeforeTable(bytes.take());
         else
@@ -286,17 +284,14 @@ modelFromDescription(const QJsonObject &d,
     const QJsonArray slotList = d.value(QStringLiteral("slots")).toArray();
     for (qsizetype k = 0; k < slotList.size(); ++k) {
         const QJsonObject o = slotList[k].toObject();
-        const QString where = QStringLiteral("slot %1").arg(k);
+        const Message where(msg::MifSlotPlace, k);
         const int id = MifModel::iconIdOfSlot(int(k));
         if (o.contains(QStringLiteral("id")) && o.value(QStringLiteral("id")).toInteger() != id)
-            return bad(QStringLiteral("%1 has the id %2, but its place gives %3: the slots "
-                                      "must stay in their order")
-                           .arg(where)
-                           .arg(o.value(QStringLiteral("id")).toInteger())
-                           .arg(id));
+            return bad(Message(msg::MifManifestIdOrder, where,
+                               o.value(QStringLiteral("id")).toInteger(), id));
         const Result<Entry> icon = b.entry(o, where);
         if (!icon)
-            return Result<MifModel>::failure(icon.error());
+            return Result<MifModel>::failure(icon.status());
         b.model.appendEntry(icon.value());
         if (version == 1)
             continue;
@@ -304,9 +299,9 @@ modelFromDescription(const QJsonObject &d,
         if (mask.isNull())
             continue;
         if (mask.isObject()) {
-            const Result<Entry> m = b.entry(mask.toObject(), where + QStringLiteral(" mask"));
+            const Result<Entry> m = b.entry(mask.toObject(), Message(msg::MifSlotMaskPlace, k));
             if (!m)
-                return Result<MifModel>::failure(m.error());
+                return Result<MifModel>::failure(m.status());
             b.model.appendEntry(m.value());
             continue;
         }
@@ -320,7 +315,7 @@ modelFromDescription(const QJsonObject &d,
         for (const QJsonValue &v : d.value(QStringLiteral("recordOrder")).toArray())
             order << b.recordOfPayload.value(v.toString(), -1);
         if (!b.model.reorderRecords(order))
-            return bad(QStringLiteral("\"recordOrder\" names every payload file once"));
+            return bad(Message(msg::MifManifestRecordOrder));
     }
     return b.model;
 }
@@ -336,7 +331,7 @@ Result<MifModel> modelFromFolder(const QString &folder)
     const QJsonDocument doc = QJsonDocument::fromJson(manifest.bytes, &error);
     if (!doc.isObject())
         return Result<MifModel>::failure(
-            QStringLiteral("%1 is not a JSON object: %2").arg(kManifestName, error.errorString()));
+            Message(msg::MifManifestNotJson, kManifestName, error.errorString()));
     return modelFromDescription(doc.object(), [&dir](const QString &name) {
         return cappedfile::readFileResult(dir.filePath(name), MifModel::kMaxFileBytes);
     });
@@ -344,25 +339,12 @@ Result<MifModel> modelFromFolder(const QString &folder)
 
 Status writeIconFile(const QString &path, const QByteArray &bytes)
 {
-    // An icon already there is replaced atomically: a failed write keeps it.
-    if (QFileInfo::exists(path)) {
-        if (Status written = textcodec::writeBytesAtomically(path, bytes); !written)
-            return Status::failure(QStringLiteral("не удалось записать \"%1\": %2")
-                                       .arg(QDir::toNativeSeparators(path), written.error()));
-        return Status::success();
-    }
-    QFile f(path);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size() &&
-        f.flush()) {
-        f.close();
-        if (f.error() == QFileDevice::NoError)
-            return Status::success();
-    }
-    const QString why = f.errorString();
-    f.close();
-    QFile::remove(path);
-    return Status::failure(
-        QStringLiteral("не удалось записать \"%1\": %2").arg(QDir::toNativeSeparators(path), why));
+    // An icon already there is replaced atomically: a failed write keeps it,
+    // and a new one is never left half written.
+    if (Status written = textcodec::writeBytesAtomically(path, bytes); !written)
+        return Status::failure(
+            Message(msg::MifCannotWrite, QDir::toNativeSeparators(path), written.message()));
+    return Status::success();
 }
 
 QHash<QString, QByteArray> manifestFiles(const MifModel &model)
@@ -386,31 +368,32 @@ Result<UnpackedFolder> unpackToFolder(const MifModel &model, const QString &fold
     const QDir dir(folder);
     if (!dir.mkpath(QStringLiteral(".")))
         return Result<UnpackedFolder>::failure(
-            QStringLiteral("Cannot create the folder %1").arg(QDir::toNativeSeparators(folder)));
+            Message(msg::MifCannotCreateFolder, QDir::toNativeSeparators(folder)));
     const QJsonObject description = describe(model, true);
     const QHash<QString, QByteArray> files = manifestFiles(model);
 
     UnpackedFolder report;
     // The description is proven against the model before anything is relied on.
     const Result<MifModel> again = modelFromDescription(description, [&files](const QString &n) {
-        return files.contains(n) ? Result<QByteArray>(files.value(n))
-                                 : Result<QByteArray>::failure(n + QStringLiteral(" is missing"));
+        return files.contains(n)
+                   ? Result<QByteArray>(files.value(n))
+                   : Result<QByteArray>::failure(Message(msg::MifManifestFileMissing, n));
     });
     if (!again)
-        report.inexact = again.error();
+        report.inexact = again.message();
     else if (again.value().toBytes() != model.toBytes())
-        report.inexact = QStringLiteral("the records stand in another order than their slots");
+        report.inexact = Message(msg::MifRecordsOutOfOrder);
 
     for (auto it = files.constBegin(); it != files.constEnd(); ++it) {
         if (const Status s = writeIconFile(dir.filePath(it.key()), it.value()); !s)
-            return Result<UnpackedFolder>::failure(s.error());
+            return Result<UnpackedFolder>::failure(s);
         ++report.files;
     }
     if (const Status s = textcodec::writeFileAtomically(
             dir.filePath(kManifestName),
             QJsonDocument(description).toJson(QJsonDocument::Indented));
         !s)
-        return Result<UnpackedFolder>::failure(s.error());
+        return Result<UnpackedFolder>::failure(s);
     return report;
 }
 

@@ -31,7 +31,7 @@ struct UnpackedFolder
 {
     int files = 0;
     // Empty when mif.json gives the MIF back byte for byte; else why not.
-    QString inexact;
+    Message inexact;
 };
 
 // Writes one icon file of an unpacked folder or a work folder, which hold

@@ -25,9 +25,11 @@ void putWord(QByteArray &out, quint32 value)
     out.append(b, 4);
 }
 
-Result<MifModel> damaged(const QString &why)
+template<typename... Args>
+Result<MifModel> damaged(msg::Key why, Args &&...args)
 {
-    return Result<MifModel>::failure(QStringLiteral("the MIF cannot be read whole: %1").arg(why));
+    return Result<MifModel>::failure(
+        Message(msg::MifDamaged, Message(why, std::forward<Args>(args)...)));
 }
 
 } // namespace
@@ -44,20 +46,19 @@ Result<MifModel> MifModel::fromBytes(const QByteArray &bytes)
 {
     const qint64 size = bytes.size();
     if (size < kFileHeaderSize)
-        return damaged(QStringLiteral("the file is shorter than a MIF header"));
+        return damaged(msg::MifShorterThanHeader);
     if (wordAt(bytes, 0) != kFileUid)
-        return damaged(QStringLiteral("the file header is not a MIF header"));
+        return damaged(msg::MifNotMifHeader);
     MifModel model;
     model.m_version = wordAt(bytes, 4);
     const qint64 tableOffset = wordAt(bytes, 8);
     const qint64 count = wordAt(bytes, 12);
     if (model.m_version < 1 || model.m_version > 2)
-        return damaged(model.m_version == 3
-                           ? QStringLiteral("version 3 keeps its offset table outside the file")
-                           : QStringLiteral("MIF version %1 is not known").arg(model.m_version));
+        return model.m_version == 3 ? damaged(msg::MifVersion3)
+                                    : damaged(msg::MifUnknownVersion, model.m_version);
     const qint64 tableEnd = tableOffset + 8 * count;
     if (tableOffset < kFileHeaderSize || tableEnd > size)
-        return damaged(QStringLiteral("the offset table lies outside the file"));
+        return damaged(msg::MifTableOutside);
     model.m_beforeTable = bytes.mid(kFileHeaderSize, tableOffset - kFileHeaderSize);
 
     // Entries that point at one offset share its record.
@@ -69,24 +70,15 @@ Result<MifModel> MifModel::fromBytes(const QByteArray &bytes)
         const qint32 length = qint32(wordAt(bytes, tableOffset + 8 * k + 4));
         if (offset <= 0) {
             if (length != 0)
-                return damaged(QStringLiteral("offset-table entry %1 names bitmap %2 of the "
-                                              ".mbm with a length of %3")
-                                   .arg(k)
-                                   .arg(-qint64(offset))
-                                   .arg(length));
+                return damaged(msg::MifMbmEntryWithLength, k, -qint64(offset), length);
             offsetOfEntry.append(offset);
             continue;
         }
         if (offset < tableEnd || length <= 0)
-            return damaged(QStringLiteral("offset-table entry %1 points at offset %2, where no "
-                                          "icon record can start")
-                               .arg(k)
-                               .arg(offset));
+            return damaged(msg::MifEntryBadOffset, k, offset);
         const auto known = lengthAt.constFind(offset);
         if (known != lengthAt.constEnd() && *known != length)
-            return damaged(
-                QStringLiteral("offset-table entries at offset %1 disagree on its length")
-                    .arg(offset));
+            return damaged(msg::MifLengthsDisagree, offset);
         lengthAt.insert(offset, length);
         offsetOfEntry.append(offset);
     }
@@ -98,21 +90,18 @@ Result<MifModel> MifModel::fromBytes(const QByteArray &bytes)
     for (qsizetype i = 0; i < offsets.size(); ++i) {
         const qint64 at = offsets[i];
         if (at + kRecordHeaderSize > size)
-            return damaged(QStringLiteral("the record at offset %1 runs past the end").arg(at));
+            return damaged(msg::MifRecordPastEnd, at);
         if (wordAt(bytes, at) != kRecordUid)
-            return damaged(QStringLiteral("no icon record starts at offset %1").arg(at));
+            return damaged(msg::MifNoRecordAt, at);
         if (wordAt(bytes, at + 8) != quint32(kRecordHeaderSize))
-            return damaged(QStringLiteral("the record at offset %1 has a header size of %2")
-                               .arg(at)
-                               .arg(wordAt(bytes, at + 8)));
+            return damaged(msg::MifRecordHeaderSize, at, wordAt(bytes, at + 8));
         const qint64 payloadLength = wordAt(bytes, at + 12);
         const qint64 end = at + kRecordHeaderSize + payloadLength;
         const qint64 next = i + 1 < offsets.size() ? offsets[i + 1] : size;
         if (end > size)
-            return damaged(QStringLiteral("the record at offset %1 runs past the end").arg(at));
+            return damaged(msg::MifRecordPastEnd, at);
         if (end > next)
-            return damaged(
-                QStringLiteral("the records at offsets %1 and %2 overlap").arg(at).arg(next));
+            return damaged(msg::MifRecordsOverlap, at, next);
         Record r;
         r.recordVersion = wordAt(bytes, at + 4);
         r.type = wordAt(bytes, at + 16);
@@ -192,7 +181,7 @@ Status MifModel::write(const QString &path) const
         total += kRecordHeaderSize + r.payload.size() + r.after.size();
     // Offsets and lengths are signed 32-bit numbers on the phone.
     if (total > std::numeric_limits<qint32>::max())
-        return Status::failure(QStringLiteral("The icons together are too large for one MIF file"));
+        return Status::failure(Message(msg::MifTooLarge));
     return textcodec::writeFileAtomically(path, toBytes());
 }
 
@@ -229,11 +218,9 @@ Status MifModel::replacePayload(int k, quint32 type, const QByteArray &payload)
 {
     const Slot s = slot(k);
     if (s.iconEntry < 0)
-        return Status::failure(QStringLiteral("there is no icon %1").arg(iconIdOfSlot(k)));
+        return Status::failure(Message(msg::MifNoIcon, iconIdOfSlot(k)));
     if (m_entries[s.iconEntry].isMbm())
-        return Status::failure(
-            QStringLiteral("icon %1 is a bitmap of the companion .mbm file and stays as it is")
-                .arg(s.iconId));
+        return Status::failure(Message(msg::MifMbmStays, s.iconId));
     const int r = m_entries[s.iconEntry].record;
     // A record that other slots show too keeps showing there: this slot
     // gets a copy of its own.
@@ -263,7 +250,7 @@ Status MifModel::removeSlot(int k)
 {
     const Slot s = slot(k);
     if (s.iconEntry < 0)
-        return Status::failure(QStringLiteral("there is no icon %1").arg(iconIdOfSlot(k)));
+        return Status::failure(Message(msg::MifNoIcon, iconIdOfSlot(k)));
     const int last = s.maskEntry >= 0 ? s.maskEntry : s.iconEntry;
     m_entries.remove(s.iconEntry, last - s.iconEntry + 1);
     QList<int> newIndex(m_records.size(), -1);

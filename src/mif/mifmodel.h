@@ -109,7 +109,7 @@ public:
     // entries follow them. False when order is not such a list.
     bool reorderRecords(const QList<int> &order);
 
-    static QString noIconsMessage() { return QStringLiteral("no icons to pack"); }
+    static Message noIconsMessage() { return Message(msg::MifNoIconsToPack); }
 
 private:
     quint32 m_version = kFileVersion;

@@ -71,14 +71,8 @@ Result<Picture> pictureFromFile(const QString &path, int replacedType)
         p.type = quint32(mif::IconType::Bitmap);
         return p;
     }
-    return Result<Picture>::failure(
-        bytes.startsWith("BM")
-            ? QStringLiteral("\"%1\" — картинка BMP: MIF хранит её только на месте растровой "
-                             "иконки; старая иконка оставлена")
-                  .arg(native(path))
-            : QStringLiteral("\"%1\" — не картинка, которую может хранить MIF (SVG, SVGB или "
-                             "NVG); старая иконка оставлена")
-                  .arg(native(path)));
+    return Result<Picture>::failure(Message(
+        bytes.startsWith("BM") ? msg::MifBmpOnlyAsBitmap : msg::MifNotAPicture, native(path)));
 }
 
 MifPack::MifPack(const QString &workRoot)
@@ -105,15 +99,14 @@ Status MifPack::clear()
 {
     Status result;
     if (!m_workFolder.isEmpty() && !QDir(m_workFolder).removeRecursively())
-        result = Status::failure(
-            QStringLiteral("не удалось удалить рабочую папку \"%1\"").arg(native(m_workFolder)));
+        result = Status::failure(Message(msg::MifCannotRemoveWorkFolder, native(m_workFolder)));
     m_workFolder.clear();
     m_mifPath.clear();
     m_openedPath.clear();
     m_model = mif::MifModel();
     m_files.clear();
     m_recovered = false;
-    m_recoveryReason.clear();
+    m_recoveryReason = Message();
     return result;
 }
 
@@ -159,9 +152,7 @@ Status MifPack::open(const QString &mifPath)
         // The records the bytes hold, for a look and a save under another name.
         MifUnpacker scan;
         if (const Status scanned = scan.scanRecords(mifPath); !scanned)
-            return scan.failure() == MifUnpacker::Failure::NoEntries
-                       ? scanned
-                       : Status::failure(model.error());
+            return scan.failure() == MifUnpacker::Failure::NoEntries ? scanned : model.status();
         const cappedfile::CappedRead bytes =
             cappedfile::readFile(mifPath, mif::MifModel::kMaxFileBytes);
         if (!bytes)
@@ -180,7 +171,7 @@ Status MifPack::open(const QString &mifPath)
         }
         m_model = rebuilt;
         m_recovered = true;
-        m_recoveryReason = model.error();
+        m_recoveryReason = model.message();
     } else {
         m_model = model.take();
     }
@@ -208,7 +199,7 @@ MifPack::FolderLoad MifPack::loadFolder(const QString &folder, const mif::IconDe
     for (const QString &file : listIcons(folder)) {
         const Result<Picture> picture = pictureFromFile(source.filePath(file));
         if (!picture) {
-            load.skipped << picture.error();
+            load.skipped << picture.message();
             continue;
         }
         m_model.addIcon(picture.value().type, picture.value().payload, depth.colour, depth.mask);
@@ -255,16 +246,16 @@ Result<int> MifPack::add(const QString &source, const mif::IconDepth &depth)
 {
     if (!isOpen()) {
         if (const Status s = startNew(); !s)
-            return Result<int>::failure(s.error());
+            return Result<int>::failure(s);
     }
     const Result<Picture> picture = pictureFromFile(source);
     if (!picture)
-        return Result<int>::failure(picture.error());
+        return Result<int>::failure(picture.status());
     const int slot = m_model.slotCount();
     QByteArray shown;
     const QString name = fileNameFor(slot, picture.value().payload, &shown);
     if (const Status s = mif::writeIconFile(QDir(m_workFolder).filePath(name), shown); !s)
-        return Result<int>::failure(s.error());
+        return Result<int>::failure(s);
     m_model.addIcon(picture.value().type, picture.value().payload, depth.colour, depth.mask);
     while (m_files.size() < m_model.slotCount() - 1)
         m_files << QString();
@@ -276,12 +267,9 @@ Result<int> MifPack::add(const QString &source, const mif::IconDepth &depth)
 Status MifPack::setSlotPayload(int slot, quint32 type, const QByteArray &payload)
 {
     if (slot < 0 || slot >= m_model.slotCount())
-        return Status::failure(
-            QStringLiteral("нет иконки %1").arg(mif::MifModel::iconIdOfSlot(slot)));
+        return Status::failure(Message(msg::MifNoIcon, mif::MifModel::iconIdOfSlot(slot)));
     if (!m_model.iconRecord(slot))
-        return Status::failure(
-            QStringLiteral("иконка %1 — растровая картинка из файла .mbm и остаётся как есть")
-                .arg(mif::MifModel::iconIdOfSlot(slot)));
+        return Status::failure(Message(msg::MifMbmStays, mif::MifModel::iconIdOfSlot(slot)));
     const QDir dir(m_workFolder);
     QByteArray shown;
     const QString name = fileNameFor(slot, payload, &shown);
@@ -291,8 +279,7 @@ Status MifPack::setSlotPayload(int slot, quint32 type, const QByteArray &payload
     if (!old.isEmpty() && old != name && QFileInfo::exists(dir.filePath(old)) &&
         !QFile::remove(dir.filePath(old))) {
         QFile::remove(dir.filePath(name));
-        return Status::failure(QStringLiteral("не удалось удалить \"%1\"; иконка не изменена")
-                                   .arg(native(dir.filePath(old))));
+        return Status::failure(Message(msg::MifCannotRemoveUnchanged, native(dir.filePath(old))));
     }
     if (const Status s = m_model.replacePayload(slot, type, payload); !s)
         return s;
@@ -318,13 +305,11 @@ Status MifPack::clearSlot(int slot)
 Status MifPack::closeGap(int slot)
 {
     if (slot < 0 || slot >= m_model.slotCount())
-        return Status::failure(
-            QStringLiteral("нет иконки %1").arg(mif::MifModel::iconIdOfSlot(slot)));
+        return Status::failure(Message(msg::MifNoIcon, mif::MifModel::iconIdOfSlot(slot)));
     const QDir dir(m_workFolder);
     const QString own = m_files.value(slot);
     if (!own.isEmpty() && QFileInfo::exists(dir.filePath(own)) && !QFile::remove(dir.filePath(own)))
-        return Status::failure(QStringLiteral("не удалось удалить \"%1\"; иконка не удалена")
-                                   .arg(native(dir.filePath(own))));
+        return Status::failure(Message(msg::MifCannotRemoveKept, native(dir.filePath(own))));
     if (const Status s = m_model.removeSlot(slot); !s)
         return s;
     m_saved = false;
@@ -348,8 +333,7 @@ Status MifPack::closeGap(int slot)
     for (const QString &name : stale) {
         if (!name.isEmpty() && QFileInfo::exists(dir.filePath(name)) &&
             !QFile::remove(dir.filePath(name)) && result.ok())
-            result = Status::failure(
-                QStringLiteral("не удалось удалить \"%1\"").arg(native(dir.filePath(name))));
+            result = Status::failure(Message(msg::MifCannotRemove, native(dir.filePath(name))));
     }
     return result;
 }
@@ -366,10 +350,8 @@ MifPack::SaveJob MifPack::prepareSave(const QString &target, bool compressSvg) c
     job.compressSvg = compressSvg;
     job.model = m_model;
     if (m_recovered && !m_openedPath.isEmpty() && QFileInfo(job.target) == QFileInfo(m_openedPath))
-        job.refused = Status::failure(
-            QStringLiteral("\"%1\" не прочитан целиком (%2) и не будет заменён: сохраните "
-                           "иконки под другим именем")
-                .arg(native(m_openedPath), m_recoveryReason));
+        job.refused =
+            Status::failure(Message(msg::MifNotReadWhole, native(m_openedPath), m_recoveryReason));
     return job;
 }
 
@@ -395,11 +377,11 @@ PackReport MifPack::runSave(SaveJob &job, const std::function<bool()> &stopReque
             while (slot < out.slotCount() && out.iconRecord(slot) != &out.records()[r])
                 ++slot;
             const QString name = MifUnpacker::entryFileName(slot, QStringLiteral(".svg"));
-            QStringList losses;
+            QList<Message> losses;
             const Result<QByteArray> binary = svgb::encodeSvg(out.records()[r].payload, &losses);
             // What the format cannot hold is named; the icon is packed all the same.
-            for (const QString &loss : std::as_const(losses))
-                report.losses << name + QStringLiteral(": ") + loss;
+            for (const Message &loss : std::as_const(losses))
+                report.losses << Message(msg::MifNamedProblem, name, loss);
             if (binary)
                 out.recordAt(r).payload = binary.value();
             else
@@ -409,7 +391,7 @@ PackReport MifPack::runSave(SaveJob &job, const std::function<bool()> &stopReque
                 progress(done, int(texts.size()));
             if (stopRequested && stopRequested()) {
                 report.stopped = true;
-                report.status = Status::failure(QStringLiteral("Сжатие прервано: MIF не сохранён"));
+                report.status = Status::failure(Message(msg::MifCompressionStopped));
                 return report;
             }
         }

@@ -62,7 +62,7 @@ public:
     struct FolderLoad
     {
         Status status;
-        QStringList skipped;
+        QList<Message> skipped;
     };
     FolderLoad loadFolder(const QString &folder, const mif::IconDepth &depth);
     // An empty pack named after its work folder (NewMif, NewMif2 ...).
@@ -78,7 +78,7 @@ public:
     QString workFolder() const { return m_workFolder; }
     bool saved() const { return m_saved; }
     bool recovered() const { return m_recovered; }
-    QString recoveryReason() const { return m_recoveryReason; }
+    Message recoveryReason() const { return m_recoveryReason; }
 
     // The edits: each reports a failed file operation and then changes
     // nothing. Only icon records take them; an .mbm reference stays.
@@ -131,7 +131,7 @@ private:
     QStringList m_files; // per slot, empty for .mbm references
     bool m_saved = true;
     bool m_recovered = false;
-    QString m_recoveryReason;
+    Message m_recoveryReason;
     bool m_convertSvgb = true;
 };
 

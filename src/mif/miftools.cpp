@@ -1,5 +1,6 @@
 #include "mif/miftools.h"
 
+#include "base/textcodec.h"
 #include "mif/mifwriter.h"
 
 #include <QDir>
@@ -19,7 +20,7 @@ QString toolPath(const Tools &tools, const QString &tool)
     return QDir(tools.folder).absoluteFilePath(tool);
 }
 
-mifwork::PackReport failed(mifwork::PackReport report, const QString &why)
+mifwork::PackReport failed(mifwork::PackReport report, const Message &why)
 {
     report.status = Status::failure(why);
     return report;
@@ -75,20 +76,19 @@ mifwork::PackReport packWithTools(const Tools &tools, const mifwork::PackRequest
 {
     mifwork::PackReport report;
     if (!tools.canPack())
-        return failed(report, QStringLiteral("Сохранение невозможно, так как отсутствует утилита "
-                                             "mifconv.exe в папке программы!"));
+        return failed(report, Message(msg::MifNoMifconv));
     const QStringList names = mifwork::listIcons(request.folder);
     if (names.isEmpty())
-        return failed(report, QStringLiteral("В паке нет иконок"));
+        return failed(report, Message(msg::MifPackEmpty));
     QTemporaryDir staging;
     if (!staging.isValid())
-        return failed(report, staging.errorString());
+        return failed(report, Message(msg::MifNoTempFolder, staging.errorString()));
     // The work name is ASCII: the list file's 8-bit text holds it unchanged.
     const QString work = QFileInfo(request.folder).fileName();
     const QDir stagedWork(staging.filePath(QStringLiteral("tmp/") + work));
     if (!stagedWork.mkpath(QStringLiteral("tmp")))
-        return failed(report, QStringLiteral("не удалось создать папку \"%1\"")
-                                  .arg(QDir::toNativeSeparators(stagedWork.path())));
+        return failed(report, Message(msg::MifCannotCreateFolder,
+                                      QDir::toNativeSeparators(stagedWork.path())));
     const QString prefix = request.depth == QLatin1String("0")
                                ? QStringLiteral(" ")
                                : QStringLiteral(" /") + request.depth + u' ';
@@ -98,7 +98,7 @@ mifwork::PackReport packWithTools(const Tools &tools, const mifwork::PackRequest
     int done = 0;
     for (const QString &name : names) {
         if (!QFile::copy(QDir(request.folder).filePath(name), stagedWork.filePath(name)))
-            return failed(report, QStringLiteral("не удалось скопировать \"%1\"").arg(name));
+            return failed(report, Message(msg::MifCannotCopy, name));
         QString line = relative + name;
         if (request.compressSvg && name.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive)) {
             const ToolRun run = runTool(tools, kCompressor, {relative + name}, staging.path());
@@ -116,15 +116,15 @@ mifwork::PackReport packWithTools(const Tools &tools, const mifwork::PackRequest
                 request.progress(done, total);
             if (request.stopRequested && request.stopRequested()) {
                 report.stopped = true;
-                return failed(report, QStringLiteral("Сжатие прервано: MIF не сохранён"));
+                return failed(report, Message(msg::MifCompressionStopped));
             }
         }
         list += (prefix + line).toLocal8Bit() + "\r\n";
     }
-    QFile listFile(staging.filePath(QStringLiteral("svgs.lst")));
-    if (!listFile.open(QIODevice::WriteOnly) || listFile.write(list) != list.size())
-        return failed(report, listFile.errorString());
-    listFile.close();
+    const QString listPath = staging.filePath(QStringLiteral("svgs.lst"));
+    if (const Status written = textcodec::writeBytesAtomically(listPath, list); !written)
+        return failed(report, Message(msg::MifCannotWrite, QDir::toNativeSeparators(listPath),
+                                      written.message()));
 
     const QString target = QFileInfo(mifwork::withMifExtension(request.target)).absoluteFilePath();
     QDir().mkpath(QFileInfo(target).absolutePath());
@@ -136,16 +136,18 @@ mifwork::PackReport packWithTools(const Tools &tools, const mifwork::PackRequest
                                 staging.path());
     if (!run.started || run.exitCode != 0 || QFileInfo(partial).size() <= 0) {
         QFile::remove(partial);
-        return failed(report, run.timedOut
-                                  ? QStringLiteral("mifconv.exe не закончил работу и остановлен")
-                                  : QStringLiteral("mifconv.exe: ") + run.output.trimmed());
+        return failed(report, !run.started ? Message(msg::MifToolNotStarted, kPacker)
+                              : run.timedOut
+                                  ? Message(msg::MifMifconvStopped)
+                                  : Message(msg::MifMifconvFailed, run.output.trimmed()));
     }
     std::error_code error;
     std::filesystem::rename(QFile::encodeName(partial).constData(),
                             QFile::encodeName(target).constData(), error);
     if (error) {
         QFile::remove(partial);
-        return failed(report, QString::fromStdString(error.message()));
+        return failed(report, Message(msg::MifCannotReplaceTarget, QDir::toNativeSeparators(target),
+                                      QString::fromStdString(error.message())));
     }
     report.icons = total;
     report.status = Status::success();

@@ -115,7 +115,7 @@ public:
                 if (n < 0 && errno == EINTR)
                     continue;
                 if (n <= 0) {
-                    m_error = n < 0 ? errnoText(errno) : QStringLiteral("nothing was written");
+                    m_error = n < 0 ? errnoText(errno) : QString();
                     return false;
                 }
                 at += n;
@@ -282,10 +282,9 @@ QString MifUnpacker::entryFileName(int index, const QString &extension)
            extension;
 }
 
-QString MifUnpacker::corruptedMessage()
+Message MifUnpacker::corruptedMessage()
 {
-    return QStringLiteral("Hm! maybe this is corrupted mif file?! Operation was canceled\n"
-                          "Иконок в mif файле не обнаружено!");
+    return Message(msg::MifNoIconsFound);
 }
 
 Status MifUnpacker::unpack(const QString &mifPath, const QString &outputFolder, int onlyEntry)
@@ -298,7 +297,7 @@ Status MifUnpacker::scanRecords(const QString &mifPath)
     return run(mifPath, nullptr, -1) ? Status::success() : Status::failure(m_error);
 }
 
-bool MifUnpacker::fail(Failure failure, const QString &message)
+bool MifUnpacker::fail(Failure failure, const Message &message)
 {
     m_failure = failure;
     m_error = message;
@@ -322,7 +321,7 @@ bool MifUnpacker::run(const QString &mifPath, const QString *outputFolder, int o
     m_entryCount = 0;
     m_entries.clear();
     m_failure = Failure::None;
-    m_error.clear();
+    m_error = Message();
     m_readError = false;
     m_filesWritten = 0;
     m_bytesWritten = 0;
@@ -332,11 +331,11 @@ bool MifUnpacker::run(const QString &mifPath, const QString *outputFolder, int o
 
     const QFileInfo info(mifPath);
     if (info.isDir())
-        return fail(Failure::CannotOpen, QStringLiteral("%1 is a folder, not a MIF file")
-                                             .arg(QDir::toNativeSeparators(mifPath)));
+        return fail(Failure::CannotOpen,
+                    Message(msg::MifIsFolder, QDir::toNativeSeparators(mifPath)));
     if (!info.exists())
         return fail(Failure::CannotOpen,
-                    QStringLiteral("No such file: %1").arg(QDir::toNativeSeparators(mifPath)));
+                    Message(msg::FileNotFound, QDir::toNativeSeparators(mifPath)));
     m_size = info.size();
     // An empty file holds no icon either: the same failure as any file
     // without a record, and nothing is created for it.
@@ -345,15 +344,15 @@ bool MifUnpacker::run(const QString &mifPath, const QString *outputFolder, int o
 
     m_file.setFileName(mifPath);
     if (!m_file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return fail(Failure::CannotOpen,
-                    QStringLiteral("Cannot open %1: %2")
-                        .arg(QDir::toNativeSeparators(mifPath), m_file.errorString()));
+        return fail(
+            Failure::CannotOpen,
+            Message(msg::CannotReadFile, QDir::toNativeSeparators(mifPath), m_file.errorString()));
     if (m_size <= m_wholeReadLimit) {
         m_whole.resize(m_size);
         if (m_file.read(m_whole.data(), m_size) != m_size)
             return fail(Failure::ReadFailed,
-                        QStringLiteral("Reading %1 failed: %2")
-                            .arg(QDir::toNativeSeparators(mifPath), m_file.errorString()));
+                        Message(msg::CannotReadFile, QDir::toNativeSeparators(mifPath),
+                                m_file.errorString()));
         m_bytes = m_whole.constData();
     }
     if (m_writeFiles) {
@@ -382,15 +381,15 @@ bool MifUnpacker::run(const QString &mifPath, const QString *outputFolder, int o
             header = findHexPattern(kRecordSignature, pos);
         if (m_readError)
             return fail(Failure::ReadFailed,
-                        QStringLiteral("Reading %1 failed: %2")
-                            .arg(QDir::toNativeSeparators(mifPath), m_file.errorString()));
+                        Message(msg::CannotReadFile, QDir::toNativeSeparators(mifPath),
+                                m_file.errorString()));
         if (header < 0)
             break;
         if (!folderMade) {
             if (!QDir().mkpath(m_outputFolder))
-                return fail(Failure::CannotCreateFolder,
-                            QStringLiteral("Cannot create the folder %1")
-                                .arg(QDir::toNativeSeparators(m_outputFolder)));
+                return fail(
+                    Failure::CannotCreateFolder,
+                    Message(msg::MifCannotCreateFolder, QDir::toNativeSeparators(m_outputFolder)));
             folderMade = true;
 #ifdef Q_OS_UNIX
             // Entries are created relative to the folder: the path is not
@@ -426,8 +425,8 @@ bool MifUnpacker::run(const QString &mifPath, const QString *outputFolder, int o
         }
         if (m_readError)
             return fail(Failure::ReadFailed,
-                        QStringLiteral("Reading %1 failed: %2")
-                            .arg(QDir::toNativeSeparators(mifPath), m_file.errorString()));
+                        Message(msg::CannotReadFile, QDir::toNativeSeparators(mifPath),
+                                m_file.errorString()));
 
         MifEntry entry;
         entry.index = m_entryCount;
@@ -475,21 +474,16 @@ bool MifUnpacker::writeEntry(MifEntry &entry, qint64 headerOffset)
         }
         if (!m_file.seek(entry.offset) || m_file.read(head, n) != n)
             return fail(Failure::ReadFailed,
-                        QStringLiteral("Reading the MIF failed: %1").arg(m_file.errorString()));
+                        Message(msg::CannotReadFile, QDir::toNativeSeparators(m_file.fileName()),
+                                m_file.errorString()));
         entry.extension = entryExtension(QByteArrayView(head, n));
         return true;
     }
 
     // Checked before the file exists, so the folder keeps only whole entries.
     if (m_filesWritten >= kMaxEntries || entry.length > maxUnpackBytes(m_size) - m_bytesWritten)
-        return fail(
-            Failure::OverLimit,
-            QStringLiteral("The MIF unpacks to more than %1 files or %2 bytes (20 times its "
-                           "size); %3 entries were written, the rest were not. Real MIF "
-                           "files stay far below this: the file is probably damaged.")
-                .arg(kMaxEntries)
-                .arg(maxUnpackBytes(m_size))
-                .arg(m_filesWritten));
+        return fail(Failure::OverLimit, Message(msg::MifUnpacksTooMuch, kMaxEntries,
+                                                maxUnpackBytes(m_size), m_filesWritten));
     QByteArray piece;
     QByteArrayView first;
     if (m_bytes) {
@@ -498,37 +492,44 @@ bool MifUnpacker::writeEntry(MifEntry &entry, qint64 headerOffset)
         piece.resize(std::min(entry.length, kCopyPiece));
         if (!m_file.seek(entry.offset) || m_file.read(piece.data(), piece.size()) != piece.size())
             return fail(Failure::ReadFailed,
-                        QStringLiteral("Reading the MIF failed: %1").arg(m_file.errorString()));
+                        Message(msg::CannotReadFile, QDir::toNativeSeparators(m_file.fileName()),
+                                m_file.errorString()));
         first = piece;
     }
     entry.extension = entryExtension(first.first(std::min<qsizetype>(8, first.size())));
     const QString name = entryFileName(entry.index, entry.extension);
 
     EntryFile out(m_folderFd, m_outputFolder, name);
-    const auto abandon = [&](Failure failure, const QString &reason) {
+    const auto abandon = [&](Failure failure, const MessageArg &reason) {
         out.discard();
-        return fail(
-            failure,
-            QStringLiteral("Cannot write %1: %2")
-                .arg(QDir::toNativeSeparators(m_outputFolder + QLatin1Char('/') + name), reason));
+        return fail(failure,
+                    Message(msg::CannotWriteFile,
+                            QDir::toNativeSeparators(m_outputFolder + QLatin1Char('/') + name),
+                            reason));
+    };
+    // The device's reason, or ours where it has none.
+    const auto writeReason = [&out] {
+        return out.errorString().isEmpty() ? MessageArg(Message(msg::MifNothingWritten))
+                                           : MessageArg(out.errorString());
     };
     if (!out.open())
-        return abandon(Failure::WriteFailed, out.errorString());
+        return abandon(Failure::WriteFailed, writeReason());
     qint64 done = 0;
     for (;;) {
         if (!out.write(first))
-            return abandon(Failure::WriteFailed, out.errorString());
+            return abandon(Failure::WriteFailed, writeReason());
         done += first.size();
         if (done >= entry.length)
             break;
         piece.resize(std::min(entry.length - done, kCopyPiece));
         if (m_file.read(piece.data(), piece.size()) != piece.size())
             return abandon(Failure::ReadFailed,
-                           QStringLiteral("reading the MIF failed: %1").arg(m_file.errorString()));
+                           Message(msg::CannotReadFile, QDir::toNativeSeparators(m_file.fileName()),
+                                   m_file.errorString()));
         first = piece;
     }
     if (!out.commit())
-        return abandon(Failure::WriteFailed, out.errorString());
+        return abandon(Failure::WriteFailed, writeReason());
     entry.fileName = name;
     ++m_filesWritten;
     m_bytesWritten += entry.length;

@@ -98,12 +98,12 @@ public:
     static QString entryFileName(int index, const QString &extension);
 
     // Shown when a MIF holds no icon record at all.
-    static QString corruptedMessage();
+    static Message corruptedMessage();
 
 private:
     bool run(const QString &mifPath, const QString *outputFolder, int onlyEntry);
     bool writeEntry(MifEntry &entry, qint64 headerOffset);
-    bool fail(Failure failure, const QString &message);
+    bool fail(Failure failure, const Message &message);
     void closeFile();
 
     QFile m_file;
@@ -125,5 +125,5 @@ private:
     QString m_outputFolder;
     QList<MifEntry> m_entries;
     Failure m_failure = Failure::None;
-    QString m_error;
+    Message m_error;
 };

@@ -37,16 +37,15 @@ Result<QByteArray> readFile(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return Result<QByteArray>::failure(
-            QStringLiteral("не удалось прочитать \"%1\": %2")
-                .arg(QDir::toNativeSeparators(path), file.errorString()));
+            Message(msg::MifCannotRead, QDir::toNativeSeparators(path), file.errorString()));
     return file.readAll();
 }
 
 Status writeFile(const QString &path, const QByteArray &bytes)
 {
     if (Status written = textcodec::writeBytesAtomically(path, bytes); !written)
-        return Status::failure(QStringLiteral("не удалось записать \"%1\": %2")
-                                   .arg(QDir::toNativeSeparators(path), written.error()));
+        return Status::failure(
+            Message(msg::MifCannotWrite, QDir::toNativeSeparators(path), written.message()));
     return Status::success();
 }
 
@@ -56,13 +55,13 @@ Result<QString> convertOne(const QString &svgbPath)
 {
     const Result<QByteArray> bytes = readFile(svgbPath);
     if (!bytes)
-        return Result<QString>::failure(bytes.error());
+        return Result<QString>::failure(bytes.status());
     const Result<QByteArray> svg = svgb::decodeToSvg(bytes.value());
     if (!svg)
-        return Result<QString>::failure(svg.error());
+        return Result<QString>::failure(svg.status());
     const QString svgPath = withoutExtension(svgbPath) + QStringLiteral(".svg");
     if (const Status written = writeFile(svgPath, svg.value()); !written)
-        return Result<QString>::failure(written.error());
+        return Result<QString>::failure(written);
     QFile::remove(svgbPath);
     return svgPath;
 }
@@ -135,7 +134,7 @@ Result<QString> createUniqueWorkFolder(const QString &root, const QString &baseN
     const QDir rootDir(root);
     if (!rootDir.mkpath(QStringLiteral(".")))
         return Result<QString>::failure(
-            QStringLiteral("не удалось создать папку \"%1\"").arg(QDir::toNativeSeparators(root)));
+            Message(msg::MifCannotCreateFolder, QDir::toNativeSeparators(root)));
     for (int n = 1; n < 10000; ++n) {
         const QString candidate = n == 1 ? name : name + QString::number(n);
         if (rootDir.exists(candidate))
@@ -144,8 +143,7 @@ Result<QString> createUniqueWorkFolder(const QString &root, const QString &baseN
             break;
         return rootDir.filePath(candidate);
     }
-    return Result<QString>::failure(
-        QStringLiteral("не удалось создать рабочую папку для \"%1\"").arg(name));
+    return Result<QString>::failure(Message(msg::MifCannotCreateWorkFolder, name));
 }
 
 QStringList listIcons(const QString &folder)
@@ -173,7 +171,7 @@ Conversion convertSvgbToSvg(const QString &folder, const QStringList &names)
         if (svg)
             result.converted << QFileInfo(svg.value()).fileName();
         else
-            result.failed << name + QStringLiteral(": ") + svg.error();
+            result.failed << Message(msg::MifNamedProblem, name, svg.message());
     }
     return result;
 }
@@ -181,12 +179,11 @@ Conversion convertSvgbToSvg(const QString &folder, const QStringList &names)
 Result<QString> addIcon(const QString &folder, const QString &source, bool convertSvgb)
 {
     if (!QFileInfo(source).isFile())
-        return Result<QString>::failure(
-            QStringLiteral("нет файла \"%1\"").arg(QDir::toNativeSeparators(source)));
+        return Result<QString>::failure(Message(msg::MifNoFile, QDir::toNativeSeparators(source)));
     const QDir dir(folder);
     if (!dir.mkpath(QStringLiteral(".")))
-        return Result<QString>::failure(QStringLiteral("не удалось создать папку \"%1\"")
-                                            .arg(QDir::toNativeSeparators(folder)));
+        return Result<QString>::failure(
+            Message(msg::MifCannotCreateFolder, QDir::toNativeSeparators(folder)));
     const QString extension = extensionOf(source);
     // The count of files names the new one; after a deletion that number may
     // be taken by a later file, and then the next free number is used.
@@ -204,7 +201,7 @@ Result<QString> addIcon(const QString &folder, const QString &source, bool conve
     }
     if (!QFile::copy(source, dir.filePath(name)))
         return Result<QString>::failure(
-            QStringLiteral("не удалось скопировать \"%1\"").arg(QDir::toNativeSeparators(source)));
+            Message(msg::MifCannotCopy, QDir::toNativeSeparators(source)));
     if (convertSvgb && extension == QLatin1StringView(".svgb")) {
         const Result<QString> svg = convertOne(dir.filePath(name));
         if (svg)
@@ -217,10 +214,10 @@ Result<QString> replaceIcon(const QString &tilePath, const QString &source)
 {
     const Result<QByteArray> bytes = readFile(source);
     if (!bytes)
-        return Result<QString>::failure(bytes.error());
+        return Result<QString>::failure(bytes.status());
     const QString target = withoutExtension(tilePath) + extensionOf(source);
     if (const Status written = writeFile(target, bytes.value()); !written)
-        return Result<QString>::failure(written.error());
+        return Result<QString>::failure(written);
     if (QFileInfo(target) != QFileInfo(tilePath))
         QFile::remove(tilePath);
     if (extensionOf(target) == QLatin1StringView(".svgb")) {
@@ -251,16 +248,16 @@ Compression compressSources(MifWriter &writer, const QString &folder,
         if (extensionOf(source.path) == QLatin1StringView(".svg")) {
             const Result<QByteArray> text = readFile(source.path);
             if (!text) {
-                result.status = Status::failure(text.error());
+                result.status = text.status();
                 return result;
             }
             // An ".svg" that already holds SVGB is packed as it is.
             if (!svgb::isSvgb(text.value())) {
-                QStringList losses;
+                QList<Message> losses;
                 const Result<QByteArray> binary = svgb::encodeSvg(text.value(), &losses);
-                for (const QString &loss : std::as_const(losses))
-                    result.losses << QFileInfo(source.path).fileName() + QStringLiteral(": ") +
-                                         loss;
+                for (const Message &loss : std::as_const(losses))
+                    result.losses << Message(msg::MifNamedProblem,
+                                             QFileInfo(source.path).fileName(), loss);
                 if (binary) {
                     // Numbered: sources from different folders may share a name.
                     const QString out = QDir(folder).filePath(
@@ -279,7 +276,7 @@ Compression compressSources(MifWriter &writer, const QString &folder,
                 progress(done, total);
             if (stopRequested && stopRequested()) {
                 result.stopped = true;
-                result.status = Status::failure(QStringLiteral("Сжатие прервано: MIF не сохранён"));
+                result.status = Status::failure(Message(msg::MifCompressionStopped));
                 return result;
             }
         }
@@ -293,13 +290,13 @@ PackReport packFolder(const PackRequest &request)
     PackReport report;
     const Result<mif::IconDepth> depth = mif::parseDepthSwitch(request.depth);
     if (!depth) {
-        report.status = Status::failure(depth.error());
+        report.status = depth.status();
         return report;
     }
     const QDir dir(request.folder);
     const QStringList names = listIcons(request.folder);
     if (names.isEmpty()) {
-        report.status = Status::failure(QStringLiteral("В паке нет иконок"));
+        report.status = Status::failure(Message(msg::MifPackEmpty));
         return report;
     }
     MifWriter writer;
@@ -309,7 +306,8 @@ PackReport packFolder(const PackRequest &request)
     QTemporaryDir compressed;
     if (request.compressSvg) {
         if (!compressed.isValid()) {
-            report.status = Status::failure(compressed.errorString());
+            report.status =
+                Status::failure(Message(msg::MifNoTempFolder, compressed.errorString()));
             return report;
         }
         const Compression compression =
@@ -332,7 +330,7 @@ Result<ChosenIcon> chooseIcon(const ChooseRequest &request)
     const QFileInfo mif(request.mifPath);
     if (!mif.isFile())
         return Result<ChosenIcon>::failure(
-            QStringLiteral("нет файла \"%1\"").arg(QDir::toNativeSeparators(request.mifPath)));
+            Message(msg::MifNoFile, QDir::toNativeSeparators(request.mifPath)));
     const QString defaultFolder = QStringLiteral("Resource\\apps\\");
     QString folder = request.iconTargetPath;
     folder.replace(u'/', u'\\');
@@ -376,13 +374,13 @@ Result<ChosenIcon> chooseIcon(const ChooseRequest &request)
     chosen.stagedPath = QDir(request.stagingFolder).filePath(relative);
     if (!QDir().mkpath(QFileInfo(chosen.stagedPath).absolutePath()))
         return Result<ChosenIcon>::failure(
-            QStringLiteral("не удалось создать папку \"%1\"")
-                .arg(QDir::toNativeSeparators(QFileInfo(chosen.stagedPath).absolutePath())));
+            Message(msg::MifCannotCreateFolder,
+                    QDir::toNativeSeparators(QFileInfo(chosen.stagedPath).absolutePath())));
     const Result<QByteArray> bytes = readFile(request.mifPath);
     if (!bytes)
-        return Result<ChosenIcon>::failure(bytes.error());
+        return Result<ChosenIcon>::failure(bytes.status());
     if (const Status written = writeFile(chosen.stagedPath, bytes.value()); !written)
-        return Result<ChosenIcon>::failure(written.error());
+        return Result<ChosenIcon>::failure(written);
     return chosen;
 }
 

@@ -40,7 +40,7 @@ QStringList listIcons(const QString &folder);
 struct Conversion
 {
     QStringList converted; // the ".svg" names written
-    QStringList failed;    // ".svgb" names left unconverted, with the reason
+    QList<Message> failed; // ".svgb" names left unconverted, with the reason
 };
 Conversion convertSvgbToSvg(const QString &folder, const QStringList &names);
 
@@ -68,7 +68,7 @@ struct Compression
     Status status;
     bool stopped = false;
     QStringList uncompressed;
-    QStringList losses;
+    QList<Message> losses;
 };
 Compression compressSources(MifWriter &writer, const QString &folder,
                             const std::function<bool()> &stopRequested = {},
@@ -91,7 +91,7 @@ struct PackReport
     bool stopped = false;
     int icons = 0;
     QStringList uncompressed; // SVG files the encoder refused, packed as text
-    QStringList losses;       // what compressed icons lost, "FILE: element: what"
+    QList<Message> losses;    // what compressed icons lost: file, element, what
 };
 
 // Packs the icons of the folder in listing order into the target through a

@@ -36,7 +36,7 @@ Status MifWriter::addList(const QString &listPath)
 {
     auto lines = textcodec::readTextLines(listPath);
     if (!lines)
-        return Status::failure(lines.error());
+        return lines.status();
     const QDir base = QFileInfo(listPath).absoluteDir();
     QList<MifSource> found;
     int lineNo = 0;
@@ -63,7 +63,7 @@ Status MifWriter::addList(const QString &listPath)
             auto depth = mif::parseDepthSwitch(token);
             if (!depth)
                 return Status::failure(
-                    QStringLiteral("%1, line %2: %3").arg(listPath).arg(lineNo).arg(depth.error()));
+                    Message(msg::MifListLine, listPath, lineNo, depth.message()));
             depth.value().animated = source.depth.animated;
             source.depth = depth.value();
         }
@@ -72,9 +72,8 @@ Status MifWriter::addList(const QString &listPath)
             path.chop(1);
         if (path.isEmpty()) {
             if (i > 0 && line.mid(0, i).trimmed().size() > 0)
-                return Status::failure(QStringLiteral("%1, line %2: a depth without an icon file")
-                                           .arg(listPath)
-                                           .arg(lineNo));
+                return Status::failure(
+                    Message(msg::MifListLine, listPath, lineNo, Message(msg::MifDepthWithoutFile)));
             continue;
         }
         path.replace(QLatin1Char('\\'), QLatin1Char('/'));
@@ -106,7 +105,7 @@ Status MifWriter::write(const QString &targetPath) const
 {
     // A MIF without a table entry is no icon pack: readers call it damaged.
     if (m_sources.isEmpty())
-        return Status::failure(QStringLiteral("no icons to pack"));
+        return Status::failure(Message(msg::MifNoIconsToPack));
     // Sizes first: the offset table precedes every payload.
     QList<qint64> sizes;
     sizes.reserve(m_sources.size());
@@ -116,23 +115,23 @@ Status MifWriter::write(const QString &targetPath) const
         const QFileInfo info(s.path);
         if (!info.exists() || !info.isFile())
             return Status::failure(
-                QStringLiteral("Icon file not found: %1").arg(QDir::toNativeSeparators(s.path)));
+                Message(msg::MifIconFileNotFound, QDir::toNativeSeparators(s.path)));
         sizes.append(info.size());
         total += mif::kRecordHeaderSize + info.size();
     }
     // Offsets and lengths are signed 32-bit numbers on the phone.
     if (total > std::numeric_limits<qint32>::max())
-        return Status::failure(QStringLiteral("The icons together are too large for one MIF file"));
+        return Status::failure(Message(msg::MifTooLarge));
 
     const QString folder = QFileInfo(targetPath).absolutePath();
     if (!QDir().mkpath(folder))
         return Status::failure(
-            QStringLiteral("Cannot create the folder %1").arg(QDir::toNativeSeparators(folder)));
+            Message(msg::MifCannotCreateFolder, QDir::toNativeSeparators(folder)));
     QSaveFile out(targetPath);
     if (!out.open(QIODevice::WriteOnly))
-        return Status::failure(QStringLiteral("Cannot write %1: %2")
-                                   .arg(QDir::toNativeSeparators(targetPath), out.errorString()));
-    const auto abort = [&](const QString &message) {
+        return Status::failure(
+            Message(msg::CannotWriteFile, QDir::toNativeSeparators(targetPath), out.errorString()));
+    const auto abort = [&](const Message &message) {
         out.cancelWriting();
         return Status::failure(message);
     };
@@ -153,8 +152,8 @@ Status MifWriter::write(const QString &targetPath) const
         offset += length;
     }
     if (out.write(head) != head.size())
-        return abort(QStringLiteral("Cannot write %1: %2")
-                         .arg(QDir::toNativeSeparators(targetPath), out.errorString()));
+        return abort(
+            Message(msg::CannotWriteFile, QDir::toNativeSeparators(targetPath), out.errorString()));
 
     QByteArray piece;
     for (qsizetype k = 0; k < m_sources.size(); ++k) {
@@ -162,12 +161,11 @@ Status MifWriter::write(const QString &targetPath) const
         const qint64 size = sizes[k];
         QFile in(s.path);
         if (!in.open(QIODevice::ReadOnly))
-            return abort(QStringLiteral("Cannot read %1: %2")
-                             .arg(QDir::toNativeSeparators(s.path), in.errorString()));
+            return abort(
+                Message(msg::CannotReadFile, QDir::toNativeSeparators(s.path), in.errorString()));
         piece.resize(std::min(size, kCopyPiece));
         if (in.read(piece.data(), piece.size()) != piece.size())
-            return abort(
-                QStringLiteral("Cannot read %1 whole").arg(QDir::toNativeSeparators(s.path)));
+            return abort(Message(msg::MifSourceNotWhole, QDir::toNativeSeparators(s.path)));
 
         QByteArray record;
         putWord(record, mif::kRecordUid);
@@ -179,28 +177,26 @@ Status MifWriter::write(const QString &targetPath) const
         putWord(record, s.depth.animated ? 1 : 0);
         putWord(record, s.depth.mask);
         if (out.write(record) != record.size())
-            return abort(QStringLiteral("Cannot write %1: %2")
-                             .arg(QDir::toNativeSeparators(targetPath), out.errorString()));
+            return abort(Message(msg::CannotWriteFile, QDir::toNativeSeparators(targetPath),
+                                 out.errorString()));
         qint64 done = 0;
         while (done < size) {
             if (done > 0) {
                 piece.resize(std::min(size - done, kCopyPiece));
                 if (in.read(piece.data(), piece.size()) != piece.size())
-                    return abort(QStringLiteral("Cannot read %1 whole")
-                                     .arg(QDir::toNativeSeparators(s.path)));
+                    return abort(Message(msg::MifSourceNotWhole, QDir::toNativeSeparators(s.path)));
             }
             if (out.write(piece) != piece.size())
-                return abort(QStringLiteral("Cannot write %1: %2")
-                                 .arg(QDir::toNativeSeparators(targetPath), out.errorString()));
+                return abort(Message(msg::CannotWriteFile, QDir::toNativeSeparators(targetPath),
+                                     out.errorString()));
             done += piece.size();
         }
         // A file that grew since it was measured would break the offsets.
         if (!in.atEnd())
-            return abort(QStringLiteral("%1 changed while it was packed")
-                             .arg(QDir::toNativeSeparators(s.path)));
+            return abort(Message(msg::MifChangedWhilePacked, QDir::toNativeSeparators(s.path)));
     }
     if (Status committed = textcodec::commitFlushed(out); !committed)
-        return Status::failure(QStringLiteral("Cannot write %1: %2")
-                                   .arg(QDir::toNativeSeparators(targetPath), committed.error()));
+        return Status::failure(Message(msg::CannotWriteFile, QDir::toNativeSeparators(targetPath),
+                                       committed.message()));
     return Status::success();
 }

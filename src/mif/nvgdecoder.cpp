@@ -70,13 +70,10 @@ private:
         m_version = qint8(m_in.u8(3));
         const qint16 headerSize = m_in.s16(4);
         if (headerSize < kHeaderSize || headerSize + 2 > m_in.size())
-            throw Broken{QStringLiteral("the header size %1 lies outside the icon's %2 bytes")
-                             .arg(headerSize)
-                             .arg(m_in.size())};
+            throw Broken{Message(msg::NvgHeaderSizeOutside, headerSize, m_in.size())};
         m_pathType = m_in.s16(26);
         if (m_pathType != 1 && m_pathType != 2 && m_pathType != 3)
-            throw Broken{
-                QStringLiteral("path data type %1 is not one the phone draws").arg(m_pathType)};
+            throw Broken{Message(msg::NvgPathTypeUnknown, m_pathType)};
         const double x = m_in.f32(36), y = m_in.f32(40);
         const double w = m_in.f32(44), h = m_in.f32(48);
         if (w > 0 && h > 0) {
@@ -95,18 +92,12 @@ private:
     qsizetype section(quint16 index, qsizetype commandAt) const
     {
         if (index >= m_sectionCount)
-            throw Broken{QStringLiteral("the command at byte %1 names section %2 of %3")
-                             .arg(commandAt)
-                             .arg(index)
-                             .arg(m_sectionCount)};
+            throw Broken{Message(msg::NvgCommandBadSection, commandAt, index, m_sectionCount)};
         const qsizetype offset = m_in.u16(m_offsetsAt + 2 * qsizetype(index));
         if (offset >= m_in.size())
-            throw Broken{QStringLiteral("section %1 starts at byte %2, past the icon's end")
-                             .arg(index)
-                             .arg(offset)};
+            throw Broken{Message(msg::NvgSectionPastEnd, index, offset)};
         if (m_version >= 2 && offset % 4 != 0)
-            throw Broken{
-                QStringLiteral("section %1 at byte %2 is not aligned").arg(index).arg(offset)};
+            throw Broken{Message(msg::NvgSectionUnaligned, index, offset)};
         return offset;
     }
 
@@ -149,7 +140,7 @@ private:
             m_state.miterLimit = m_in.f32(next);
             return next + 4;
         default:
-            throw Broken{QStringLiteral("unknown command %1 at byte %2").arg(opcode).arg(at)};
+            throw Broken{Message(msg::NvgUnknownCommand, opcode, at)};
         }
     }
 
@@ -208,8 +199,7 @@ private:
             m_state.fillIsGradient = true;
             m_state.gradientFillSet = true;
         } else {
-            throw Broken{
-                QStringLiteral("fill paint type %1 at byte %2 is not drawable").arg(type).arg(at)};
+            throw Broken{Message(msg::NvgPaintNotDrawable, type, at)};
         }
     }
 
@@ -298,8 +288,7 @@ private:
             return *known;
         const qint16 count = m_in.s16(at);
         if (count < 0)
-            throw Broken{
-                QStringLiteral("the path at byte %1 has a negative segment count").arg(at)};
+            throw Broken{Message(msg::NvgPathNegativeCount, at)};
         m_in.need(at + 2, count);
         const QByteArrayView segments(m_in.data() + at + 2, count);
         // Counted by command, relative segments too: the platform's own
@@ -308,10 +297,7 @@ private:
         for (char s : segments) {
             const int n = parts::coordinatesOf(quint8(s));
             if (n < 0) {
-                m_out.warnings << QStringLiteral("the path at byte %1 has an illegal segment %2 "
-                                                 "and is not drawn")
-                                      .arg(at)
-                                      .arg(quint8(s));
+                m_out.warnings << Message(msg::NvgIllegalSegment, at, quint8(s));
                 m_paths.insert(at, -1);
                 return -1;
             }
@@ -329,7 +315,7 @@ private:
         }
         parts::PathBuilder builder;
         if (!builder.append(segments, values))
-            throw Broken{QStringLiteral("the path at byte %1 cannot be read").arg(at)};
+            throw Broken{Message(msg::NvgPathUnreadable, at)};
         m_out.paths.append(builder.path());
         const int index = int(m_out.paths.size() - 1);
         m_paths.insert(at, index);
@@ -339,9 +325,7 @@ private:
     void drawPath(qsizetype at, bool fill, bool stroke, qsizetype commandAt)
     {
         if (m_pathType == 1)
-            throw Broken{QStringLiteral("the icon's 8-bit path data cannot be drawn (command at "
-                                        "byte %1)")
-                             .arg(commandAt)};
+            throw Broken{Message(msg::NvgEightBitPath, commandAt)};
         const int path = pathAt(at);
         if (path < 0)
             return;
@@ -389,17 +373,15 @@ bool isNvg(QByteArrayView bytes)
 Result<Drawing> decode(QByteArrayView bytes)
 {
     if (!isNvg(bytes))
-        return Result<Drawing>::failure(QStringLiteral("not an NVG icon (no \"nvg\" signature)"));
+        return Result<Drawing>::failure(Message(msg::NvgNoSignature));
     if (bytes.size() < kHeaderSize)
-        return Result<Drawing>::failure(
-            QStringLiteral("the NVG header is cut short at %1 bytes").arg(bytes.size()));
+        return Result<Drawing>::failure(Message(msg::NvgHeaderShort, bytes.size()));
     try {
         const int encoding = Bytes(bytes).u16(6) & 3;
         if (encoding == 1)
             return parts::decodeTlv(bytes);
         if (encoding != 0)
-            return Result<Drawing>::failure(
-                QStringLiteral("NVG encoding %1 is not one the phone knows").arg(encoding));
+            return Result<Drawing>::failure(Message(msg::NvgUnknownEncoding, encoding));
         return CommandSectionDecoder(bytes).run();
     } catch (const Broken &broken) {
         return Result<Drawing>::failure(broken.reason);

@@ -4,6 +4,8 @@
 // so an exported SVG and the tile picture come from the same facts.
 #pragma once
 
+#include "base/message.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QStringList>
@@ -93,7 +95,7 @@ struct Drawing
     QList<Draw> draws;
     // What was left out (an illegal path, an unknown record) without
     // refusing the icon.
-    QStringList warnings;
+    QList<Message> warnings;
 };
 
 } // namespace nvg

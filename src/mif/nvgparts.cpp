@@ -35,7 +35,7 @@ double Bytes::f32(qsizetype at) const
     float value;
     std::memcpy(&value, &bits, sizeof value);
     if (!std::isfinite(value))
-        throw Broken{QStringLiteral("a number that is not finite at byte %1").arg(at)};
+        throw Broken{Message(msg::NvgNotFinite, at)};
     return double(value);
 }
 
@@ -225,11 +225,10 @@ Paint finishedPaint(Paint paint)
 void Budget::spend(const Path &path)
 {
     if (++m_draws > kMaxDraws)
-        throw TooLarge{{QStringLiteral("the icon draws more than %1 paths").arg(kMaxDraws)}};
+        throw TooLarge{{Message(msg::NvgTooManyPaths, kMaxDraws)}};
     m_coordinates += path.values.size();
     if (m_coordinates > kMaxCoordinates)
-        throw TooLarge{
-            {QStringLiteral("the icon draws more than %1 coordinates").arg(kMaxCoordinates)}};
+        throw TooLarge{{Message(msg::NvgTooManyCoordinates, kMaxCoordinates)}};
 }
 
 } // namespace nvg::parts

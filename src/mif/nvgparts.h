@@ -14,7 +14,7 @@ namespace nvg::parts {
 // Thrown inside the decoders; decode() turns it into the refusal's reason.
 struct Broken
 {
-    QString reason;
+    Message reason;
 };
 // The drawing passes the limits of nvgdecoder.h.
 struct TooLarge : Broken
@@ -36,10 +36,7 @@ public:
     void need(qsizetype at, qsizetype count) const
     {
         if (!has(at, count))
-            throw Broken{QStringLiteral("the icon ends early: %1 bytes wanted at byte %2 of %3")
-                             .arg(count)
-                             .arg(at)
-                             .arg(m_bytes.size())};
+            throw Broken{Message(msg::NvgEndsEarly, count, at, m_bytes.size())};
     }
     quint8 u8(qsizetype at) const
     {

@@ -55,7 +55,7 @@ struct PaintObject
 // Stops the replay; what was drawn so far stays.
 struct Halt
 {
-    QString reason;
+    Message reason;
 };
 
 class TlvDecoder
@@ -73,24 +73,19 @@ public:
             while (at < m_in.size())
                 at = record(at);
         } catch (const Halt &stop) {
-            m_out.warnings << QStringLiteral("the recorded drawing stops at byte %1: %2")
-                                  .arg(at)
-                                  .arg(stop.reason);
+            m_out.warnings << Message(msg::NvgDrawingStops, at, stop.reason);
         } catch (const TooLarge &) {
             throw; // refused like any other decoder's overrun
         } catch (const Broken &broken) {
-            m_out.warnings << QStringLiteral("the recorded drawing stops at byte %1: %2")
-                                  .arg(at)
-                                  .arg(broken.reason);
+            m_out.warnings << Message(msg::NvgDrawingStops, at, broken.reason);
         }
-        if (!m_unsupported.isEmpty())
-            m_out.warnings << QStringLiteral("not drawn: ") +
-                                  m_unsupported.join(QStringLiteral(", "));
+        for (const msg::Key what : std::as_const(m_unsupported))
+            m_out.warnings << Message(msg::NvgNotDrawn, Message(what));
         return std::move(m_out);
     }
 
 private:
-    void unsupported(const QString &what)
+    void unsupported(msg::Key what)
     {
         if (!m_unsupported.contains(what))
             m_unsupported << what;
@@ -107,14 +102,14 @@ private:
     void needArray(qsizetype at, qint64 count, int size) const
     {
         if (count < 0 || count > (m_in.size() - at) / size)
-            throw Halt{QStringLiteral("an array of %1 values runs past the end").arg(count)};
+            throw Halt{Message(msg::NvgArrayPastEnd, count)};
     }
 
     PaintObject &paintObject(quint32 handle)
     {
         const auto it = m_paints.find(handle);
         if (it == m_paints.end())
-            throw Halt{QStringLiteral("paint %1 was never created").arg(handle)};
+            throw Halt{Message(msg::NvgPaintNotCreated, handle)};
         return *it;
     }
 
@@ -216,7 +211,7 @@ private:
             return finishedPaint(paint);
         }
         if (p.type != PaintTypeColour)
-            unsupported(QStringLiteral("pattern paints"));
+            unsupported(msg::NvgPatternPaints);
         paint.r = std::clamp(p.colour[0], 0.0, 1.0);
         paint.g = std::clamp(p.colour[1], 0.0, 1.0);
         paint.b = std::clamp(p.colour[2], 0.0, 1.0);
@@ -253,8 +248,7 @@ private:
     void append(QByteArrayView segments, const QList<double> &coordinates)
     {
         if (!m_path.append(segments, coordinates))
-            m_out.warnings << QStringLiteral("a path with an illegal segment or too few "
-                                             "coordinates is left out");
+            m_out.warnings << Message(msg::NvgPathLeftOut);
     }
 
     // vguRect, vguRoundRect, vguEllipse and vguLine as the phone's own
@@ -289,7 +283,7 @@ private:
     void clear(double w, double h)
     {
         if (!(w > 0) || !(h > 0))
-            throw Halt{QStringLiteral("a clear of %1 x %2 has no area").arg(w).arg(h)};
+            throw Halt{Message(msg::NvgEmptyClear, QString::number(w), QString::number(h))};
         if (m_out.hasViewBox)
             return;
         m_out.hasViewBox = true;
@@ -322,9 +316,9 @@ private:
             const int n = m_in.u16(p + 2);
             needArray(p + 4, n, 4);
             if (param == StrokeDashPattern && n > 0)
-                unsupported(QStringLiteral("dash patterns"));
+                unsupported(msg::NvgDashPatterns);
             if (param == ScissorRects && n > 0)
-                unsupported(QStringLiteral("scissor rectangles"));
+                unsupported(msg::NvgScissorRectangles);
             return p + 4 + 4 * qsizetype(n);
         }
         case 4: // vgSetParameteri
@@ -456,7 +450,7 @@ private:
         case 34: // vgBindImage
             m_in.need(p, 4);
             if (op == 30)
-                unsupported(QStringLiteral("images"));
+                unsupported(msg::NvgImages);
             return p + 4;
         case 29: // vgCreateImage
             m_in.need(p, 17);
@@ -467,18 +461,18 @@ private:
         case 32: { // vgImageSubData
             const qint32 length = m_in.s32(p + 28);
             if (length <= 0 || length > m_in.size() - (p + 32))
-                throw Halt{QStringLiteral("image data of %1 bytes").arg(length)};
+                throw Halt{Message(msg::NvgImageData, length)};
             return p + 32 + length;
         }
         default:
-            throw Halt{QStringLiteral("unknown record %1").arg(op)};
+            throw Halt{Message(msg::NvgUnknownRecord, op)};
         }
     }
 
     Bytes m_in;
     Drawing m_out;
     Budget m_budget;
-    QStringList m_unsupported;
+    QList<msg::Key> m_unsupported;
     QHash<quint32, PaintObject> m_paints;
     int m_matrixMode = MatrixPath;
     Matrix m_pathMatrix, m_imageMatrix, m_fillPaintMatrix, m_strokePaintMatrix;

@@ -67,10 +67,10 @@ Result<QByteArray> mifPayloadOfId(const mif::MifModel &mif, int iconId)
     using R = Result<QByteArray>;
     const int index = mifTableEntryOfId(mif, iconId);
     if (index < 0)
-        return R::failure(QStringLiteral("the MIF has no icon %1").arg(iconId));
+        return R::failure(Message(msg::PhoneIconNotInMif, iconId));
     const mif::Entry &entry = mif.entries().at(index);
     if (entry.isMbm())
-        return R::failure(QStringLiteral("icon %1 is a bitmap of the companion .mbm").arg(iconId));
+        return R::failure(Message(msg::PhoneIconIsMbm, iconId));
     return mif.records().at(entry.record).payload;
 }
 
@@ -120,13 +120,13 @@ PhoneIconFiles::Mif PhoneIconFiles::find(const QString &iconFile) const
     QString drive;
     const QStringList segments = phoneSegments(iconFile, &drive);
     if (segments.isEmpty()) {
-        mif.status = Status::failure(QStringLiteral("\"%1\" is no phone path").arg(iconFile));
+        mif.status = Status::failure(Message(msg::PhoneIconNoPhonePath, iconFile));
         return mif;
     }
     const auto read = [&mif](const QString &path) {
         Result<mif::MifModel> model = mif::MifModel::read(path);
         if (!model) {
-            mif.status = Status::failure(QStringLiteral("%1: %2").arg(path, model.error()));
+            mif.status = Status::failure(Message(msg::MifNamedProblem, path, model.message()));
             return false;
         }
         mif.model = model.take();
@@ -167,10 +167,10 @@ PhoneIconFiles::Mif PhoneIconFiles::find(const QString &iconFile) const
                     Result<QByteArray> bytes = IconArchive::readEntry(m_sources.zipPath, name);
                     Result<mif::MifModel> model =
                         bytes ? mif::MifModel::fromBytes(bytes.value())
-                              : Result<mif::MifModel>::failure(bytes.error());
+                              : Result<mif::MifModel>::failure(bytes.status());
                     if (!model) {
                         mif.status =
-                            Status::failure(QStringLiteral("%1: %2").arg(name, model.error()));
+                            Status::failure(Message(msg::MifNamedProblem, name, model.message()));
                         return mif;
                     }
                     mif.model = model.take();
@@ -181,7 +181,7 @@ PhoneIconFiles::Mif PhoneIconFiles::find(const QString &iconFile) const
             }
         }
     }
-    mif.status = Status::failure(QStringLiteral("%1 is not in the opened files").arg(iconFile));
+    mif.status = Status::failure(Message(msg::PhoneIconMifNotFound, iconFile));
     return mif;
 }
 
@@ -189,7 +189,7 @@ Result<PhoneIconPayloads> PhoneIconFiles::payloads(const PhoneIconRef &ref) cons
 {
     using R = Result<PhoneIconPayloads>;
     if (!ref.valid())
-        return R::failure(QStringLiteral("the element names no phone icon"));
+        return R::failure(Message(msg::PhoneIconNoReference));
     std::shared_ptr<const Mif> mif;
     {
         const QString key = ref.iconFile.trimmed().toCaseFolded();
@@ -200,10 +200,10 @@ Result<PhoneIconPayloads> PhoneIconFiles::payloads(const PhoneIconRef &ref) cons
         mif = it.value();
     }
     if (!mif->status)
-        return R::failure(mif->status.error());
+        return R::failure(mif->status);
     Result<QByteArray> icon = mifPayloadOfId(mif->model, ref.iconId);
     if (!icon)
-        return R::failure(icon.error());
+        return R::failure(icon.status());
     PhoneIconPayloads p;
     p.icon = icon.take();
     p.mifPath = mif->where;

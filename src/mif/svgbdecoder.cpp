@@ -16,7 +16,7 @@ namespace {
 // Thrown inside the decoder only; decodeToSvg turns it into a failure.
 struct Broken
 {
-    QString reason;
+    Message reason;
 };
 
 QString numberText(double value)
@@ -82,14 +82,14 @@ public:
     {
         const quint32 magic = u32();
         if (magic < kMagicFloatBgr || magic > kMagicFloatRgb)
-            throw Broken{
-                QStringLiteral("not an SVGB file (magic %1)").arg(magic, 8, 16, QLatin1Char('0'))};
+            throw Broken{Message(msg::SvgbBadMagic,
+                                 QString::number(magic, 16).rightJustified(8, QLatin1Char('0')))};
         m_float = usesFloat(magic);
         m_bgr = storesBgr(magic);
 
         const int root = u8();
         if (root != ElSvg)
-            throw Broken{QStringLiteral("the root element is not svg")};
+            throw Broken{Message(msg::SvgRootNotSvg)};
         openElement(root);
         // The phone reads tokens until the end-of-file token: an FE at root
         // level is passed over (what follows joins the root), and elements
@@ -124,7 +124,7 @@ private:
     void need(qsizetype count)
     {
         if (count < 0 || m_bytes.size() - m_pos < count)
-            throw Broken{QStringLiteral("the file ends early at byte %1").arg(m_pos)};
+            throw Broken{Message(msg::SvgbEndsEarly, m_pos)};
     }
     quint8 u8()
     {
@@ -198,7 +198,7 @@ private:
     {
         const int count = i8();
         if (count < 0)
-            throw Broken{QStringLiteral("a negative count at byte %1").arg(m_pos)};
+            throw Broken{Message(msg::SvgbNegativeCount, m_pos)};
         return numbers(count);
     }
     QString matrix()
@@ -226,9 +226,9 @@ private:
             const quint8 code = quint8(c);
             const int n = numbersOfPathCode(code);
             if (n < 0)
-                throw Broken{QStringLiteral("unknown path segment %1").arg(code)};
+                throw Broken{Message(msg::SvgbUnknownSegment, code)};
             if (used + n > count)
-                throw Broken{QStringLiteral("a path with too few numbers")};
+                throw Broken{Message(msg::SvgbPathTooFewNumbers)};
             used += n;
             if (asPoints) {
                 if (code == PathClose)
@@ -617,7 +617,7 @@ private:
         case AtEmbeddedHref: {
             const qint32 length = i32();
             if (length < 0)
-                throw Broken{QStringLiteral("a negative image length")};
+                throw Broken{Message(msg::SvgbNegativeImageLength)};
             need(length);
             value = QString::fromLatin1(m_bytes.sliced(m_pos, length));
             m_pos += length;
@@ -687,9 +687,9 @@ private:
     {
         const QLatin1StringView name = shownName(id);
         if (name.isEmpty())
-            throw Broken{QStringLiteral("unknown element id %1").arg(id)};
+            throw Broken{Message(msg::SvgbUnknownElement, id)};
         if (m_open.size() >= kMaxDepth)
-            throw Broken{QStringLiteral("elements nested deeper than %1").arg(kMaxDepth)};
+            throw Broken{Message(msg::SvgbNestedDeeper, kMaxDepth)};
         m_attributeNames.clear();
         m_attributeValues.clear();
         m_pendingText.clear();

@@ -182,7 +182,7 @@ const NamedColour kNamedColours[] = {
 // Thrown inside the encoder only; encodeSvg turns it into a failure.
 struct Refused
 {
-    QString reason;
+    Message reason;
 };
 
 // The elements an icon draws with; any other element is left out with
@@ -509,7 +509,7 @@ public:
     void path(const QList<PathSegment> &segments)
     {
         if (segments.size() > 0xFFFF)
-            throw Refused{QStringLiteral("a path of more than 65535 segments")};
+            throw Refused{Message(msg::SvgbPathTooManySegments)};
         u16(int(segments.size()));
         int count = 0;
         for (const PathSegment &s : segments) {
@@ -517,7 +517,7 @@ public:
             count += int(s.numbers.size());
         }
         if (count > 0xFFFF)
-            throw Refused{QStringLiteral("a path of more than 65535 numbers")};
+            throw Refused{Message(msg::SvgbPathTooManyNumbers)};
         u16(count);
         for (const PathSegment &s : segments) {
             for (double v : s.numbers)
@@ -551,7 +551,7 @@ public:
                 const int id = svgName ? elementId(xml.name()) : -1;
                 if (!rootSeen) {
                     if (id != ElSvg)
-                        throw Refused{QStringLiteral("the root element is not svg")};
+                        throw Refused{Message(msg::SvgRootNotSvg)};
                     rootSeen = true;
                 }
                 if (svgName && xml.name() == u"tspan" && !m_texts.isEmpty() &&
@@ -581,7 +581,7 @@ public:
                     continue;
                 }
                 if (++depth > 256)
-                    throw Refused{QStringLiteral("elements nested too deep")};
+                    throw Refused{Message(msg::SvgbNestedTooDeep)};
                 m_context = contextOf(xml);
                 element(id, xml.name(), xml.attributes());
                 m_open.append(id);
@@ -607,48 +607,47 @@ public:
             }
         }
         if (xml.hasError()) {
-            throw Refused{QStringLiteral("not well-formed SVG (line %1): %2")
-                              .arg(xml.lineNumber())
-                              .arg(xml.errorString())};
+            throw Refused{Message(msg::SvgNotWellFormed, xml.lineNumber(), xml.errorString())};
         }
         if (!rootSeen)
-            throw Refused{QStringLiteral("no svg element")};
+            throw Refused{Message(msg::SvgNoSvgElement)};
         m_out.u8(kEndOfFile);
         for (auto it = m_animations.cbegin(); it != m_animations.cend(); ++it) {
             QStringList lines;
             for (qint64 line : it.value())
                 lines << QString::number(line);
-            m_losses << QStringLiteral("<%1> (line %2): left out, animation is not kept")
-                            .arg(it.key(), lines.join(QLatin1StringView(", ")));
+            m_losses << Message(msg::SvgAnimationLeftOut, it.key(),
+                                lines.join(QLatin1StringView(", ")));
         }
         for (const QString &selector : std::as_const(m_unsupportedRules))
-            m_losses << QStringLiteral("style rule \"%1\": not applied (only element, class and "
-                                       "id selectors are)")
-                            .arg(selector);
+            m_losses << Message(msg::SvgStyleRuleIgnored, selector);
         return m_out.bytes;
     }
 
-    QStringList losses() const { return m_losses; }
+    QList<Message> losses() const { return m_losses; }
 
 private:
     struct OpenText
     {
         QString text;
-        QString context;
+        Message context;
         bool preserve = false;
         QStringList lostTspan;
     };
 
-    static QString contextOf(const QXmlStreamReader &xml)
+    static Message contextOf(const QXmlStreamReader &xml)
     {
         const QStringView id = xml.attributes().value(QStringLiteral("id"));
-        return QStringLiteral("<%1%2> (line %3)")
-            .arg(xml.name().toString(),
-                 id.isEmpty() ? QString() : QStringLiteral(" id=\"%1\"").arg(id.toString()))
-            .arg(xml.lineNumber());
+        return Message(msg::SvgElementAt, xml.name().toString(),
+                       id.isEmpty() ? QString() : QStringLiteral(" id=\"%1\"").arg(id.toString()),
+                       xml.lineNumber());
     }
 
-    void lose(const QString &what) { m_losses << m_context + QStringLiteral(": ") + what; }
+    template<typename... Args>
+    void lose(msg::Key what, Args &&...args)
+    {
+        m_losses << Message(msg::SvgLoss, m_context, Message(what, std::forward<Args>(args)...));
+    }
 
     // The attributes an element ends up with: its own presentation
     // attributes, then the style sheet's rules by specificity, then its
@@ -770,13 +769,13 @@ private:
             m_out.reset();
             m_out.str(text);
             if (m_out.cutFrom > 0)
-                m_losses << t.context + QStringLiteral(": text of %1 characters cut to 127")
-                                            .arg(m_out.cutFrom);
+                m_losses << Message(msg::SvgLoss, t.context,
+                                    Message(msg::SvgTextCut, m_out.cutFrom));
         }
         if (!t.lostTspan.isEmpty())
-            m_losses << t.context + QStringLiteral(": the text of its tspan elements is kept, "
-                                                   "their attributes are not (%1)")
-                                        .arg(t.lostTspan.join(QLatin1StringView(", ")));
+            m_losses << Message(
+                msg::SvgLoss, t.context,
+                Message(msg::SvgTspanAttributesLost, t.lostTspan.join(QLatin1StringView(", "))));
     }
 
     void element(int id, QStringView name, const QXmlStreamAttributes &xmlAttributes)
@@ -786,13 +785,9 @@ private:
             m_out.reset();
             this->attribute(id, attribute, value.trimmed());
             if (m_out.cutFrom > 0)
-                lose(QStringLiteral("%1 of %2 characters cut to 127")
-                         .arg(attribute)
-                         .arg(m_out.cutFrom));
+                lose(msg::SvgAttributeCut, attribute, m_out.cutFrom);
             if (m_out.clamped)
-                lose(QStringLiteral("%1 %2 is beyond ±32767.99 and stored as the nearest limit")
-                         .arg(attribute)
-                         .arg(*m_out.clamped));
+                lose(msg::SvgNumberClamped, attribute, QString::number(*m_out.clamped));
         }
         m_out.u16(kEndOfAttributes);
     }
@@ -903,12 +898,10 @@ private:
             if (colour) {
                 m_out.u16(AtStroke);
                 m_out.u32(*colour);
-                lose(QStringLiteral("stroke %1: a gradient stroke cannot be stored; written as "
-                                    "the colour #%2")
-                         .arg(value)
-                         .arg(*colour & 0xFFFFFF, 6, 16, QLatin1Char('0')));
+                lose(msg::SvgGradientStroke, value,
+                     QStringLiteral("%1").arg(*colour & 0xFFFFFF, 6, 16, QLatin1Char('0')));
             } else {
-                lose(QStringLiteral("stroke %1: left out, no such gradient").arg(value));
+                lose(msg::SvgNoSuchGradient, value);
             }
         } else if (name == u"stroke" || name == u"color" || name == u"stop-color") {
             if (const auto colour = parseColour(value)) {
@@ -961,7 +954,7 @@ private:
         } else if (name == u"transform" || name == u"gradientTransform") {
             const std::optional<Matrix> m = parseTransform(value);
             if (!m)
-                throw Refused{QStringLiteral("a transform that cannot be read: \"%1\"").arg(value)};
+                throw Refused{Message(msg::SvgbBadTransform, value)};
             if (name == u"gradientTransform") {
                 m_out.u16(AtGradientTransform);
                 m_out.matrix(*m);
@@ -980,13 +973,13 @@ private:
         } else if (name == u"d") {
             const Result<QList<PathSegment>> path = parsePathData(value);
             if (!path.ok())
-                throw Refused{path.error()};
+                throw Refused{path.message()};
             m_out.u16(AtD);
             m_out.path(path.value());
         } else if (name == u"points") {
             const Result<QList<double>> list = parseNumberList(value);
             if (!list.ok())
-                throw Refused{list.error()};
+                throw Refused{list.message()};
             QList<PathSegment> segments;
             for (qsizetype i = 0; i + 1 < list.value().size(); i += 2) {
                 segments.append({segments.isEmpty() ? quint8(PathMove) : quint8(PathLine),
@@ -1035,11 +1028,9 @@ private:
             for (qsizetype i = 0; i < count; ++i)
                 m_out.str(items[i].trimmed());
             if (items.size() > count)
-                lose(QStringLiteral("%1: only the first 127 of %2 values kept")
-                         .arg(name)
-                         .arg(items.size()));
+                lose(msg::SvgValuesCut, name, items.size());
         } else if (name == u"rotate" && element == ElText) {
-            lose(QStringLiteral("rotate left out: text rotation is not kept"));
+            lose(msg::SvgRotateLeftOut);
         } else if (name == u"xlink:href") {
             if (element == ElImage && value.startsWith(u"data:")) {
                 const QByteArray data = value.toLatin1();
@@ -1063,13 +1054,13 @@ private:
     QStringList m_unsupportedRules;
     QHash<QString, quint32> m_firstStops;
     QMap<QString, QList<qint64>> m_animations;
-    QString m_context;
-    QStringList m_losses;
+    Message m_context;
+    QList<Message> m_losses;
 };
 
 } // namespace
 
-Result<QByteArray> encodeSvg(QByteArrayView svgText, QStringList *losses)
+Result<QByteArray> encodeSvg(QByteArrayView svgText, QList<Message> *losses)
 {
     try {
         Encoder encoder;

@@ -19,6 +19,6 @@ namespace svgb {
 // beyond the fixed-point range, animation and text rotation left out, tspan
 // attributes and style rules that cannot be kept. The result is usable all
 // the same: losses are warnings, never a failure.
-Result<QByteArray> encodeSvg(QByteArrayView svgText, QStringList *losses = nullptr);
+Result<QByteArray> encodeSvg(QByteArrayView svgText, QList<Message> *losses = nullptr);
 
 } // namespace svgb

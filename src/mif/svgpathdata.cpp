@@ -161,21 +161,21 @@ Result<QList<PathSegment>> parsePathData(QStringView data)
     Point current, start, lastCubic, lastQuad;
     QChar previous;
     QChar command;
-    const auto fail = [](const QString &why) {
-        return Result<QList<PathSegment>>::failure(QStringLiteral("path data: ") + why);
+    const auto fail = [](const Message &why) {
+        return Result<QList<PathSegment>>::failure(Message(msg::PathDataProblem, why));
     };
     while (!scan.atEnd()) {
         if (!scan.atNumber()) {
             command = scan.take();
             if (!QStringView(u"MmLlHhVvCcSsQqTtAaZz").contains(command))
-                return fail(QStringLiteral("unknown command \"%1\"").arg(command));
+                return fail(Message(msg::PathUnknownCommand, command));
         } else if (command.isNull()) {
-            return fail(QStringLiteral("numbers before the first command"));
+            return fail(Message(msg::PathNumbersFirst));
         } else if (command == u'Z' || command == u'z') {
-            return fail(QStringLiteral("numbers after a close"));
+            return fail(Message(msg::PathNumbersAfterClose));
         }
         if (out.isEmpty() && command != u'M' && command != u'm')
-            return fail(QStringLiteral("the path does not start with a move"));
+            return fail(Message(msg::PathNoMoveFirst));
         const bool relative = command.isLower();
         const QChar upper = command.toUpper();
         const double ox = relative ? current.x : 0;
@@ -197,7 +197,7 @@ Result<QList<PathSegment>> parsePathData(QStringView data)
         case 'M':
         case 'L':
             if (!read(2))
-                return fail(QStringLiteral("%1 needs two numbers").arg(command));
+                return fail(Message(msg::PathNeedsTwoNumbers, command));
             current = {ox + n[0], oy + n[1]};
             out.append(PathSegment{u == 'M' ? PathMove : PathLine, {current.x, current.y}});
             if (u == 'M') {
@@ -209,7 +209,7 @@ Result<QList<PathSegment>> parsePathData(QStringView data)
         case 'H':
         case 'V':
             if (!read(1))
-                return fail(QStringLiteral("%1 needs a number").arg(command));
+                return fail(Message(msg::PathNeedsNumber, command));
             if (u == 'H')
                 current.x = (relative ? current.x : 0) + n[0];
             else
@@ -221,12 +221,12 @@ Result<QList<PathSegment>> parsePathData(QStringView data)
             Point c1;
             if (u == 'C') {
                 if (!read(6))
-                    return fail(QStringLiteral("C needs six numbers"));
+                    return fail(Message(msg::PathCurveNeedsSix));
                 c1 = {ox + n[0], oy + n[1]};
                 n[0] = n[2], n[1] = n[3], n[2] = n[4], n[3] = n[5];
             } else {
                 if (!read(4))
-                    return fail(QStringLiteral("S needs four numbers"));
+                    return fail(Message(msg::PathSmoothNeedsFour));
                 const bool follows = QStringView(u"CcSs").contains(previous);
                 c1 = follows ? Point{2 * current.x - lastCubic.x, 2 * current.y - lastCubic.y}
                              : current;
@@ -243,12 +243,12 @@ Result<QList<PathSegment>> parsePathData(QStringView data)
             Point c;
             if (u == 'Q') {
                 if (!read(4))
-                    return fail(QStringLiteral("Q needs four numbers"));
+                    return fail(Message(msg::PathQuadNeedsFour));
                 c = {ox + n[0], oy + n[1]};
                 n[0] = n[2], n[1] = n[3];
             } else {
                 if (!read(2))
-                    return fail(QStringLiteral("T needs two numbers"));
+                    return fail(Message(msg::PathSmoothQuadNeedsTwo));
                 const bool follows = QStringView(u"QqTt").contains(previous);
                 c = follows ? Point{2 * current.x - lastQuad.x, 2 * current.y - lastQuad.y}
                             : current;
@@ -262,7 +262,7 @@ Result<QList<PathSegment>> parsePathData(QStringView data)
         case 'A': {
             if (!scan.number(n[0]) || !scan.number(n[1]) || !scan.number(n[2]) ||
                 !scan.flag(n[3]) || !scan.flag(n[4]) || !scan.number(n[5]) || !scan.number(n[6]))
-                return fail(QStringLiteral("A needs seven numbers"));
+                return fail(Message(msg::PathArcNeedsSeven));
             const Point end{ox + n[5], oy + n[6]};
             arcToCubics(current, n[0], n[1], n[2], n[3] != 0, n[4] != 0, end, out);
             current = end;
@@ -282,7 +282,7 @@ Result<QList<double>> parseNumberList(QStringView text)
         double value;
         if (!scan.number(value))
             return Result<QList<double>>::failure(
-                QStringLiteral("not a list of numbers: \"%1\"").arg(text.left(40)));
+                Message(msg::NotANumberList, text.left(40).toString()));
         numbers.append(value);
     }
     return numbers;

@@ -107,6 +107,7 @@ TEST_F(MifCliTest, PackFromRefusesAManifestThatMovesIds)
         const char *what;
         QByteArray manifest;
         const char *err;
+        int exit = 1; // a description that does not hold is a damaged input file
     };
     const QList<Case> cases = {
         {"an id out of its place",
@@ -121,14 +122,14 @@ TEST_F(MifCliTest, PackFromRefusesAManifestThatMovesIds)
          R"({"version":2,"slots":[{"kind":"record","type":"svg","depth":"c99","maskDepth":"8",)"
          R"("payload":"Entry0000.svgb"}]})",
          "depths"},
-        {"no slots", R"({"version":2,"slots":[]})", "no icons to pack"},
+        {"no slots", R"({"version":2,"slots":[]})", "no icons to pack", 2}, // nothing to do
         {"not JSON", "[", "not a JSON object"},
     };
     writeAll(path("keep.mif"), "old");
     for (const Case &c : cases) {
         writeAll(path("d/mif.json"), c.manifest);
         const auto r = runCli({"mif", "pack", path("keep.mif"), "--from", path("d")});
-        EXPECT_EQ(r.exitCode, 2) << c.what;
+        EXPECT_EQ(r.exitCode, c.exit) << c.what;
         EXPECT_TRUE(r.err.contains(c.err)) << c.what << ": " << r.err.toStdString();
         EXPECT_EQ(readAll(path("keep.mif")), "old") << c.what;
     }
@@ -228,7 +229,7 @@ TEST_F(MifCliTest, FailedPackReportsAndKeepsTheOldFile)
     writeAll(path("old.mif"), "old bytes");
     writeAll(path("a.svg"), svgText());
     const auto r = runCli({"mif", "pack", path("old.mif"), path("a.svg"), path("gone.svgb")});
-    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.exitCode, 1); // a missing input file
     EXPECT_TRUE(r.err.contains("gone.svgb")) << r.err.toStdString();
     EXPECT_FALSE(r.out.contains("Save complete"));
     EXPECT_EQ(readAll(path("old.mif")), QByteArray("old bytes"));

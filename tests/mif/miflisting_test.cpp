@@ -1,3 +1,4 @@
+#include "messagesupport.h"
 #include "mif/miflisting.h"
 #include "mifbytes.h"
 #include "testsupport.h"
@@ -42,7 +43,7 @@ protected:
 TEST_F(MifListingTest, GivesEachRecordTheIdsOfItsTableEntries)
 {
     const MifListing l = list(consistentMif({svgb(), nvg(), png()}));
-    ASSERT_TRUE(l.tableUsed) << l.tableProblem.toStdString();
+    ASSERT_TRUE(l.tableUsed) << testsupport::english(l.tableProblem);
     ASSERT_EQ(l.records.size(), 3);
     EXPECT_EQ(l.records[0].entry.headerOffset, 16 + 48);
     EXPECT_EQ(l.records[2].entry.extension, ".png");
@@ -52,7 +53,7 @@ TEST_F(MifListingTest, GivesEachRecordTheIdsOfItsTableEntries)
 
     // Version 1 holds one table entry per icon; the loader halves the id.
     const MifListing v1 = list(consistentMif({svgb(), nvg()}, 1));
-    ASSERT_TRUE(v1.tableUsed) << v1.tableProblem.toStdString();
+    ASSERT_TRUE(v1.tableUsed) << testsupport::english(v1.tableProblem);
     EXPECT_EQ(v1.records[1].ids, QList<int>({16386, 16387}));
 }
 
@@ -92,7 +93,7 @@ TEST_F(MifListingTest, MbmEntriesTakeIdsButNoRecord)
     }
     bytes = word(0x34232342) + word(2) + word(16) + word(6) + table + bytes.mid(16 + 32);
     const MifListing l = list(bytes);
-    ASSERT_TRUE(l.tableUsed) << l.tableProblem.toStdString();
+    ASSERT_TRUE(l.tableUsed) << testsupport::english(l.tableProblem);
     EXPECT_EQ(l.records[0].ids, QList<int>({16384, 16385}));
     EXPECT_EQ(l.records[1].ids, QList<int>({16388, 16389}));
 }

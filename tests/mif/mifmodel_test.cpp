@@ -1,3 +1,4 @@
+#include "messagesupport.h"
 #include "mif/mifmanifest.h"
 #include "mif/mifmodel.h"
 #include "mifbytes.h"
@@ -143,30 +144,32 @@ TEST(MifModel, DamagedFilesAreRefusedWithTheReason)
     {
         const char *what;
         QByteArray bytes;
-        const char *reason;
+        Message reason;
     };
     const QList<Case> cases = {
-        {"short", "B##4", "shorter than a MIF header"},
-        {"not a MIF", word(1) + word(2) + word(16) + word(0), "not a MIF header"},
-        {"version 3", word(0x34232342) + word(3) + word(16) + word(0), "outside the file"},
-        {"table past the end", head + word(100) + a, "offset table lies outside"},
+        {"short", "B##4", Message(msg::MifShorterThanHeader)},
+        {"not a MIF", word(1) + word(2) + word(16) + word(0), Message(msg::MifNotMifHeader)},
+        {"version 3", word(0x34232342) + word(3) + word(16) + word(0), Message(msg::MifVersion3)},
+        {"table past the end", head + word(100) + a, Message(msg::MifTableOutside)},
         {"entry into the table", head + word(2) + entry(16, 40) + entry(16, 40) + a,
-         "no icon record can start"},
+         Message(msg::MifEntryBadOffset, 0, 16)},
         {"no record there", head + word(2) + entry(36, 40) + entry(36, 40) + a,
-         "no icon record starts at offset 36"},
+         Message(msg::MifNoRecordAt, 36)},
         {"payload past the end", head + word(2) + entry(32, 40) + entry(32, 40) + a.left(40),
-         "runs past the end"},
+         Message(msg::MifRecordPastEnd, 32)},
         {"overlapping records", head + word(2) + entry(32, int(a.size())) + entry(40, 32) + a,
-         "overlap"},
-        {"mbm with a length", head + word(2) + entry(-1, 8) + entry(0, 0), "with a length of 8"},
+         Message(msg::MifRecordsOverlap, 32, 40)},
+        {"mbm with a length", head + word(2) + entry(-1, 8) + entry(0, 0),
+         Message(msg::MifMbmEntryWithLength, 0, 1, 8)},
         {"disagreeing lengths", head + word(2) + entry(32, 40) + entry(32, 41) + a,
-         "disagree on its length"},
+         Message(msg::MifLengthsDisagree, 32)},
     };
     for (const Case &c : cases) {
         auto m = mif::MifModel::fromBytes(c.bytes);
         ASSERT_FALSE(m.ok()) << c.what;
-        EXPECT_TRUE(m.error().contains(QLatin1String(c.reason)))
+        EXPECT_EQ(m.message(), Message(msg::MifDamaged, c.reason))
             << c.what << ": " << m.error().toStdString();
+        EXPECT_EQ(m.kind(), MessageKind::Damaged) << c.what;
     }
 }
 
@@ -236,8 +239,29 @@ TEST(MifModel, AnEmptyModelIsNotWritten)
     const QString out = dir.filePath(QStringLiteral("empty.mif"));
     const Status s = mif::MifModel().write(out);
     EXPECT_FALSE(s.ok());
-    EXPECT_EQ(s.error(), QStringLiteral("no icons to pack"));
+    EXPECT_EQ(s.message().key(), msg::MifNoIconsToPack);
     EXPECT_FALSE(QFileInfo::exists(out));
+}
+
+// An icon file is written whole or not at all: a new one, one replaced, and
+// one whose place is taken by a folder (the write fails, the folder stays).
+TEST(MifModel, IconFilesAreWrittenWholeOrNotAtAll)
+{
+    QTemporaryDir dir;
+    const QString fresh = dir.filePath(QStringLiteral("Entry0000.svg"));
+    ASSERT_TRUE(mif::writeIconFile(fresh, "first").ok());
+    EXPECT_EQ(testsupport::readAll(fresh), "first");
+    ASSERT_TRUE(mif::writeIconFile(fresh, "second").ok());
+    EXPECT_EQ(testsupport::readAll(fresh), "second");
+    const QString taken = dir.filePath(QStringLiteral("Entry0001.svg"));
+    ASSERT_TRUE(QDir().mkpath(taken + QStringLiteral("/inside")));
+    const Status s = mif::writeIconFile(taken, "bytes");
+    ASSERT_FALSE(s.ok());
+    EXPECT_EQ(s.message().key(), msg::MifCannotWrite) << s.error().toStdString();
+    EXPECT_EQ(s.kind(), MessageKind::WriteFailed);
+    EXPECT_TRUE(QFileInfo(taken + QStringLiteral("/inside")).isDir());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"Entry0000.svg"})
+        << "no half-written file is left";
 }
 
 TEST(MifModel, PlaceholderIsATransparentSvgbPicture)

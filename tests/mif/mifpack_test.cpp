@@ -1,6 +1,7 @@
 // The MIF manager's model without a window: sequences of edits checked
 // against a plain list of payloads, the tiles and the listing of the saved
 // file; failed file operations; what a save keeps.
+#include "messagesupport.h"
 #include "mif/mifmodel.h"
 #include "mif/mifpack.h"
 #include "mifbytes.h"
@@ -234,7 +235,7 @@ TEST_F(MifPackTest, CompressionTouchesOnlyWhatTheUserBroughtIn)
         pack.save({path("out.mif"), true, {}, [&calls](int, int) { ++calls; }});
     ASSERT_TRUE(r.status.ok()) << r.status.error().toStdString();
     EXPECT_EQ(calls, 1);
-    EXPECT_TRUE(r.losses.isEmpty()) << r.losses.join('\n').toStdString();
+    EXPECT_TRUE(r.losses.isEmpty()) << testsupport::english(r.losses);
     auto out = mif::MifModel::read(path("out.mif"));
     ASSERT_TRUE(out.ok());
     EXPECT_TRUE(out.value().iconRecord(0)->payload.startsWith("<?xml"));
@@ -250,7 +251,9 @@ TEST_F(MifPackTest, WhatCompressionLosesIsNamedWithTheIcon)
     const mifwork::PackReport r = pack.save({path("lossy.mif"), true, {}, {}});
     ASSERT_TRUE(r.status.ok()) << r.status.error().toStdString();
     ASSERT_FALSE(r.losses.isEmpty());
-    EXPECT_TRUE(r.losses[0].startsWith("Entry0000.svg: ")) << r.losses[0].toStdString();
+    EXPECT_EQ(r.losses[0].key(), msg::MifNamedProblem) << testsupport::english(r.losses);
+    EXPECT_EQ(r.losses[0].argText(0), "Entry0000.svg");
+    EXPECT_TRUE(testsupport::mentions(r.losses[0], msg::SvgRotateLeftOut));
 }
 
 TEST_F(MifPackTest, AStoppedCompressionWritesNothingAndKeepsThePack)
@@ -316,8 +319,8 @@ TEST_F(MifPackTest, AFileThatCannotBeReadWholeIsNeverReplaced)
     EXPECT_EQ(pack.tileCount(), 2);
     const mifwork::PackReport r = pack.save({path("damaged.mif"), false, {}, {}});
     EXPECT_FALSE(r.status.ok());
-    EXPECT_TRUE(r.status.error().contains(QStringLiteral("не прочитан целиком")))
-        << r.status.error().toStdString();
+    EXPECT_EQ(r.status.message().key(), msg::MifNotReadWhole) << r.status.error().toStdString();
+    EXPECT_TRUE(testsupport::mentions(r.status.message(), msg::MifDamaged));
     EXPECT_EQ(testsupport::readAll(path("damaged.mif")), damaged);
     ASSERT_TRUE(pack.save({path("mended"), false, {}, {}}).status.ok());
     EXPECT_TRUE(mif::MifModel::read(path("mended.mif")).ok());

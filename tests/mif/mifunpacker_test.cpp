@@ -1,3 +1,4 @@
+#include "messagesupport.h"
 #include "mif/mifunpacker.h"
 #include "mifbytes.h"
 #include "testsupport.h"
@@ -288,7 +289,7 @@ TEST_F(MifUnpackerTest, MissingEmptyAndRecordlessFilesFailAndLeaveTheFolderAlone
         EXPECT_EQ(unpacker.entryCount(), 0);
         EXPECT_FALSE(unpacked.error().isEmpty());
         if (c.failure == MifUnpacker::Failure::NoEntries) {
-            EXPECT_EQ(unpacked.error(), MifUnpacker::corruptedMessage());
+            EXPECT_EQ(unpacked.message(), MifUnpacker::corruptedMessage());
         }
         EXPECT_FALSE(QFileInfo::exists(out()));
         EXPECT_FALSE(unpacker.unpack(c.mif, existing));

@@ -1,6 +1,7 @@
 // The MIF manager's operations over a real work folder: the theme pack
 // unpacked, converted, edited, packed with and without compression, and an
 // icon handed to a menu item.
+#include "messagesupport.h"
 #include "mif/mifkinds.h"
 #include "mif/mifunpacker.h"
 #include "mif/mifworkfolder.h"
@@ -72,7 +73,7 @@ TEST_F(MifWorkFolderTest, ThemePackConvertsEditsAndPacksBothWays)
 {
     const QString work = openTheme();
     EXPECT_EQ(conversion.converted.size(), 49);
-    EXPECT_TRUE(conversion.failed.isEmpty()) << conversion.failed.join(";").toStdString();
+    EXPECT_TRUE(conversion.failed.isEmpty()) << testsupport::english(conversion.failed);
     QStringList icons = mifwork::listIcons(work);
     const qsizetype count = icons.size();
     EXPECT_TRUE(icons.filter(".svgb").isEmpty());
@@ -146,8 +147,11 @@ TEST_F(MifWorkFolderTest, StoppedOrFailedPackLeavesTheTargetAlone)
     const auto lossy = mifwork::packFolder({work, target, "0", true, {}, {}});
     ASSERT_TRUE(lossy.status.ok());
     EXPECT_TRUE(lossy.uncompressed.isEmpty());
-    EXPECT_EQ(lossy.losses, QStringList{"Entry9998.svg: <text id=\"t\"> (line 1): rotate left out: "
-                                        "text rotation is not kept"});
+    ASSERT_EQ(lossy.losses.size(), 1) << testsupport::english(lossy.losses);
+    EXPECT_EQ(lossy.losses[0],
+              Message(msg::MifNamedProblem, "Entry9998.svg",
+                      Message(msg::SvgLoss, Message(msg::SvgElementAt, "text", " id=\"t\"", 1),
+                              Message(msg::SvgRotateLeftOut))));
     EXPECT_EQ(mifkinds::of(target).last(), ".svgb");
 
     const auto badDepth = mifwork::packFolder({work, target, "c7", false, {}, {}});

@@ -1,3 +1,4 @@
+#include "messagesupport.h"
 #include "mif/miflisting.h"
 #include "mif/mifunpacker.h"
 #include "mif/mifwriter.h"
@@ -175,8 +176,8 @@ TEST_F(MifWriterTest, RealThemeRoundTripKeepsPayloadsAndShiftsIdsAfterTheMbmIcon
     // ids of the records after each come out two lower.
     const MifListing before = listMif(testsupport::phonePath(kTheme));
     const MifListing after = listMif(dir.filePath("re.mif"));
-    ASSERT_TRUE(before.tableUsed) << before.tableProblem.toStdString();
-    ASSERT_TRUE(after.tableUsed) << after.tableProblem.toStdString();
+    ASSERT_TRUE(before.tableUsed) << testsupport::english(before.tableProblem);
+    ASSERT_TRUE(after.tableUsed) << testsupport::english(after.tableProblem);
     ASSERT_EQ(before.records.size(), 760);
     ASSERT_EQ(after.records.size(), 760);
     EXPECT_EQ(before.records[12].ids, QList<int>({16408, 16409}));
@@ -228,7 +229,9 @@ TEST_F(MifWriterTest, BadListsAreRejectedWithTheLine)
     MifWriter writer;
     const Status bad = writer.addList(dir.filePath("bad.lst"));
     EXPECT_FALSE(bad.ok());
-    EXPECT_TRUE(bad.error().contains("line 2")) << bad.error().toStdString();
+    ASSERT_EQ(bad.message().key(), msg::MifListLine) << bad.error().toStdString();
+    EXPECT_EQ(bad.message().argText(1), "2");
+    EXPECT_TRUE(testsupport::mentions(bad.message(), msg::MifUnknownDepth));
     EXPECT_TRUE(writer.sources().isEmpty());
     EXPECT_FALSE(writer.addList(dir.filePath("absent.lst")).ok());
 }

@@ -1,5 +1,6 @@
 // NVG-TLV (recorded OpenVG calls, no real sample exists) on hand-built
 // streams, and one test per pitfall of malformed NVG input.
+#include "messagesupport.h"
 #include "mif/nvgdecoder.h"
 #include "nvgbytes.h"
 
@@ -115,7 +116,7 @@ TEST(NvgTlv, ClearSetsTheTargetAndTheFlip)
     EXPECT_EQ(d.paths[0].ops, QList<PathOp>({PathOp::Move, PathOp::Line, PathOp::Line, PathOp::Line,
                                              PathOp::Close}));
     EXPECT_EQ(d.paths[0].values, QList<double>({5, 2, 15, 2, 15, 6, 5, 6}));
-    EXPECT_TRUE(d.warnings.isEmpty()) << d.warnings.join(';').toStdString();
+    EXPECT_TRUE(d.warnings.isEmpty()) << testsupport::english(d.warnings);
 }
 
 TEST(NvgTlv, PathDataFollowsTheCreatedPathsTypeScaleAndBias)
@@ -199,7 +200,9 @@ TEST(NvgPitfall, OffsetIndexBeyondTheVectorIsRefused)
     icon.commands[0] = command(FillPaint, 255, 5);
     const Result<nvg::Drawing> d = nvg::decode(icon.build());
     ASSERT_FALSE(d.ok());
-    EXPECT_TRUE(d.error().contains("section 5 of 2"));
+    ASSERT_EQ(d.message().key(), msg::NvgCommandBadSection) << d.error().toStdString();
+    EXPECT_EQ(d.message().argText(1), "5");
+    EXPECT_EQ(d.message().argText(2), "2");
 }
 
 // Sections start in the first 64 KiB; their data may run beyond.
@@ -226,7 +229,7 @@ TEST(NvgPitfall, RelativeSegmentsAreCountedBeforeReading)
     icon.sections[1] = path(QByteArray("\x02\x05\x05\x05\x13", 5), {0, 0, 1, 1, 2, 2, 3, 3});
     const Result<nvg::Drawing> d = nvg::decode(icon.build()); // the arc's five are missing
     ASSERT_FALSE(d.ok());
-    EXPECT_TRUE(d.error().contains("ends early"));
+    EXPECT_EQ(d.message().key(), msg::NvgEndsEarly) << d.error().toStdString();
 }
 
 TEST(NvgPitfall, NegativeSegmentCountIsRefused)
@@ -248,7 +251,8 @@ TEST(NvgPitfall, IllegalSegmentDropsOnlyThatPath)
     ASSERT_EQ(d.draws.size(), 1);
     EXPECT_EQ(d.paths[d.draws[0].path].values.size(), 8);
     ASSERT_EQ(d.warnings.size(), 1); // once, however often it is drawn
-    EXPECT_TRUE(d.warnings[0].contains("illegal segment 26"));
+    EXPECT_EQ(d.warnings[0].key(), msg::NvgIllegalSegment);
+    EXPECT_EQ(d.warnings[0].argText(1), "26");
 }
 
 // One 4-byte command redraws a shared section: a small file must not draw
@@ -264,7 +268,8 @@ TEST(NvgPitfall, SharedSectionsCannotDrawWithoutLimit)
     timer.start();
     Result<nvg::Drawing> d = nvg::decode(tlv(many));
     ASSERT_FALSE(d.ok());
-    EXPECT_TRUE(d.error().contains("more than 100000 paths"));
+    EXPECT_EQ(d.message(), Message(msg::NvgTooManyPaths, 100000)) << d.error().toStdString();
+    EXPECT_EQ(d.kind(), MessageKind::Refused);
 
     QByteArray segments("\x02", 1);
     QList<double> coordinates = {0, 0};
@@ -279,7 +284,7 @@ TEST(NvgPitfall, SharedSectionsCannotDrawWithoutLimit)
         big.commands.append(command(DrawPath, Fill, 1));
     d = nvg::decode(big.build());
     ASSERT_FALSE(d.ok());
-    EXPECT_TRUE(d.error().contains("more than 2000000 coordinates"));
+    EXPECT_EQ(d.message(), Message(msg::NvgTooManyCoordinates, 2000000)) << d.error().toStdString();
     EXPECT_LT(timer.elapsed(), 5000);
 }
 
@@ -316,7 +321,8 @@ TEST(NvgPitfall, TlvArrayCountsAreCheckedFirst)
         decoded(tlv(redRect() + paramFv(7, kRampStops, {1, 2}, 0xFFFFFFF0) + redRect()));
     EXPECT_EQ(d.draws.size(), 1);
     ASSERT_FALSE(d.warnings.isEmpty());
-    EXPECT_TRUE(d.warnings[0].contains("runs past the end")) << d.warnings[0].toStdString();
+    EXPECT_TRUE(testsupport::mentions(d.warnings[0], msg::NvgArrayPastEnd))
+        << testsupport::english(d.warnings);
 }
 
 TEST(NvgPitfall, TlvImageDataLengthMustFit)
@@ -326,13 +332,13 @@ TEST(NvgPitfall, TlvImageDataLengthMustFit)
             op(32) + u32(1) + QByteArray(24, '\0') + u32(quint32(length)) + QByteArray(8, 'x');
         const nvg::Drawing d = decoded(tlv(redRect() + image + redRect()));
         EXPECT_EQ(d.draws.size(), 1) << length;
-        EXPECT_TRUE(d.warnings.value(0).contains("image data")) << length;
+        EXPECT_TRUE(testsupport::mentions(d.warnings.value(0), msg::NvgImageData)) << length;
     }
     // A fitting image is passed over (images are not drawn, and said so).
     const QByteArray image = op(32) + u32(1) + QByteArray(24, '\0') + u32(8) + QByteArray(8, 'x');
     const nvg::Drawing d = decoded(tlv(redRect() + image + op(30) + u32(1) + redRect()));
     EXPECT_EQ(d.draws.size(), 2);
-    EXPECT_TRUE(d.warnings.value(0).contains("images"));
+    EXPECT_EQ(d.warnings.value(0), Message(msg::NvgNotDrawn, Message(msg::NvgImages)));
 }
 
 TEST(NvgPitfall, TlvClearWithoutAreaStops)
@@ -340,7 +346,7 @@ TEST(NvgPitfall, TlvClearWithoutAreaStops)
     for (const auto &[w, h] : {std::pair{0.0f, 5.0f}, {5.0f, 0.0f}, {-1.0f, 5.0f}}) {
         const nvg::Drawing d = decoded(tlv(clear(w, h) + redRect()));
         EXPECT_TRUE(d.draws.isEmpty());
-        EXPECT_TRUE(d.warnings.value(0).contains("no area"));
+        EXPECT_TRUE(testsupport::mentions(d.warnings.value(0), msg::NvgEmptyClear));
     }
 }
 
@@ -350,9 +356,10 @@ TEST(NvgPitfall, TlvUnknownRecordStopsAndKeepsWhatWasDrawn)
         const nvg::Drawing d = decoded(tlv(redRect() + QByteArray(1, code) + redRect()));
         EXPECT_EQ(d.draws.size(), 1);
         ASSERT_EQ(d.warnings.size(), 1);
-        EXPECT_TRUE(
-            d.warnings[0].contains(QStringLiteral("unknown record %1").arg(int(qint8(code)))))
-            << d.warnings[0].toStdString();
+        EXPECT_TRUE(testsupport::mentions(d.warnings[0], msg::NvgUnknownRecord))
+            << testsupport::english(d.warnings);
+        EXPECT_EQ(d.warnings[0].args().at(1).message()->argText(0),
+                  QString::number(int(qint8(code))));
     }
     // A paint that was never created stops it too, as does a truncation.
     EXPECT_EQ(decoded(tlv(redRect() + setPaint(99, 2) + redRect())).draws.size(), 1);

@@ -1,5 +1,6 @@
 // SVG → SVGB → SVG on the real SVG icons: the same drawable elements in the
 // same order and a picture that matches the original's; broken SVG is refused.
+#include "messagesupport.h"
 #include "mif/svgbdecoder.h"
 #include "mif/svgbencoder.h"
 #include "mif/svgbformat.h"
@@ -138,7 +139,22 @@ namespace {
 
 // The decoded SVG with the root's namespace declarations cut, for short
 // expectations.
+QByteArray roundTripLines(const QByteArray &body, QList<Message> *losses);
+
 QByteArray roundTrip(const QByteArray &body, QStringList *losses)
+{
+    // The loss lines as the user reads them: the element, the line and what
+    // was lost are the point here.
+    QList<Message> lines;
+    const QByteArray back = roundTripLines(body, losses ? &lines : nullptr);
+    if (losses) {
+        for (const Message &m : lines)
+            losses->append(messages::render(m, MessageLanguage::English));
+    }
+    return back;
+}
+
+QByteArray roundTripLines(const QByteArray &body, QList<Message> *losses)
 {
     const QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" "
                            "xmlns:xlink=\"http://www.w3.org/1999/xlink\">" +

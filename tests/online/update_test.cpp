@@ -443,6 +443,21 @@ TEST(Release, NeverWritesThroughASymbolicLink)
     EXPECT_EQ(copy.read("quillon"), "old program");
 }
 
+// A file that cannot be staged (its staging name is taken by a folder) stops
+// the install before any old file is touched.
+TEST(Release, AStagingWriteFailureChangesNothing)
+{
+    PortableCopy copy;
+    ASSERT_TRUE(QDir(copy.dir.path()).mkpath("lib/libcore.so.update-new/keep"));
+    const auto before = copy.snapshot();
+    const Status s = release::install(
+        {{"quillon", "new program", 0755}, {"lib/libcore.so", "new library", 0}}, copy.dir.path());
+    ASSERT_FALSE(s.ok());
+    EXPECT_EQ(s.message().key(), msg::InstallCannotWrite) << s.error().toStdString();
+    EXPECT_EQ(s.kind(), MessageKind::WriteFailed);
+    EXPECT_EQ(copy.snapshot(), before);
+}
+
 TEST(Release, OnlyPortableCopiesUpdateThemselves)
 {
     PortableCopy copy;
@@ -478,9 +493,10 @@ TEST(Release, KeygenSignPublishInstall)
         testsupport::readAll(work.filePath("quillon-release.public")).trimmed());
     ASSERT_EQ(publicKey.size(), 32);
     EXPECT_TRUE(keygen.out.contains("ReleaseKey=" + publicKey.toBase64()));
+    // Refused, as every command refuses to write over a file that is there.
     EXPECT_EQ(testsupport::runCli({"release", "keygen", "--out", work.filePath("quillon-release")})
                   .exitCode,
-              1)
+              2)
         << "an existing key is never replaced";
 
     QDir(work.path()).mkpath("folder/lib");

@@ -68,25 +68,14 @@ TEST(ComposedCoreAnswers, ReadAsWholeSentencesInTheEnglishPack)
                         "be empty or only a blank")},
         {changing::checkName(QStringLiteral("a*b")).message(),
          QStringLiteral("A name cannot contain these characters\r\n<>\\/\"|:*?")},
+        {MifUnpacker::corruptedMessage(),
+         QStringLiteral("Hm! maybe this is corrupted mif file?! Operation was canceled\r\nNo "
+                        "icons were found in the MIF file!")},
     };
     for (const auto &c : keyed) {
         ASSERT_FALSE(c.message.isEmpty());
         EXPECT_NE(c.message.key(), msg::Text) << c.english.toStdString();
         EXPECT_EQ(pack.text(c.message), c.english) << c.english.toStdString();
-    }
-
-    const struct
-    {
-        QString core;
-        QString english;
-    } cases[] = {
-        {MifUnpacker::corruptedMessage(),
-         QStringLiteral("Hm! maybe this is corrupted mif file?! Operation was canceled\r\nNo "
-                        "icons were found in the MIF file!")},
-    };
-    for (const auto &c : cases) {
-        ASSERT_FALSE(c.core.isEmpty());
-        EXPECT_EQ(pack.translated(c.core), c.english) << c.core.toStdString();
     }
 }
 

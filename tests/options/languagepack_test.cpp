@@ -137,28 +137,20 @@ TEST(LanguagePackOwn, CoreAnswersAreTranslatedByTheirBuiltInText)
 {
     LanguagePack pack;
     pack.loadBuiltIn();
-    const QString noFolder = QStringLiteral("не удалось создать папку \"/a/меню\"");
-    EXPECT_EQ(pack.translated(noFolder), noFolder) << "the built-in text is the core's own";
+    // The texts the core still says without a key: the hidden-UID editor's
+    // path field markers.
+    const QString choose = QStringLiteral("Выберите файл");
+    EXPECT_EQ(pack.translated(choose), choose) << "the built-in text is the core's own";
 
     ASSERT_TRUE(pack.loadPackFile(QStringLiteral(QUILLON_DEFAULTS_DIR "/eng.lng")).ok());
-    EXPECT_EQ(pack.translated(noFolder), QStringLiteral("could not create the folder \"/a/меню\""));
-    const QString notWhole = QStringLiteral(
-        "\"big.mif\" не прочитан целиком (обрезан) и не будет заменён: сохраните иконки под "
-        "другим именем");
-    EXPECT_EQ(pack.translated(notWhole),
-              QStringLiteral("\"big.mif\" could not be read whole (обрезан) and is not replaced: "
-                             "save the icons under another name"));
+    EXPECT_EQ(pack.translated(choose), QStringLiteral("Choose a file"));
     // Lines of a composed answer are translated one by one; unknown ones stay.
-    EXPECT_EQ(pack.translated(QStringLiteral("Неизвестно\r") + noFolder),
-              QStringLiteral("Неизвестно\r\ncould not create the folder \"/a/меню\""));
-    for (const QString &unknown : {QStringLiteral("не удалось создать папку"), QStringLiteral("x"),
-                                   QStringLiteral("не удалось создать папку \"a\" и ещё")})
+    EXPECT_EQ(pack.translated(QStringLiteral("Неизвестно\rЗагружен шаблон")),
+              QStringLiteral("Неизвестно\r\nTemplate loaded"));
+    for (const QString &unknown :
+         {QStringLiteral("Выберите"), QStringLiteral("x"), QStringLiteral("Выберите файл и ещё")})
         EXPECT_EQ(pack.translated(unknown), unknown);
 
-    // The reason a message carries is an answer of the core as well.
-    EXPECT_EQ(pack.translated(QStringLiteral("не удалось прочитать \"a.mif\": нет иконки 7")),
-              QStringLiteral("could not read \"a.mif\": there is no icon 7"));
-
-    pack.loadPackText(QStringLiteral("[Extra]\r\nCore.MifNotReadWhole=%2: %1\r\n"));
-    EXPECT_EQ(pack.translated(notWhole), QStringLiteral("обрезан: big.mif"));
+    pack.loadPackText(QStringLiteral("[Extra]\r\nCore.HiddenFileChoose=Pick one\r\n"));
+    EXPECT_EQ(pack.translated(choose), QStringLiteral("Pick one"));
 }

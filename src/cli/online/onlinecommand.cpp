@@ -166,7 +166,7 @@ extern "C" Q_DECL_EXPORT int quillonRunUpdate(const cli::CommandLine &line)
             root.insert(QStringLiteral("error"), cli::text(result.detail));
         cli::out(QString::fromUtf8(QJsonDocument(root).toJson(QJsonDocument::Indented)));
     } else if (result.outcome == update::CheckOutcome::Failed) {
-        cli::err(QStringLiteral("update: the check failed: ") + cli::text(result.detail));
+        cli::say(QStringLiteral("update check"), Message(msg::CliUpdateCheckFailed, result.detail));
     } else {
         cli::out(QStringLiteral("published version: %1\nown version: %2\nupdate offered: %3\n")
                      .arg(result.published, update::kOwnVersion,
@@ -181,14 +181,14 @@ namespace {
 Status writeNew(const QString &path, const QByteArray &bytes, bool secret)
 {
     if (QFileInfo::exists(path))
-        return Status::failure(QStringLiteral("%1: exists already; not replaced").arg(path));
+        return Status::failure(Message(msg::CliNotReplaced));
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        return Status::failure(QStringLiteral("%1: cannot be written").arg(path));
+        return Status::failure(Message(msg::CannotWriteFile, path, f.errorString()));
     if (secret)
         f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     if (f.write(bytes) != bytes.size() || !f.flush())
-        return Status::failure(QStringLiteral("%1: cannot be written").arg(path));
+        return Status::failure(Message(msg::CannotWriteFile, path, f.errorString()));
     return Status::success();
 }
 
@@ -212,20 +212,16 @@ extern "C" Q_DECL_EXPORT int quillonRunReleaseKeygen(const cli::CommandLine &lin
             return 2;
         QHash<QString, QString> o{{QStringLiteral("--out"), line.value(QStringLiteral("out"))}};
         const Result<release::KeyPair> keys = release::makeKeyPair();
-        if (!keys) {
-            cli::err(QStringLiteral("release: ") + keys.error());
-            return 1;
-        }
+        if (!keys)
+            return cli::fail(line.path(), keys.status(), 1);
         const QString prefix = o.value(QStringLiteral("--out"));
         const QByteArray publicText = keys.value().publicKey.toBase64();
-        for (const Status &s :
-             {writeNew(prefix + QStringLiteral(".secret"), keys.value().secretKey.toBase64() + '\n',
-                       true),
-              writeNew(prefix + QStringLiteral(".public"), publicText + '\n', false)}) {
-            if (!s) {
-                cli::err(QStringLiteral("quillon-cli: ") + s.error());
-                return 1;
-            }
+        const std::pair<QString, QByteArray> files[] = {
+            {prefix + QStringLiteral(".secret"), keys.value().secretKey.toBase64() + '\n'},
+            {prefix + QStringLiteral(".public"), publicText + '\n'}};
+        for (const auto &[path, bytes] : files) {
+            if (Status s = writeNew(path, bytes, path.endsWith(QLatin1String(".secret"))); !s)
+                return cli::fail(path, s, 1);
         }
         cli::out(QStringLiteral("secret key: %1.secret (keep it private)\npublic key: %1.public\n"
                                 "users set in set.ini:\n[Online]\nReleaseKey=%2\n")
@@ -243,36 +239,28 @@ extern "C" Q_DECL_EXPORT int quillonRunReleaseSign(const cli::CommandLine &line)
     for (const char *name : {"version", "key", "out"})
         o.insert(QStringLiteral("--") + QLatin1String(name), line.value(QLatin1String(name)));
     QFile keyFile(o.value(QStringLiteral("--key")));
-    if (!keyFile.open(QIODevice::ReadOnly)) {
-        cli::err(QStringLiteral("quillon-cli: %1: cannot be read").arg(keyFile.fileName()));
-        return 1;
-    }
+    if (!keyFile.open(QIODevice::ReadOnly))
+        return cli::fail(keyFile.fileName(),
+                         Message(msg::CannotReadFile, keyFile.fileName(), keyFile.errorString()));
     const QByteArray secret = QByteArray::fromBase64(keyFile.read(4096).trimmed());
     const Result<release::Built> built =
         release::buildFromFolder(positional.first(), o.value(QStringLiteral("--version")));
-    if (!built) {
-        cli::err(QStringLiteral("quillon-cli: ") + built.error());
-        return 2;
-    }
+    if (!built)
+        return cli::fail(positional.first(), built.status(), 2);
     const Result<QByteArray> signature = release::sign(built.value().manifest, secret);
-    if (!signature) {
-        cli::err(QStringLiteral("quillon-cli: %1: %2").arg(keyFile.fileName(), signature.error()));
-        return 2;
-    }
+    if (!signature)
+        return cli::fail(keyFile.fileName(), signature.status(), 2);
     const QDir out(o.value(QStringLiteral("--out")));
-    if (!QDir().mkpath(out.path())) {
-        cli::err(QStringLiteral("quillon-cli: %1: cannot be created").arg(out.path()));
-        return 1;
-    }
-    for (const Status &s :
-         {writeNew(out.filePath(QStringLiteral("Quillon.zip")), built.value().archive, false),
-          writeNew(out.filePath(QStringLiteral("Quillon.manifest")), built.value().manifest, false),
-          writeNew(out.filePath(QStringLiteral("Quillon.manifest.sig")),
-                   signature.value().toBase64() + '\n', false)}) {
-        if (!s) {
-            cli::err(QStringLiteral("quillon-cli: ") + s.error());
-            return 1;
-        }
+    if (!QDir().mkpath(out.path()))
+        return cli::fail(out.path(), Message(msg::CliCannotMakeFolder));
+    const std::pair<QString, QByteArray> files[] = {
+        {out.filePath(QStringLiteral("Quillon.zip")), built.value().archive},
+        {out.filePath(QStringLiteral("Quillon.manifest")), built.value().manifest},
+        {out.filePath(QStringLiteral("Quillon.manifest.sig")),
+         signature.value().toBase64() + '\n'}};
+    for (const auto &[path, bytes] : files) {
+        if (Status s = writeNew(path, bytes, false); !s)
+            return cli::fail(path, s, 1);
     }
     cli::out(QStringLiteral("signed release %1 in %2: Quillon.zip, Quillon.manifest, "
                             "Quillon.manifest.sig\n")

@@ -407,6 +407,11 @@ void MifManagerWindow::message(QMessageBox::Icon icon, const QString &text)
                      windowTitle());
 }
 
+void MifManagerWindow::logLine(const Message &line, bool red)
+{
+    logLine(m_app.strings.text(line), red);
+}
+
 void MifManagerWindow::logLine(const QString &line, bool red)
 {
     log->appendPlainText(m_app.strings.translated(line));
@@ -477,7 +482,7 @@ void MifManagerWindow::openMif()
     }
     if (m_pack.recovered()) {
         const QString text = m_app.strings.extra(QStringLiteral("TSVGForm.Recovered"))
-                                 .arg(m_app.strings.translated(m_pack.recoveryReason()));
+                                 .arg(m_app.strings.text(m_pack.recoveryReason()));
         logLine(text, true);
         message(QMessageBox::Warning, text);
     }
@@ -506,9 +511,9 @@ void MifManagerWindow::loadFolder()
     logLine(m_app.strings.extra(QStringLiteral("TSVGForm.CopyingToTemp")));
     m_pack.setConvertSvgb(convertBox->isChecked());
     const mifwork::MifPack::FolderLoad load = m_pack.loadFolder(folder, depth.value());
-    for (const QString &skipped : load.skipped)
+    for (const Message &skipped : load.skipped)
         logLine(m_app.strings.extra(QStringLiteral("TSVGForm.Skipped"))
-                    .arg(m_app.strings.translated(skipped)),
+                    .arg(m_app.strings.text(skipped)),
                 true);
     if (!load.status) {
         setIdle();
@@ -907,10 +912,10 @@ void MifManagerWindow::saveDone(const mifwork::PackReport &report, const QString
     }
     for (const QString &name : report.uncompressed)
         logLine(m_app.strings.extra(QStringLiteral("TSVGForm.NotCompressed")).arg(name), true);
-    for (const QString &loss : report.losses)
+    for (const Message &loss : report.losses)
         logLine(loss, true);
     if (!report.status) {
-        logLine(report.status.error(), true);
+        logLine(report.status.message(), true);
         fail(report.status);
         return;
     }

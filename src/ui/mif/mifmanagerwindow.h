@@ -168,6 +168,7 @@ private:
     // Opens a file or folder with the system's handler; a failure is shown.
     void openLocal(const QString &path);
     void logLine(const QString &line, bool red = false);
+    void logLine(const Message &line, bool red = false);
     void setBusy(const QString &banner);
     void setIdle();
     Result<mif::IconDepth> chosenDepth();

@@ -296,12 +296,16 @@ private slots:
         openPack(*w, mif);
         QCOMPARE(w->tiles().size(), 1);
         QCOMPARE(m_messages.size(), 1);
-        QVERIFY2(m_messages[0].contains(QStringLiteral("offset-table entry 0")),
+        // The reason names the table entry that is wrong.
+        QVERIFY2(m_messages[0].contains(messages::render(Message(msg::MifEntryBadOffset, 0, 32),
+                                                         MessageLanguage::Russian)),
                  qPrintable(m_messages[0]));
         w->setNextPath(mif);
         click(w.get(), "Button2");
-        QVERIFY2(m_messages.last().contains(QStringLiteral("не прочитан целиком")),
-                 qPrintable(m_messages.last()));
+        // The refusal's own words after its reason, in the window's language.
+        const QString refusedTail =
+            messages::builtInText(msg::MifNotReadWhole, MessageLanguage::Russian).section("%2", 1);
+        QVERIFY2(m_messages.last().endsWith(refusedTail), qPrintable(m_messages.last()));
         QCOMPARE(readAll(mif), damaged);
         const QString mended = m_dir.filePath(QStringLiteral("mended.mif"));
         w->setNextPath(mended);
@@ -598,7 +602,8 @@ private slots:
                          qPrintable(m_messages.first()));
                 QVERIFY(lines.contains(QStringLiteral("No icons were found in the MIF file!")));
             } else {
-                QVERIFY(m_messages.first().startsWith(MifUnpacker::corruptedMessage()));
+                QCOMPARE(m_messages.first(), messages::render(MifUnpacker::corruptedMessage(),
+                                                              MessageLanguage::Russian));
             }
         }
     }
