@@ -44,7 +44,7 @@ void BM_EnterFolderOf300Tiles(benchmark::State &state)
         nav.showRoot(fx.doc);
         benchsupport::require(nav.enterFolder(fx.doc, 0));
         IconArchive archive;
-        archive.openInDataFolder(fx.dir.path());
+        (void)archive.openInDataFolder(fx.dir.path());
         const auto views =
             TileBuilder(fx.doc, fx.names, scanner, &archive, nullptr, &tilePictures()).buildAll();
         archive.close();
@@ -148,7 +148,7 @@ void enterPhoneIconFolder(benchmark::State &state, PhoneIcons mode)
         nav.showRoot(fx.fx.doc);
         benchsupport::require(nav.enterFolder(fx.fx.doc, 0));
         IconArchive archive;
-        archive.openInDataFolder(fx.fx.dir.path());
+        (void)archive.openInDataFolder(fx.fx.dir.path());
         const PhoneIconTileSource withIcons(tilePictures(), pictures, size);
         const TilePictureSource &source = mode == PhoneIcons::Off
                                               ? tilePictures()

@@ -152,7 +152,7 @@ void BM_Build300TilesFrom5000Icons(benchmark::State &state)
     for (auto _ : state) {
         // As a folder scan does it: open the archive, scan, build, close.
         IconArchive archive;
-        archive.openInDataFolder(fx.dir.path());
+        (void)archive.openInDataFolder(fx.dir.path());
         scanner.resetScan(true);
         scanner.scanRoot(fx.doc);
         const auto views =

@@ -80,7 +80,7 @@ CappedRead readStream(const std::function<qint64(char *, qint64)> &readChunk, qi
         if (n < 0) {
             return refused(
                 Problem::ReadFailed,
-                Message(msg::Text, errorText ? errorText() : QStringLiteral("read error")));
+                Message(msg::ReadReason, errorText ? errorText() : QStringLiteral("read error")));
         }
         if (n == 0)
             return r;

@@ -130,6 +130,14 @@ QString render(const Message &message, MessageLanguage language)
     return render(message, BuiltIn(language));
 }
 
+QString renderAll(const QList<Message> &list, const QString &separator, MessageLanguage language)
+{
+    QStringList lines;
+    for (const Message &m : list)
+        lines << render(m, language);
+    return lines.join(separator);
+}
+
 MessageLanguage languageFor(QLocale::Language systemLanguage)
 {
     return systemLanguage == QLocale::Russian || systemLanguage == QLocale::Ukrainian

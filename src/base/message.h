@@ -122,6 +122,11 @@ public:
 QString render(const Message &message, MessageLanguage language);
 QString render(const Message &message, const TextSource &source);
 
+// Every message of a list in a language, joined by separator (logs, tests
+// and the command line's reports).
+QString renderAll(const QList<Message> &list, const QString &separator,
+                  MessageLanguage language = MessageLanguage::English);
+
 // The language for a system language: Russian for Russian and Ukrainian
 // (the rule that picks the interface's first language), else English.
 MessageLanguage languageFor(QLocale::Language systemLanguage);

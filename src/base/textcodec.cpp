@@ -263,10 +263,10 @@ Status commitFlushed(QSaveFile &file)
     if (!file.flush()) {
         const QString reason = file.errorString();
         file.cancelWriting(); // the old file stays
-        return Status::failure(reason);
+        return Status::failure(Message(msg::WriteReason, reason));
     }
     if (!file.commit())
-        return Status::failure(file.errorString());
+        return Status::failure(Message(msg::WriteReason, file.errorString()));
     return Status::success();
 }
 
@@ -274,11 +274,11 @@ Status writeBytesAtomically(const QString &path, const QByteArray &bytes)
 {
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly))
-        return Status::failure(f.errorString());
+        return Status::failure(Message(msg::WriteReason, f.errorString()));
     if (f.write(bytes) != bytes.size()) {
         const QString reason = f.errorString();
         f.cancelWriting();
-        return Status::failure(reason);
+        return Status::failure(Message(msg::WriteReason, reason));
     }
     return commitFlushed(f);
 }

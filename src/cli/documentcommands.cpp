@@ -159,7 +159,7 @@ int runNewFile(const cli::CommandLine &line)
             return fail(lang,
                         code ? Failure(Message(msg::CliEmptyLanguageNumber)) : Failure(code, 2));
         if (codes.contains(code.value()))
-            return fail(cmd, {newfile::kDuplicateLanguageMessage.arg(code.value())});
+            return fail(cmd, Failure(Message(msg::NewFileDuplicateLanguage, code.value())));
         codes << code.value();
         request.languages.append({code.value(), {}});
     }
@@ -182,10 +182,10 @@ int runNewFile(const cli::CommandLine &line)
         session.save(saving::SaveForm::FolderStructure, out, QString());
     if (!saved.status || !saved.failures.isEmpty()) {
         removeMadeSince(out, before);
-        QStringList why = saved.failures;
-        if (!saved.status.error().isEmpty())
-            why.prepend(saved.status.error());
-        return fail(cmd, {why.join(QStringLiteral("; ")), 1});
+        QList<Message> why = saved.failures;
+        if (!saved.status)
+            why.prepend(saved.status.message());
+        return fail(cmd, {messages::renderAll(why, QStringLiteral("; ")), 1});
     }
     cli::out(saved.path + u'\n');
     return 0;
@@ -256,7 +256,7 @@ int runConvert(const cli::CommandLine &line)
                                     : Message(dryRun ? msg::CliWouldRemove : msg::CliRemoves,
                                               lost.join(QStringLiteral(", "))));
     const bool keepHidden = p.has(QStringLiteral("--keep-hidden"));
-    const auto converted = dryRun ? Result<QString>(QString()) : session.convert(keepHidden);
+    const auto converted = dryRun ? Result<Message>(Message()) : session.convert(keepHidden);
     if (!converted)
         return fail(cmd, {converted, 1});
     const QString target = p.has(QStringLiteral("--out"))
@@ -311,7 +311,7 @@ int runInfo(const cli::CommandLine &line)
         cli::out(QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Indented)));
         return 0;
     }
-    cli::out(c.message().replace(QLatin1String("\r\n"), QLatin1String("\n")) + u'\n');
+    cli::out(messages::render(c.message(), MessageLanguage::English) + u'\n');
     return 0;
 }
 
@@ -345,10 +345,12 @@ int runClean(const cli::CommandLine &line)
         if (p.has(QStringLiteral("--json"))) {
             QJsonArray array;
             for (int k = 0; k < entries.size(); ++k)
-                array.append(QJsonObject{{QStringLiteral("entry"), k},
-                                         {QStringLiteral("category"), entries[k].category},
-                                         {QStringLiteral("tag"), entries[k].text},
-                                         {QStringLiteral("name"), entries[k].detail}});
+                array.append(
+                    QJsonObject{{QStringLiteral("entry"), k},
+                                {QStringLiteral("category"), entries[k].category},
+                                {QStringLiteral("tag"), entries[k].text},
+                                {QStringLiteral("name"),
+                                 messages::render(entries[k].detail, MessageLanguage::English)}});
             cli::out(QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Indented)));
             return 0;
         }
@@ -356,7 +358,8 @@ int runClean(const cli::CommandLine &line)
             cli::out(QStringLiteral("%1\t%2\t%3\t%4\n")
                          .arg(k)
                          .arg(entries[k].category)
-                         .arg(entries[k].detail, entries[k].text));
+                         .arg(messages::render(entries[k].detail, MessageLanguage::English),
+                              entries[k].text));
         return 0;
     }
 
@@ -390,7 +393,10 @@ int runClean(const cli::CommandLine &line)
         if (Status saved = session.saveInPlace(); !saved)
             return fail(cmd, {saved, 1});
     }
-    cli::out(cleaning::deletedMessage(cleaned.value().count).section(u'\r', 0, 0) + u'\n');
+    cli::out(
+        messages::render(cleaning::deletedMessage(cleaned.value().count), MessageLanguage::English)
+            .section(u'\n', 0, 0) +
+        u'\n');
     return 0;
 }
 

@@ -358,7 +358,7 @@ Status CommandSession::reopenAt(const Steps &steps)
 void printFolder(const Session &session, bool json)
 {
     IconArchive archive;
-    archive.openInDataFolder(session.names().dataFolder());
+    (void)archive.openInDataFolder(session.names().dataFolder()); // none: built-in pictures
     const QVector<TileView> tiles = TileBuilder(session.document(), session.names(),
                                                 session.scanner(), &archive, &session.dtd())
                                         .buildAll();

@@ -50,8 +50,8 @@ int runSave(const cli::CommandLine &line)
     cli::out(report.path + u'\n');
     if (report.keptEntries > 0)
         cli::say(report.path, Message(msg::CliKeptEntries, report.keptEntries));
-    for (const QString &failure : report.failures)
-        cli::say(report.path, Message(msg::Text, failure));
+    for (const Message &failure : report.failures)
+        cli::say(report.path, failure);
     return report.failures.isEmpty() ? 0 : 1;
 }
 

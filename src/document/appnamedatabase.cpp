@@ -46,7 +46,7 @@ QString locateInFolder(const QString &folder, const QString &name)
 // A list file missing from the data folder, taken from the starter folder
 // when it has one: copied (when writing) and returned as lines.
 std::optional<QStringList> starterList(const QString &starterFolder, const QString &name,
-                                       const QString &target, bool write, QStringList &errors)
+                                       const QString &target, bool write, QList<Message> &errors)
 {
     if (starterFolder.isEmpty())
         return std::nullopt;
@@ -58,13 +58,13 @@ std::optional<QStringList> starterList(const QString &starterFolder, const QStri
         return std::nullopt;
     if (write) {
         if (const Status written = textcodec::writeTextLines(target, lines.value()); !written)
-            errors << written.error();
+            errors << written.message();
     }
     return lines.value();
 }
 
 QString readFolderList(const QString &folder, const QString &name, const QString &starterFolder,
-                       bool write, QStringList &errors)
+                       bool write, QList<Message> &errors)
 {
     const QString path = locateInFolder(folder, name);
     if (!QFileInfo::exists(path)) {
@@ -103,7 +103,7 @@ void AppNameDatabase::load(const QString &dataFolder, const QString &starterFold
         // a read-only folder still runs
         if (writeMissing) {
             if (const Status written = textcodec::writeTextLines(uidsPath, m_uidLines); !written)
-                m_writeErrors << written.error();
+                m_writeErrors << written.message();
         }
     }
 
@@ -119,7 +119,7 @@ void AppNameDatabase::load(const QString &dataFolder, const QString &starterFold
         m_sysUids = kDefaultSysUids;
         if (writeMissing) {
             if (const Status written = textcodec::writeTextLines(sysPath, {m_sysUids}); !written)
-                m_writeErrors << written.error();
+                m_writeErrors << written.message();
         }
     }
 
@@ -137,7 +137,7 @@ void AppNameDatabase::setUidLines(const QStringList &lines)
 Status AppNameDatabase::saveUidLines() const
 {
     if (m_dataFolder.isEmpty())
-        return Status::failure(QStringLiteral("No data folder to write %1 into").arg(kUidsFile));
+        return Status::failure(Message(msg::NamesNoDataFolder, kUidsFile));
     return textcodec::writeTextLines(locateInFolder(m_dataFolder, kUidsFile), m_uidLines);
 }
 
@@ -152,15 +152,15 @@ Result<QStringList> AppNameDatabase::updateUidFile(const QString &path,
     // A writer that died leaves its lock behind: after half a minute it no
     // longer counts (a read-merge-write takes milliseconds).
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
-        return Result<QStringList>::failure(
-            QStringLiteral("Cannot create the folder of \"%1\"").arg(path));
+        return Result<QStringList>::failure(Message(
+            msg::CannotCreateFolder, QDir::toNativeSeparators(QFileInfo(path).absolutePath())));
     QLockFile lock(path + QStringLiteral(".lock"));
     lock.setStaleLockTime(30000);
     if (!lock.tryLock(20000))
         return Result<QStringList>::failure(
             lock.error() == QLockFile::LockFailedError
-                ? QStringLiteral("\"%1\" is locked by another program").arg(path)
-                : QStringLiteral("\"%1\" cannot be locked for writing").arg(path));
+                ? Message(msg::NamesFileLocked, QDir::toNativeSeparators(path))
+                : Message(msg::NamesFileNotLockable, QDir::toNativeSeparators(path)));
     QStringList now;
     if (QFileInfo::exists(path)) {
         Result<QStringList> read = textcodec::readTextLines(path);
@@ -171,7 +171,7 @@ Result<QStringList> AppNameDatabase::updateUidFile(const QString &path,
     const QStringList after = change(now);
     if (after != now) {
         if (const Status written = textcodec::writeTextLines(path, after); !written)
-            return Result<QStringList>::failure(written.error());
+            return Result<QStringList>::failure(written);
     }
     return after;
 }
@@ -179,7 +179,7 @@ Result<QStringList> AppNameDatabase::updateUidFile(const QString &path,
 Status AppNameDatabase::addUidLines(const QStringList &lines)
 {
     if (m_dataFolder.isEmpty())
-        return Status::failure(QStringLiteral("No data folder to write %1 into").arg(kUidsFile));
+        return Status::failure(Message(msg::NamesNoDataFolder, kUidsFile));
     auto written = updateUidFile(uidFilePath(), [&](const QStringList &now) {
         QStringList after = now;
         for (const QString &line : lines) {
@@ -189,7 +189,7 @@ Status AppNameDatabase::addUidLines(const QStringList &lines)
         return after;
     });
     if (!written)
-        return Status::failure(written.error());
+        return written.status();
     m_uidLines = written.take();
     return Status::success();
 }
@@ -228,11 +228,11 @@ QStringList AppNameDatabase::mergeListEdit(const QStringList &now, const QString
 Status AppNameDatabase::applyUidListEdit(const QStringList &shown, const QStringList &edited)
 {
     if (m_dataFolder.isEmpty())
-        return Status::failure(QStringLiteral("No data folder to write %1 into").arg(kUidsFile));
+        return Status::failure(Message(msg::NamesNoDataFolder, kUidsFile));
     auto written = updateUidFile(
         uidFilePath(), [&](const QStringList &now) { return mergeListEdit(now, shown, edited); });
     if (!written)
-        return Status::failure(written.error());
+        return written.status();
     m_uidLines = written.take();
     return Status::success();
 }
@@ -243,7 +243,7 @@ Status AppNameDatabase::reloadUidLines()
         return Status::success();
     auto read = updateUidFile(uidFilePath(), [](const QStringList &now) { return now; });
     if (!read)
-        return Status::failure(read.error());
+        return read.status();
     m_uidLines = read.take();
     return Status::success();
 }
@@ -284,8 +284,7 @@ void AppNameDatabase::setFolderListLines(bool matrix, const QStringList &lines)
 Status AppNameDatabase::saveFolderList(bool matrix) const
 {
     if (m_dataFolder.isEmpty())
-        return Status::failure(
-            QStringLiteral("No data folder to write %1 into").arg(folderListFile(matrix)));
+        return Status::failure(Message(msg::NamesNoDataFolder, folderListFile(matrix)));
     return textcodec::writeTextLines(locateInFolder(m_dataFolder, folderListFile(matrix)),
                                      folderListLines(matrix));
 }

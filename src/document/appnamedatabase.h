@@ -30,7 +30,7 @@ public:
               bool writeMissing = true);
     // What the last load could not write (one line per file); the load
     // itself goes on with the defaults in memory.
-    const QStringList &writeErrors() const { return m_writeErrors; }
+    const QList<Message> &writeErrors() const { return m_writeErrors; }
 
     // Application name list, one entry per line.
     const QStringList &uidLines() const { return m_uidLines; }
@@ -95,5 +95,5 @@ private:
     QString m_sysUids;
     QString m_matrixFolders;
     QString m_appshellFolders;
-    QStringList m_writeErrors;
+    QList<Message> m_writeErrors;
 };

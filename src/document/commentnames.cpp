@@ -339,13 +339,13 @@ Result<QList<NameProposal>> learnNames(AppNameDatabase &names, const QList<NameP
     if (uids.size() != oldUids.size()) {
         // Merged into the file as it is now: lines another writer added stay.
         if (Status saved = names.addUidLines(uids.mid(oldUids.size())); !saved)
-            return Result<QList<NameProposal>>::failure(saved.error());
+            return Result<QList<NameProposal>>::failure(saved);
     }
     if (folders.size() != oldFolders.size()) {
         names.setFolderListLines(matrix, folders);
         if (Status saved = names.saveFolderList(matrix); !saved) {
             names.setFolderListLines(matrix, oldFolders);
-            return Result<QList<NameProposal>>::failure(saved.error());
+            return Result<QList<NameProposal>>::failure(saved);
         }
     }
     return learned;

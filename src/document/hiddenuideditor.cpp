@@ -57,21 +57,9 @@ QList<Row> rows(const HiddenUidList &hidden, HiddenUidList::ListKey key,
     return out;
 }
 
-LengthLabel lengthLabel(int memo1Length, int memo2Length, bool matrixLayout, bool memo2Changed,
-                        const QString &currentLength)
+LengthLabel lengthLabel(int memo1Length, int memo2Length, bool matrixLayout, bool memo2Changed)
 {
     LengthLabel l;
-    if (memo2Changed) {
-        l.text =
-            QStringLiteral("Текущая длина:\r\n1)%1\r\n2) %2").arg(memo1Length).arg(memo2Length);
-    } else if (matrixLayout) {
-        l.text =
-            currentLength + QStringLiteral(":\r\n1)%1 -скрытые из меню\r\n2) %2 -скрытые отовсюду")
-                                .arg(memo1Length)
-                                .arg(memo2Length);
-    } else {
-        l.text = currentLength + QStringLiteral(":%1").arg(memo1Length);
-    }
     const int limit = HiddenUidList::phoneListLimit;
     // Red while either list is past what the phone reads, not only the one
     // just typed in: a long list must not turn black by an edit of the other.

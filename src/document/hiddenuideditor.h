@@ -16,7 +16,6 @@ namespace hiddenedit {
 
 inline const QString kNoFileNotice = QStringLiteral("Кажется вы забыли выбрать файл!=(");
 inline const QString kChooseFilePath = QStringLiteral("Выберите файл");
-inline const QString kCurrentLength = QStringLiteral("Текущая длина строк");
 
 // The entry field's text as it settles: 8 characters without "0x" get it.
 QString settledEntry(const QString &typed);
@@ -46,15 +45,14 @@ struct Row
 QList<Row> rows(const HiddenUidList &hidden, HiddenUidList::ListKey key,
                 const std::function<QString(const QString &)> &nameOf);
 
-// The length label after a change of the first (menu) or second memo, and
-// whether it is red: a shown list holds more than the phone reads.
+// The length label after a change of the first (menu) or second memo: red
+// while a shown list holds more than the phone reads. The window words the
+// figures in the interface's language.
 struct LengthLabel
 {
-    QString text;
     bool red = false;
 };
-LengthLabel lengthLabel(int memo1Length, int memo2Length, bool matrixLayout, bool memo2Changed,
-                        const QString &currentLength = kCurrentLength);
+LengthLabel lengthLabel(int memo1Length, int memo2Length, bool matrixLayout, bool memo2Changed);
 
 // The name list: every line of uids.txt holding "0x".
 QStringList nameListLines(const QStringList &uidLines);

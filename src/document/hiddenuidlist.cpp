@@ -22,18 +22,14 @@ const QString &keyText(HiddenUidList::ListKey key)
     return key == HiddenUidList::ListKey::Key8 ? keyText8 : keyTextA;
 }
 
-const QString &invalidUidMessage()
+Message invalidUidMessage()
 {
-    static const QString m =
-        QStringLiteral("UID должен состоять из 8 шестнадцатеричных цифр: изменение не внесено");
-    return m;
+    return Message(msg::HiddenFileBadUid);
 }
 
-const QString &badListMessage()
+Message badListMessage()
 {
-    static const QString m =
-        QStringLiteral("В списке не может быть кавычек и переводов строк: изменение не внесено");
-    return m;
+    return Message(msg::HiddenFileNoQuotes);
 }
 
 bool isBlank(QChar c)
@@ -162,16 +158,9 @@ const QString &HiddenUidList::templatePathText()
     return t;
 }
 
-const QString &HiddenUidList::noListMessage()
+Message HiddenUidList::noListMessage()
 {
-    static const QString m = QStringLiteral("В файле нет списка 0x8/0xa: изменение не внесено");
-    return m;
-}
-
-const QString &HiddenUidList::saveErrorMessage()
-{
-    static const QString m = QStringLiteral("Error has been occured while saving 101F8847.txt");
-    return m;
+    return Message(msg::HiddenFileNoList);
 }
 
 QByteArray HiddenUidList::toByteForm(QStringView text)
@@ -243,9 +232,7 @@ Status HiddenUidList::loadFile(const QString &path)
     const QString shown = QDir::toNativeSeparators(path);
     const cappedfile::CappedRead read = cappedfile::readFile(path, maxFileBytes);
     if (read.problem == cappedfile::Problem::TooLarge)
-        return Status::failure(
-            QStringLiteral("Cannot read \"%1\": larger than 1 MB, not a 101F8847.txt file")
-                .arg(shown));
+        return Status::failure(Message(msg::HiddenFileTooLarge, shown));
     if (!read)
         return Status::failure(read.message);
     if (const Status s = checkByteForm(read.bytes, shown); !s)
@@ -259,10 +246,7 @@ Status HiddenUidList::checkByteForm(const QByteArray &bytes, const QString &show
     // A trailing odd byte is half a UTF-16 code unit: dropping it would lose
     // it for good at the next save.
     if (bytes.size() % 2 != 0)
-        return Status::failure(
-            QStringLiteral("Cannot read \"%1\": an odd number of bytes (%2), not UTF-16 text")
-                .arg(shownName)
-                .arg(bytes.size()));
+        return Status::failure(Message(msg::HiddenFileOddBytes, shownName, bytes.size()));
     return Status::success();
 }
 
@@ -283,9 +267,10 @@ Status HiddenUidList::saveFile(const QString &path)
 {
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder))
-        return Status::failure(saveErrorMessage());
-    if (!textcodec::writeBytesAtomically(path, toByteForm(m_text)))
-        return Status::failure(saveErrorMessage());
+        return Status::failure(Message(msg::CannotCreateFolder, QDir::toNativeSeparators(folder)));
+    if (Status written = textcodec::writeBytesAtomically(path, toByteForm(m_text)); !written)
+        return Status::failure(
+            Message(msg::CannotWriteFile, QDir::toNativeSeparators(path), written.message()));
     m_baseline = m_text;
     m_path = path;
     return Status::success();

@@ -37,8 +37,7 @@ public:
     // What the editor's path field shows while a template stands in.
     static const QString &templatePathText();
     // The message of a refused list edit.
-    static const QString &noListMessage();
-    static const QString &saveErrorMessage();
+    static Message noListMessage();
 
     // The file's byte form: FF FE, then one UTF-16 LE code unit per character.
     static QByteArray toByteForm(QStringView text);

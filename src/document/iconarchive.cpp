@@ -2,6 +2,7 @@
 
 #include "document/zipsupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -9,7 +10,6 @@
 #include <zip.h>
 
 const QString IconArchive::kFileName = QStringLiteral("icons.zpk");
-const QString IconArchive::kListingKey = QStringLiteral("edgebbgdzfe_tnun");
 
 namespace {
 
@@ -24,6 +24,11 @@ QString normalisedName(const QString &name)
 }
 
 using zipsupport::zipErrorText;
+
+QString shown(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
 
 QString archiveErrorText(zip_t *archive)
 {
@@ -58,7 +63,7 @@ Status openForWriting(const QString &zipPath, int flags, zip_t **archive)
     *archive = zip_open(QFile::encodeName(zipPath).constData(), flags, &code);
     if (!*archive)
         return Status::failure(
-            QStringLiteral("Cannot open archive \"%1\": %2").arg(zipPath, zipErrorText(code)));
+            Message(msg::IconArchiveCannotOpen, shown(zipPath), zipErrorText(code)));
     return Status::success();
 }
 
@@ -67,7 +72,7 @@ Status commit(zip_t *archive, const QString &zipPath)
     if (zip_close(archive) != 0) {
         const QString why = archiveErrorText(archive);
         zip_discard(archive);
-        return Status::failure(QStringLiteral("Cannot write archive \"%1\": %2").arg(zipPath, why));
+        return Status::failure(Message(msg::IconArchiveCannotWrite, shown(zipPath), why));
     }
     return Status::success();
 }
@@ -79,20 +84,21 @@ IconArchive::~IconArchive()
     close();
 }
 
-bool IconArchive::openInDataFolder(const QString &dataFolder)
+Status IconArchive::openInDataFolder(const QString &dataFolder)
 {
     return openPath(dataFolder + QLatin1Char('/') + kFileName);
 }
 
-bool IconArchive::openPath(const QString &zipPath)
+Status IconArchive::openPath(const QString &zipPath)
 {
     close();
     if (!QFileInfo(zipPath).isFile())
-        return false;
+        return Status::failure(Message(msg::IconArchiveNotFound, shown(zipPath)));
     int code = 0;
     zip_t *archive = zip_open(QFile::encodeName(zipPath).constData(), ZIP_RDONLY, &code);
     if (!archive)
-        return false;
+        return Status::failure(
+            Message(msg::IconArchiveCannotOpen, shown(zipPath), zipErrorText(code)));
     const zip_int64_t count = zip_get_num_entries(archive, 0);
     m_names.reserve(count);
     m_lowerNames.reserve(count);
@@ -111,7 +117,7 @@ bool IconArchive::openPath(const QString &zipPath)
         }
     }
     m_zip = archive;
-    return true;
+    return Status::success();
 }
 
 void IconArchive::close()
@@ -129,10 +135,6 @@ bool IconArchive::findIcon(const QString &key, Entry *entry)
 {
     if (!m_zip || key.isEmpty())
         return false;
-    if (key.compare(kListingKey, Qt::CaseInsensitive) == 0) {
-        m_nameList << m_names;
-        return false;
-    }
     const QString lowerKey = key.toLower();
     const int i = findEntry(lowerKey);
     if (i >= 0) {
@@ -184,7 +186,7 @@ Status addSources(const QString &zipPath, const QStringList &names,
 {
     for (const QString &entry : names) {
         if (normalisedName(entry).isEmpty())
-            return Status::failure(QStringLiteral("An archive entry needs a name"));
+            return Status::failure(Message(msg::IconArchiveNamelessEntry));
     }
     zip_t *archive = nullptr;
     if (Status s = openForWriting(zipPath, ZIP_CREATE, &archive); !s)
@@ -197,8 +199,7 @@ Status addSources(const QString &zipPath, const QStringList &names,
         if (!source) {
             const QString why = archiveErrorText(archive);
             zip_discard(archive);
-            return Status::failure(
-                QStringLiteral("Cannot add \"%1\" to \"%2\": %3").arg(name, zipPath, why));
+            return Status::failure(Message(msg::IconArchiveCannotAdd, name, shown(zipPath), why));
         }
         // Replacing in place keeps the entry's position, and with it which
         // entry a lookup finds first.
@@ -226,8 +227,7 @@ Status addSources(const QString &zipPath, const QStringList &names,
                 zip_source_free(source);
             const QString why = archiveErrorText(archive);
             zip_discard(archive);
-            return Status::failure(
-                QStringLiteral("Cannot add \"%1\" to \"%2\": %3").arg(name, zipPath, why));
+            return Status::failure(Message(msg::IconArchiveCannotAdd, name, shown(zipPath), why));
         }
         index.set(name, zip_uint64_t(added));
         zip_set_file_compression(archive, zip_uint64_t(added), ZIP_CM_DEFLATE, 1);
@@ -283,8 +283,7 @@ Result<QStringList> IconArchive::entriesNamed(const QString &zipPath, const QStr
     int code = 0;
     zip_t *archive = zip_open(QFile::encodeName(zipPath).constData(), ZIP_RDONLY, &code);
     if (!archive)
-        return R::failure(
-            QStringLiteral("Cannot open archive \"%1\": %2").arg(zipPath, zipErrorText(code)));
+        return R::failure(Message(msg::IconArchiveCannotOpen, shown(zipPath), zipErrorText(code)));
     QStringList names;
     const zip_int64_t count = zip_get_num_entries(archive, 0);
     for (zip_int64_t i = 0; i < count; ++i) {
@@ -301,12 +300,12 @@ Result<int> IconArchive::deleteEntriesNamed(const QString &zipPath, const QStrin
     using R = Result<int>;
     auto names = entriesNamed(zipPath, baseName);
     if (!names)
-        return R::failure(names.error());
+        return R::failure(names.status());
     if (names.value().isEmpty())
         return 0;
     zip_t *archive = nullptr;
     if (Status s = openForWriting(zipPath, 0, &archive); !s)
-        return R::failure(s.error());
+        return R::failure(s);
     const zip_int64_t count = zip_get_num_entries(archive, 0);
     int deleted = 0;
     for (zip_int64_t i = 0; i < count; ++i) {
@@ -316,13 +315,13 @@ Result<int> IconArchive::deleteEntriesNamed(const QString &zipPath, const QStrin
         if (zip_delete(archive, zip_uint64_t(i)) != 0) {
             const QString why = archiveErrorText(archive);
             zip_discard(archive);
-            return R::failure(QStringLiteral("Cannot delete \"%1\" from \"%2\": %3")
-                                  .arg(QString::fromUtf8(raw), zipPath, why));
+            return R::failure(
+                Message(msg::IconArchiveCannotDelete, QString::fromUtf8(raw), shown(zipPath), why));
         }
         ++deleted;
     }
     if (Status s = commit(archive, zipPath); !s)
-        return R::failure(s.error());
+        return R::failure(s);
     return deleted;
 }
 
@@ -330,36 +329,34 @@ Result<QByteArray> IconArchive::readEntry(const QString &zipPath, const QString 
 {
     using R = Result<QByteArray>;
     IconArchive archive;
-    if (!archive.openPath(zipPath))
-        return R::failure(QStringLiteral("Cannot open archive \"%1\"").arg(zipPath));
+    if (Status opened = archive.openPath(zipPath); !opened)
+        return R::failure(opened);
     const int at = int(archive.m_names.indexOf(entryName));
     const int index = at >= 0 ? at : int(archive.m_lowerNames.indexOf(entryName.toLower()));
     QByteArray bytes;
     if (index < 0 || !archive.readEntry(quint64(index), &bytes))
-        return R::failure(
-            QStringLiteral("Archive \"%1\" holds no entry \"%2\"").arg(zipPath, entryName));
+        return R::failure(Message(msg::IconArchiveNoEntry, shown(zipPath), entryName));
     return bytes;
 }
 
 Status IconArchive::deleteEntry(const QString &zipPath, const QString &entryName)
 {
     if (!QFileInfo(zipPath).isFile())
-        return Status::failure(QStringLiteral("Archive \"%1\" does not exist").arg(zipPath));
+        return Status::failure(Message(msg::IconArchiveNotFound, shown(zipPath)));
     zip_t *archive = nullptr;
     if (Status s = openForWriting(zipPath, 0, &archive); !s)
         return s;
     const QList<zip_uint64_t> found = NameIndex(archive).find(entryName);
     if (found.isEmpty()) {
         zip_discard(archive);
-        return Status::failure(
-            QStringLiteral("Archive \"%1\" holds no entry \"%2\"").arg(zipPath, entryName));
+        return Status::failure(Message(msg::IconArchiveNoEntry, shown(zipPath), entryName));
     }
     for (zip_uint64_t index : found) {
         if (zip_delete(archive, index) != 0) {
             const QString why = archiveErrorText(archive);
             zip_discard(archive);
-            return Status::failure(QStringLiteral("Cannot delete \"%1\" from \"%2\": %3")
-                                       .arg(entryName, zipPath, why));
+            return Status::failure(
+                Message(msg::IconArchiveCannotDelete, entryName, shown(zipPath), why));
         }
     }
     return commit(archive, zipPath);

@@ -16,8 +16,7 @@ struct zip;
 class IconArchive
 {
 public:
-    static const QString kFileName;   // "icons.zpk"
-    static const QString kListingKey; // "edgebbgdzfe_tnun"
+    static const QString kFileName; // "icons.zpk"
 
     // An entry's bytes; pictures are decoded outside the core
     // (document/tilepictures.h), so that programs that draw nothing need no
@@ -33,23 +32,21 @@ public:
     IconArchive(const IconArchive &) = delete;
     IconArchive &operator=(const IconArchive &) = delete;
 
-    // Opens dataFolder/icons.zpk for reading; false when it is missing or
-    // not a readable zip (the open flag stays cleared). (OpenMyArchive)
-    bool openInDataFolder(const QString &dataFolder);
-    bool openPath(const QString &zipPath);
+    // Opens dataFolder/icons.zpk for reading; a failure when it is missing
+    // or not a readable zip (the archive then stays closed). (OpenMyArchive)
+    Status openInDataFolder(const QString &dataFolder);
+    Status openPath(const QString &zipPath);
     bool isOpen() const { return m_zip != nullptr; }
     void close();
 
     // Looks a key up: the first entry, in archive order, whose lower-cased
     // name contains the lower-cased key. With entry != nullptr the entry is
-    // read; an unreadable entry is a failed lookup. The listing key appends
-    // every entry name to the name list and returns false. Never throws; a
-    // corrupt archive is a failed lookup. (IconInZip)
+    // read; an unreadable entry is a failed lookup. Never throws; a corrupt
+    // archive is a failed lookup. (IconInZip)
     bool findIcon(const QString &key, Entry *entry = nullptr);
 
-    // Entry names gathered by the listing key.
-    const QStringList &nameList() const { return m_nameList; }
-    void clearNameList() { m_nameList.clear(); }
+    // Every entry name as stored, in archive order (empty while closed).
+    const QStringList &entryNames() const { return m_names; }
 
     // Adds (or replaces) an entry, creating the archive when missing. (AddToZip)
     static Status addEntry(const QString &zipPath, const QString &entryName,
@@ -81,5 +78,4 @@ private:
     QHash<QString, int> m_uidKeyIndex;
     int findEntry(const QString &lowerKey) const;
     QStringList m_names; // entry names as stored
-    QStringList m_nameList;
 };

@@ -4,6 +4,7 @@
 #include "base/textcodec.h"
 #include "base/textops.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
@@ -24,25 +25,30 @@ QString MenuDocument::decodeMenuBytes(const QByteArray &bytes)
     return text::joinCrLfKeeping(textcodec::withoutLeadingMark(std::move(decoded)));
 }
 
+Status MenuDocument::checkText(const QByteArray &bytes, const QString &path)
+{
+    // Neither UTF-8 nor Windows-1251 text holds a NUL byte; a file that does
+    // is something else (UTF-16 text, a binary), and scanning it as Windows-1251
+    // would only report a missing root folder.
+    if (bytes.contains('\0'))
+        return Status::failure(Message(msg::MenuNotText, QDir::toNativeSeparators(path)));
+    return Status::success();
+}
+
 Status MenuDocument::loadFile(const QString &path, bool detect)
 {
-    const QFileInfo fi(path);
-    if (path.isEmpty() || !fi.exists() || fi.isDir())
-        return Status::failure(QStringLiteral("Файл не найден: \"%1\"").arg(path));
-    if (fi.size() > kMaxFileBytes)
-        return Status::failure(
-            QStringLiteral(
-                "Файл \"%1\" слишком велик для файла меню (%2 МБ, допустимо не больше 32 МБ).")
-                .arg(path)
-                .arg(fi.size() / (1024 * 1024)));
+    const QString shown = QDir::toNativeSeparators(path);
     const cappedfile::CappedRead read = cappedfile::readFile(path, kMaxFileBytes);
-    if (read.problem == cappedfile::Problem::TooLarge)
-        return Status::failure(
-            QStringLiteral("Файл \"%1\" слишком велик для файла меню (допустимо не больше 32 МБ).")
-                .arg(path));
+    if (read.problem == cappedfile::Problem::TooLarge) {
+        const qint64 size = QFileInfo(path).size();
+        return Status::failure(size > kMaxFileBytes
+                                   ? Message(msg::MenuFileTooLarge, shown, size / (1024 * 1024))
+                                   : Message(msg::OpenFileTooLargeNoSize, shown));
+    }
     if (!read)
-        return Status::failure(
-            QStringLiteral("Не удалось прочитать файл \"%1\": %2").arg(path, read.text()));
+        return Status::failure(read.message);
+    if (Status text = checkText(read.bytes, path); !text)
+        return text;
     loadBytes(read.bytes, path, detect);
     return Status::success();
 }

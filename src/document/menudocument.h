@@ -24,6 +24,9 @@ public:
     // bytes are not valid UTF-8. With detect, the dialect follows the text.
     // On failure the document is left as it was.
     Status loadFile(const QString &path, bool detect = true);
+    // Refuses bytes that are no menu text at all (neither UTF-8 nor
+    // Windows-1251); path names the file in the message.
+    static Status checkText(const QByteArray &bytes, const QString &path);
     // The same conversion for bytes from elsewhere (a zip entry).
     static QString decodeMenuBytes(const QByteArray &bytes);
     // Takes a file's bytes (for example a zip entry), as loadFile does.

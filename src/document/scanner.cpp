@@ -5,8 +5,10 @@
 
 #include <algorithm>
 
-const QString MenuScanner::kOverflowMessage = QStringLiteral(
-    "Зависло!=((( fuck\r\nПопробуйте нажать зелёную стрелочку\r\nрядом с текстовым полем!");
+Message MenuScanner::overflowMessage()
+{
+    return Message(msg::ScanHang);
+}
 
 namespace {
 constexpr QStringView kCommentOpen = u"<!--";
@@ -163,56 +165,45 @@ int lineAt(const QString &t, int position)
 
 } // namespace
 
-QString RootDiagnosis::title() const
+Message RootDiagnosis::title() const
 {
     switch (problem) {
     case Problem::None:
         return {};
     case Problem::EmptyText:
-        return QStringLiteral("Файл пуст");
+        return Message(msg::ScanEmptyTitle);
     case Problem::NoRoot:
-        return QStringLiteral("Корневая папка не найдена");
+        return Message(msg::ScanNoRootTitle);
     case Problem::UnclosedComment:
     case Problem::UnclosedTag:
     case Problem::UnclosedRoot:
-        return QStringLiteral("Меню не прочитано (строка %1)").arg(line);
+        return Message(msg::ScanNotReadTitle, line);
     }
     return {};
 }
 
-QString RootDiagnosis::message() const
+Message RootDiagnosis::reason() const
 {
-    QString what;
     switch (problem) {
     case Problem::None:
         return {};
     case Problem::EmptyText:
-        what = QStringLiteral("Файл пуст: в нём нет ни одной папки меню.");
-        break;
+        return Message(msg::ScanEmpty);
     case Problem::NoRoot:
-        what = QStringLiteral("Корневая папка меню не найдена: в тексте нет папки с "
-                              "пометкой root_level. Это не файл меню или он повреждён.");
-        break;
+        return Message(msg::ScanNoRoot);
     case Problem::UnclosedComment:
-        what = QStringLiteral("Комментарий \"<!--\" в строке %1 не закрыт (нет \"-->\"), "
-                              "поэтому конец корневой папки меню не найден.")
-                   .arg(line);
-        break;
+        return Message(msg::ScanUnclosedComment, line);
     case Problem::UnclosedTag:
-        what = QStringLiteral("Тег в строке %1 не закрыт (нет \">\"), поэтому конец корневой "
-                              "папки меню не найден. Возможно, файл обрезан.")
-                   .arg(line);
-        break;
+        return Message(msg::ScanUnclosedTag, line);
     case Problem::UnclosedRoot:
-        what = QStringLiteral("Корневая папка меню (строка %1) не закрыта: нет её закрывающего "
-                              "тега \"%2\". Возможно, файл обрезан.")
-                   .arg(line)
-                   .arg(closingTag);
-        break;
+        return Message(msg::ScanUnclosedRoot, line, closingTag);
     }
-    return what +
-           QStringLiteral("\r\nТекст загружен в текстовое поле (флажок \"Расширенный режим\"): его "
-                          "можно исправить там и применить зелёной стрелочкой рядом с ним.");
+    return {};
+}
+
+Message RootDiagnosis::message() const
+{
+    return ok() ? Message() : Message(msg::ScanProblemInPane, reason());
 }
 
 RootDiagnosis MenuScanner::diagnoseRoot(const MenuDocument &doc)

@@ -82,16 +82,19 @@ struct RootDiagnosis
 
     bool ok() const { return problem == Problem::None; }
     // One line for the folder title's place.
-    QString title() const;
-    // What was not found, where, and that the text can be mended in the
-    // text pane and applied.
-    QString message() const;
+    Message title() const;
+    // What was not found and where (the reason a command line gives).
+    Message reason() const;
+    // The reason, and that the text can be mended in the text pane and
+    // applied (what the editor says).
+    Message message() const;
 };
 
 class MenuScanner
 {
 public:
-    static const QString kOverflowMessage;
+    // What the editor says when a scan passes its step limit.
+    static Message overflowMessage();
     static constexpr int kRootStepLimit = 1000;
     static constexpr int kFolderStepLimit = 1500;
 

@@ -202,8 +202,7 @@ TileView TileBuilder::buildTile(int index, const TileRecord &record) const
     tile.caption = tile.rawLabel.isEmpty() ? kUntitledFolder
                                            : resolver.resolveCaption(tile.rawLabel, &tile.marks);
     tile.hint = tile.caption;
-    if (tile.caption.contains(QLatin1String("<dtd>")))
-        tile.hint += kDtdHintLine;
+    tile.dtdMark = tile.caption.contains(QLatin1String("<dtd>"));
 
     bool png = false;
     IconArchive::Entry entry;

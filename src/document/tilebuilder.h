@@ -114,14 +114,15 @@ struct TileView
     TileMarks marks;
     QString caption;
     QString hint;
+    // The caption holds a name from a DTD file ("<dtd>"): the window adds
+    // the line that explains the mark (ScanDtdHint) to the hint.
+    bool dtdMark = false;
     TilePicture picture = TilePicture::AppImg;
     PhoneIconRef phoneIcon; // what the element names; shown when picture is Phone
     TileImage image; // what the tile shows (greyed when greyed); null without a picture source
 };
 
 inline const QString kUntitledFolder = QStringLiteral("<untitled folder>");
-inline const QString kDtdHintLine =
-    QStringLiteral("\rМетка <dtd> означает что имя взято из *.dtd файла локализации");
 
 class TileBuilder
 {

@@ -52,7 +52,7 @@ std::pair<int, int> neighbourBlock(const MenuDocument &doc, const FolderState &s
 Status refuseWhenOverflowed(const FolderState &state)
 {
     if (state.overflowed)
-        return Status::failure(MenuScanner::kOverflowMessage);
+        return Status::failure(MenuScanner::overflowMessage());
     return Status::success();
 }
 

@@ -13,11 +13,11 @@ Result<ScanOutcome> FolderNavigation::enterFolder(const MenuDocument &doc, int i
 {
     const auto &tiles = m_scanner.tiles();
     if (index < 0 || index >= tiles.size())
-        return Result<ScanOutcome>::failure(QStringLiteral("Нет иконки с номером %1").arg(index));
+        return Result<ScanOutcome>::failure(Message(msg::FolderNoIcon, index));
     if (tiles[index].kind != ElementKind::Folder)
-        return Result<ScanOutcome>::failure(QStringLiteral("Иконка %1 не папка").arg(index));
+        return Result<ScanOutcome>::failure(Message(msg::FolderNotFolder, index));
     if (!m_scanner.currentRange().valid)
-        return Result<ScanOutcome>::failure(QStringLiteral("Корневая папка не найдена"));
+        return Result<ScanOutcome>::failure(Message(msg::FolderNoRoot));
     const FolderRange inner = m_scanner.folderContentRange(doc, index);
     m_scanner.folderStack().append(m_scanner.currentRange());
     m_rememberedIndex = index;
@@ -29,7 +29,7 @@ Result<ScanOutcome> FolderNavigation::goUp(const MenuDocument &doc, int *selectI
 {
     auto &stack = m_scanner.folderStack();
     if (stack.isEmpty())
-        return Result<ScanOutcome>::failure(QStringLiteral("Уже в корневой папке"));
+        return Result<ScanOutcome>::failure(Message(msg::FolderAtRoot));
     const FolderRange range = stack.takeLast();
     const int remembered = m_rememberedIndex;
     m_scanner.resetScan(false);

@@ -157,9 +157,10 @@ PhoneIconFiles::Mif PhoneIconFiles::find(const QString &iconFile) const
     if (!m_sources.zipPath.isEmpty()) {
         IconArchive archive;
         if (archive.openPath(m_sources.zipPath)) {
-            archive.findIcon(IconArchive::kListingKey);
             const QString wanted = relative.toCaseFolded();
-            for (const QString &name : archive.nameList()) {
+            // A copy: the loop closes the archive, which forgets its names.
+            const QStringList names = archive.entryNames();
+            for (const QString &name : names) {
                 const QString entry = QString(name).replace(u'\\', u'/').toCaseFolded();
                 if (entry == wanted || entry.endsWith(u'/' + wanted)) {
                     archive.close();

@@ -96,8 +96,7 @@ Result<QStringList> SharedFiles::pictureNames(const QString &zipPath)
     IconArchive archive;
     if (!archive.openPath(zipPath))
         return Result<QStringList>::failure(Message(msg::SyncPictureArchiveUnreadable, zipPath));
-    (void)archive.findIcon(IconArchive::kListingKey);
-    return archive.nameList();
+    return archive.entryNames();
 }
 
 Result<QList<std::pair<QString, QByteArray>>>

@@ -5,7 +5,6 @@
 #include "base/textcodec.h"
 #include "base/textops.h"
 #include "document/zipsupport.h"
-#include "options/languagepack.h"
 #include "platform/pathresolver.h"
 #include "platform/removedir.h"
 
@@ -36,18 +35,6 @@ const int kProbeSvg = 9;
 const int kProbePng = 10;
 const QString &kHiddenName = HiddenUidList::kFileName;
 const QString kDtdScratchName = QStringLiteral("loc_tmp.dtd");
-
-const LanguagePack &stringsOf(const OpenOptions &options)
-{
-    if (options.strings)
-        return *options.strings;
-    static const LanguagePack builtIn = [] {
-        LanguagePack p;
-        p.loadBuiltIn();
-        return p;
-    }();
-    return builtIn;
-}
 
 bool hasSuffix(const QString &name, QStringView suffix)
 {
@@ -179,35 +166,24 @@ Result<QByteArray> readEntry(zip_t *zip, zip_uint64_t index, const QString &name
 {
     using R = Result<QByteArray>;
     zipsupport::EntryRead read = zipsupport::readEntry(zip, index, {cap, maxRatio});
-    QString error;
+    Message error;
     switch (read.problem) {
     case zipsupport::EntryProblem::None:
         return std::move(read.bytes);
     case zipsupport::EntryProblem::DeclaredTooBig:
-        return R::failure(
-            QStringLiteral("Файл \"%1\" в архиве слишком велик (%2 байт, допустимо не "
-                           "больше %3): архив не открыт.")
-                .arg(name)
-                .arg(read.declaredSize)
-                .arg(cap));
+        return R::failure(Message(msg::OpenZipEntryTooLarge, name, read.declaredSize, cap));
     case zipsupport::EntryProblem::TooCompressed:
-        return R::failure(
-            QStringLiteral("Файл \"%1\" в архиве сжат более чем в %2 раз (так сжимают "
-                           "только zip-бомбы): архив не открыт.")
-                .arg(name)
-                .arg(maxRatio));
+        return R::failure(Message(msg::OpenZipBomb, name, QString::number(maxRatio)));
     case zipsupport::EntryProblem::InflatesTooBig:
-        error = QStringLiteral("распаковывается больше %1 байт").arg(cap);
+        error = Message(msg::OpenUnpacksTooMuch, cap);
         break;
     case zipsupport::EntryProblem::WrongSize:
-        error = QStringLiteral("распаковывается не в объявленные %1 байт").arg(read.declaredSize);
+        error = Message(msg::OpenUnpacksWrongSize, read.declaredSize);
         break;
     case zipsupport::EntryProblem::Unreadable:
-        return R::failure(
-            QStringLiteral("Не удалось прочитать \"%1\" из архива: %2").arg(name, read.reason));
+        return R::failure(Message(msg::OpenZipEntryReadFailed, name, read.reason));
     }
-    return R::failure(QStringLiteral("Не удалось прочитать \"%1\" из архива: %2. Архив не открыт.")
-                          .arg(name, error));
+    return R::failure(Message(msg::OpenZipEntryUnreadable, name, error));
 }
 
 } // namespace
@@ -314,7 +290,7 @@ HiddenCompanion loadHiddenCompanion(const QString &menuPath, MenuDialect dialect
             c.origin = HiddenCompanion::Origin::File;
             return c;
         }
-        c.error = read.error();
+        c.error = read.message();
     } else {
         c.chooseByHandDue = true;
     }
@@ -355,9 +331,7 @@ Result<ZipContents> readZipArchive(const QString &archivePath, const QString &te
     const zipsupport::ReadArchive zip(
         zip_open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY, &code));
     if (!zip)
-        return R::failure(QStringLiteral("Не удалось открыть архив \"%1\": %2. Архив повреждён или "
-                                         "не является zip-архивом.")
-                              .arg(shown, zipErrorText(code)));
+        return R::failure(Message(msg::OpenZipBroken, shown, zipErrorText(code)));
 
     ZipContents out;
     std::unique_ptr<QTemporaryDir> staging;
@@ -370,8 +344,8 @@ Result<ZipContents> readZipArchive(const QString &archivePath, const QString &te
         zip_stat_init(&st);
         if (zip_stat_index(zip.get(), zip_uint64_t(i), ZIP_FL_ENC_GUESS, &st) != 0 ||
             !(st.valid & ZIP_STAT_NAME) || !st.name)
-            return R::failure(QStringLiteral("Архив \"%1\" повреждён: %2")
-                                  .arg(shown, QString::fromUtf8(zip_strerror(zip.get()))));
+            return R::failure(
+                Message(msg::OpenZipDamaged, shown, QString::fromUtf8(zip_strerror(zip.get()))));
         const QString name = QString::fromUtf8(st.name);
         if (name.endsWith(u'/') || name.endsWith(u'\\'))
             continue; // a folder
@@ -381,8 +355,7 @@ Result<ZipContents> readZipArchive(const QString &archivePath, const QString &te
         if (kind == EntryKind::Other)
             continue;
         if (isUnsafeEntryName(name)) {
-            out.skipped
-                << QStringLiteral("Пропущен \"%1\": путь ведёт за пределы архива.").arg(name);
+            out.skipped << Message(msg::OpenZipSkippedOutside, name);
             continue;
         }
         QString language;
@@ -391,9 +364,7 @@ Result<ZipContents> readZipArchive(const QString &archivePath, const QString &te
                 continue;
             language = dtdLanguageCode(name);
             if (language.isEmpty()) {
-                out.skipped << QStringLiteral("Пропущен \"%1\": имя папки языка должно состоять из "
-                                              "2 или 3 цифр.")
-                                   .arg(name);
+                out.skipped << Message(msg::OpenZipSkippedLanguage, name);
                 continue;
             }
         }
@@ -403,7 +374,7 @@ Result<ZipContents> readZipArchive(const QString &archivePath, const QString &te
         Result<QByteArray> bytes =
             readEntry(zip.get(), zip_uint64_t(i), name, cap, limits.maxRatio);
         if (!bytes)
-            return R::failure(bytes.error());
+            return R::failure(bytes.status());
 
         switch (kind) {
         case EntryKind::Menu:
@@ -422,18 +393,14 @@ Result<ZipContents> readZipArchive(const QString &archivePath, const QString &te
                 staging = std::make_unique<QTemporaryDir>(
                     platform::joinPath(tempFolder, QStringLiteral("zipimport-XXXXXX")));
                 if (!staging->isValid())
-                    return R::failure(
-                        QStringLiteral("Не удалось создать временную папку в \"%1\": %2")
-                            .arg(QDir::toNativeSeparators(tempFolder), staging->errorString()));
+                    return R::failure(Message(msg::OpenTempFolderFailed,
+                                              QDir::toNativeSeparators(tempFolder),
+                                              staging->errorString()));
             }
             // A later entry of the same language replaces the earlier one.
             const QString staged = staging->filePath(QString::number(i) + QStringLiteral(".dtd"));
-            QFile f(staged);
-            if (!f.open(QIODevice::WriteOnly) || f.write(bytes.value()) != bytes.value().size() ||
-                !f.flush())
-                return R::failure(QStringLiteral("Не удалось записать \"%1\": %2")
-                                      .arg(QDir::toNativeSeparators(staged), f.errorString()));
-            f.close();
+            if (Status written = textcodec::writeFileAtomically(staged, bytes.value()); !written)
+                return R::failure(written);
             if (!stagedByCode.contains(language))
                 codes << language;
             stagedByCode.insert(language, staged);
@@ -449,12 +416,10 @@ Result<ZipContents> readZipArchive(const QString &archivePath, const QString &te
         const QString folder = platform::joinPath(tempFolder, language);
         const QString target = platform::joinPath(folder, kDtdScratchName);
         if (!QDir().mkpath(folder) || !isInsideRoots(target, {tempFolder}))
-            return R::failure(QStringLiteral("Не удалось создать папку \"%1\".")
-                                  .arg(QDir::toNativeSeparators(folder)));
+            return R::failure(Message(msg::OpenFolderFailedDot, QDir::toNativeSeparators(folder)));
         QFile::remove(target);
         if (!QFile::rename(stagedByCode.value(language), target))
-            return R::failure(QStringLiteral("Не удалось записать \"%1\".")
-                                  .arg(QDir::toNativeSeparators(target)));
+            return R::failure(Message(msg::OpenWriteFailedDot, QDir::toNativeSeparators(target)));
         out.dtdPaths << target;
         out.dtdCodes << language;
     }
@@ -465,8 +430,6 @@ Result<ZipContents> readZipArchive(const QString &archivePath, const QString &te
 
 OpenResult loadTarget(const OpenTarget &target, const OpenOptions &options)
 {
-    // The interface strings are read only when a message needs them.
-    const auto strings = [&options]() -> const LanguagePack & { return stringsOf(options); };
     OpenResult r;
     r.target = target;
     r.historyPaths << target.path;
@@ -499,12 +462,19 @@ OpenResult loadTarget(const OpenTarget &target, const OpenOptions &options)
     };
 
     switch (target.route) {
-    case OpenRoute::Missing:
-        r.status = Status::failure(strings().str(0) + QStringLiteral("\n\r") + strings().str(1));
+    case OpenRoute::Missing: {
+        // The reason a shell user can act on; the editor then offers its
+        // open window.
+        const QFileInfo fi(target.path);
+        const QString shown = QDir::toNativeSeparators(target.path);
+        r.status = Status::failure(target.path.isEmpty() ? Message(msg::OpenNoFileChosen)
+                                   : fi.exists()         ? Message(msg::NotARegularFile, shown)
+                                                         : Message(msg::FileNotFound, shown));
         r.offerOpenWindow = true;
         break;
+    }
     case OpenRoute::NothingFound:
-        r.status = Status::failure(strings().str(40));
+        r.status = Status::failure(Message(msg::OpenNothingFound));
         break;
     case OpenRoute::MenuFile:
         loadMenu(target.file);
@@ -520,8 +490,7 @@ OpenResult loadTarget(const OpenTarget &target, const OpenOptions &options)
     case OpenRoute::FolderHiddenOnly:
         r.pathBoxText = target.file;
         if (loadHiddenFile(target.file))
-            r.messages << QStringLiteral(".xml ") + strings().str(104) + QStringLiteral("\r") +
-                              QStringLiteral("Only 101F8847.TXT");
+            r.messages << Message(msg::OpenOnlyHiddenFile);
         break;
     case OpenRoute::MifFile:
     case OpenRoute::IconPicture:
@@ -533,13 +502,13 @@ OpenResult loadTarget(const OpenTarget &target, const OpenOptions &options)
         Result<ZipContents> zip =
             readZipArchive(target.file, options.tempFolder, options.zipLimits);
         if (!zip) {
-            r.status = Status::failure(zip.error());
+            r.status = zip.status();
             break;
         }
         const ZipContents &z = zip.value();
         r.messages << z.skipped;
         if (!z.hasMenu && !z.hasHidden && z.dtdPaths.isEmpty()) {
-            r.status = Status::failure(strings().str(40));
+            r.status = Status::failure(Message(msg::OpenNothingFound));
             break;
         }
         r.replacesDtdList = true;
@@ -548,6 +517,10 @@ OpenResult loadTarget(const OpenTarget &target, const OpenOptions &options)
         if (z.hasMenu) {
             if (options.fixedDialect)
                 r.menu.setMatrixDialect(options.dialect == MenuDialect::Matrix);
+            if (Status text = MenuDocument::checkText(z.menuBytes, z.menuEntry); !text) {
+                r.status = text;
+                break;
+            }
             r.menu.loadBytes(z.menuBytes, target.path, !options.fixedDialect);
             r.hasMenu = true;
         }

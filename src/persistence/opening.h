@@ -17,18 +17,16 @@
 #include <optional>
 #include <utility>
 
-class LanguagePack;
-
 namespace opening {
 
 enum class OpenRoute {
-    Missing,          // nothing under the path: interface strings 0 and 1, then the open window
-    MenuFile,         // any file not routed below: a menu XML
-    HiddenUidFile,    // any ".txt": the hidden-UID editor; the menu stays
-    MifFile,          // ".mif": the MIF manager opens it
-    IconPicture,      // ".svg", ".svgb", ".nvg", ".png": the MIF manager starts a pack with it
-    ZipArchive,       // ".zip": menu, 101F8847.txt and DTD files from inside
-    FolderMenu,       // a folder whose probes found a menu file
+    Missing,       // no file or folder under the path (or not a regular file), then the open window
+    MenuFile,      // any file not routed below: a menu XML
+    HiddenUidFile, // any ".txt": the hidden-UID editor; the menu stays
+    MifFile,       // ".mif": the MIF manager opens it
+    IconPicture,   // ".svg", ".svgb", ".nvg", ".png": the MIF manager starts a pack with it
+    ZipArchive,    // ".zip": menu, 101F8847.txt and DTD files from inside
+    FolderMenu,    // a folder whose probes found a menu file
     FolderHiddenOnly, // a folder whose probes found only 101F8847.txt
     IconFolder,       // a folder of .svg/.svgb or .png files: the MIF manager loads it
     NothingFound,     // a folder without any of those files
@@ -79,7 +77,7 @@ struct HiddenCompanion
     Origin origin = Origin::Unchanged;
     HiddenUidList list; // ready to take over: text, source state, path
     QString foundPath;  // File: the file read; Template: the file that failed, if any
-    QString error;      // a companion that exists but could not be read
+    Message error;      // a companion that exists but could not be read
     // No companion was found: the window may offer to pick one by hand
     // (interface string 19). Never set after a read failure.
     bool chooseByHandDue = false;
@@ -115,7 +113,7 @@ struct ZipContents
     QStringList dtdPaths;
     QStringList dtdCodes;
     // Entries passed over (unsafe names, bad language folders); for the user.
-    QStringList skipped;
+    QList<Message> skipped;
 };
 
 // The language code of a DTD entry: the last two or three characters of its
@@ -137,8 +135,6 @@ struct OpenOptions
     // The settings' "Переопределить вручную": the dialect is not detected.
     bool fixedDialect = false;
     MenuDialect dialect = MenuDialect::Matrix;
-    // Interface strings; the built-in ones when null.
-    const LanguagePack *strings = nullptr;
     ZipLimits zipLimits;
 };
 
@@ -168,7 +164,7 @@ struct OpenResult
     QStringList dtdCodes; // the language code of each path, index by index
 
     // Messages to show, in order (one box may hold them all).
-    QStringList messages;
+    QList<Message> messages;
     // Missing: the message is a confirmation whose OK opens the open window.
     bool offerOpenWindow = false;
     // HiddenUidFile and FolderHiddenOnly: show the hidden-UID editor.

@@ -96,16 +96,11 @@ bool validLanguageCode(const QString &code)
     return true;
 }
 
-QString folderError(const QString &folder)
-{
-    return QStringLiteral("Не удалось создать папку \"%1\"").arg(shown(folder));
-}
-
 Status makeFolder(const QString &folder)
 {
     if (QFileInfo(folder).isDir() || QDir().mkpath(folder))
         return Status::success();
-    return Status::failure(folderError(folder));
+    return Status::failure(Message(msg::CannotCreateFolder, shown(folder)));
 }
 
 Status writeFileMakingFolder(const QString &path, const QByteArray &bytes)
@@ -115,40 +110,41 @@ Status writeFileMakingFolder(const QString &path, const QByteArray &bytes)
     return textcodec::writeFileAtomically(path, bytes);
 }
 
-QString dtdFailure(const DtdFile &dtd, const QString &why)
+Message dtdFailure(const DtdFile &dtd, const Message &why)
 {
-    return QStringLiteral("dtd файл языка %1 не сохранён: %2").arg(dtd.code, why);
+    return Message(msg::SaveDtdFailed, dtd.code, why);
 }
 
-QString mifFailure(const QString &entry, const QString &why)
+Message mifFailure(const QString &entry, const Message &why)
 {
-    return QStringLiteral("MIF файл %1 не сохранён: %2").arg(entry, why);
+    return Message(msg::SaveMifFailed, entry, why);
 }
 
-QString badLanguageCode()
+Message badLanguageCode()
 {
-    return QStringLiteral("недопустимое имя папки языка");
+    return Message(msg::SaveBadLanguageFolder);
 }
 
-QString badMifPath()
+Message badMifPath()
 {
-    return QStringLiteral("путь должен быть относительным и не выходить за пределы папки");
+    return Message(msg::SavePathOutside);
 }
 
 // The staged bytes of one MIF list entry.
 Result<QByteArray> readStaged(const SaveCompanions &companions, const QStringList &parts)
 {
+    // A MIF pack of a phone holds a few megabytes of icons.
+    constexpr qint64 kMaxPackBytes = 256LL * 1024 * 1024;
     const QString path = QDir(companions.stagingFolder).filePath(parts.join(u'/'));
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return Result<QByteArray>::failure(
-            QStringLiteral("не удалось прочитать \"%1\": %2").arg(shown(path), f.errorString()));
-    return f.readAll();
+    cappedfile::CappedRead read = cappedfile::readFile(path, kMaxPackBytes);
+    if (!read)
+        return Result<QByteArray>::failure(read.message);
+    return std::move(read.bytes);
 }
 
 // Writes the DTD languages into folder/<code>/name; failures are collected.
 void writeDtds(const QList<DtdFile> &dtds, const QString &folder, const QString &name,
-               QStringList &failures)
+               QList<Message> &failures)
 {
     for (const DtdFile &dtd : dtds) {
         if (!validLanguageCode(dtd.code)) {
@@ -157,12 +153,12 @@ void writeDtds(const QList<DtdFile> &dtds, const QString &folder, const QString 
         }
         const QString path = childPath(childPath(folder, dtd.code), name);
         if (const Status s = writeFileMakingFolder(path, dtd.fileBytes()); !s)
-            failures << dtdFailure(dtd, s.error());
+            failures << dtdFailure(dtd, s.message());
     }
 }
 
 // Copies the staged MIF packs under root with their phone paths.
-void copyMifs(const SaveCompanions &companions, const QString &root, QStringList &failures)
+void copyMifs(const SaveCompanions &companions, const QString &root, QList<Message> &failures)
 {
     for (const QString &entry : companions.mifList) {
         const QStringList parts = relativeParts(entry);
@@ -172,17 +168,17 @@ void copyMifs(const SaveCompanions &companions, const QString &root, QStringList
         }
         const Result<QByteArray> bytes = readStaged(companions, parts);
         if (!bytes) {
-            failures << mifFailure(entry, bytes.error());
+            failures << mifFailure(entry, bytes.message());
             continue;
         }
         if (const Status s = writeFileMakingFolder(childPath(root, parts), bytes.value()); !s)
-            failures << mifFailure(entry, s.error());
+            failures << mifFailure(entry, s.message());
     }
 }
 
 // The list a conversion replaced, into folder (the hidden-UID file's).
 void writeKeptHiddenList(const SaveCompanions &companions, const QString &folder,
-                         QStringList &failures)
+                         QList<Message> &failures)
 {
     if (companions.keptHiddenList.isEmpty())
         return;
@@ -190,20 +186,20 @@ void writeKeptHiddenList(const SaveCompanions &companions, const QString &folder
     if (const Status s =
             writeFileMakingFolder(path, HiddenUidList::toByteForm(companions.keptHiddenList));
         !s)
-        failures << s.error();
+        failures << s.message();
 }
 
 SaveReport nothingToSave()
 {
     SaveReport report;
-    report.status = Status::failure(kNothingToSave);
+    report.status = Status::failure(Message(msg::SaveNothing));
     return report;
 }
 
-SaveReport notSaved(const QString &why)
+SaveReport notSaved(const Status &why)
 {
     SaveReport report;
-    report.status = Status::failure(QStringLiteral("Файл меню не сохранён.\r\n") + why);
+    report.status = Status::failure(Message(msg::SaveMenuNotSavedBecause, why.message()));
     return report;
 }
 
@@ -247,9 +243,9 @@ struct ArchiveParts
     }
 };
 
-QString archiveError(const QString &shownPath, const QString &why)
+Message archiveError(const QString &shownPath, const QString &why)
 {
-    return QStringLiteral("Не удалось создать архив \"%1\": %2").arg(shownPath, why);
+    return Message(msg::SaveZipNotCreated, shownPath, why);
 }
 
 // A name of an archive entry compared without regard to letter case or to
@@ -392,8 +388,7 @@ Result<QByteArray> readOldArchive(const QString &zipPath, const QString &shownPa
     cappedfile::CappedRead read = cappedfile::readFile(zipPath, kMaxArchiveBytes);
     if (!read)
         return Result<QByteArray>::failure(
-            QStringLiteral("Архив \"%1\" не прочитан, его файлы не были бы сохранены: %2")
-                .arg(shownPath, read.text()));
+            Message(msg::SaveZipOldUnreadable, shownPath, read.message));
     return std::move(read.bytes);
 }
 
@@ -442,10 +437,10 @@ Status writeArchive(const QString &zipPath, const QList<ArchiveEntry> &entries,
     kept = 0;
     const QString shownPath = shown(zipPath);
     if (QFileInfo(zipPath).isDir())
-        return Status::failure(QStringLiteral("\"%1\" — это папка").arg(shownPath));
+        return Status::failure(Message(msg::SaveIsFolder, shownPath));
     Result<QByteArray> old = readOldArchive(zipPath, shownPath);
     if (!old)
-        return Status::failure(old.error());
+        return old.status();
     const QByteArray oldBytes = old.take();
 
     ArchiveParts parts;
@@ -485,9 +480,7 @@ Status writeArchive(const QString &zipPath, const QList<ArchiveEntry> &entries,
     } else if (!parts.archive && !oldBytes.isEmpty()) {
         const QString why = QString::fromUtf8(zip_error_strerror(&error));
         zip_error_fini(&error);
-        return Status::failure(
-            QStringLiteral("Архив \"%1\" повреждён, его файлы не были бы сохранены: %2")
-                .arg(shownPath, why));
+        return Status::failure(Message(msg::SaveZipOldDamaged, shownPath, why));
     }
     if (!parts.archive) {
         const QString why = QString::fromUtf8(zip_error_strerror(&error));
@@ -559,12 +552,9 @@ Status writeArchive(const QString &zipPath, const QList<ArchiveEntry> &entries,
     // damaged archive can give one that does not open. Such a save is
     // refused and the old archive stays as it is.
     if (const QString problem = archiveProblem(bytes); !problem.isEmpty())
-        return Status::failure(
-            QStringLiteral("Архив \"%1\" повреждён, его файлы не были бы сохранены: %2")
-                .arg(shownPath, problem));
+        return Status::failure(Message(msg::SaveZipOldDamaged, shownPath, problem));
     if (const Status s = textcodec::writeFileAtomically(zipPath, bytes); !s)
-        return Status::failure(
-            QStringLiteral("Не удалось записать архив \"%1\": %2").arg(shownPath, s.error()));
+        return Status::failure(Message(msg::SaveZipNotWritten, shownPath, s.message()));
     kept = int(count - replaced.size());
     return Status::success();
 }
@@ -595,22 +585,29 @@ QByteArray DtdFile::fileBytes() const
     return bytes.isEmpty() ? dtdFileBytes(lines) : bytes;
 }
 
-QString keptEntriesNotice(int kept)
+Message keptEntriesNotice(int kept)
 {
-    return QStringLiteral("Файлов архива сохранено без изменений: %1").arg(kept);
+    return Message(msg::SaveZipEntriesKept, kept);
 }
 
-QString SaveReport::userMessage() const
+Message hiddenUidQuestion()
+{
+    return Message(msg::SaveHiddenUidQuestion);
+}
+
+Message hiddenUidUnsavedQuestion()
+{
+    return Message(msg::SaveHiddenUidUnsaved);
+}
+
+QList<Message> SaveReport::userMessage() const
 {
     if (!status)
-        return status.error();
-    QStringList parts;
-    if (!notice.isEmpty())
-        parts << notice;
+        return {status.message()};
+    QList<Message> lines = notice;
     if (!failures.isEmpty())
-        parts << QStringLiteral("Не удалось сохранить:\r\n") +
-                     failures.join(QStringLiteral("\r\n"));
-    return parts.join(QStringLiteral("\r\n\r\n"));
+        lines << Message(msg::SaveFailuresHeading) << failures;
+    return lines;
 }
 
 QString FileProposal::nameFilter() const
@@ -787,12 +784,12 @@ SaveReport saveFolderStructure(MenuDocument &document, HiddenUidList &hidden,
     const QString content = childPath(
         privateFolder, {document.isMatrix() ? kMatrixFolder : kAppshellFolderLower, kContent});
     if (const Status made = makeFolder(content); !made)
-        return notSaved(made.error());
+        return notSaved(made);
 
     // The menu file first: when it cannot be written nothing else is.
     const QString menuPath = childPath(content, menuFileName(document));
     if (const Status s = textcodec::writeFileAtomically(menuPath, menuFileBytes(document)); !s)
-        return notSaved(s.error());
+        return notSaved(s);
     SaveReport report;
     markSaved(document, menuPath, report);
 
@@ -800,7 +797,7 @@ SaveReport saveFolderStructure(MenuDocument &document, HiddenUidList &hidden,
     if (hidden.isChanged()) {
         const QString path = childPath(privateFolder, {kHiddenFolder, kHiddenFile});
         if (const Status s = hidden.saveFile(path); !s)
-            report.failures << s.error();
+            report.failures << s.message();
     }
     writeKeptHiddenList(companions, childPath(privateFolder, kHiddenFolder), report.failures);
     writeDtds(companions.dtds, content, dtdFileName(document), report.failures);
@@ -854,18 +851,18 @@ SaveReport saveZipArchive(MenuDocument &document, HiddenUidList &hidden,
         if (bytes)
             entries.append({Kind::Pack, parts.join(u'/'), {{bytes.take()}}, {}, parts.join(u'/')});
         else
-            report.failures << mifFailure(entry, bytes.error());
+            report.failures << mifFailure(entry, bytes.message());
     }
 
     int kept = 0;
     if (const Status s =
             writeArchive(target, entries, menuFileName(document), dtdFileName(document), kept);
         !s)
-        return notSaved(s.error());
+        return notSaved(s);
     markSaved(document, target, report);
     report.keptEntries = kept;
     if (kept > 0)
-        report.notice = keptEntriesNotice(kept);
+        report.notice << keptEntriesNotice(kept);
     if (writeHidden)
         hidden.markSaved();
     return report;
@@ -879,19 +876,18 @@ SaveReport savePlainXml(MenuDocument &document, HiddenUidList &hidden,
         return nothingToSave();
     const QString target = withDefaultExtension(xmlPath, QStringLiteral("xml"));
     if (QFileInfo(target).isDir())
-        return notSaved(QStringLiteral("\"%1\" — это папка").arg(shown(target)));
+        return notSaved(Status::failure(Message(msg::SaveIsFolder, shown(target))));
     if (const Status s = textcodec::writeFileAtomically(target, menuFileBytes(document)); !s)
-        return notSaved(s.error());
+        return notSaved(s);
     SaveReport report;
     markSaved(document, target, report);
-    report.notice = QStringLiteral("XML Файл меню сохранен в ") + shown(target);
+    report.notice << Message(msg::SaveXmlSaved, shown(target));
 
     const QString folder = QFileInfo(target).absolutePath();
     if (!companions.dtds.isEmpty()) {
         const QString dtdRoot = childPath(folder, kDtdFolder);
         writeDtds(companions.dtds, dtdRoot, dtdFileName(document), report.failures);
-        report.notice += QStringLiteral("\r\ndtd файлы локализации сохранены в: ") +
-                         shown(dtdRoot + QLatin1Char('/'));
+        report.notice << Message(msg::SaveDtdsSaved, shown(dtdRoot + QLatin1Char('/')));
     }
 
     if (!companions.mifList.isEmpty()) {
@@ -907,8 +903,8 @@ SaveReport savePlainXml(MenuDocument &document, HiddenUidList &hidden,
         }
         copyMifs(companions, root, report.failures);
         const QString rootSlash = root.endsWith(u'/') ? root : root + QLatin1Char('/');
-        report.notice += QStringLiteral("\rMIF файлы сохранены в ") +
-                         shown(childPath(rootSlash, kResource) + QLatin1Char('/'));
+        report.notice << Message(msg::SaveMifsSaved,
+                                 shown(childPath(rootSlash, kResource) + QLatin1Char('/')));
     }
 
     if (hidden.isChanged()) {
@@ -921,7 +917,7 @@ SaveReport savePlainXml(MenuDocument &document, HiddenUidList &hidden,
             if (const Status s =
                     saveHiddenUidFile(hidden, childPath(place.absolutePath(), place.fileName()));
                 !s)
-                report.failures << s.error();
+                report.failures << s.message();
         }
     }
     writeKeptHiddenList(companions,

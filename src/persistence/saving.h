@@ -25,24 +25,16 @@ namespace saving {
 
 enum class SaveForm { FolderStructure, ZipArchive, PlainXml };
 
-inline const QString kNothingToSave = QStringLiteral("Нечего сохранять");
 inline const QString kModifiedComment = QStringLiteral("<!--This file modified by Quillon-->");
 inline const QString kMatrixZipName = QStringLiteral("My_MatrixMenu.zip");
 inline const QString kAppshellZipName = QStringLiteral("My_AppShellMenu.zip");
 // Asked after a plain XML save when the hidden-UID file has changed (OK, Cancel);
 // OK runs the hidden-UID editor's own save.
-inline const QString kHiddenUidQuestion =
-    QStringLiteral("Во время работы программы был сгенерирован спец. файл\r\n"
-                   "который определяет скрытие иконок из меню.\r\n"
-                   "Хотите сохранить его? \r\n"
-                   "файл следует положить по соответствующему пути\r\n"
-                   "\"!\\Private\\10202be9\\101F8847.txt\"");
+Message hiddenUidQuestion();
 
 // Asked before opening a hidden-UID file over unsaved edits of the hidden-UID
 // text (Yes, No, Cancel); the menu is not replaced, so it is not asked about.
-inline const QString kHiddenUidUnsavedQuestion =
-    QStringLiteral("Список скрытых UID (101F8847.txt) был изменён но не сохранён \r"
-                   "Сохранить?");
+Message hiddenUidUnsavedQuestion();
 
 // One localisation language to write: its code (the language folder's name,
 // such as 01 or 101) and the DTD file's lines.
@@ -62,7 +54,7 @@ struct DtdFile
 };
 
 // The zip form's notice when it kept entries of the archive it saved over.
-QString keptEntriesNotice(int kept);
+Message keptEntriesNotice(int kept);
 
 // What is written besides the menu text.
 struct SaveCompanions
@@ -81,24 +73,26 @@ struct [[nodiscard]] SaveReport
 {
     // Success: the menu file or archive was written (only then is the
     // modified flag clear). Failure: nothing was saved, and the message is
-    // kNothingToSave or the write error.
-    Status status = Status::failure(QString());
+    // SaveNothing or the write error.
+    Status status = Status::failure(Message(msg::SaveNothing));
     // What the path box shows afterwards: the menu file or the archive.
     QString path;
-    // The plain XML form's notice; empty for the other forms.
-    QString notice;
+    // The notice lines: where the plain XML form wrote, what the zip form
+    // kept; empty when there is nothing to tell.
+    QList<Message> notice;
     // Companions that could not be written (DTD languages, MIF packs, the
-    // hidden-UID file), one line each.
-    QStringList failures;
+    // hidden-UID file), one each.
+    QList<Message> failures;
     // Plain XML form: the hidden-UID file changed and nobody named a place for
-    // it, so the window asks kHiddenUidQuestion and on OK runs the editor's save.
+    // it, so the window asks hiddenUidQuestion() and on OK runs the editor's save.
     bool askToSaveHiddenUids = false;
     // Zip form: the entries of the archive saved over that this save did not
     // write and kept as they were (0 for a new archive).
     int keptEntries = 0;
 
-    // The one message the window shows after the save; empty when none is due.
-    QString userMessage() const;
+    // The lines of the one message the window shows after the save; empty
+    // when none is due.
+    QList<Message> userMessage() const;
 };
 
 // Folder structure wins over zip; both off gives plain XML.
@@ -149,7 +143,7 @@ struct FileProposal
 FileProposal proposeZipTarget(const MenuDocument &document);
 FileProposal proposeXmlTarget(const MenuDocument &document);
 
-// The three forms. Each refuses an empty document with kNothingToSave, writes
+// The three forms. Each refuses an empty document with SaveNothing, writes
 // the menu file (or archive) first and stops when that fails, leaving the old
 // file whole and the modified flag as it was. On success the document's path
 // becomes the written file and its modified flag is cleared.

@@ -1,5 +1,7 @@
 #include "persistence/startup.h"
 
+#include "base/cappedfile.h"
+#include "base/textcodec.h"
 #include "document/appnamedatabase.h"
 #include "persistence/settingsfile.h"
 #include "persistence/tempfolders.h"
@@ -8,6 +10,9 @@
 #include <QFileInfo>
 
 namespace {
+
+// The defaults are packs and name lists of a few hundred kilobytes.
+constexpr qint64 kMaxDefaultFileBytes = 16LL * 1024 * 1024;
 
 bool hasFileCaseInsensitive(const QStringList &entries, const QString &name)
 {
@@ -20,15 +25,25 @@ bool hasFileCaseInsensitive(const QStringList &entries, const QString &name)
 
 // Top-level files of the defaults (a language pack, for instance) join a
 // new data folder before its interface language is chosen.
-void copyMissingDefaults(const QString &dataFolder, const QString &root, QStringList &problems)
+void copyMissingDefaults(const QString &dataFolder, const QString &root, QList<Message> &problems)
 {
     const QStringList present = QDir(dataFolder).entryList(QDir::Files | QDir::Dirs | QDir::Hidden);
     const QStringList defaults = QDir(root).entryList(QDir::Files, QDir::Name | QDir::IgnoreCase);
     for (const QString &name : defaults) {
         if (hasFileCaseInsensitive(present, name))
             continue;
-        if (!QFile::copy(QDir(root).filePath(name), QDir(dataFolder).filePath(name)))
-            problems << QStringLiteral("Cannot copy \"%1\" into the data folder").arg(name);
+        // Written whole or not at all: a half-copied pack or list would be
+        // taken for the user's own file on the next start and never replaced.
+        const cappedfile::CappedRead read =
+            cappedfile::readFile(QDir(root).filePath(name), kMaxDefaultFileBytes);
+        if (!read) {
+            problems << Message(msg::StartupCannotCopy, name, read.message);
+            continue;
+        }
+        if (Status written =
+                textcodec::writeBytesAtomically(QDir(dataFolder).filePath(name), read.bytes);
+            !written)
+            problems << Message(msg::StartupCannotCopy, name, written.message());
     }
 }
 
@@ -68,12 +83,12 @@ StartupReport prepareDataFolder(const QString &dataFolder, InstanceTempFolder &t
 {
     StartupReport report;
     if (!QFileInfo(dataFolder).isDir() && !QDir().mkpath(dataFolder))
-        report.writeProblems
-            << QStringLiteral("Cannot create the data folder \"%1\"").arg(dataFolder);
+        report.writeProblems << Message(msg::StartupCannotCreateDataFolder,
+                                        QDir::toNativeSeparators(dataFolder));
 
     report.cleanupFailures = tempfolders::removeStaleTempFolders(dataFolder).failures;
     if (const Status created = temp.create(dataFolder); !created)
-        report.writeProblems << created.error();
+        report.writeProblems << created.message();
 
     QString starter;
     if (!defaults.root.isEmpty() && !seeded(dataFolder) && QFileInfo(dataFolder).isDir()) {

@@ -4,6 +4,9 @@
 // defaults, and a list of what could not be written.
 #pragma once
 
+#include "base/message.h"
+
+#include <QList>
 #include <QLocale>
 #include <QString>
 #include <QStringList>
@@ -13,10 +16,10 @@ class InstanceTempFolder;
 
 struct StartupReport
 {
-    // One line per file or folder that could not be written, for the user.
-    QStringList writeProblems;
+    // One message per file or folder that could not be written, for the user.
+    QList<Message> writeProblems;
     // Leftover temporary folders that could not be removed (not shown).
-    QStringList cleanupFailures;
+    QList<Message> cleanupFailures;
 };
 
 // Where a first start takes its files from: the installed defaults (files

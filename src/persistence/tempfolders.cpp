@@ -54,22 +54,21 @@ Status InstanceTempFolder::create(const QString &dataFolder)
             if (lock->error() == QLockFile::LockFailedError)
                 continue;
             return Status::failure(
-                QStringLiteral("Cannot create a temporary folder in \"%1\"").arg(dataFolder));
+                Message(msg::TempFolderFailed, QDir::toNativeSeparators(dataFolder)));
         }
         if (!QDir().mkdir(folder)) {
             lock->unlock();
             if (QFileInfo::exists(folder))
                 continue;
             return Status::failure(
-                QStringLiteral("Cannot create a temporary folder in \"%1\"").arg(dataFolder));
+                Message(msg::TempFolderFailed, QDir::toNativeSeparators(dataFolder)));
         }
         m_dataFolder = QFileInfo(dataFolder).absoluteFilePath();
         m_path = QFileInfo(folder).absoluteFilePath();
         m_lock = std::move(lock);
         return Status::success();
     }
-    return Status::failure(
-        QStringLiteral("Cannot create a temporary folder in \"%1\"").arg(dataFolder));
+    return Status::failure(Message(msg::TempFolderFailed, QDir::toNativeSeparators(dataFolder)));
 }
 
 Status InstanceTempFolder::empty()
@@ -77,7 +76,7 @@ Status InstanceTempFolder::empty()
     if (!isValid())
         return Status::success();
     if (!QFileInfo(m_path).isDir() && !QDir().mkdir(m_path))
-        return Status::failure(QStringLiteral("Cannot create \"%1\"").arg(m_path));
+        return Status::failure(Message(msg::CannotCreateFolder, QDir::toNativeSeparators(m_path)));
     const QFileInfoList entries = QDir(m_path).entryInfoList(QDir::AllEntries | QDir::Hidden |
                                                              QDir::System | QDir::NoDotAndDotDot);
     Status result;
@@ -116,7 +115,7 @@ Cleanup removeStaleTempFolders(const QString &dataFolder)
         if (s)
             out.removed << path;
         else
-            out.failures << s.error();
+            out.failures << s.message();
     };
 
     for (const QFileInfo &entry : entries) {

@@ -46,7 +46,7 @@ inline const QString kLockSuffix = QStringLiteral(".lock");
 struct Cleanup
 {
     QStringList removed;     // paths of the folders removed
-    QStringList failures;    // one line per folder that could not be removed
+    QList<Message> failures; // one per folder that could not be removed
     bool liveOwners = false; // another running editor holds a temp folder
 };
 

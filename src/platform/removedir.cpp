@@ -103,13 +103,10 @@ Status removeOwnedTree(const QString &path, const QStringList &allowedRoots)
     if (!path.isEmpty() && !given.exists() && !given.isSymLink())
         return Status::success();
     if (!isInsideRoots(path, allowedRoots))
-        return Status::failure(
-            QStringLiteral(
-                "Refusing to remove \"%1\": it is not inside a working folder of the program")
-                .arg(path));
+        return Status::failure(Message(msg::RemoveOutsideRefused, path));
     const QFileInfo fi(realLocation(path));
     QString failed;
     if (!removeTreeNoFollow(fi, failed))
-        return Status::failure(QStringLiteral("Cannot remove \"%1\"").arg(failed));
+        return Status::failure(Message(msg::CannotRemove, failed));
     return Status::success();
 }

@@ -16,12 +16,12 @@ namespace {
 class JoinedCommand : public EditCommand
 {
 public:
-    JoinedCommand(QString name, std::vector<std::unique_ptr<EditCommand>> parts)
-        : m_name(std::move(name))
+    JoinedCommand(msg::Key name, std::vector<std::unique_ptr<EditCommand>> parts)
+        : m_name(name)
         , m_parts(std::move(parts))
     {
     }
-    QString name() const override { return m_name; }
+    msg::Key name() const override { return m_name; }
     Status undo() override
     {
         for (size_t i = m_parts.size(); i-- > 0;) {
@@ -46,7 +46,7 @@ public:
     }
 
 private:
-    QString m_name;
+    msg::Key m_name;
     std::vector<std::unique_ptr<EditCommand>> m_parts;
 };
 
@@ -60,7 +60,7 @@ void EditHistory::pushBarrier(std::unique_ptr<EditCommand> barrier)
         m_cleanIndex = m_index;
 }
 
-bool EditHistory::joinFrom(int position, const QString &name)
+bool EditHistory::joinFrom(int position, msg::Key name)
 {
     if (position < 0 || position >= m_index)
         return false;
@@ -80,20 +80,20 @@ bool EditHistory::joinFrom(int position, const QString &name)
     return true;
 }
 
-QString EditHistory::undoName() const
+Message EditHistory::undoName() const
 {
-    return canUndo() ? m_commands[size_t(m_index - 1)]->name() : QString();
+    return canUndo() ? Message(m_commands[size_t(m_index - 1)]->name()) : Message();
 }
 
-QString EditHistory::redoName() const
+Message EditHistory::redoName() const
 {
-    return canRedo() ? m_commands[size_t(m_index)]->name() : QString();
+    return canRedo() ? Message(m_commands[size_t(m_index)]->name()) : Message();
 }
 
 Status EditHistory::undo()
 {
     if (!canUndo())
-        return Status::failure(QStringLiteral("Нечего отменять"));
+        return Status::failure(Message(msg::UndoNothing));
     if (Status s = m_commands[size_t(m_index - 1)]->undo(); !s)
         return s;
     --m_index;
@@ -103,7 +103,7 @@ Status EditHistory::undo()
 Status EditHistory::redo()
 {
     if (!canRedo())
-        return Status::failure(QStringLiteral("Нечего повторять"));
+        return Status::failure(Message(msg::UndoNothingToRedo));
     if (Status s = m_commands[size_t(m_index)]->redo(); !s)
         return s;
     ++m_index;
@@ -128,7 +128,7 @@ bool EditHistory::discardFrom(int position)
     return true;
 }
 
-bool EditHistory::combineFrom(int position, const QString &name)
+bool EditHistory::combineFrom(int position, msg::Key name)
 {
     if (position < 0 || position > m_index)
         return false;

@@ -18,7 +18,7 @@ class EditCommand
 public:
     virtual ~EditCommand() = default;
     // The edit's name as the Edit menu shows it ("Удаление", ...).
-    virtual QString name() const = 0;
+    virtual msg::Key name() const = 0;
     [[nodiscard]] virtual Status undo() = 0;
     [[nodiscard]] virtual Status redo() = 0;
 };
@@ -26,29 +26,30 @@ public:
 // The names of the edits, as the windows show them after "Отменить" and
 // "Повторить".
 namespace editnames {
-inline const QString kCreateFolder = QStringLiteral("Создание папки");
-inline const QString kCreateShortcut = QStringLiteral("Создание ярлыка");
-inline const QString kCreateUrl = QStringLiteral("Создание ссылки");
-inline const QString kDelete = QStringLiteral("Удаление");
-inline const QString kMove = QStringLiteral("Перемещение");
-inline const QString kReorder = QStringLiteral("Изменение порядка");
-inline const QString kRename = QStringLiteral("Переименование");
-inline const QString kRenameWithEntities = QStringLiteral("Переименование с определителями");
-inline const QString kEntityTexts = QStringLiteral("Изменение имён в dtd");
-inline const QString kTextApply = QStringLiteral("Правка текста");
-inline const QString kProperties = QStringLiteral("Свойства");
-inline const QString kHiding = QStringLiteral("Скрытие");
-inline const QString kHiddenList = QStringLiteral("Правка списка скрытых UID");
-inline const QString kHiddenTemplate = QStringLiteral("Шаблон списка скрытых UID");
-inline const QString kHiddenUids = QStringLiteral("Изменение списка скрытых");
-inline const QString kConvert = QStringLiteral("Конвертирование");
-inline const QString kClean = QStringLiteral("Чистка");
-inline const QString kNewLanguage = QStringLiteral("Новый язык");
-inline const QString kAddLanguageFile = QStringLiteral("Добавление языка");
-inline const QString kLanguageText = QStringLiteral("Правка языка");
-inline const QString kRemoveLanguage = QStringLiteral("Удаление языка");
-inline const QString kForcedSave = QStringLiteral("Принудительное сохранение языка");
-inline const QString kSynchronised = QStringLiteral("синхронизация переписала uids.txt");
+// The names the history shows for its steps (and the barrier reason).
+inline constexpr msg::Key kCreateFolder = msg::UndoCreateFolder;
+inline constexpr msg::Key kCreateShortcut = msg::UndoCreateShortcut;
+inline constexpr msg::Key kCreateUrl = msg::UndoCreateUrl;
+inline constexpr msg::Key kDelete = msg::UndoDelete;
+inline constexpr msg::Key kMove = msg::UndoMove;
+inline constexpr msg::Key kReorder = msg::UndoReorder;
+inline constexpr msg::Key kRename = msg::UndoRename;
+inline constexpr msg::Key kRenameWithEntities = msg::UndoRenameWithEntities;
+inline constexpr msg::Key kEntityTexts = msg::UndoEntityTexts;
+inline constexpr msg::Key kTextApply = msg::UndoTextApply;
+inline constexpr msg::Key kProperties = msg::UndoProperties;
+inline constexpr msg::Key kHiding = msg::UndoHiding;
+inline constexpr msg::Key kHiddenList = msg::UndoHiddenList;
+inline constexpr msg::Key kHiddenTemplate = msg::UndoHiddenTemplate;
+inline constexpr msg::Key kHiddenUids = msg::UndoHiddenUids;
+inline constexpr msg::Key kConvert = msg::UndoConvert;
+inline constexpr msg::Key kClean = msg::UndoClean;
+inline constexpr msg::Key kNewLanguage = msg::UndoNewLanguage;
+inline constexpr msg::Key kAddLanguageFile = msg::UndoAddLanguageFile;
+inline constexpr msg::Key kLanguageText = msg::UndoLanguageText;
+inline constexpr msg::Key kRemoveLanguage = msg::UndoRemoveLanguage;
+inline constexpr msg::Key kForcedSave = msg::UndoForcedSave;
+inline constexpr msg::Key kSynchronised = msg::UndoSynchronised;
 } // namespace editnames
 
 class EditHistory
@@ -65,8 +66,8 @@ public:
     bool canUndo() const { return m_index > 0; }
     bool canRedo() const { return m_index < count(); }
     // Names of the commands the next undo and redo would run; empty when none.
-    QString undoName() const;
-    QString redoName() const;
+    Message undoName() const;
+    Message redoName() const;
 
     // Runs the command below the position and steps back; on failure the
     // position stays and the message comes back.
@@ -87,7 +88,7 @@ public:
     // The commands from position up to the current one become one command
     // named name (undone and redone as one step). False when position is
     // not below the current one.
-    bool joinFrom(int position, const QString &name);
+    bool joinFrom(int position, msg::Key name);
     bool isClean() const { return m_cleanIndex == m_index; }
 
     int count() const { return int(m_commands.size()); }
@@ -101,7 +102,7 @@ public:
     // command named name (the steps of one dialog, which the user undoes as
     // one edit). Refused (false) above the current position; nothing
     // happens when fewer than two commands are there.
-    [[nodiscard]] bool combineFrom(int position, const QString &name);
+    [[nodiscard]] bool combineFrom(int position, msg::Key name);
 
 private:
     std::vector<std::unique_ptr<EditCommand>> m_commands;

@@ -73,7 +73,7 @@ struct Session::LanguageChange
 // after (its ranges are true again once the texts are put back).
 struct Session::EditRecord
 {
-    QString name;
+    msg::Key name = msg::KeyCount;
     bool menuChanged = false;
     int position = 0;
     QString removed;  // the text before the edit at position
@@ -106,23 +106,32 @@ struct Session::EditRecord
 
 namespace {
 
+// Several problems as one message, in order.
+Message joined(const QList<Message> &problems)
+{
+    Message all = problems.value(0);
+    for (qsizetype i = 1; i < problems.size(); ++i)
+        all = Message(msg::SessionProblems, all, problems.at(i));
+    return all;
+}
+
 // Where undo cannot go: undo stops here and says why; redo passes.
 class BarrierCommand : public EditCommand
 {
 public:
-    explicit BarrierCommand(QString reason)
-        : m_reason(std::move(reason))
+    explicit BarrierCommand(msg::Key reason)
+        : m_reason(reason)
     {
     }
-    QString name() const override { return m_reason; }
+    msg::Key name() const override { return m_reason; }
     Status undo() override
     {
-        return Status::failure(QStringLiteral("Отмена невозможна дальше: %1").arg(m_reason));
+        return Status::failure(Message(msg::SessionUndoBarrier, Message(m_reason)));
     }
     Status redo() override { return Status::success(); }
 
 private:
-    QString m_reason;
+    msg::Key m_reason;
 };
 
 } // namespace
@@ -135,7 +144,7 @@ public:
         , m_record(std::move(record))
     {
     }
-    QString name() const override { return m_record.name; }
+    msg::Key name() const override { return m_record.name; }
     Status undo() override { return m_session.applyRecord(m_record, true); }
     Status redo() override { return m_session.applyRecord(m_record, false); }
 
@@ -260,11 +269,10 @@ OpenReport Session::open(const opening::OpenTarget &target, View view)
     options.tempFolder = m_temp ? m_temp->path() : QString();
     options.fixedDialect = m_fixedDialect;
     options.dialect = m_document.dialect();
-    options.strings = m_strings;
     report.opened = opening::loadTarget(target, options);
     report.status = report.opened.status;
     if (!report.status) {
-        report.messages << report.status.error();
+        report.messages << report.status.message();
         return report;
     }
 
@@ -293,7 +301,7 @@ OpenReport Session::open(const opening::OpenTarget &target, View view)
     }
     report.messages = report.opened.messages;
     if (!report.languages)
-        report.messages << report.languages.error();
+        report.messages << report.languages.message();
     for (const DtdLanguage &l : m_dtd.languages())
         report.languageNumbers << l.number;
 
@@ -403,12 +411,13 @@ Status Session::saveInPlace()
     const Announcing announcing(*this);
     announce(SessionChange::History | SessionChange::Languages | SessionChange::HiddenText);
     if (m_document.path().isEmpty())
-        return Status::failure(saving::kNothingToSave);
+        return Status::failure(Message(msg::SaveNothing));
     const Status written =
         textcodec::writeFileAtomically(m_document.path(), saving::menuFileBytes(m_document.text()));
     if (!written)
-        return Status::failure(
-            QStringLiteral("\"%1\" не записан: %2").arg(m_document.path(), written.error()));
+        return Status::failure(Message(msg::SessionNotWritten,
+                                       QDir::toNativeSeparators(m_document.path()),
+                                       written.message()));
     m_document.setModified(false);
     m_history.setClean();
     if (Status saved = saveLanguagesInPlace(); !saved)
@@ -433,20 +442,20 @@ Status Session::saveLanguagesInPlace()
         if (Status saved = m_dtd.saveLanguage(i); !saved)
             return saved;
     }
-    if (const QStringList failed = deleteRemovedLanguageFiles(); !failed.isEmpty())
-        return Status::failure(failed.join(QLatin1Char('\n')));
+    if (const QList<Message> failed = deleteRemovedLanguageFiles(); !failed.isEmpty())
+        return Status::failure(joined(failed));
     return Status::success();
 }
 
-QStringList Session::deleteRemovedLanguageFiles()
+QList<Message> Session::deleteRemovedLanguageFiles()
 {
-    QStringList failures;
+    QList<Message> failures;
     for (const QString &path : std::as_const(m_filesToDelete)) {
         // A language added again under that path keeps its file.
         const bool inUse = std::any_of(m_dtd.languages().begin(), m_dtd.languages().end(),
                                        [&](const DtdLanguage &l) { return l.path == path; });
         if (!inUse && QFile::exists(path) && !QFile::remove(path))
-            failures << QStringLiteral("\"%1\" не удалён").arg(path);
+            failures << Message(msg::SessionNotDeleted, QDir::toNativeSeparators(path));
     }
     m_filesToDelete.clear();
     return failures;
@@ -491,8 +500,7 @@ Result<ScanOutcome> Session::enterFolder(const QList<int> &path)
 {
     ScanOutcome outcome = showRoot();
     if (!m_scanner.currentRange().valid)
-        return Result<ScanOutcome>::failure(QStringLiteral("\"%1\": ").arg(m_document.path()) +
-                                            MenuScanner::diagnoseRoot(m_document).message());
+        return Result<ScanOutcome>::failure(MenuScanner::diagnoseRoot(m_document).reason());
     for (int index : path) {
         auto entered = m_navigation.enterFolder(m_document, index);
         if (!entered)
@@ -591,7 +599,7 @@ Session::Snapshot Session::takeSnapshot() const
             m_document.path(),    m_filesToDelete,      m_keptHidden};
 }
 
-Session::EditRecord Session::recordSince(const Snapshot &before, const QString &name) const
+Session::EditRecord Session::recordSince(const Snapshot &before, msg::Key name) const
 {
     EditRecord r;
     r.name = name;
@@ -648,7 +656,7 @@ Status Session::putLanguage(const LanguageChange &language, bool toBefore)
 {
     const int index = m_dtd.indexOf(language.number);
     if (index < 0)
-        return Status::failure(QStringLiteral("Язык %1 больше не загружен").arg(language.number));
+        return Status::failure(Message(msg::SessionLanguageGone, language.number));
     // Marked modified: whatever the file holds, the next save writes it.
     m_dtd.replaceLines(index, toBefore ? language.before : language.after);
     return Status::success();
@@ -716,7 +724,7 @@ void Session::syncModified()
 }
 
 template<typename T, typename Edit>
-Result<T> Session::runEdit(const QString &name, Edit &&edit)
+Result<T> Session::runEdit(msg::Key name, Edit &&edit)
 {
     const Announcing announcing(*this);
     const Snapshot before = takeSnapshot();
@@ -734,7 +742,8 @@ Result<T> Session::runEdit(const QString &name, Edit &&edit)
             return done;
         }
         if (Status back = applyRecord(record, true); !back)
-            return Result<T>::failure(done.error() + QLatin1Char('\n') + back.error());
+            return Result<T>::failure(
+                Message(msg::SessionProblems, done.message(), back.message()));
         syncModified();
         return done;
     }
@@ -756,9 +765,9 @@ Result<T> Session::runEdit(const QString &name, Edit &&edit)
 Result<creation::CreatedItem> Session::create(const creation::NewItemFields &fields)
 {
     const bool folder = fields.mode == creation::CreationMode::Folder;
-    const QString name = folder                             ? editnames::kCreateFolder
-                         : creation::isUrl(fields.uidOrUrl) ? editnames::kCreateUrl
-                                                            : editnames::kCreateShortcut;
+    const msg::Key name = folder                             ? editnames::kCreateFolder
+                          : creation::isUrl(fields.uidOrUrl) ? editnames::kCreateUrl
+                                                             : editnames::kCreateShortcut;
     return runEdit<creation::CreatedItem>(name, [&](FolderState &state) {
         creation::CreationContext context{m_document, state, m_scanner, m_hidden,
                                           m_dtd.isEmpty() ? nullptr : &m_dtd};
@@ -973,15 +982,15 @@ Status Session::undoBackTo(int historyPosition)
         }
     }
     if (!m_history.discardFrom(historyPosition))
-        return Status::failure(QStringLiteral("История правок изменилась"));
+        return Status::failure(Message(msg::SessionHistoryChanged));
     syncModified();
     return Status::success();
 }
 
-Status Session::combineSince(int historyPosition, const QString &name)
+Status Session::combineSince(int historyPosition, msg::Key name)
 {
     if (!m_history.combineFrom(historyPosition, name))
-        return Status::failure(QStringLiteral("История правок изменилась"));
+        return Status::failure(Message(msg::SessionHistoryChanged));
     syncModified();
     return Status::success();
 }
@@ -989,7 +998,7 @@ Status Session::combineSince(int historyPosition, const QString &name)
 // ---- The hidden-UID editor ----------------------------------------------------------
 
 template<typename T, typename Change>
-Result<T> Session::changeHidden(const QString &name, Change &&change)
+Result<T> Session::changeHidden(msg::Key name, Change &&change)
 {
     return runEdit<T>(name, [&](FolderState &) -> Result<T> {
         Result<T> done = change(m_hidden);
@@ -1085,7 +1094,7 @@ Status Session::useHiddenFile(const QString &path)
 
 // ---- Whole-document commands ---------------------------------------------------------
 
-Result<QStringList> Session::newFile(const newfile::Request &request)
+Result<QList<Message>> Session::newFile(const newfile::Request &request)
 {
     const Announcing announcing(*this);
     announce(kEverySessionChange);
@@ -1108,9 +1117,9 @@ Result<QStringList> Session::newFile(const newfile::Request &request)
     m_keptHidden.clear();
     m_history.clear(false);
     syncModified();
-    QStringList messages = composed.messages;
+    QList<Message> messages = composed.messages;
     if (!closed)
-        messages.prepend(closed.error());
+        messages.prepend(closed.message());
     return messages;
 }
 
@@ -1139,13 +1148,13 @@ Result<conversion::Drops> Session::conversionDrops() const
     return drops;
 }
 
-Result<QString> Session::convert(bool keepHiddenList)
+Result<Message> Session::convert(bool keepHiddenList)
 {
     auto converted = conversion::convert(m_document.text(), m_document.dialect());
     if (!converted)
-        return Result<QString>::failure(converted.status());
+        return Result<Message>::failure(converted.status());
     const bool keep = keepHiddenList && replacedHiddenEntries(m_hidden) > 0;
-    return runEdit<QString>(editnames::kConvert, [&](FolderState &state) -> Result<QString> {
+    return runEdit<Message>(editnames::kConvert, [&](FolderState &state) -> Result<Message> {
         const conversion::Converted &c = converted.value();
         const bool matrix = c.dialect == MenuDialect::Matrix;
         if (keep)
@@ -1258,18 +1267,17 @@ Status Session::cancelEntityRename(const EntityRenameSnapshot &snapshot)
 {
     const Announcing announcing(*this);
     announce(SessionChange::Languages);
-    QStringList problems;
+    QList<Message> problems;
     while (m_history.index() > snapshot.historyPosition) {
         if (Status s = m_history.undo(); !s) {
-            problems << s.error();
+            problems << s.message();
             break;
         }
     }
     for (const renaming::LanguageSnapshot &s : snapshot.languages) {
         const int index = m_dtd.indexOf(s.number);
         if (index < 0) {
-            problems << QStringLiteral("Язык %1 больше не загружен: его текст не восстановлен")
-                            .arg(s.number);
+            problems << Message(msg::SessionLanguageGoneText, s.number);
             continue;
         }
         if (m_dtd.language(index).lines() != s.lines)
@@ -1277,10 +1285,10 @@ Status Session::cancelEntityRename(const EntityRenameSnapshot &snapshot)
     }
     // Refused only when the history went below the window's start meanwhile.
     if (problems.isEmpty() && !m_history.discardFrom(snapshot.historyPosition))
-        problems << QStringLiteral("История правок изменилась, пока окно было открыто");
+        problems << Message(msg::SessionHistoryChangedWhileOpen);
     syncModified();
     if (!problems.isEmpty())
-        return Status::failure(problems.join(QLatin1Char('\n')));
+        return Status::failure(joined(problems));
     return Status::success();
 }
 
@@ -1348,7 +1356,7 @@ Result<int> Session::addLanguageFile(const QString &answer, const QString &file)
 Status Session::setLanguageLines(int index, const QStringList &lines)
 {
     if (index < 0 || index >= m_dtd.size())
-        return Status::failure(QStringLiteral("no DTD language %1").arg(index));
+        return Status::failure(Message(msg::SessionNoDtdLanguage, index));
     auto done = runEdit<bool>(editnames::kLanguageText, [&](FolderState &) -> Result<bool> {
         m_dtd.replaceLines(index, lines);
         return true;
@@ -1359,8 +1367,7 @@ Status Session::setLanguageLines(int index, const QStringList &lines)
 Result<languagelist::Removal> Session::removeLanguage(int index, bool deleteFile)
 {
     if (index < 0 || index >= m_dtd.size())
-        return Result<languagelist::Removal>::failure(
-            QStringLiteral("no DTD language %1").arg(index));
+        return Result<languagelist::Removal>::failure(Message(msg::SessionNoDtdLanguage, index));
     const QString path = m_dtd.language(index).path;
     const QStringList own = languagelist::ownFolders(m_document.path(), m_dtd);
     return runEdit<languagelist::Removal>(
@@ -1380,7 +1387,7 @@ Result<languagelist::Removal> Session::removeLanguage(int index, bool deleteFile
 Status Session::forceSaveLanguage(int index, const QStringList &lines)
 {
     if (index < 0 || index >= m_dtd.size())
-        return Status::failure(QStringLiteral("no DTD language %1").arg(index));
+        return Status::failure(Message(msg::SessionNoDtdLanguage, index));
     Status written;
     auto done = runEdit<bool>(editnames::kForcedSave, [&](FolderState &) -> Result<bool> {
         m_dtd.replaceLines(index, lines);
@@ -1395,7 +1402,7 @@ Status Session::forceSaveLanguage(int index, const QStringList &lines)
     return written;
 }
 
-void Session::recordBarrier(const QString &reason)
+void Session::recordBarrier(msg::Key reason)
 {
     m_history.pushBarrier(std::make_unique<BarrierCommand>(reason));
     announce(SessionChange::History);

@@ -61,7 +61,7 @@ struct OpenReport
     ScanOutcome scan;
     // Everything to show the user, in order (the opening's messages, then a
     // failed language load).
-    QStringList messages;
+    QList<Message> messages;
 };
 
 // What a plain rename did, with the outcome of teaching uids.txt a name
@@ -195,7 +195,7 @@ public:
     // (the caller asks about unsaved work first), the template with its
     // languages and hidden-UID text takes its place under the bare file name,
     // and it counts as modified. The messages of the composition come back.
-    [[nodiscard]] Result<QStringList> newFile(const newfile::Request &request);
+    [[nodiscard]] Result<QList<Message>> newFile(const newfile::Request &request);
 
     // ---- Whole-document commands (each one undoable command) -------------
     // The menu rewritten in the other dialect, under the other dialect's
@@ -203,7 +203,7 @@ public:
     // languages. The message to show comes back. keepHiddenList: a list
     // that held entries is kept, and every later save writes it as
     // 101F8847.old.txt beside the hidden-UID file.
-    [[nodiscard]] Result<QString> convert(bool keepHiddenList = false);
+    [[nodiscard]] Result<Message> convert(bool keepHiddenList = false);
     // What convert() would drop, counted without changing anything; the
     // refusal convert() would give when the menu cannot be converted.
     Result<conversion::Drops> conversionDrops() const;
@@ -309,7 +309,7 @@ public:
     [[nodiscard]] Status undoBackTo(int historyPosition);
     // The commands done since historyPosition (a dialog's hiding clicks and
     // its write-back) become one undo step named name.
-    [[nodiscard]] Status combineSince(int historyPosition, const QString &name);
+    [[nodiscard]] Status combineSince(int historyPosition, msg::Key name);
 
     // ---- The hidden-UID editor --------------------------------------------
     // Each change of the lists is one undoable command and sets the changed
@@ -368,7 +368,7 @@ public:
 
     // A change the history cannot take back (a synchronisation that rewrote
     // uids.txt): undo stops there and says why.
-    void recordBarrier(const QString &reason);
+    void recordBarrier(msg::Key reason);
 
     // ---- The name lists ---------------------------------------------------
     // Each reads, merges and writes uids.txt under the data folder's lock,
@@ -405,13 +405,13 @@ private:
     friend class RecordedEdit;
 
     Snapshot takeSnapshot() const;
-    EditRecord recordSince(const Snapshot &before, const QString &name) const;
+    EditRecord recordSince(const Snapshot &before, msg::Key name) const;
     // Puts the texts of one side of a record in place (languages first: they
     // may fail, and a failure takes back what this call changed).
     [[nodiscard]] Status applyRecord(const EditRecord &record, bool toBefore);
     [[nodiscard]] Status putLanguage(const LanguageChange &language, bool toBefore);
     // Deletes the language files Remove asked for (after a save).
-    QStringList deleteRemovedLanguageFiles();
+    QList<Message> deleteRemovedLanguageFiles();
     // Where a language made in this session goes: the phone's language
     // folder of an opened menu, else the temporary folder.
     QString newLanguagePath(const QString &number) const;
@@ -420,10 +420,10 @@ private:
     void resetPhoneIcons(PhoneIconFiles::Sources sources);
 
     template<typename T, typename Edit>
-    [[nodiscard]] Result<T> runEdit(const QString &name, Edit &&edit);
+    [[nodiscard]] Result<T> runEdit(msg::Key name, Edit &&edit);
     // An edit of the hidden-UID text alone: sets its changed flag.
     template<typename T, typename Change>
-    [[nodiscard]] Result<T> changeHidden(const QString &name, Change &&change);
+    [[nodiscard]] Result<T> changeHidden(msg::Key name, Change &&change);
 
     MenuDocument m_document;
     HiddenUidList m_hidden;

@@ -48,8 +48,8 @@ void scanFlag(const ScanInput &in, int category, QStringView word, QList<Entry> 
         const Tag tag = tagFrom(t, int(QStringView(t).left(at).lastIndexOf(u'<')));
         if (tag.start < 0 || !tag.selfClosing() || text::has(tag.text, folderOpen))
             continue;
-        out.append(
-            {category, tag.start, tag.text, resolve(in, uidKey(tag.text)), category == Missing});
+        out.append({category, tag.start, tag.text,
+                    Message(msg::CleanName, resolve(in, uidKey(tag.text))), category == Missing});
     }
 }
 
@@ -69,13 +69,14 @@ void forEachApplication(const ScanInput &in, F &&f)
 void scanListed(const ScanInput &in, QList<Entry> &out)
 {
     const QString lists[2] = {text::lowerAscii(in.systemUids), text::lowerAscii(in.hiddenText)};
-    const QString suffixes[2] = {kSystemSuffix, kHiddenSuffix};
+    const msg::Key marks[2] = {msg::CleanSystemMark, msg::CleanHiddenMark};
     for (int pass = 0; pass < 2; ++pass) {
         forEachApplication(in, [&](const Tag &tag) {
             const QString digits = uidDigits(tag.text, in.dialect);
             if (digits.size() == 8 && text::has(lists[pass], text::lowerAscii(digits)))
                 out.append({Listed, tag.start, tag.text,
-                            resolve(in, QStringLiteral("0x") + digits) + suffixes[pass], false});
+                            Message(marks[pass], resolve(in, QStringLiteral("0x") + digits)),
+                            false});
         });
     }
 }
@@ -88,7 +89,7 @@ void scanUnnamed(const ScanInput &in, QList<Entry> &out)
                                 : QStringLiteral("0x") + uidDigits(tag.text, in.dialect);
         const QString name = resolve(in, key);
         if (name == key || name == QLatin1String("maybe its Java(?)"))
-            out.append({Unnamed, tag.start, tag.text, key, false});
+            out.append({Unnamed, tag.start, tag.text, Message(msg::CleanName, key), false});
     });
 }
 
@@ -107,7 +108,7 @@ void scanComments(const ScanInput &in, QList<Entry> &out)
             if (end < t.size() && t[end] == u'\n')
                 ++end;
         }
-        out.append({Comments, at, t.mid(at, end - at), QString(), true});
+        out.append({Comments, at, t.mid(at, end - at), Message(), true});
         // Comments do not nest: the next one starts after this one.
         at = text::find(t, u"<!--", end);
     }
@@ -147,7 +148,7 @@ Result<Deleted> deleteEntries(const QString &text, const QList<Entry> &chosen)
     for (const Entry &e : chosen) {
         if (e.position < 0 || QStringView(text).mid(e.position, e.text.size()) != e.text ||
             e.text.isEmpty())
-            return Result<Deleted>::failure(kChangedSinceScanMessage);
+            return Result<Deleted>::failure(Message(msg::CleanChangedSinceScan));
         ranges.append({e.position, e.position + int(e.text.size())});
     }
     // Widest first among equal starts, so that a range inside another one
@@ -177,12 +178,9 @@ Result<Deleted> deleteEntries(const QString &text, const QList<Entry> &chosen)
     return out;
 }
 
-QString deletedMessage(int count, const QString &doneText)
+Message deletedMessage(int count)
 {
-    const QString done = doneText.isEmpty() ? QStringLiteral("Выполнено! Было удалено") : doneText;
-    return done + u' ' + QString::number(count) + QStringLiteral(" записей") +
-           QStringLiteral("\rЕсли удалено меньше чем выделено не беспокойтесь,записи могли "
-                          "повторяться");
+    return Message(msg::CleanDeleted, count);
 }
 
 } // namespace cleaning

@@ -16,11 +16,6 @@ namespace cleaning {
 enum Category { Missing = 0, Hidden = 1, Listed = 2, Unnamed = 3, Comments = 4 };
 inline constexpr int kCategoryCount = 5;
 
-inline const QString kSystemSuffix = QStringLiteral(" /системный");
-inline const QString kHiddenSuffix = QStringLiteral(" /скрытый");
-inline const QString kChangedSinceScanMessage =
-    QStringLiteral("Текст меню изменился после поиска: выполните поиск заново");
-
 // Missing and hidden flags are matrix-only.
 bool categoryApplies(int category, MenuDialect dialect);
 
@@ -31,8 +26,10 @@ struct Entry
     int position = 0;
     // The start tag (or the comment with what follows it) exactly as written.
     QString text;
-    // The name or key shown beside it; empty for comments.
-    QString detail;
+    // The name or key shown beside it (CleanName; a listed application's
+    // name with its mark, CleanSystemMark or CleanHiddenMark); empty for
+    // comments.
+    Message detail;
     // Checked right after the scan (missing flags and comments).
     bool checkedByDefault = false;
 };
@@ -67,7 +64,7 @@ struct Deleted
 // text changed since the scan and nothing is deleted.
 Result<Deleted> deleteEntries(const QString &text, const QList<Entry> &chosen);
 
-// "Выполнено! Было удалено n записей" with the note on repeated entries.
-QString deletedMessage(int count, const QString &doneText = {});
+// How many were deleted, with the note on repeated entries.
+Message deletedMessage(int count);
 
 } // namespace cleaning

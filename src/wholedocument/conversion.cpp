@@ -235,37 +235,41 @@ bool Drops::any() const
            romEntries > 0 || outsideComments > 0 || hiddenEntries >= 0 || languages > 0;
 }
 
-QStringList Drops::lines() const
+QList<Message> Drops::lines() const
 {
-    QStringList out;
+    QList<Message> out;
     for (const auto &[word, n] : flagWords)
-        out << QStringLiteral("флаги flags=\"%1\": %2").arg(word).arg(n);
-    if (ids > 0)
-        out << QStringLiteral("атрибуты id: %1").arg(ids);
-    if (iconFiles > 0)
-        out << QStringLiteral("icon_file без папки, которые станут Menu.mif: %1").arg(iconFiles);
-    if (skinIds > 0)
-        out << QStringLiteral("id скинов, которые потеряют 0x: %1").arg(skinIds);
-    if (positioned > 0)
-        out << QStringLiteral("атрибуты positioned: %1").arg(positioned);
-    if (romEntries > 0)
-        out << QStringLiteral("атрибуты romentry: %1").arg(romEntries);
-    if (outsideComments > 0)
-        out << QStringLiteral("комментарии вне корня меню: %1").arg(outsideComments);
+        out << Message(msg::ConvertLosesFlags, word, n);
+    const std::pair<int, msg::Key> counted[] = {
+        {ids, msg::ConvertLosesIds},
+        {iconFiles, msg::ConvertLosesIconFiles},
+        {skinIds, msg::ConvertLosesSkinIds},
+        {positioned, msg::ConvertLosesPositioned},
+        {romEntries, msg::ConvertLosesRomEntries},
+        {outsideComments, msg::ConvertLosesOutsideComments},
+    };
+    for (const auto &[n, key] : counted) {
+        if (n > 0)
+            out << Message(key, n);
+    }
     if (hiddenEntries >= 0)
-        out << QStringLiteral("список скрытых UID (записей: %1) заменится шаблоном")
-                   .arg(hiddenEntries);
+        out << Message(msg::ConvertLosesHiddenList, hiddenEntries);
     if (languages > 0)
-        out << QStringLiteral("языки DTD будут закрыты: %1").arg(languages);
+        out << Message(msg::ConvertLosesLanguages, languages);
     return out;
 }
 
-QString question(const Drops &drops)
+QList<Message> question(const Drops &drops)
 {
-    QStringList parts{kConvertQuestion};
+    QList<Message> lines{Message(msg::ConvertQuestion)};
     if (drops.any())
-        parts << kConvertLosesHeading << drops.lines();
-    return parts.join(QStringLiteral("\r\n"));
+        lines << Message(msg::ConvertLosesHeading) << drops.lines();
+    return lines;
+}
+
+Message keepHiddenQuestion(int entries)
+{
+    return Message(msg::ConvertKeepHidden, entries);
 }
 
 Result<Converted> convert(const QString &text, MenuDialect from)
@@ -280,11 +284,11 @@ Result<Converted> convert(const QString &text, MenuDialect from)
     const int rootEnd = root < 0 ? -1 : text::find(text, u">", root);
     const int close = rootEnd < 0 ? -1 : text::find(text, m.rootClose, rootEnd);
     if (text::trimmed(text).isEmpty() || close < 0)
-        return Result<Converted>::failure(kNothingToConvertMessage);
+        return Result<Converted>::failure(Message(msg::ConvertNothing));
 
     Converted c;
     c.dialect = to;
-    c.message = toAppshell ? kToAppshellMessage : kToMatrixMessage;
+    c.message = Message(toAppshell ? msg::ConvertToAppshell : msg::ConvertToMatrix);
     const QStringView whole(text);
     // The root's own id goes with its start tag (the template's has none).
     if (toAppshell && text::has(whole.sliced(root, rootEnd - root), u" id=\""))

@@ -15,12 +15,6 @@
 
 namespace conversion {
 
-inline const QString kNothingToConvertMessage = QStringLiteral("Error! Нет файла для обработки!");
-inline const QString kToAppshellMessage =
-    QStringLiteral("Файл типа matrixmenudata успешно переконвертирован в appshelldata");
-inline const QString kToMatrixMessage =
-    QStringLiteral("Файл типа appshelldata успешно переконвертирован в matrixmenudata");
-
 // What a conversion drops or changes for good, counted on the text it
 // converts (commented-out markup included: the conversion changes it too).
 struct Drops
@@ -44,39 +38,34 @@ struct Drops
     int flagCount(const QString &word) const;
     bool any() const;
     // The lines of the question asked before converting, one per kind of
-    // loss (in the built-in language).
-    QStringList lines() const;
+    // loss.
+    QList<Message> lines() const;
 };
-
-inline const QString kConvertQuestion = QStringLiteral("Конвертировать файл в другой тип меню?");
-inline const QString kConvertLosesHeading =
-    QStringLiteral("Другой тип меню не может хранить, и это будет удалено:");
 
 struct Converted
 {
     QString text;
     MenuDialect dialect = MenuDialect::Matrix;
     // What the window tells after the conversion.
-    QString message;
+    Message message;
     Drops drops;
 };
 
 // The menu text in the other dialect than from, built in one pass over the
 // text. A text without the root element's start and end tags of from is
-// refused with kNothingToConvertMessage.
+// refused with ConvertNothing.
 Result<Converted> convert(const QString &text, MenuDialect from);
 
 // The document's path under the other dialect's file name, in the same folder
 // (a bare name stays bare).
 QString convertedPath(const QString &path, MenuDialect to);
 
-// What the question before a conversion says: kConvertQuestion, then, when
-// anything is lost, kConvertLosesHeading and the lines of drops.
-QString question(const Drops &drops);
+// The lines of the question before a conversion: ConvertQuestion, then,
+// when anything is lost, ConvertLosesHeading and the lines of drops.
+QList<Message> question(const Drops &drops);
 
-inline const QString kKeepHiddenQuestion =
-    QStringLiteral("Сохранить заменяемый список скрытых UID (записей: %1) как 101F8847.old.txt "
-                   "рядом с файлом 101F8847.txt?");
+// Whether to keep the replaced hidden-UID list of entries entries.
+Message keepHiddenQuestion(int entries);
 
 // Beside the hidden-UID file the converted document writes, the list it
 // replaced is kept under this name when the user asks for it.

@@ -28,15 +28,10 @@ long long Counts::kilobytes() const
     return text::roundHalfEven(double(bytes) / 1024.0);
 }
 
-QString Counts::message() const
+Message Counts::message() const
 {
-    return QStringLiteral("File info\r\nFiletype: ") + kindName() +
-           QStringLiteral("\r\nNumber of Folders: ") + QString::number(folders) +
-           QStringLiteral("\r\nNumber of Shortcuts: ") + QString::number(shortcuts) +
-           QStringLiteral("\r\nNumber of hidden shortcuts: ") + QString::number(hidden) +
-           QStringLiteral("\r\nNumber of missing shortcuts: ") + QString::number(missing) +
-           QStringLiteral("\r\nFileSize: ") + QString::number(kilobytes()) +
-           QStringLiteral(" kbytes; (") + QString::number(bytes) + QStringLiteral(" bytes)");
+    return Message(msg::FileInfoReport, kindName(), folders, shortcuts, hidden, missing,
+                   kilobytes(), bytes);
 }
 
 Counts count(const QString &text, MenuDialect dialect)

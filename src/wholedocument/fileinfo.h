@@ -2,6 +2,7 @@
 // folders, shortcuts, hidden and missing shortcuts it holds.
 #pragma once
 
+#include "base/message.h"
 #include "document/menudialect.h"
 
 #include <QString>
@@ -25,7 +26,7 @@ struct Counts
     // Kilobytes rounded half to even.
     long long kilobytes() const;
     // The message of the file-info box.
-    QString message() const;
+    Message message() const;
 };
 
 Counts count(const QString &text, MenuDialect dialect);

@@ -68,7 +68,7 @@ std::optional<QString> languageCodeOfItem(const QString &item)
 
 Result<QString> checkTypedNumber(const QString &answer)
 {
-    return DtdCatalog::typedLanguageNumber(answer, Message(msg::Text, kLettersInNumberMessage));
+    return DtdCatalog::typedLanguageNumber(answer, Message(msg::DtdLettersInNumber));
 }
 
 Composed compose(const Request &request, const QString &scratchFolder, const QDateTime &when,
@@ -83,17 +83,16 @@ Composed compose(const Request &request, const QString &scratchFolder, const QDa
     DtdCatalog catalog;
     for (const LanguageChoice &choice : request.languages) {
         if (catalog.indexOf(choice.code) >= 0) {
-            out.messages << kDuplicateLanguageMessage.arg(choice.code);
+            out.messages << Message(msg::NewFileDuplicateLanguage, choice.code);
             continue;
         }
         if (!DtdCatalog::isLanguageCode(choice.code)) {
-            out.messages << messages::render(Message(msg::DtdNumberLength),
-                                             MessageLanguage::Russian);
+            out.messages << Message(msg::DtdNumberLength);
             continue;
         }
         if (!choice.file.isEmpty()) {
             if (!catalog.addLanguageFromFile(choice.code, choice.file))
-                out.messages << kDtdLoadFailedMessage.arg(choice.file);
+                out.messages << Message(msg::NewFileDtdLoadFailed, choice.file);
             continue;
         }
         DtdLanguage language;
@@ -119,7 +118,7 @@ Composed compose(const Request &request, const QString &scratchFolder, const QDa
             out.hiddenText = hidden.text();
             out.hiddenPath = request.hiddenFile;
         } else {
-            out.messages << kHiddenFileMissingMessage;
+            out.messages << Message(msg::NewFileHiddenMissing);
         }
     }
     return out;

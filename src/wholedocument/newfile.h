@@ -16,15 +16,6 @@
 
 namespace newfile {
 
-inline const QString kDuplicateLanguageMessage =
-    QStringLiteral("Язык №%1 выбран повторно. второй раз добавлен не будет");
-inline const QString kDtdLoadFailedMessage =
-    QStringLiteral("При попытке загрузить dtd файл \"%1\" произошла ошибка");
-inline const QString kHiddenFileMissingMessage = QStringLiteral(
-    "Файл 101F8847.txt не найден по указанному пути. Будет загружен стандартный список");
-inline const QString kLettersInNumberMessage =
-    QStringLiteral("Ошибка\rВ номере не должно быть букв!");
-
 // The phone's application-shell namespace as the phones' own menu files
 // write it: with two colons after the scheme.
 inline const QString kMenuNamespace = QStringLiteral("http:://www.s60.com/xml/applicationshell/1");
@@ -76,7 +67,7 @@ struct Composed
     QString hiddenPath;
     bool writeHiddenList = true;
     // Duplicates skipped, DTD files that failed, a missing hidden-UID file.
-    QStringList messages;
+    QList<Message> messages;
 };
 
 // scratchFolder: where a language without a file gets its path

@@ -95,5 +95,6 @@ TEST(SafeName, AMenuArchiveSkipsEntriesThatLeaveIt)
     ASSERT_TRUE(read.ok()) << read.error().toStdString();
     EXPECT_EQ(read.value().menuEntry,
               QStringLiteral("Private/200113dd/content/matrixmenudata.xml"));
-    EXPECT_EQ(read.value().skipped.size(), 3) << read.value().skipped.join(u'\n').toStdString();
+    EXPECT_EQ(read.value().skipped.size(), 3)
+        << messages::renderAll(read.value().skipped, QStringLiteral("\n")).toStdString();
 }

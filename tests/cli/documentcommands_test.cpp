@@ -137,7 +137,7 @@ TEST(CliDocument, ConvertWritesBesideAndNeverOverTheSource)
     r = runCli({"convert", rootless, "--to", "appshell", "--out", dir.filePath("x.xml")},
                data.path());
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_TRUE(r.err.contains("Нет файла для обработки")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("There is no file to process")) << r.err.toStdString();
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("x.xml"))));
 }
 

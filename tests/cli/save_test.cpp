@@ -300,7 +300,7 @@ TEST(CliSave, ErrorsAndExitCodes)
     EXPECT_FALSE(QFileInfo::exists(work.filePath("a.zip")));
     EXPECT_EQ(readAll(work.filePath("blocker")), QByteArray("a file"));
     const auto run = save(empty, "zip", work.filePath("a.zip"), data.path());
-    EXPECT_TRUE(QString::fromUtf8(run.err).contains(QStringLiteral("Нечего сохранять")));
+    EXPECT_TRUE(QString::fromUtf8(run.err).contains(QStringLiteral("Nothing to save")));
 }
 
 TEST(CliSave, LanguagesBesideAMenuFileAreSavedInEveryForm)

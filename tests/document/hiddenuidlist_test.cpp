@@ -467,10 +467,10 @@ TEST(HiddenUidRefusal, TextWithoutAUsableListIsLeftUntouched)
 
         const Result<bool> ins = h.hideUid(u"12345678", true, Kind::Matrix);
         ASSERT_FALSE(ins);
-        EXPECT_EQ(ins.error(), QStringLiteral("В файле нет списка 0x8/0xa: изменение не внесено"));
+        EXPECT_EQ(ins.message().key(), msg::HiddenFileNoList);
         const Result<bool> del = h.unhideUid(u"10008D5E");
         ASSERT_FALSE(del);
-        EXPECT_EQ(del.error(), HiddenUidList::noListMessage());
+        EXPECT_EQ(del.message(), HiddenUidList::noListMessage());
         EXPECT_FALSE(h.replaceList(Key::Key8, u"12345678"));
         EXPECT_EQ(h.text(), before);
     }
@@ -548,7 +548,14 @@ TEST(HiddenUidFiles, SaveFailureIsReportedWithTheSystemsMessage)
         ASSERT_TRUE(h.hideUid(u"12345678", false, Kind::Matrix).value());
         const Status s = h.saveFile(target);
         EXPECT_FALSE(s);
-        EXPECT_EQ(s.error(), QStringLiteral("Error has been occured while saving 101F8847.txt"));
+        // The folder that cannot be made, or the file with the system's reason.
+        EXPECT_EQ(s.kind(), MessageKind::WriteFailed);
+        EXPECT_TRUE(s.message().key() == msg::CannotCreateFolder ||
+                    s.message().key() == msg::CannotWriteFile)
+            << s.error().toStdString();
+        if (s.message().key() == msg::CannotWriteFile) {
+            EXPECT_FALSE(s.message().argText(1).isEmpty());
+        }
         EXPECT_TRUE(h.hasUnsavedEdits());
         EXPECT_TRUE(h.path().isEmpty());
     }
@@ -574,7 +581,8 @@ TEST(HiddenUidFiles, FailedWriteLeavesTheOldFileWhole)
     std::signal(SIGXFSZ, oldHandler);
 
     EXPECT_FALSE(s);
-    EXPECT_EQ(s.error(), HiddenUidList::saveErrorMessage());
+    EXPECT_EQ(s.message().key(), msg::CannotWriteFile);
+    EXPECT_EQ(s.kind(), MessageKind::WriteFailed);
     EXPECT_EQ(readAll(target), old);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
               QStringList({"101F8847.txt"}));

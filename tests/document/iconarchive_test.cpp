@@ -200,31 +200,27 @@ TEST_F(IconArchiveTest, EmptyKeyNeverMatches)
     EXPECT_TRUE(archive.findIcon("0x"));
 }
 
-TEST_F(IconArchiveTest, ListingKeyFillsNamesAndReturnsFalse)
+TEST_F(IconArchiveTest, EntryNamesAreTheStoredNamesInArchiveOrder)
 {
     writeZip(zipPath(), {{"0x10000001.png", png()}, {"Sub\\0X10000002.JPG", jpeg()}});
     ASSERT_TRUE(archive.openPath(zipPath()));
-    EXPECT_FALSE(archive.findIcon(IconArchive::kListingKey));
     EXPECT_TRUE(archive.isOpen());
     const QStringList stored{"0x10000001.png", "Sub\\0X10000002.JPG"};
-    EXPECT_EQ(archive.nameList(), stored);
-
-    // The list survives closing (the synchronisation reads it afterwards)
-    // and a second listing appends.
-    EXPECT_FALSE(archive.findIcon(IconArchive::kListingKey));
+    EXPECT_EQ(archive.entryNames(), stored);
+    // A name is not a key: asking for it as one finds nothing.
+    EXPECT_FALSE(archive.findIcon(QStringLiteral("edgebbgdzfe_tnun")));
     archive.close();
-    EXPECT_EQ(archive.nameList(), stored + stored);
-    archive.clearNameList();
-    EXPECT_TRUE(archive.nameList().isEmpty());
+    EXPECT_TRUE(archive.entryNames().isEmpty());
 }
 
 TEST_F(IconArchiveTest, ClosedOrMissingArchiveFindsNothing)
 {
-    EXPECT_FALSE(archive.openInDataFolder(dir.path()));
+    const Status missing = archive.openInDataFolder(dir.path());
+    EXPECT_EQ(missing.message().key(), msg::IconArchiveNotFound);
+    EXPECT_EQ(missing.kind(), MessageKind::Unreadable);
     EXPECT_FALSE(archive.isOpen());
     EXPECT_FALSE(archive.findIcon("0x10000001"));
-    EXPECT_FALSE(archive.findIcon(IconArchive::kListingKey));
-    EXPECT_TRUE(archive.nameList().isEmpty());
+    EXPECT_TRUE(archive.entryNames().isEmpty());
 
     writeZip(zipPath(), {{"0x10000001.png", png()}});
     ASSERT_TRUE(archive.openInDataFolder(dir.path()));
@@ -251,9 +247,12 @@ TEST_F(IconArchiveTest, CorruptArchivesAreFailedLookups)
     for (const auto &[what, bytes] : cases) {
         writeAll(zipPath(), bytes);
         Picture pic;
-        const bool opened = archive.openInDataFolder(dir.path());
+        const Status opened = archive.openInDataFolder(dir.path());
         EXPECT_FALSE(pictureInZip(archive, "0x10000001", &pic)) << what;
-        EXPECT_EQ(archive.isOpen(), opened) << what;
+        EXPECT_EQ(archive.isOpen(), opened.ok()) << what;
+        if (!opened) {
+            EXPECT_EQ(opened.message().key(), msg::IconArchiveCannotOpen) << what;
+        }
         archive.close();
     }
 }
@@ -283,8 +282,7 @@ TEST_F(IconArchiveTest, AddReplaceAndDeleteRoundTrip)
     ASSERT_TRUE(IconArchive::addEntry(zipPath(), "0X10000001.PNG", png(Qt::yellow)).ok());
 
     ASSERT_TRUE(archive.openPath(zipPath()));
-    archive.findIcon(IconArchive::kListingKey);
-    EXPECT_EQ(archive.nameList(),
+    EXPECT_EQ(archive.entryNames(),
               QStringList({"0X10000001.PNG", "0x10000002.jpg", "0x10000003.png"}));
     Picture pic;
     ASSERT_TRUE(pictureInZip(archive, "0x10000001", &pic));
@@ -295,8 +293,8 @@ TEST_F(IconArchiveTest, AddReplaceAndDeleteRoundTrip)
 
     ASSERT_TRUE(IconArchive::deleteEntry(zipPath(), "0x10000001.png").ok());
     const Status missing = IconArchive::deleteEntry(zipPath(), "0x10000001.png");
-    EXPECT_FALSE(missing.ok());
-    EXPECT_FALSE(missing.error().isEmpty());
+    EXPECT_EQ(missing.message().key(), msg::IconArchiveNoEntry);
+    EXPECT_EQ(missing.message().argText(1), QStringLiteral("0x10000001.png"));
 
     ASSERT_TRUE(archive.openPath(zipPath()));
     EXPECT_FALSE(archive.findIcon("0x10000001"));
@@ -309,8 +307,7 @@ TEST_F(IconArchiveTest, BackslashNamesAreMatchedForDeletion)
     writeZip(zipPath(), {{"pics\\0x10000001.png", png()}, {"0x10000002.png", png()}});
     ASSERT_TRUE(IconArchive::deleteEntry(zipPath(), "PICS/0x10000001.png").ok());
     ASSERT_TRUE(archive.openPath(zipPath()));
-    archive.findIcon(IconArchive::kListingKey);
-    EXPECT_EQ(archive.nameList(), QStringList{"0x10000002.png"});
+    EXPECT_EQ(archive.entryNames(), QStringList{"0x10000002.png"});
 }
 
 TEST_F(IconArchiveTest, BatchAddWritesEveryEntryInOrder)
@@ -322,10 +319,9 @@ TEST_F(IconArchiveTest, BatchAddWritesEveryEntryInOrder)
     ASSERT_TRUE(IconArchive::addEntries(zipPath(), entries).ok());
 
     ASSERT_TRUE(archive.openPath(zipPath()));
-    archive.findIcon(IconArchive::kListingKey);
-    ASSERT_EQ(archive.nameList().size(), 50);
-    EXPECT_EQ(archive.nameList().first(), QStringLiteral("0x20000000.png"));
-    EXPECT_EQ(archive.nameList().last(), QStringLiteral("0x20000031.png"));
+    ASSERT_EQ(archive.entryNames().size(), 50);
+    EXPECT_EQ(archive.entryNames().first(), QStringLiteral("0x20000000.png"));
+    EXPECT_EQ(archive.entryNames().last(), QStringLiteral("0x20000031.png"));
     Picture pic;
     ASSERT_TRUE(pictureInZip(archive, "0x20000000", &pic));
     EXPECT_TRUE(near(centre(pic.image), Qt::blue));

@@ -319,15 +319,17 @@ TEST(ScanRoot, TextsWithoutAReadableRootSayWhy)
         EXPECT_EQ(d.line, c.line);
         EXPECT_FALSE(d.ok());
         EXPECT_FALSE(d.title().isEmpty());
-        // The message says what is missing, where, and that the pane can mend it.
-        EXPECT_TRUE(d.message().contains(QStringLiteral("исправить"))) << d.message().toStdString();
+        // The reason says what is missing and where (a damaged file for the
+        // command line); the editor's message adds that the pane can mend it.
+        const Message reason = d.reason();
+        EXPECT_EQ(reason.kind(), MessageKind::Damaged);
+        EXPECT_EQ(d.message().key(), msg::ScanProblemInPane);
+        EXPECT_EQ(d.message().argText(0), messages::render(reason, MessageLanguage::English));
         if (c.line > 0) {
-            EXPECT_TRUE(d.message().contains(QStringLiteral("строке %1").arg(c.line)) ||
-                        d.message().contains(QStringLiteral("строка %1").arg(c.line)))
-                << d.message().toStdString();
+            EXPECT_EQ(reason.argText(0), QString::number(c.line));
         }
         if (c.problem == P::UnclosedRoot) {
-            EXPECT_TRUE(d.message().contains(QStringLiteral("</menu:folder>")));
+            EXPECT_EQ(reason.argText(1), QStringLiteral("</menu:folder>"));
         }
     }
 }

@@ -143,7 +143,8 @@ TEST(TileCaptions, DtdNameComesFirstAndExplainsItselfInTheHint)
         names.db, true, nullptr, {}, &entities);
     ASSERT_EQ(tiles.size(), 1);
     EXPECT_EQ(tiles[0].caption, QStringLiteral("Contacts <dtd>"));
-    EXPECT_EQ(tiles[0].hint, QStringLiteral("Contacts <dtd>") + kDtdHintLine);
+    EXPECT_EQ(tiles[0].hint, QStringLiteral("Contacts <dtd>"));
+    EXPECT_TRUE(tiles[0].dtdMark);
 }
 
 TEST(TileGreying, HiddenFlagsSystemAndHiddenListGreyTiles)

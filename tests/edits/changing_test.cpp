@@ -209,7 +209,7 @@ TEST(Deleting, RefusesWhileTheScanOverflowed)
     const QString before = m.doc.text();
     auto r = deleteElements(m.doc, m.state, 0);
     ASSERT_FALSE(r.ok());
-    EXPECT_EQ(r.error(), MenuScanner::kOverflowMessage);
+    EXPECT_EQ(r.message(), MenuScanner::overflowMessage());
     EXPECT_EQ(m.doc.text(), before);
     EXPECT_FALSE(moveElements(m.doc, m.state, 0, 0).ok());
     EXPECT_FALSE(reorderByKey(m.doc, m.state, 1, NavKey::Left, 3).ok());

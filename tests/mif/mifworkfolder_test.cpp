@@ -223,6 +223,7 @@ TEST(MifChoice, TheSessionSavesTheStagedPackWithTheMenu)
     ASSERT_TRUE(QDir().mkpath(dump + "/RESOURCE/Apps"));
     const saving::SaveReport report = s.save(saving::SaveForm::FolderStructure, dump);
     ASSERT_TRUE(report.status.ok()) << report.status.error().toStdString();
-    EXPECT_TRUE(report.failures.isEmpty()) << report.failures.join(";").toStdString();
+    EXPECT_TRUE(report.failures.isEmpty())
+        << messages::renderAll(report.failures, QStringLiteral(";")).toStdString();
     EXPECT_EQ(testsupport::readAll(dump + "/RESOURCE/Apps/x.mif"), "pack");
 }

@@ -160,7 +160,7 @@ TEST(CoreTexts, LiteralsAreReadAsTheCompilerJoinsThem)
 TEST(CoreTexts, EveryCoreKeyIsWhatTheCoreSaysWithTheSameOpenParts)
 {
     const QStringList keys = coreKeys();
-    ASSERT_GT(keys.size(), 2);
+    ASSERT_FALSE(keys.isEmpty());
     const QStringList literals = coreLiterals();
     ASSERT_GT(literals.size(), 100);
 

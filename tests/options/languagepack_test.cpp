@@ -137,30 +137,20 @@ TEST(LanguagePackOwn, CoreAnswersAreTranslatedByTheirBuiltInText)
 {
     LanguagePack pack;
     pack.loadBuiltIn();
-    const QString notFound = QStringLiteral("Файл не найден: \"/a/меню.xml\"");
-    EXPECT_EQ(pack.translated(notFound), notFound) << "the built-in text is the core's own";
+    // The texts the core still says without a key: the hidden-UID editor's
+    // path field markers.
+    const QString choose = QStringLiteral("Выберите файл");
+    EXPECT_EQ(pack.translated(choose), choose) << "the built-in text is the core's own";
 
     ASSERT_TRUE(pack.loadPackFile(QStringLiteral(QUILLON_DEFAULTS_DIR "/eng.lng")).ok());
-    EXPECT_EQ(pack.translated(notFound), QStringLiteral("No such file: \"/a/меню.xml\""));
-    const QString tooLarge =
-        QStringLiteral("Файл \"big.xml\" слишком велик для файла меню (40 МБ, допустимо не "
-                       "больше 32 МБ).");
-    EXPECT_EQ(pack.translated(tooLarge),
-              QStringLiteral("The file \"big.xml\" is too large for a menu file (40 MB; at most "
-                             "32 MB are allowed)."));
+    EXPECT_EQ(pack.translated(choose), QStringLiteral("Choose a file"));
     // Lines of a composed answer are translated one by one; unknown ones stay.
-    EXPECT_EQ(pack.translated(QStringLiteral("Неизвестно\r") + notFound),
-              QStringLiteral("Неизвестно\r\nNo such file: \"/a/меню.xml\""));
-    for (const QString &unknown : {QStringLiteral("Файл не найден"), QStringLiteral("x"),
-                                   QStringLiteral("Файл не найден: \"a\" и ещё")})
+    EXPECT_EQ(pack.translated(QStringLiteral("Неизвестно\rЗагружен шаблон")),
+              QStringLiteral("Неизвестно\r\nTemplate loaded"));
+    for (const QString &unknown :
+         {QStringLiteral("Выберите"), QStringLiteral("x"), QStringLiteral("Выберите файл и ещё")})
         EXPECT_EQ(pack.translated(unknown), unknown);
 
-    // The reason a message carries is an answer of the core as well.
-    EXPECT_EQ(pack.translated(QStringLiteral("dtd файл языка 16 не сохранён: недопустимое имя "
-                                             "папки языка")),
-              QStringLiteral("The dtd file of language 16 was not saved: not an acceptable "
-                             "language folder name"));
-
-    pack.loadPackText(QStringLiteral("[Extra]\r\nCore.MenuFileTooLarge=%2 MB: %1\r\n"));
-    EXPECT_EQ(pack.translated(tooLarge), QStringLiteral("40 MB: big.xml"));
+    pack.loadPackText(QStringLiteral("[Extra]\r\nCore.HiddenFileChoose=Pick one\r\n"));
+    EXPECT_EQ(pack.translated(choose), QStringLiteral("Pick one"));
 }

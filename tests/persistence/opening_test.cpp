@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace opening;
 using phonetree::put;
@@ -56,16 +57,6 @@ QByteArray realMenu()
 QString decodedRealMenu()
 {
     return MenuDocument::decodeMenuBytes(realMenu());
-}
-
-const LanguagePack &strings()
-{
-    static const LanguagePack p = [] {
-        LanguagePack l;
-        l.loadBuiltIn();
-        return l;
-    }();
-    return p;
 }
 
 // A single-entry archive whose declared uncompressed size is rewritten (in
@@ -182,13 +173,54 @@ TEST(OpenRoutes, WhatIsAskedBeforeOpening)
     }
 }
 
+// What is wrong with a path that leads to nothing openable, in words a
+// shell user can act on (not the open window's "choose a file").
+TEST(OpenRoutes, MissingOrSpecialPathsSayWhatIsWrong)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("menu.xml"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString gone = dir.filePath(QStringLiteral("gone.xml"));
+    const struct
+    {
+        QString path;
+        Message expected;
+    } cases[] = {
+        {gone, Message(msg::FileNotFound, gone)},
+        {fifo, Message(msg::NotARegularFile, fifo)},
+        {QString(), Message(msg::OpenNoFileChosen)},
+    };
+    for (const auto &c : cases) {
+        const OpenResult r = resolveAndLoad(c.path);
+        EXPECT_EQ(r.target.route, OpenRoute::Missing) << c.path.toStdString();
+        EXPECT_EQ(r.status.message(), c.expected) << r.status.error().toStdString();
+    }
+}
+
+// A menu saved as UTF-16 (or any binary) is neither UTF-8 nor Windows-1251:
+// said so, instead of a missing root folder in a text of garbage.
+TEST(OpenRoutes, AMenuFileThatIsNoTextIsRefused)
+{
+    QTemporaryDir dir;
+    const QString menu = dir.filePath(QStringLiteral("matrixmenudata.xml"));
+    QByteArray utf16("\xff\xfe", 2);
+    for (QChar c : QStringLiteral("<menu:folder/>"))
+        utf16 += char(c.unicode()) + QByteArray(1, '\0');
+    put(dir.path(), QStringLiteral("matrixmenudata.xml"), utf16);
+    const OpenResult r = resolveAndLoad(menu);
+    EXPECT_EQ(r.status.message().key(), msg::MenuNotText);
+    EXPECT_EQ(r.status.kind(), MessageKind::Damaged);
+    EXPECT_FALSE(r.hasMenu);
+}
+
 TEST(OpenRoutes, MissingPathOffersTheOpenWindowAndEntersTheHistory)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("gone/matrixmenudata.xml"));
     const OpenResult r = resolveAndLoad(path);
     EXPECT_FALSE(r.status.ok());
-    EXPECT_EQ(r.status.error(), strings().str(0) + QStringLiteral("\n\r") + strings().str(1));
+    EXPECT_EQ(r.status.message(), Message(msg::FileNotFound, path));
+    EXPECT_EQ(r.status.kind(), MessageKind::Unreadable);
     EXPECT_TRUE(r.offerOpenWindow);
     EXPECT_EQ(r.historyPaths, QStringList{path});
     EXPECT_EQ(r.pathBoxText, path);
@@ -395,8 +427,7 @@ TEST(OpenFolder, HiddenFileAloneOpensTheEditorAndLeavesTheMenu)
     EXPECT_TRUE(r.showHiddenEditor);
     EXPECT_FALSE(r.hasMenu);
     EXPECT_EQ(r.pathBoxText, hidden);
-    EXPECT_EQ(r.messages, QStringList{QStringLiteral(".xml ") + strings().str(104) +
-                                      QStringLiteral("\rOnly 101F8847.TXT")});
+    EXPECT_EQ(r.messages, QList<Message>{Message(msg::OpenOnlyHiddenFile)});
 
     MenuDocument doc;
     doc.loadText(QStringLiteral("<menu:folder>"), QStringLiteral("old.xml"));
@@ -418,7 +449,7 @@ TEST(OpenFolder, FolderWithoutPhoneFilesSaysSo)
     const OpenResult r = resolveAndLoad(dir.path());
     EXPECT_EQ(r.target.route, OpenRoute::NothingFound);
     EXPECT_FALSE(r.status.ok());
-    EXPECT_EQ(r.status.error(), strings().str(40));
+    EXPECT_EQ(r.status.message().key(), msg::OpenNothingFound);
     EXPECT_EQ(r.historyPaths, QStringList{dir.path()});
 }
 
@@ -524,8 +555,8 @@ TEST(OpenCompanion, UnreadableFileGivesTheTemplateAndAMessageButNoQuestion)
     EXPECT_EQ(r.hidden.origin, HiddenCompanion::Origin::Template);
     EXPECT_EQ(r.hidden.list.text(), HiddenUidList::appshellTemplate());
     EXPECT_EQ(r.hidden.foundPath, hidden);
-    EXPECT_FALSE(r.hidden.error.isEmpty());
-    EXPECT_EQ(r.messages, QStringList{r.hidden.error});
+    EXPECT_EQ(r.hidden.error.key(), msg::HiddenFileTooLarge);
+    EXPECT_EQ(r.messages, QList<Message>{r.hidden.error});
     EXPECT_FALSE(r.hidden.chooseByHandDue);
 }
 
@@ -734,10 +765,16 @@ TEST_F(OpenZip, UnsafeAndUnknownLanguageEntriesAreSkippedAndNothingLeavesTheTemp
     const OpenResult r = resolveAndLoad(zipPath(), options);
     ASSERT_TRUE(r.status.ok()) << r.status.error().toStdString();
     EXPECT_EQ(r.dtdPaths, QStringList{temp + QStringLiteral("/16/loc_tmp.dtd")});
-    EXPECT_EQ(r.messages.size(), 6);
+    ASSERT_EQ(r.messages.size(), 6);
+    QStringList skipped;
+    for (const Message &m : r.messages) {
+        EXPECT_TRUE(m.key() == msg::OpenZipSkippedOutside ||
+                    m.key() == msg::OpenZipSkippedLanguage);
+        skipped << m.argText(0);
+    }
     for (const char *entry :
          {"../../01/", "..\\..\\evil", "/tmp/03/", "C:\\04\\", "Private/../../", "dtd/english/"})
-        EXPECT_TRUE(r.messages.join(u'|').contains(QString::fromLatin1(entry))) << entry;
+        EXPECT_TRUE(skipped.join(u'|').contains(QString::fromLatin1(entry))) << entry;
     EXPECT_EQ(r.hidden.origin, HiddenCompanion::Origin::Template); // the unsafe one was not taken
     QStringList after = phonetree::filesUnder(dir.path());
     after.removeOne(QStringLiteral("data/temp_abc123/16/loc_tmp.dtd"));
@@ -854,14 +891,26 @@ TEST_F(OpenZip, ArchiveWithoutPhoneFilesSaysSo)
     ASSERT_TRUE(phonetree::writeZip(zipPath(), {{QStringLiteral("photos/cat.jpg"), "jpeg"}}));
     const OpenResult r = resolveAndLoad(zipPath(), options);
     EXPECT_FALSE(r.status.ok());
-    EXPECT_EQ(r.status.error(), strings().str(40));
+    EXPECT_EQ(r.status.message().key(), msg::OpenNothingFound);
 }
 
-// A junk menu entry still loads (into the pane, to be mended there), and the
-// scanner's diagnosis says that it holds no menu.
+// A binary menu entry is no text to mend: refused with what it is not.
+TEST_F(OpenZip, ABinaryMenuEntryIsRefusedAsNoText)
+{
+    const QByteArray binary("\x89PNG\r\n\x1a\n\x00\x00\x00\rIHDR\xff\xfe<\x01", 20);
+    ASSERT_TRUE(phonetree::writeZip(
+        zipPath(), {{QStringLiteral("Private/200113dd/content/matrixmenudata.xml"), binary}}));
+    const OpenResult r = resolveAndLoad(zipPath(), options);
+    EXPECT_EQ(r.status.message().key(), msg::MenuNotText);
+    EXPECT_EQ(r.status.kind(), MessageKind::Damaged);
+    EXPECT_FALSE(r.hasMenu);
+}
+
+// A junk menu entry that is text still loads (into the pane, to be mended
+// there), and the scanner's diagnosis says that it holds no menu.
 TEST_F(OpenZip, AJunkMenuEntryLoadsAndIsDiagnosed)
 {
-    const QByteArray junk("\x89PNG\r\n\x1a\n\x00\x00\x00\rIHDR\xff\xfe<\x01", 20);
+    const QByteArray junk("\x89PNG\r\n\x1a\n\r\rIHDR\xff\xfe<\x01", 17);
     ASSERT_TRUE(phonetree::writeZip(
         zipPath(), {{QStringLiteral("Private/200113dd/content/matrixmenudata.xml"), junk}}));
     const OpenResult r = resolveAndLoad(zipPath(), options);

@@ -369,8 +369,9 @@ TEST(SavingNothing, EveryFormRefusesAnEmptyDocumentAndWritesNothing)
         HiddenUidList hidden = templateHidden(true);
         const SaveReport r = saveDocument(form, doc, hidden, {}, dir.filePath("out"));
         EXPECT_FALSE(r.status.ok());
-        EXPECT_EQ(r.status.error(), kNothingToSave);
-        EXPECT_EQ(r.userMessage(), kNothingToSave);
+        EXPECT_EQ(r.status.message().key(), msg::SaveNothing);
+        EXPECT_EQ(r.status.kind(), MessageKind::Failed);
+        EXPECT_EQ(r.userMessage(), QList<Message>{Message(msg::SaveNothing)});
         EXPECT_TRUE(doc.modified());
         EXPECT_TRUE(hidden.isChanged());
         EXPECT_TRUE(filesUnder(dir.path()).isEmpty());
@@ -472,11 +473,13 @@ TEST(SavingFolder, ItemFailuresAreCollectedAndTheMenuIsStillSaved)
     const SaveReport r2 = saveFolderStructure(doc, hidden, c, out.filePath("sub2"));
     ASSERT_TRUE(r2.status.ok());
     EXPECT_FALSE(doc.modified());
-    ASSERT_EQ(r2.failures.size(), 5) << r2.failures.join('\n').toStdString();
-    EXPECT_EQ(r2.failures[0], HiddenUidList::saveErrorMessage());
-    const QString message = r2.userMessage();
-    for (const QString &f : r2.failures)
-        EXPECT_TRUE(message.contains(f));
+    ASSERT_EQ(r2.failures.size(), 5)
+        << messages::renderAll(r2.failures, QStringLiteral("\n")).toStdString();
+    EXPECT_EQ(r2.failures[0].key(), msg::CannotCreateFolder);
+    const QList<Message> lines = r2.userMessage();
+    for (const Message &f : r2.failures)
+        EXPECT_TRUE(lines.contains(f));
+    const QString message = messages::renderAll(lines, QStringLiteral("\n"));
     EXPECT_TRUE(message.contains(QStringLiteral("../../evil")));
     EXPECT_TRUE(message.contains(QStringLiteral("missing.mif")));
     // Nothing left the chosen folder, and the good items were written.
@@ -501,8 +504,8 @@ TEST(SavingFolder, AFileWhereAFolderShouldBeKeepsTheModifiedFlag)
         HiddenUidList hidden = templateHidden(true);
         const SaveReport r = saveFolderStructure(doc, hidden, {}, out.path());
         EXPECT_FALSE(r.status.ok()) << blocker.toStdString();
-        EXPECT_FALSE(r.status.error().isEmpty());
-        EXPECT_EQ(r.userMessage(), r.status.error());
+        EXPECT_EQ(r.status.message().key(), msg::SaveMenuNotSavedBecause);
+        EXPECT_EQ(r.userMessage(), QList<Message>{r.status.message()});
         EXPECT_TRUE(doc.modified());
         EXPECT_EQ(doc.path(), phonePath(kRealMenu));
         // The companions are not written either.
@@ -712,7 +715,8 @@ TEST(SavingZip, UnsafeCompanionsStayOutAndAreReported)
     HiddenUidList hidden = templateHidden();
     const SaveReport r = saveZipArchive(doc, hidden, c, out.filePath("m.zip"));
     ASSERT_TRUE(r.status.ok());
-    EXPECT_EQ(r.failures.size(), 5) << r.failures.join('\n').toStdString();
+    EXPECT_EQ(r.failures.size(), 5)
+        << messages::renderAll(r.failures, QStringLiteral("\n")).toStdString();
     EXPECT_EQ(readZip(out.filePath("m.zip")).keys(),
               QStringList({"Private/200113dd/content/matrixmenudata.xml", "Resource/apps/a.mif"}));
 }
@@ -744,10 +748,10 @@ TEST(SavingPlainXml, WritesTheFileTheDtdsBesideItAndTheNotice)
     EXPECT_EQ(bytes.count("\r"), bytes.count("\r\n"));
     EXPECT_TRUE(bytes.endsWith("\r\n"));
     EXPECT_EQ(readAll(out.filePath("dtd/101/matrixmenudata.dtd")), QByteArray("b\r\n"));
-    EXPECT_EQ(r.userMessage(), QStringLiteral("XML Файл меню сохранен в ") +
-                                   QDir::toNativeSeparators(xml) +
-                                   QStringLiteral("\r\ndtd файлы локализации сохранены в: ") +
-                                   QDir::toNativeSeparators(out.filePath("dtd/")));
+    EXPECT_EQ(r.userMessage(),
+              QList<Message>(
+                  {Message(msg::SaveXmlSaved, QDir::toNativeSeparators(xml)),
+                   Message(msg::SaveDtdsSaved, QDir::toNativeSeparators(out.filePath("dtd/")))}));
     EXPECT_FALSE(r.askToSaveHiddenUids);
 }
 
@@ -781,10 +785,11 @@ TEST(SavingPlainXml, PacksGoToTheDumpRootWhenItHoldsResource)
         EXPECT_EQ(readAll(out.filePath(c.expectedPack)), readAll(phonePath(kSmallMif)))
             << c.saveIn.toStdString();
         const QString resourceFolder = QFileInfo(out.filePath(c.expectedPack)).dir().absolutePath();
-        EXPECT_TRUE(r.notice.endsWith(
-            QStringLiteral("\rMIF файлы сохранены в ") +
-            QDir::toNativeSeparators(QFileInfo(resourceFolder).absolutePath() + "/")))
-            << r.notice.toStdString();
+        ASSERT_FALSE(r.notice.isEmpty());
+        EXPECT_EQ(r.notice.last(),
+                  Message(msg::SaveMifsSaved,
+                          QDir::toNativeSeparators(QFileInfo(resourceFolder).absolutePath() + "/")))
+            << messages::renderAll(r.notice, QStringLiteral("\n")).toStdString();
     }
 }
 
@@ -798,8 +803,8 @@ TEST(SavingPlainXml, ChangedHiddenUidFileIsOfferedOrWrittenAndItsFlagClearedOnly
         ASSERT_TRUE(r.status.ok());
         EXPECT_TRUE(r.askToSaveHiddenUids);
         EXPECT_FALSE(QFileInfo::exists(out.filePath("101F8847.txt")));
-        EXPECT_TRUE(
-            kHiddenUidQuestion.endsWith(QStringLiteral("\"!\\Private\\10202be9\\101F8847.txt\"")));
+        EXPECT_TRUE(messages::render(hiddenUidQuestion(), MessageLanguage::English)
+                        .endsWith(QStringLiteral("\"!\\Private\\10202be9\\101F8847.txt\"")));
         // Nothing written yet (the user may still cancel the file dialog):
         // the next save offers the file again.
         EXPECT_TRUE(hidden.isChanged());
@@ -1005,7 +1010,7 @@ TEST(SavingZip, SavingOverAnArchiveKeepsItsOtherEntriesWhereAndAsTheyWere)
         EXPECT_TRUE(r.failures.isEmpty()) << c.name;
         // Menu, two languages, the hidden-UID file and the pack replaced theirs.
         EXPECT_EQ(r.keptEntries, 11) << c.name;
-        EXPECT_EQ(r.userMessage(), keptEntriesNotice(11)) << c.name;
+        EXPECT_EQ(r.userMessage(), QList<Message>{keptEntriesNotice(11)}) << c.name;
 
         const QList<StoredEntry> after = storedEntries(zip);
         ASSERT_EQ(after.size(), 17) << c.name;
@@ -1048,7 +1053,8 @@ TEST(SavingZip, ADamagedArchiveIsNotReplacedWithoutItsEntries)
     HiddenUidList hidden = templateHidden();
     const SaveReport r = saveZipArchive(doc, hidden, {}, zip);
     EXPECT_FALSE(r.status.ok());
-    EXPECT_TRUE(r.status.error().contains(QStringLiteral("повреждён")))
+    ASSERT_EQ(r.status.message().key(), msg::SaveMenuNotSavedBecause);
+    EXPECT_EQ(r.status.message().args().at(0).message()->key(), msg::SaveZipOldDamaged)
         << r.status.error().toStdString();
     EXPECT_TRUE(doc.modified());
     EXPECT_EQ(readAll(zip), bytes);

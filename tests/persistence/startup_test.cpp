@@ -17,7 +17,8 @@ TEST(StartupDataFolder, WritableFolderStartsQuietly)
     InstanceTempFolder temp;
     AppNameDatabase names;
     const StartupReport report = prepareDataFolder(data.path(), temp, names);
-    EXPECT_TRUE(report.writeProblems.isEmpty()) << report.writeProblems.join('\n').toStdString();
+    EXPECT_TRUE(report.writeProblems.isEmpty())
+        << messages::renderAll(report.writeProblems, QStringLiteral("\n")).toStdString();
     EXPECT_TRUE(temp.isValid());
     EXPECT_TRUE(QFileInfo(temp.path()).isDir());
     EXPECT_TRUE(QFileInfo::exists(data.filePath("uids.txt")));
@@ -36,12 +37,16 @@ TEST(StartupDataFolder, UnwritableFolderStillStartsAndSaysWhatFailed)
     EXPECT_FALSE(temp.isValid());
     EXPECT_EQ(names.uidLines(), AppNameDatabase::defaultUidLines());
     EXPECT_EQ(names.systemUids(), AppNameDatabase::kDefaultSysUids);
-    ASSERT_EQ(report.writeProblems.size(), 4) << report.writeProblems.join('\n').toStdString();
+    ASSERT_EQ(report.writeProblems.size(), 4)
+        << messages::renderAll(report.writeProblems, QStringLiteral("\n")).toStdString();
     const char *named[] = {"data", "temporary folder", "uids.txt", "sysuids.txt"};
+    EXPECT_EQ(report.writeProblems[0].key(), msg::StartupCannotCreateDataFolder);
     for (int i = 0; i < 4; ++i) {
-        EXPECT_TRUE(report.writeProblems[i].contains(QLatin1String(named[i])))
-            << report.writeProblems[i].toStdString();
-        EXPECT_FALSE(report.writeProblems[i].contains(u'\n'));
+        // Each names the file or folder it could not write.
+        const QString text = messages::render(report.writeProblems[i], MessageLanguage::English);
+        EXPECT_EQ(report.writeProblems[i].kind(), MessageKind::WriteFailed) << text.toStdString();
+        EXPECT_TRUE(text.contains(QLatin1String(named[i]))) << text.toStdString();
+        EXPECT_FALSE(text.contains(u'\n'));
     }
 }
 
@@ -58,9 +63,12 @@ TEST(StartupDataFolder, AFullDiskLeavesTheDefaultsInMemory)
     EXPECT_FALSE(temp.isValid());
     EXPECT_EQ(names.uidLines(), AppNameDatabase::defaultUidLines());
     EXPECT_EQ(names.systemUids(), AppNameDatabase::kDefaultSysUids);
-    ASSERT_EQ(report.writeProblems.size(), 3) << report.writeProblems.join('\n').toStdString();
+    ASSERT_EQ(report.writeProblems.size(), 3)
+        << messages::renderAll(report.writeProblems, QStringLiteral("\n")).toStdString();
     const char *named[] = {"temporary folder", "uids.txt", "sysuids.txt"};
-    for (int i = 0; i < 3; ++i)
-        EXPECT_TRUE(report.writeProblems[i].contains(QLatin1String(named[i])))
-            << report.writeProblems[i].toStdString();
+    for (int i = 0; i < 3; ++i) {
+        const QString text = messages::render(report.writeProblems[i], MessageLanguage::English);
+        EXPECT_EQ(report.writeProblems[i].kind(), MessageKind::WriteFailed) << text.toStdString();
+        EXPECT_TRUE(text.contains(QLatin1String(named[i]))) << text.toStdString();
+    }
 }

@@ -120,7 +120,8 @@ TEST(TempFolders, StartupRemovesOnlyFoldersWhoseOwnerIsGone)
     const QString other = folderWithFile("temporary");
 
     tempfolders::Cleanup first = tempfolders::removeStaleTempFolders(data.path());
-    EXPECT_TRUE(first.failures.isEmpty()) << first.failures.join('\n').toStdString();
+    EXPECT_TRUE(first.failures.isEmpty())
+        << messages::renderAll(first.failures, QStringLiteral("\n")).toStdString();
     EXPECT_TRUE(first.liveOwners);
     for (const QString &gone : {dead, dead + ".lock", noLock, oldStyle, orphanLock})
         EXPECT_FALSE(exists(gone)) << gone.toStdString();

@@ -7,6 +7,13 @@
 
 namespace {
 
+// A step's name is a key: each letter names its step by one of the first
+// eight (the joined steps below take names none of the letters used has).
+msg::Key letterName(QChar letter)
+{
+    return msg::Key(editnames::kCreateFolder + (letter.unicode() - u'a') % 8);
+}
+
 // Appends its letter to a shared text; undo takes it off again unless the
 // text was locked (a file that can no longer be written).
 class AppendLetter : public EditCommand
@@ -19,7 +26,7 @@ public:
     {
         m_text.append(m_letter);
     }
-    QString name() const override { return QString(m_letter); }
+    msg::Key name() const override { return letterName(m_letter); }
     Status undo() override
     {
         if (m_locked)
@@ -58,13 +65,13 @@ TEST(EditHistory, UndoRedoNamesAndTheCleanState)
     EXPECT_FALSE(h.isClean());
     h.setClean(); // saved after "ab"
     h.push(std::make_unique<AppendLetter>(text, locked, u'c'));
-    EXPECT_EQ(h.undoName(), QStringLiteral("c"));
-    EXPECT_EQ(h.redoName(), QString());
+    EXPECT_EQ(h.undoName(), Message(letterName(u'c')));
+    EXPECT_TRUE(h.redoName().isEmpty());
 
     ASSERT_TRUE(h.undo().ok());
     EXPECT_EQ(text, QStringLiteral("ab"));
     EXPECT_TRUE(h.isClean());
-    EXPECT_EQ(h.redoName(), QStringLiteral("c"));
+    EXPECT_EQ(h.redoName(), Message(letterName(u'c')));
     ASSERT_TRUE(h.undo().ok());
     ASSERT_TRUE(h.undo().ok());
     EXPECT_EQ(text, QString());
@@ -118,11 +125,11 @@ TEST(EditHistory, CombinedCommandsAreOneStepAndAllOrNothing)
     h.push(std::make_unique<AppendLetter>(text, lockedA, u'a'));
     h.setClean(); // saved after "xa"
     h.push(std::make_unique<AppendLetter>(text, free, u'b'));
-    EXPECT_FALSE(h.combineFrom(4, QStringLiteral("ab")));
-    ASSERT_TRUE(h.combineFrom(1, QStringLiteral("ab")));
+    EXPECT_FALSE(h.combineFrom(4, editnames::kReorder));
+    ASSERT_TRUE(h.combineFrom(1, editnames::kReorder));
     EXPECT_EQ(h.count(), 2);
     EXPECT_EQ(h.index(), 2);
-    EXPECT_EQ(h.undoName(), QStringLiteral("ab"));
+    EXPECT_EQ(h.undoName(), Message(editnames::kReorder));
     // The save inside the group can no longer be reached.
     EXPECT_FALSE(h.isClean());
 
@@ -139,7 +146,7 @@ TEST(EditHistory, CombinedCommandsAreOneStepAndAllOrNothing)
 
     // A single command stays as it is; a save at the top stays reachable.
     h.setClean();
-    ASSERT_TRUE(h.combineFrom(1, QStringLiteral("one")));
-    EXPECT_EQ(h.undoName(), QStringLiteral("ab"));
+    ASSERT_TRUE(h.combineFrom(1, editnames::kRename));
+    EXPECT_EQ(h.undoName(), Message(editnames::kReorder));
     EXPECT_TRUE(h.isClean());
 }

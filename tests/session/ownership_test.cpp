@@ -72,7 +72,8 @@ TEST(SessionOwnership, ClosingWithoutSavingLeavesTheExamplePhoneFolderByteForByt
     Session s;
     s.setTempFolder(&temp);
     const OpenReport opened = s.open(phone);
-    ASSERT_TRUE(opened.menuOpened) << opened.messages.join(u' ').toStdString();
+    ASSERT_TRUE(opened.menuOpened)
+        << messages::renderAll(opened.messages, QStringLiteral(" ")).toStdString();
     ASSERT_EQ(s.dtd().size(), 2);
     const QMap<QString, QByteArray> opening = filesUnder(phone);
 
@@ -142,7 +143,7 @@ TEST(SessionOwnership, ForcedSaveIsACommandWhoseUndoLeavesTheFileAndMarksChanged
     ASSERT_TRUE(s.forceSaveLanguage(1, forced).ok());
     const QByteArray written = testsupport::readAll(phone.dtd16);
     EXPECT_EQ(written, DtdCatalog::fileBytes(forced));
-    EXPECT_EQ(s.history().undoName(), editnames::kForcedSave);
+    EXPECT_EQ(s.history().undoName(), Message(editnames::kForcedSave));
 
     ASSERT_TRUE(s.undo().ok());
     EXPECT_EQ(s.dtd().language(1).lines(), original);
@@ -193,7 +194,8 @@ TEST(SessionOwnership, ABarrierStopsUndoAndSaysWhy)
     const QString menu = s.document().text();
     const Status undone = s.undo();
     EXPECT_FALSE(undone.ok());
-    EXPECT_TRUE(undone.error().contains(editnames::kSynchronised)) << undone.error().toStdString();
+    EXPECT_EQ(undone.message(),
+              Message(msg::SessionUndoBarrier, Message(editnames::kSynchronised)));
     EXPECT_EQ(s.document().text(), menu);
     EXPECT_TRUE(s.history().canUndo());
 }
@@ -227,7 +229,8 @@ TEST(SessionOwnership, StagedPacksBelongToTheirDocumentAndMatchByExactName)
     const saving::SaveReport saved =
         s.save(saving::SaveForm::PlainXml, out.filePath(QStringLiteral("matrixmenudata.xml")));
     EXPECT_TRUE(saved.status.ok()) << saved.status.error().toStdString();
-    EXPECT_TRUE(saved.failures.isEmpty()) << saved.failures.join(u' ').toStdString();
+    EXPECT_TRUE(saved.failures.isEmpty())
+        << messages::renderAll(saved.failures, QStringLiteral(" ")).toStdString();
     EXPECT_FALSE(QFileInfo::exists(out.filePath(QStringLiteral("Resource"))));
 
     s.addMifListEntry(QStringLiteral("Resource\\apps\\icons.mif"), QStringLiteral("icons.mif"));

@@ -57,7 +57,8 @@ struct PhoneCopy
         if (!r.status)
             return r.status.error();
         if (!r.menuOpened || !r.languages)
-            return QStringLiteral("menu or languages not opened: ") + r.messages.join(u' ');
+            return QStringLiteral("menu or languages not opened: ") +
+                   messages::renderAll(r.messages, QStringLiteral(" "));
         if (r.languageNumbers != QStringList{QStringLiteral("01"), QStringLiteral("16")})
             return QStringLiteral("languages ") + r.languageNumbers.join(u',');
         return {};

@@ -88,7 +88,8 @@ struct Opened
         session.setTempFolder(&temp);
         const OpenReport r = session.open(path);
         if (!r.status || !r.menuOpened || !r.languages)
-            error = QStringLiteral("not opened: ") + r.messages.join(u' ');
+            error = QStringLiteral("not opened: ") +
+                    messages::renderAll(r.messages, QStringLiteral(" "));
         else if (r.languageNumbers != QStringList{QStringLiteral("01"), QStringLiteral("16")})
             error = QStringLiteral("languages ") + r.languageNumbers.join(u',');
     }
@@ -236,7 +237,7 @@ TEST(SessionRoundTrip, EditSaveAndReopenEveryRealMenuWithTwoLanguages)
               std::tuple{saving::SaveForm::PlainXml, xmlForm, hiddenBesideXml}}) {
             const saving::SaveReport saved = s.save(form, to, hidden);
             ASSERT_TRUE(saved.status.ok()) << saved.status.error().toStdString();
-            EXPECT_EQ(saved.failures, QStringList());
+            EXPECT_TRUE(saved.failures.isEmpty());
         }
 
         for (const QString &reopened : {folderForm, zipForm, xmlForm}) {

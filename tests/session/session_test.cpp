@@ -63,7 +63,7 @@ QStringList identifiersOf(const Session &s, int index)
 struct EditCase
 {
     const char *label;
-    QString name;
+    msg::Key name;
     // What it changes besides the menu text (the Apply changes only languages).
     bool changesHidden = false;
     bool changesLanguages = false;
@@ -215,13 +215,13 @@ QList<EditCase> editCases()
     return cases;
 }
 
-bool changesOnlyHiddenText(const QString &name)
+bool changesOnlyHiddenText(msg::Key name)
 {
     return name == editnames::kHiding || name == editnames::kHiddenList ||
            name == editnames::kHiddenTemplate || name == editnames::kHiddenUids;
 }
 
-bool changesOnlyLanguages(const QString &name)
+bool changesOnlyLanguages(msg::Key name)
 {
     return name == editnames::kEntityTexts || name == editnames::kNewLanguage ||
            name == editnames::kAddLanguageFile || name == editnames::kLanguageText ||
@@ -252,13 +252,13 @@ TEST(Session, EachEditIsOneCommandThatUndoesAndRedoesEverythingItChanged)
         // Nothing is written before Save: the language files stay as they are.
         EXPECT_EQ(after.disk, before.disk);
         EXPECT_EQ(s.history().count(), 1);
-        EXPECT_EQ(s.history().undoName(), c.name);
+        EXPECT_EQ(s.history().undoName(), Message(c.name));
         EXPECT_TRUE(s.document().modified());
 
         ASSERT_TRUE(s.undo().ok());
         EXPECT_EQ(difference(textsOf(s, phone), before), QString());
         EXPECT_FALSE(s.document().modified());
-        EXPECT_EQ(s.history().redoName(), c.name);
+        EXPECT_EQ(s.history().redoName(), Message(c.name));
 
         ASSERT_TRUE(s.redo().ok());
         EXPECT_EQ(difference(textsOf(s, phone), after), QString());
@@ -289,7 +289,7 @@ TEST(Session, OpeningReportsLanguagesAndStartsAFreshHistory)
     EXPECT_TRUE(r.menuOpened);
     EXPECT_FALSE(r.languages.ok());
     EXPECT_FALSE(r.languages.error().isEmpty());
-    EXPECT_TRUE(r.messages.contains(r.languages.error()));
+    EXPECT_TRUE(r.messages.contains(r.languages.message()));
     EXPECT_EQ(r.languageNumbers, QStringList{QStringLiteral("01")}); // read before the failure
     EXPECT_EQ(s.history().count(), 0);
     EXPECT_FALSE(s.document().modified());
@@ -509,7 +509,7 @@ TEST(Session, OneExtendedRenameIsOneUndoStep)
     ASSERT_TRUE(s.rename(folder, request).ok());
     s.finishEntityRename(start);
     EXPECT_EQ(s.history().count(), 1);
-    EXPECT_EQ(s.history().undoName(), editnames::kRenameWithEntities);
+    EXPECT_EQ(s.history().undoName(), Message(editnames::kRenameWithEntities));
     EXPECT_EQ(identifiersOf(s, folder)[0], snap.identifiers[0]);
     ASSERT_TRUE(s.undo().ok());
     EXPECT_EQ(difference(textsOf(s, phone), before), QString());

@@ -94,7 +94,7 @@ TEST(WholeDocument, RoundTripOfEveryRealMenuKeepsItsItems)
 
         const auto back = s.convert();
         ASSERT_TRUE(back) << menu.toStdString();
-        EXPECT_EQ(back.value(), conversion::kToMatrixMessage);
+        EXPECT_EQ(back.value(), Message(msg::ConvertToMatrix));
         EXPECT_EQ(xmlError(s.document().text()), QString()) << menu.toStdString();
         EXPECT_EQ(listing(s), before) << menu.toStdString();
         EXPECT_FALSE(s.document().text().contains(QLatin1String(" flags=\"")));
@@ -112,14 +112,14 @@ TEST(WholeDocument, ConversionIsOneCommandThatUndoesEverythingItReplaced)
 
     const auto converted = s.convert();
     ASSERT_TRUE(converted);
-    EXPECT_EQ(converted.value(), conversion::kToAppshellMessage);
+    EXPECT_EQ(converted.value(), Message(msg::ConvertToAppshell));
     EXPECT_EQ(s.document().path(),
               QDir(phone.dir.path()).filePath(QStringLiteral("appshelldata.xml")));
     EXPECT_TRUE(s.dtd().isEmpty());
     EXPECT_EQ(s.hidden().text(), HiddenUidList::appshellTemplate());
     EXPECT_TRUE(s.document().modified());
     ASSERT_EQ(s.history().count(), 1);
-    EXPECT_EQ(s.history().undoName(), editnames::kConvert);
+    EXPECT_EQ(s.history().undoName(), Message(editnames::kConvert));
     const Texts after = textsOf(s, phone);
 
     ASSERT_TRUE(s.undo());
@@ -133,7 +133,7 @@ TEST(WholeDocument, ConversionIsOneCommandThatUndoesEverythingItReplaced)
     ASSERT_TRUE(s.close());
     const auto refused = s.convert();
     ASSERT_FALSE(refused);
-    EXPECT_EQ(refused.error(), conversion::kNothingToConvertMessage);
+    EXPECT_EQ(refused.message().key(), msg::ConvertNothing);
     EXPECT_EQ(s.history().count(), 0);
 }
 
@@ -168,7 +168,7 @@ TEST(WholeDocument, CleaningARealMenuKeepsItsFoldersBalancedAndUndoes)
     EXPECT_EQ(balance(s.document().text()), 0);
     EXPECT_EQ(xmlError(s.document().text()), QString());
     EXPECT_TRUE(s.scanForCleaning(all).isEmpty());
-    EXPECT_EQ(s.history().undoName(), editnames::kClean);
+    EXPECT_EQ(s.history().undoName(), Message(editnames::kClean));
 
     ASSERT_TRUE(s.undo());
     EXPECT_EQ(difference(textsOf(s, phone), before, false), QString());

@@ -54,20 +54,20 @@ TEST(Cleaning, EachCategoryListsItsEntries)
     {
         int category;
         QString text;
-        QString detail;
+        Message detail;
         bool checked;
     } expected[] = {
-        {cleaning::Missing, kApp1, QStringLiteral("0x10000001"), true},
-        {cleaning::Missing, kApp1, QStringLiteral("0x10000001"), true},
-        {cleaning::Hidden, kApp2, QStringLiteral("0x10000002"), false},
-        {cleaning::Listed, kApp4, QStringLiteral("Known /системный"), false},
-        {cleaning::Listed, kApp4, QStringLiteral("Known /скрытый"), false},
-        {cleaning::Unnamed, kApp1, QStringLiteral("0x10000001"), false},
-        {cleaning::Unnamed, kApp2, QStringLiteral("0x10000002"), false},
-        {cleaning::Unnamed, kApp1, QStringLiteral("0x10000001"), false},
-        {cleaning::Comments, QStringLiteral("<!--c1-->\r\n"), QString(), true},
-        {cleaning::Comments, QStringLiteral("<!--c2-->"), QString(), true},
-        {cleaning::Comments, QStringLiteral("<!--end-->"), QString(), true},
+        {cleaning::Missing, kApp1, Message(msg::CleanName, "0x10000001"), true},
+        {cleaning::Missing, kApp1, Message(msg::CleanName, "0x10000001"), true},
+        {cleaning::Hidden, kApp2, Message(msg::CleanName, "0x10000002"), false},
+        {cleaning::Listed, kApp4, Message(msg::CleanSystemMark, "Known"), false},
+        {cleaning::Listed, kApp4, Message(msg::CleanHiddenMark, "Known"), false},
+        {cleaning::Unnamed, kApp1, Message(msg::CleanName, "0x10000001"), false},
+        {cleaning::Unnamed, kApp2, Message(msg::CleanName, "0x10000002"), false},
+        {cleaning::Unnamed, kApp1, Message(msg::CleanName, "0x10000001"), false},
+        {cleaning::Comments, QStringLiteral("<!--c1-->\r\n"), Message(), true},
+        {cleaning::Comments, QStringLiteral("<!--c2-->"), Message(), true},
+        {cleaning::Comments, QStringLiteral("<!--end-->"), Message(), true},
     };
     ASSERT_EQ(s.entries.size(), std::size(expected));
     for (int i = 0; i < s.entries.size(); ++i) {
@@ -143,7 +143,7 @@ TEST(Cleaning, DeletionRemovesTheChosenRangesOnceEach)
     moved.position += 1;
     const auto refused = cleaning::deleteEntries(kMenu, {s.entries[9], moved});
     ASSERT_FALSE(refused);
-    EXPECT_EQ(refused.error(), cleaning::kChangedSinceScanMessage);
+    EXPECT_EQ(refused.message().key(), msg::CleanChangedSinceScan);
 }
 
 TEST(Cleaning, UnterminatedCommentsAreNotListed)

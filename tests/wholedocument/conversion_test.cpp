@@ -70,8 +70,8 @@ TEST(Conversion, EachRuleInBothDirections)
             toAppshell ? QStringLiteral("</appshell:data>") : QStringLiteral("</menu:data>");
         EXPECT_EQ(r.value().text, head + expected + tail) << c.label;
         EXPECT_EQ(r.value().dialect, toAppshell ? MenuDialect::Appshell : MenuDialect::Matrix);
-        EXPECT_EQ(r.value().message,
-                  toAppshell ? conversion::kToAppshellMessage : conversion::kToMatrixMessage);
+        EXPECT_EQ(r.value().message.key(),
+                  toAppshell ? msg::ConvertToAppshell : msg::ConvertToMatrix);
     }
 }
 
@@ -89,7 +89,7 @@ TEST(Conversion, TextsWithoutTheRootAreRefused)
     for (const auto &c : cases) {
         const auto r = conversion::convert(QString::fromUtf8(c.text), c.from);
         ASSERT_FALSE(r) << c.text;
-        EXPECT_EQ(r.error(), conversion::kNothingToConvertMessage);
+        EXPECT_EQ(r.message().key(), msg::ConvertNothing);
     }
 }
 
@@ -183,13 +183,14 @@ TEST(ConversionDrops, ARealMenusCountsAreWhatTheTextHolds)
     EXPECT_FALSE(out.contains(QLatin1String("_id=\"0x")));
 
     // The question names each loss with its count.
-    const QString q = conversion::question(d);
-    EXPECT_TRUE(q.startsWith(conversion::kConvertQuestion + QStringLiteral("\r\n") +
-                             conversion::kConvertLosesHeading));
-    EXPECT_TRUE(q.contains(
-        QStringLiteral("флаги flags=\"hidden\": %1").arg(d.flagCount(QStringLiteral("hidden")))));
+    const QList<Message> q = conversion::question(d);
+    ASSERT_GE(q.size(), 2);
+    EXPECT_EQ(q[0], Message(msg::ConvertQuestion));
+    EXPECT_EQ(q[1], Message(msg::ConvertLosesHeading));
+    EXPECT_TRUE(q.contains(Message(msg::ConvertLosesFlags, QStringLiteral("hidden"),
+                                   d.flagCount(QStringLiteral("hidden")))));
     ASSERT_GT(d.skinIds, 0);
-    EXPECT_TRUE(q.contains(QStringLiteral("id скинов, которые потеряют 0x: %1").arg(d.skinIds)));
-    EXPECT_EQ(q.contains(QLatin1String("атрибуты id")), d.ids > 0);
-    EXPECT_EQ(conversion::question({}), conversion::kConvertQuestion);
+    EXPECT_TRUE(q.contains(Message(msg::ConvertLosesSkinIds, d.skinIds)));
+    EXPECT_EQ(q.contains(Message(msg::ConvertLosesIds, d.ids)), d.ids > 0);
+    EXPECT_EQ(conversion::question({}), QList<Message>{Message(msg::ConvertQuestion)});
 }

@@ -62,11 +62,12 @@ TEST(FileInfo, SizeIsTheSavedFormAndKilobytesRoundHalfToEven)
     shown.dialect = MenuDialect::Appshell;
     shown.folders = 2;
     shown.bytes = 2560;
-    EXPECT_EQ(shown.message(), QStringLiteral("File info\r\nFiletype: appshellmenudata\r\n"
-                                              "Number of Folders: 2\r\nNumber of Shortcuts: 0\r\n"
-                                              "Number of hidden shortcuts: 0\r\n"
-                                              "Number of missing shortcuts: 0\r\n"
-                                              "FileSize: 2 kbytes; (2560 bytes)"));
+    EXPECT_EQ(messages::render(shown.message(), MessageLanguage::English),
+              QStringLiteral("File info\nFiletype: appshellmenudata\n"
+                             "Number of Folders: 2\nNumber of Shortcuts: 0\n"
+                             "Number of hidden shortcuts: 0\n"
+                             "Number of missing shortcuts: 0\n"
+                             "FileSize: 2 kbytes; (2560 bytes)"));
 }
 
 } // namespace

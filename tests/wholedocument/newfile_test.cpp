@@ -64,8 +64,8 @@ TEST(NewFile, TypedNumbersAndRowItems)
             EXPECT_EQ(r.value(), QString::fromUtf8(c.number)) << c.typed;
         }
     }
-    EXPECT_EQ(newfile::checkTypedNumber(QStringLiteral("5a")).error(),
-              newfile::kLettersInNumberMessage);
+    EXPECT_EQ(newfile::checkTypedNumber(QStringLiteral("5a")).message().key(),
+              msg::DtdLettersInNumber);
 
     EXPECT_EQ(newfile::languageCodeOfItem(QStringLiteral("(16)Русский")), QStringLiteral("16"));
     EXPECT_EQ(newfile::languageCodeOfItem(QStringLiteral("(05) /x/y.dtd")), QStringLiteral("05"));
@@ -110,16 +110,16 @@ TEST(NewFile, CompositionTakesLanguagesOnceAndReportsWhatItSkipped)
     EXPECT_EQ(out.languages[2].lines().value(0), QStringLiteral("<!ENTITY qtn_a \"A\">"));
     EXPECT_EQ(out.languages[2].path, dtd);
     EXPECT_EQ(out.messages,
-              QStringList({newfile::kDuplicateLanguageMessage.arg(QStringLiteral("01")),
-                           newfile::kDtdLoadFailedMessage.arg(
-                               dir.filePath(QStringLiteral("missing.dtd")))}));
+              QList<Message>({Message(msg::NewFileDuplicateLanguage, QStringLiteral("01")),
+                              Message(msg::NewFileDtdLoadFailed,
+                                      dir.filePath(QStringLiteral("missing.dtd")))}));
     EXPECT_EQ(out.hiddenText, QStringLiteral("cenrep\r\nown list\r\n"));
 
     request.hiddenFile = dir.filePath(QStringLiteral("nowhere/101F8847.txt"));
     request.languages.clear();
     const newfile::Composed fallback = newfile::compose(request, {}, kWhen, c);
     EXPECT_EQ(fallback.hiddenText, HiddenUidList::appshellTemplate());
-    EXPECT_EQ(fallback.messages, QStringList{newfile::kHiddenFileMissingMessage});
+    EXPECT_EQ(fallback.messages, QList<Message>{Message(msg::NewFileHiddenMissing)});
 }
 
 } // namespace

@@ -84,7 +84,7 @@ CreationWindow::CreationWindow(AppContext &app, Mode mode, QWidget *parent,
            want.height() + okButton->sizeHint().height() + 36);
 
     if (!folderMode())
-        m_archive.openInDataFolder(m_app.dataFolder); // no archive: the built-in picture
+        (void)m_archive.openInDataFolder(m_app.dataFolder); // no archive: the built-in picture
     fillStandardList();
     if (m_dtdFace && folderMode())
         fillQtnIdentifiers();

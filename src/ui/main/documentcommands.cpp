@@ -99,15 +99,16 @@ void MainWindow::showOpenFailure(const opening::OpenResult &opened)
 
 void MainWindow::showOpenMessages(const OpenReport &report, const opening::OpenTarget &target)
 {
-    QStringList problems = report.messages;
+    QStringList problems;
+    for (const Message &m : report.messages)
+        problems << m_app.strings.text(m);
     if (target.route == opening::OpenRoute::MifFile ||
         target.route == opening::OpenRoute::IconPicture)
         mifManager()->openPath(target.file);
     else if (target.route == opening::OpenRoute::IconFolder)
         mifManager()->openPath(target.baseFolder);
     if (!problems.isEmpty())
-        MessageBox::inform(this, m_app.strings,
-                           m_app.strings.translated(problems.join(QLatin1Char('\n'))));
+        MessageBox::inform(this, m_app.strings, problems.join(QLatin1Char('\n')));
     if (report.opened.showHiddenEditor)
         showHiddenEditor();
 }
@@ -136,8 +137,8 @@ QString MainWindow::rootEmptyText()
     const RootDiagnosis d = MenuScanner::diagnoseRoot(m_app.document);
     if (d.ok())
         return str(ui::text::EmptyFolder);
-    const QString message = m_app.strings.translated(d.message());
-    folderTitle->setText(m_app.strings.translated(d.title()));
+    const QString message = m_app.strings.text(d.message());
+    folderTitle->setText(m_app.strings.text(d.title()));
     folderTitle->setToolTip(message);
     return message;
 }
@@ -235,7 +236,7 @@ bool MainWindow::saveTo(saving::SaveForm form, const QString &target)
     }
     if (report.askToSaveHiddenUids &&
         MessageBox::show(this, m_app.strings, QMessageBox::Question,
-                         m_app.strings.translated(saving::kHiddenUidQuestion),
+                         m_app.strings.text(saving::hiddenUidQuestion()),
                          QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok) {
         const QString where = QFileDialog::getSaveFileName(
             this, m_app.strings.own(LanguagePack::Own::SaveHiddenUidDialog),
@@ -251,7 +252,10 @@ bool MainWindow::saveTo(saving::SaveForm form, const QString &target)
         return false;
     }
     // The notices of a save that worked (entries kept, files not written).
-    const QString message = m_app.strings.translated(report.userMessage());
+    QStringList lines;
+    for (const Message &line : report.userMessage())
+        lines << m_app.strings.text(line);
+    const QString message = lines.join(u'\n');
     if (!message.isEmpty())
         MessageBox::inform(this, m_app.strings, message);
     return report.status.ok();
@@ -323,10 +327,9 @@ bool MainWindow::askToSaveChanges()
 
 bool MainWindow::askToSaveHiddenUids()
 {
-    const auto answer =
-        MessageBox::show(this, m_app.strings, QMessageBox::Question,
-                         m_app.strings.translated(saving::kHiddenUidUnsavedQuestion),
-                         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    const auto answer = MessageBox::show(this, m_app.strings, QMessageBox::Question,
+                                         m_app.strings.text(saving::hiddenUidUnsavedQuestion()),
+                                         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     if (answer == QMessageBox::No)
         return true;
     if (answer != QMessageBox::Yes)

@@ -12,7 +12,7 @@ QVector<TileView> MainWindow::buildTiles(int only, bool sameNames)
 {
     // All tiles of one scan share one open archive.
     IconArchive archive;
-    archive.openInDataFolder(m_app.dataFolder);
+    (void)archive.openInDataFolder(m_app.dataFolder); // none: the built-in pictures
     const int size = tileGrid->options().geometry.iconSize;
     const bool phoneIcons = m_app.settings.phoneIcons;
     // A new document: its icons are drawn at once, the shown folder's first.
@@ -40,14 +40,12 @@ QVector<TileView> MainWindow::buildTiles(int only, bool sameNames)
         }
         m_phoneIcons.start();
     }
-    // Only the core's explanation of the mark is translated, never the name
-    // before it, which is the menu's own text.
-    if (m_app.strings.fromPack()) {
-        const QString shownHint = m_app.strings.translated(kDtdHintLine);
-        for (TileView &view : views) {
-            if (view.hint.endsWith(kDtdHintLine))
-                view.hint = view.hint.chopped(kDtdHintLine.size()) + shownHint;
-        }
+    // The explanation of the mark in the interface's language; the name
+    // before it is the menu's own text.
+    const QString dtdHint = u'\r' + m_app.strings.text(Message(msg::ScanDtdHint));
+    for (TileView &view : views) {
+        if (view.dtdMark)
+            view.hint = view.caption + dtdHint;
     }
     return views;
 }
@@ -88,7 +86,7 @@ void MainWindow::reportOverflow(const ScanOutcome &outcome)
         return;
     const QString title = windowTitle();
     setWindowTitle(QStringLiteral("Error!%1").arg(outcome.overflowSteps));
-    MessageBox::warn(this, m_app.strings, m_app.strings.translated(MenuScanner::kOverflowMessage));
+    MessageBox::warn(this, m_app.strings, m_app.strings.text(MenuScanner::overflowMessage()));
     setWindowTitle(title);
 }
 

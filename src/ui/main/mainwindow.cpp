@@ -162,9 +162,11 @@ void MainWindow::closeEvent(QCloseEvent *e)
 void MainWindow::startUp(const QString &firstArgument)
 {
     const bool updated = firstArgument == QLatin1String("/u");
-    if (!m_app.startup.writeProblems.isEmpty())
-        MessageBox::warn(this, m_app.strings,
-                         m_app.strings.translated(m_app.startup.writeProblems.join(u'\n')));
+    QStringList problems;
+    for (const Message &problem : m_app.startup.writeProblems)
+        problems << m_app.strings.text(problem);
+    if (!problems.isEmpty())
+        MessageBox::warn(this, m_app.strings, problems.join(u'\n'));
     else if (updated) // the self-update finished
         MessageBox::inform(this, m_app.strings,
                            str(ui::text::UpdateFinished) + QStringLiteral(QUILLON_VERSION));

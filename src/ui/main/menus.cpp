@@ -125,11 +125,11 @@ void MainWindow::refreshEditMenu()
     const QString redoText = extra("TForm1.Redo");
     undoAction->setEnabled(history.canUndo());
     undoAction->setText(history.canUndo() ? undoText + QStringLiteral(": ") +
-                                                m_app.strings.translated(history.undoName())
+                                                m_app.strings.text(history.undoName())
                                           : undoText);
     redoAction->setEnabled(history.canRedo());
     redoAction->setText(history.canRedo() ? redoText + QStringLiteral(": ") +
-                                                m_app.strings.translated(history.redoName())
+                                                m_app.strings.text(history.redoName())
                                           : redoText);
 }
 

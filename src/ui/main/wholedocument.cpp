@@ -35,9 +35,11 @@ void MainWindow::newMenuFile()
     refreshHistoryBox(m_app.document.path());
     showRootAfterTextChange();
     refreshEditMenu();
-    if (!made.value().isEmpty())
-        MessageBox::inform(this, m_app.strings,
-                           m_app.strings.translated(made.value().join(QLatin1Char('\n'))));
+    QStringList lines;
+    for (const Message &line : made.value())
+        lines << m_app.strings.text(line);
+    if (!lines.isEmpty())
+        MessageBox::inform(this, m_app.strings, lines.join(u'\n'));
 }
 
 void MainWindow::convertFile()
@@ -48,14 +50,16 @@ void MainWindow::convertFile()
         return;
     }
     // What the other dialect cannot hold is shown before anything goes.
-    if (!MessageBox::ask(this, m_app.strings,
-                         m_app.strings.translated(conversion::question(drops.value()))))
+    QStringList question;
+    for (const Message &line : conversion::question(drops.value()))
+        question << m_app.strings.text(line);
+    if (!MessageBox::ask(this, m_app.strings, question.join(u'\n')))
         return;
     const bool keepHidden =
         drops.value().hiddenEntries > 0 &&
-        MessageBox::ask(this, m_app.strings,
-                        m_app.strings.translated(
-                            conversion::kKeepHiddenQuestion.arg(drops.value().hiddenEntries)));
+        MessageBox::ask(
+            this, m_app.strings,
+            m_app.strings.text(conversion::keepHiddenQuestion(drops.value().hiddenEntries)));
     const auto converted = m_app.session.convert(keepHidden);
     if (!converted) {
         MessageBox::warn(this, m_app.strings, converted);
@@ -64,14 +68,14 @@ void MainWindow::convertFile()
     refreshHistoryBox(m_app.document.path());
     showRootAfterTextChange();
     refreshEditMenu();
-    MessageBox::inform(this, m_app.strings, m_app.strings.translated(converted.value()));
+    MessageBox::inform(this, m_app.strings, m_app.strings.text(converted.value()));
 }
 
 void MainWindow::showFileInfo()
 {
     const fileinfo::Counts counts =
         fileinfo::count(m_app.document.text(), m_app.document.dialect());
-    MessageBox::inform(this, m_app.strings, m_app.strings.translated(counts.message()),
+    MessageBox::inform(this, m_app.strings, m_app.strings.text(counts.message()),
                        m_app.strings.menuCaption(QStringLiteral("AboutFile")).remove(u'&'));
 }
 

@@ -193,8 +193,7 @@ void CleaningWindow::onScanClicked()
                             : e.category == cleaning::Unnamed ? unnamedList
                                                               : flaggedList;
         // A listed application's mark comes from the core; its name is the menu's own.
-        const QString detail =
-            e.category == cleaning::Listed ? m_strings.translated(e.detail) : e.detail;
+        const QString detail = m_strings.text(e.detail);
         auto *item = new QTreeWidgetItem(tree, {e.text, detail});
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         item->setCheckState(0, state);
@@ -243,10 +242,7 @@ void CleaningWindow::onDeleteClicked()
         return;
     }
     const int count = removed.value();
-    say(m_strings.fromPack()
-            ? m_strings.str(ui::text::DoneDeleted) + u' ' +
-                  m_strings.extra(QStringLiteral("TForm6.Deleted")).arg(count)
-            : cleaning::deletedMessage(count, m_strings.str(ui::text::DoneDeleted)));
+    say(m_strings.text(cleaning::deletedMessage(count)));
     onScanClicked();
 }
 

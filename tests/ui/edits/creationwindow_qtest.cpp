@@ -45,7 +45,8 @@ class CreationWindowTest : public QObject
         QVERIFY(QFile::copy(kExample, plain));
         QFile::setPermissions(plain, QFile::ReadOwner | QFile::WriteOwner);
         const OpenReport opened = m_app->session.open(plain);
-        QVERIFY2(opened.menuOpened, qPrintable(opened.messages.join('\n')));
+        QVERIFY2(opened.menuOpened,
+                 qPrintable(messages::renderAll(opened.messages, QStringLiteral("\n"))));
         QVERIFY(m_app->document.isMatrix());
         QVERIFY(m_app->dtd.isEmpty());
         QVERIFY(m_app->scanner.currentRange().valid);

@@ -63,7 +63,8 @@ private slots:
     {
         m_app = windowtest::startApp(m_data.path());
         const OpenReport opened = m_app->session.open(kMenu);
-        QVERIFY2(opened.menuOpened, qPrintable(opened.messages.join(u'\n')));
+        QVERIFY2(opened.menuOpened,
+                 qPrintable(messages::renderAll(opened.messages, QStringLiteral("\n"))));
         QCOMPARE(m_app->hidden.text(), HiddenUidList::matrixTemplate());
         m_state = m_app->session.shownFolder();
         m_messages.clear();

@@ -59,7 +59,8 @@ class LanguageListWindowTest : public QObject
         m_session = std::make_unique<Session>();
         const OpenReport opened = m_session->open(menu());
         if (!opened.menuOpened || !opened.languages || m_session->dtd().size() != 3)
-            qFatal("languages not loaded: %s", qPrintable(opened.messages.join(u' ')));
+            qFatal("languages not loaded: %s",
+                   qPrintable(messages::renderAll(opened.messages, QStringLiteral(" "))));
         auto w = std::make_unique<LanguageListWindow>(*m_session, m_strings);
         windowtest::recordBoxes(m_messages, QMessageBox::Ok, &m_asked, &m_deleteFile);
         w->pickFile = [this] { return m_picked; };

@@ -107,7 +107,10 @@ private slots:
         m_w->openMenuFile(notMenu);
         auto *title = control<QLabel>(m_w.get(), "label8");
         QTEST(title->text(), "noRootTitle");
-        const QStringList reason = title->toolTip().split(QStringLiteral("\r\n"));
+        // A pack's line break is CR LF, the built-in table's LF.
+        const QStringList reason = QString(title->toolTip())
+                                       .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+                                       .split(u'\n');
         QCOMPARE(reason.size(), 2);
         QTEST(reason.at(1), "noRootLastLine");
         QCOMPARE(hasCyrillic(reason.at(0)), !english);

@@ -684,7 +684,8 @@ private slots:
         // write, and the window says so.
         QVERIFY(
             IconArchive::addEntry(zip, QStringLiteral("Resource/apps/menu_icons.mif"), "MIF").ok());
-        answerNextBox(QMessageBox::Ok, saving::keptEntriesNotice(1));
+        answerNextBox(QMessageBox::Ok,
+                      messages::render(saving::keptEntriesNotice(1), MessageLanguage::Russian));
         QVERIFY(m_w->saveTo(saving::SaveForm::ZipArchive, zip));
         QVERIFY(!m_app->document.modified());
     }
@@ -720,7 +721,7 @@ private slots:
 
     void aMissingPathOffersTheOpenWindow()
     {
-        answerNextBox(QMessageBox::Cancel, QStringLiteral("Файл не выбран"));
+        answerNextBox(QMessageBox::Cancel, QStringLiteral("Файл не найден"));
         QVERIFY(!m_w->openPath(QStringLiteral("/nonexistent/matrixmenudata.xml")));
         // The open document stays.
         QCOMPARE(grid()->count(), 6);
@@ -748,7 +749,9 @@ private slots:
             m_app->session.hideUid(QStringLiteral("12345678"), true, HiddenUidList::Kind::Appshell)
                 .ok());
         const QString edited = m_app->hidden.text();
-        answerNextBox(QMessageBox::Cancel, saving::kHiddenUidUnsavedQuestion.left(20));
+        answerNextBox(QMessageBox::Cancel,
+                      messages::render(saving::hiddenUidUnsavedQuestion(), MessageLanguage::Russian)
+                          .left(20));
         QVERIFY(!m_w->openPath(txt));
         QCOMPARE(m_app->hidden.text(), edited);
         QVERIFY(m_app->document.modified());
@@ -757,7 +760,9 @@ private slots:
         auto *own = qobject_cast<HiddenUidWindow *>(editor);
         own->chooseOpenFile = [&txt] { return txt; };
         own->show();
-        answerNextBox(QMessageBox::Cancel, saving::kHiddenUidUnsavedQuestion.left(20));
+        answerNextBox(QMessageBox::Cancel,
+                      messages::render(saving::hiddenUidUnsavedQuestion(), MessageLanguage::Russian)
+                          .left(20));
         QTest::mouseClick(windowtest::control<QPushButton>(own, "Button1"), Qt::LeftButton);
         QCOMPARE(m_app->hidden.text(), edited);
     }
@@ -776,10 +781,10 @@ private slots:
         QCOMPARE(grid()->count(), 0);
         const RootDiagnosis d = MenuScanner::diagnoseRoot(m_app->document);
         QCOMPARE(d.problem, RootDiagnosis::Problem::UnclosedRoot);
-        QCOMPARE(label("label8"), d.title());
+        QCOMPARE(label("label8"), messages::render(d.title(), MessageLanguage::Russian));
         auto *empty = m_w->findChild<QLabel *>(QStringLiteral("Label13"));
         QVERIFY(empty->isVisible());
-        QCOMPARE(empty->text(), d.message());
+        QCOMPARE(empty->text(), messages::render(d.message(), MessageLanguage::Russian));
         auto *re1 = m_w->findChild<QPlainTextEdit *>(QStringLiteral("Re1"));
         QVERIFY(re1->toPlainText().contains(QStringLiteral("0x101F4CCE")));
 

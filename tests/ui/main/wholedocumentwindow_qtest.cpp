@@ -143,7 +143,8 @@ private slots:
             QCOMPARE(question.buttons, QStringList({QStringLiteral("Да"), QStringLiteral("Нет")}));
         }
         QVERIFY(shown[0].text.contains(QStringLiteral("список скрытых UID")));
-        QCOMPARE(shown[2].text, conversion::kToAppshellMessage);
+        QCOMPARE(shown[2].text,
+                 messages::render(Message(msg::ConvertToAppshell), MessageLanguage::Russian));
         QVERIFY(!m_app->document.isMatrix());
         QCOMPARE(m_app->session.keptHiddenList(), own.text());
     }
@@ -157,8 +158,9 @@ private slots:
         action("ConvertFile")->trigger();
         QList<MessageBox::Shown> shown = MessageBox::takeShown();
         QCOMPARE(shown.size(), 1);
-        QVERIFY(shown[0].text.startsWith(conversion::kConvertQuestion + QStringLiteral("\r\n") +
-                                         conversion::kConvertLosesHeading));
+        QVERIFY(shown[0].text.startsWith(
+            messages::render(Message(msg::ConvertQuestion), MessageLanguage::Russian) + u'\n' +
+            messages::render(Message(msg::ConvertLosesHeading), MessageLanguage::Russian)));
         QVERIFY(shown[0].text.contains(QStringLiteral("флаги flags=\"hidden\": ")));
         QVERIFY(m_app->document.isMatrix());
         QVERIFY(!m_app->document.modified());
@@ -166,7 +168,8 @@ private slots:
         action("ConvertFile")->trigger();
         shown = MessageBox::takeShown();
         QCOMPARE(shown.size(), 2);
-        QCOMPARE(shown[1].text, conversion::kToAppshellMessage);
+        QCOMPARE(shown[1].text,
+                 messages::render(Message(msg::ConvertToAppshell), MessageLanguage::Russian));
         QCOMPARE(shown[1].icon, QMessageBox::Information);
         QVERIFY(!m_app->document.isMatrix());
         QVERIFY(m_app->document.path().endsWith(QStringLiteral("/appshelldata.xml")));
@@ -178,8 +181,8 @@ private slots:
         shown = MessageBox::takeShown();
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].title, m_app->strings.menuCaption(QStringLiteral("AboutFile")));
-        QVERIFY2(shown[0].text.startsWith(QStringLiteral(
-                     "File info\r\nFiletype: appshellmenudata\r\nNumber of Folders: ")),
+        QVERIFY2(shown[0].text.startsWith(
+                     QStringLiteral("File info\nFiletype: appshellmenudata\nNumber of Folders: ")),
                  qPrintable(shown[0].text));
 
         whenModal([this](QWidget *w) {

@@ -443,7 +443,8 @@ private slots:
     {
         auto w = window();
         const OpenReport opened = m_app->session.open(windowtest::kExample);
-        QVERIFY2(opened.menuOpened, qPrintable(opened.messages.join('\n')));
+        QVERIFY2(opened.menuOpened,
+                 qPrintable(messages::renderAll(opened.messages, QStringLiteral("\n"))));
         CreationWindow creation(*m_app, CreationWindow::Mode::Application);
         creation.setMifManager(w.get());
         creation.show();
@@ -463,7 +464,8 @@ private slots:
     {
         auto w = window();
         const OpenReport opened = m_app->session.open(windowtest::kExample);
-        QVERIFY2(opened.menuOpened, qPrintable(opened.messages.join('\n')));
+        QVERIFY2(opened.menuOpened,
+                 qPrintable(messages::renderAll(opened.messages, QStringLiteral("\n"))));
         CreationWindow creation(*m_app, CreationWindow::Mode::Application);
         creation.setMifManager(w.get());
         creation.show();

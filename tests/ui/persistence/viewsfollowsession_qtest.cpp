@@ -90,7 +90,8 @@ private slots:
         QVERIFY(windowtest::writeFile(uids, "0x10005901:Calendar\r\n"));
         app->session.loadNames(app->dataFolder);
         const OpenReport opened = app->session.open(files.path());
-        QVERIFY2(opened.menuOpened, qPrintable(opened.messages.join(u'\n')));
+        QVERIFY2(opened.menuOpened,
+                 qPrintable(messages::renderAll(opened.messages, QStringLiteral("\n"))));
         QVERIFY(app->hidden.hasKeyALine());
 
         // No box shows: each takes Ok (a Yes/No question No) unless a step says otherwise.
@@ -237,7 +238,8 @@ private slots:
                     const QString menu = app->document.text();
                     const Status back = app->session.undo();
                     QVERIFY(!back);
-                    QVERIFY2(back.error().contains(editnames::kSynchronised),
+                    QVERIFY2(back.message() == Message(msg::SessionUndoBarrier,
+                                                       Message(editnames::kSynchronised)),
                              qPrintable(back.error()));
                     QCOMPARE(app->document.text(), menu);
                 }

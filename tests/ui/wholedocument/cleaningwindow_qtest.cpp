@@ -110,9 +110,9 @@ private slots:
         windowtest::control<QPushButton>(w.get(), "Button2")->click();
         QCOMPARE(m_messages.size(), 1);
         QVERIFY(m_messages[0].startsWith(
-            QStringLiteral("Выполнено! Было удалено %1 записей\r").arg(checked)));
+            QStringLiteral("Выполнено! Было удалено %1 записей\n").arg(checked)));
         QCOMPARE(comments->count(), 0);
-        QCOMPARE(m_session->history().undoName(), editnames::kClean);
+        QCOMPARE(m_session->history().undoName(), Message(editnames::kClean));
         QVERIFY(m_session->document().modified());
         QVERIFY(m_session->undo());
         QCOMPARE(m_session->document().text(), before);

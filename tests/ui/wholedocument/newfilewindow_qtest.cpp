@@ -127,7 +127,8 @@ private slots:
         answerPrompts({QStringLiteral("5a")});
         row4->setCurrentIndex(12);
         emit row4->activated(12);
-        QCOMPARE(m_messages, QStringList{newfile::kLettersInNumberMessage});
+        QCOMPARE(m_messages, QStringList{messages::render(Message(msg::DtdLettersInNumber),
+                                                          MessageLanguage::Russian)});
         QCOMPARE(row4->currentIndex(), -1);
         answerPrompts({QStringLiteral("5")});
         emit row4->activated(12);
@@ -152,8 +153,8 @@ private slots:
         const auto made = session.newFile(r);
         QVERIFY(made);
         QCOMPARE(made.value(),
-                 QStringList({newfile::kDuplicateLanguageMessage.arg(QStringLiteral("01")),
-                              newfile::kHiddenFileMissingMessage}));
+                 QList<Message>({Message(msg::NewFileDuplicateLanguage, QStringLiteral("01")),
+                                 Message(msg::NewFileHiddenMissing)}));
         QCOMPARE(session.dtd().size(), 2);
         QCOMPARE(session.dtd().language(1).lines().value(0),
                  QStringLiteral("<!ENTITY qtn_a \"Picked\">"));
