@@ -63,20 +63,21 @@ int runOnList(const cli::CommandLine &line, const QString &action)
         return list(file, hidden);
 
     const QString uid = line.positional(1);
-    Result<bool> changed = Result<bool>::failure(QString());
-    if (action == QLatin1String("add")) {
+    const Result<Outcome> changed = [&] {
+        if (action != QLatin1String("add"))
+            return session.unhideUid(uid);
         const HiddenUidList::Kind kind =
             line.isSet(QStringLiteral("dialect"))
                 ? kindNamed(line.value(QStringLiteral("dialect")))
                 : (hidden.hasKeyALine() ? HiddenUidList::Kind::Matrix
                                         : HiddenUidList::Kind::Appshell);
-        changed = session.hideUid(uid, line.isSet(QStringLiteral("everywhere")), kind);
-    } else {
-        changed = session.unhideUid(uid);
-    }
+        return session.hideUid(uid, line.isSet(QStringLiteral("everywhere")), kind);
+    }();
+    // A failure is reported and exits 1; an unchanged list is said and is
+    // not a failure.
     if (!changed)
         return cli::fail(file, changed.status(), 1);
-    if (!changed.value()) {
+    if (changed.value() == Outcome::Unchanged) {
         cli::say(file,
                  Message(action == QLatin1String("add") ? msg::CliAlreadyListed : msg::CliNotListed,
                          uid));

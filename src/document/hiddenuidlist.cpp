@@ -372,26 +372,26 @@ Status HiddenUidList::replaceList(ListKey key, QStringView list)
     return Status::success();
 }
 
-Result<bool> HiddenUidList::hideUid(QStringView uid, bool everywhere, Kind dialect)
+Result<Outcome> HiddenUidList::hideUid(QStringView uid, bool everywhere, Kind dialect)
 {
     const ListKey key = (dialect == Kind::Appshell || everywhere) ? ListKey::Key8 : ListKey::KeyA;
     return insertInto(key, uid);
 }
 
-Result<bool> HiddenUidList::insertInto(ListKey key, QStringView uid)
+Result<Outcome> HiddenUidList::insertInto(ListKey key, QStringView uid)
 {
     const std::optional<QString> digits = normaliseUid(uid);
     if (!digits)
-        return Result<bool>::failure(invalidUidMessage());
+        return Result<Outcome>::failure(invalidUidMessage());
     const Span s = findList(key);
     if (s.found != Span::Found::Ok)
-        return Result<bool>::failure(noListMessage());
+        return Result<Outcome>::failure(noListMessage());
 
     const QString lowerUid = text::lowerAscii(*digits);
     const QStringView value = QStringView(m_text).mid(s.valueStart, s.valueEnd - s.valueStart);
     for (const EntryRange &r : entryRanges(m_text, s.valueStart, s.valueEnd)) {
         if (entryMatches(QStringView(m_text).mid(r.start, r.end - r.start), lowerUid))
-            return false;
+            return Outcome::Unchanged;
     }
     // A value of blanks only would leave the UID behind them, which the
     // phone does not read as a UID.
@@ -401,10 +401,10 @@ Result<bool> HiddenUidList::insertInto(ListKey key, QStringView uid)
         replaceRange(s.valueEnd, 0, *digits);
     else
         replaceRange(s.valueEnd, 0, QLatin1Char(',') + *digits);
-    return true;
+    return Outcome::Changed;
 }
 
-Result<bool> HiddenUidList::removeFromSpan(const Span &span, const QString &uid)
+Outcome HiddenUidList::removeFromSpan(const Span &span, const QString &uid)
 {
     const QString lowerUid = text::lowerAscii(uid);
     for (const EntryRange &r : entryRanges(m_text, span.valueStart, span.valueEnd)) {
@@ -416,48 +416,48 @@ Result<bool> HiddenUidList::removeFromSpan(const Span &span, const QString &uid)
             replaceRange(r.start, r.end - r.start + 1, QString());
         else
             replaceRange(r.start, r.end - r.start, QString());
-        return true;
+        return Outcome::Changed;
     }
-    return false;
+    return Outcome::Unchanged;
 }
 
-Result<bool> HiddenUidList::removeFrom(ListKey key, QStringView uid)
+Result<Outcome> HiddenUidList::removeFrom(ListKey key, QStringView uid)
 {
     const std::optional<QString> digits = normaliseUid(uid);
     if (!digits)
-        return Result<bool>::failure(invalidUidMessage());
+        return Result<Outcome>::failure(invalidUidMessage());
     const Span s = findList(key);
     if (s.found != Span::Found::Ok)
-        return Result<bool>::failure(noListMessage());
+        return Result<Outcome>::failure(noListMessage());
     return removeFromSpan(s, *digits);
 }
 
-Result<bool> HiddenUidList::unhideUid(QStringView uid)
+Result<Outcome> HiddenUidList::unhideUid(QStringView uid)
 {
     const std::optional<QString> digits = normaliseUid(uid);
     if (!digits)
-        return Result<bool>::failure(invalidUidMessage());
+        return Result<Outcome>::failure(invalidUidMessage());
     std::array<Span, 2> spans = {findList(ListKey::Key8), findList(ListKey::KeyA)};
     // A key line whose end mark is missing might hold the UID: removing it
     // from the other list only would report a success that is not one.
     bool anyList = false;
     for (const Span &s : spans) {
         if (s.found == Span::Found::Malformed)
-            return Result<bool>::failure(noListMessage());
+            return Result<Outcome>::failure(noListMessage());
         anyList = anyList || s.found == Span::Found::Ok;
     }
     if (!anyList)
-        return Result<bool>::failure(noListMessage());
+        return Result<Outcome>::failure(noListMessage());
     if (spans[1].found == Span::Found::Ok &&
         (spans[0].found != Span::Found::Ok || spans[1].keyPos < spans[0].keyPos))
         std::swap(spans[0], spans[1]);
     for (const Span &s : spans) {
         if (s.found != Span::Found::Ok)
             continue;
-        if (removeFromSpan(s, *digits).value())
-            return true;
+        if (removeFromSpan(s, *digits) == Outcome::Changed)
+            return Outcome::Changed;
     }
-    return false;
+    return Outcome::Unchanged;
 }
 
 bool HiddenUidList::containsUid(QStringView digits) const

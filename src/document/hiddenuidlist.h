@@ -93,14 +93,14 @@ public:
     Status replaceList(ListKey key, QStringView list);
 
     // Adds uid to one list: 0x8 for appshell documents or when everywhere is
-    // set, else 0xa. The value is false when it was listed there already.
+    // set, else 0xa. Unchanged when it was listed there already.
     // (InsertToHidden)
-    Result<bool> hideUid(QStringView uid, bool everywhere, Kind dialect);
-    Result<bool> insertInto(ListKey key, QStringView uid);
+    Result<Outcome> hideUid(QStringView uid, bool everywhere, Kind dialect);
+    Result<Outcome> insertInto(ListKey key, QStringView uid);
     // Removes the first listed entry equal to uid, in text order over both
-    // lists. The value is false when no list held it. (DeleteFromHidden)
-    Result<bool> unhideUid(QStringView uid);
-    Result<bool> removeFrom(ListKey key, QStringView uid);
+    // lists. Unchanged when no list held it. (DeleteFromHidden)
+    Result<Outcome> unhideUid(QStringView uid);
+    Result<Outcome> removeFrom(ListKey key, QStringView uid);
 
     // The scanner's and the tiles' test: the lower-cased digits occur anywhere
     // in the lower-cased text.
@@ -111,7 +111,7 @@ public:
 private:
     struct Span;
     Span findList(ListKey key) const;
-    Result<bool> removeFromSpan(const Span &span, const QString &uid);
+    Outcome removeFromSpan(const Span &span, const QString &uid);
     void replaceRange(qsizetype pos, qsizetype length, const QString &with);
     void setLoaded(const QString &text, SourceState state, const QString &path);
 

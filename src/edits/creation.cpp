@@ -326,7 +326,7 @@ Result<CreatedItem> create(CreationContext &ctx, const NewItemFields &input, Cre
                 uid = QStringLiteral("0x") + text::upperAscii(digits);
             if (doc.isMatrix() && ctx.hidden.containsUid(digits)) {
                 const auto removed = ctx.hidden.unhideUid(digits);
-                if (removed.ok() && removed.value()) {
+                if (removed.ok() && removed.value() == Outcome::Changed) {
                     item.hiddenUidRemoved = true;
                     ctx.hidden.setChanged(true);
                     ctx.scanner.setHiddenText(ctx.hidden.text());

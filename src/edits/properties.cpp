@@ -310,13 +310,13 @@ Result<Hiding> clickHidden(const Facts &facts, const QString &tag, bool checked,
             auto removed = hidden.removeFrom(HiddenUidList::ListKey::Key8, digits);
             if (!removed)
                 return Result<Hiding>::failure(removed.status());
-            h.listsChanged = removed.value();
+            h.listsChanged = removed.value() == Outcome::Changed;
         }
         if (!facts.isFolder && !digits.isEmpty() && !hidden.containsUid(digits)) {
             auto inserted = hidden.hideUid(digits, false, kindOf(facts));
             if (!inserted)
                 return Result<Hiding>::failure(inserted.status());
-            h.listsChanged = h.listsChanged || inserted.value();
+            h.listsChanged = h.listsChanged || inserted.value() == Outcome::Changed;
         }
     } else if (!everywhereChecked) {
         if (facts.matrix)
@@ -325,7 +325,7 @@ Result<Hiding> clickHidden(const Facts &facts, const QString &tag, bool checked,
             auto removed = hidden.unhideUid(digits);
             if (!removed)
                 return Result<Hiding>::failure(removed.status());
-            h.listsChanged = removed.value();
+            h.listsChanged = removed.value() == Outcome::Changed;
         }
     }
     return h;

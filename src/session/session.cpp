@@ -894,19 +894,19 @@ Result<changing::RenameOutcome> Session::renameWithEntities(int index,
 
 Status Session::setEntityText(int language, const QString &identifier, const QString &text)
 {
-    auto done = runEdit<bool>(editnames::kEntityTexts, [&](FolderState &) -> Result<bool> {
+    auto done = runEdit<Outcome>(editnames::kEntityTexts, [&](FolderState &) -> Result<Outcome> {
         if (Status s = m_dtd.setEntity(language, identifier, text); !s)
-            return Result<bool>::failure(s);
-        return true;
+            return Result<Outcome>::failure(s);
+        return Outcome::Changed;
     });
     return done.status();
 }
 
-Result<bool> Session::hideUid(const QString &uid, bool everywhere, HiddenUidList::Kind dialect)
+Result<Outcome> Session::hideUid(const QString &uid, bool everywhere, HiddenUidList::Kind dialect)
 {
-    return runEdit<bool>(editnames::kHiddenUids, [&](FolderState &) {
-        const Result<bool> inserted = m_hidden.hideUid(uid, everywhere, dialect);
-        if (inserted && inserted.value()) {
+    return runEdit<Outcome>(editnames::kHiddenUids, [&](FolderState &) {
+        const Result<Outcome> inserted = m_hidden.hideUid(uid, everywhere, dialect);
+        if (inserted && inserted.value() == Outcome::Changed) {
             m_hidden.setChanged(true); // saving writes the file then
             m_scanner.setHiddenText(m_hidden.text());
         }
@@ -914,11 +914,11 @@ Result<bool> Session::hideUid(const QString &uid, bool everywhere, HiddenUidList
     });
 }
 
-Result<bool> Session::unhideUid(const QString &uid)
+Result<Outcome> Session::unhideUid(const QString &uid)
 {
-    return runEdit<bool>(editnames::kHiddenUids, [&](FolderState &) {
-        const Result<bool> deleted = m_hidden.unhideUid(uid);
-        if (deleted && deleted.value()) {
+    return runEdit<Outcome>(editnames::kHiddenUids, [&](FolderState &) {
+        const Result<Outcome> deleted = m_hidden.unhideUid(uid);
+        if (deleted && deleted.value() == Outcome::Changed) {
             m_hidden.setChanged(true); // saving writes the file then
             m_scanner.setHiddenText(m_hidden.text());
         }
@@ -926,12 +926,12 @@ Result<bool> Session::unhideUid(const QString &uid)
     });
 }
 
-Result<bool> Session::applyText(const QString &workingText)
+Result<Outcome> Session::applyText(const QString &workingText)
 {
     const auto applied = textpane::applyText(workingText, m_fixedDialect);
     if (!applied)
-        return false;
-    return runEdit<bool>(editnames::kTextApply, [&](FolderState &state) -> Result<bool> {
+        return Outcome::Unchanged;
+    return runEdit<Outcome>(editnames::kTextApply, [&](FolderState &state) -> Result<Outcome> {
         if (applied->dialect)
             m_document.setMatrixDialect(*applied->dialect == MenuDialect::Matrix);
         m_document.setText(applied->text);
@@ -939,7 +939,7 @@ Result<bool> Session::applyText(const QString &workingText)
         m_scanner.resetScan(true);
         const ScanOutcome outcome = m_navigation.showRoot(m_document);
         state = FolderState::of(m_scanner, outcome.overflow);
-        return true;
+        return Outcome::Changed;
     });
 }
 
@@ -1014,10 +1014,11 @@ Status Session::setHiddenText(const QString &text)
 {
     if (text == m_hidden.text())
         return Status::success();
-    auto done = changeHidden<bool>(editnames::kHiddenList, [&](HiddenUidList &h) -> Result<bool> {
-        h.setText(text);
-        return true;
-    });
+    auto done =
+        changeHidden<Outcome>(editnames::kHiddenList, [&](HiddenUidList &h) -> Result<Outcome> {
+            h.setText(text);
+            return Outcome::Changed;
+        });
     return done.status();
 }
 
@@ -1029,39 +1030,49 @@ Status Session::applyHiddenLists(const QString &list8, const std::optional<QStri
         listA ? std::optional(HiddenUidList::tidyList(*listA)) : std::nullopt;
     if (tidy8 == m_hidden.listText(Key::Key8) && (!tidyA || *tidyA == m_hidden.listText(Key::KeyA)))
         return Status::success();
-    auto done = changeHidden<bool>(editnames::kHiddenList, [&](HiddenUidList &h) -> Result<bool> {
-        if (Status s = h.replaceList(Key::Key8, tidy8); !s)
-            return Result<bool>::failure(s);
-        if (tidyA) {
-            if (Status s = h.replaceList(Key::KeyA, *tidyA); !s)
-                return Result<bool>::failure(s);
-        }
-        return true;
-    });
+    auto done =
+        changeHidden<Outcome>(editnames::kHiddenList, [&](HiddenUidList &h) -> Result<Outcome> {
+            if (Status s = h.replaceList(Key::Key8, tidy8); !s)
+                return Result<Outcome>::failure(s);
+            if (tidyA) {
+                if (Status s = h.replaceList(Key::KeyA, *tidyA); !s)
+                    return Result<Outcome>::failure(s);
+            }
+            return Outcome::Changed;
+        });
     return done.status();
 }
 
-Result<bool> Session::addHiddenUid(const QString &uid, HiddenUidList::ListKey key)
+Result<Outcome> Session::addHiddenUid(const QString &uid, HiddenUidList::ListKey key)
 {
-    return changeHidden<bool>(editnames::kHiddenList, [&](HiddenUidList &h) -> Result<bool> {
+    return changeHidden<Outcome>(editnames::kHiddenList, [&](HiddenUidList &h) -> Result<Outcome> {
         const auto listed = h.listOf(uid);
+        Outcome moved = Outcome::Unchanged;
         if (listed && *listed != key) {
-            if (auto removed = h.removeFrom(*listed, uid); !removed)
+            auto removed = h.removeFrom(*listed, uid);
+            if (!removed)
                 return removed;
+            moved = removed.value();
         }
-        return h.insertInto(key, uid);
+        // Listed in both lists: taking it from the other one is the change,
+        // though key's list already held it.
+        auto inserted = h.insertInto(key, uid);
+        if (inserted && moved == Outcome::Changed)
+            return Outcome::Changed;
+        return inserted;
     });
 }
 
-Result<bool> Session::removeHiddenUid(const QString &uid)
+Result<Outcome> Session::removeHiddenUid(const QString &uid)
 {
-    return changeHidden<bool>(editnames::kHiddenList, [&](HiddenUidList &h) -> Result<bool> {
-        bool any = false;
+    return changeHidden<Outcome>(editnames::kHiddenList, [&](HiddenUidList &h) -> Result<Outcome> {
+        Outcome any = Outcome::Unchanged;
         for (int pass = 0; pass < 2; ++pass) {
             auto removed = h.unhideUid(uid);
             if (!removed)
                 return removed;
-            any = any || removed.value();
+            if (removed.value() == Outcome::Changed)
+                any = Outcome::Changed;
         }
         return any;
     });
@@ -1070,9 +1081,9 @@ Result<bool> Session::removeHiddenUid(const QString &uid)
 Status Session::loadHiddenTemplate(HiddenUidList::Kind kind)
 {
     auto done =
-        changeHidden<bool>(editnames::kHiddenTemplate, [&](HiddenUidList &h) -> Result<bool> {
+        changeHidden<Outcome>(editnames::kHiddenTemplate, [&](HiddenUidList &h) -> Result<Outcome> {
             h.loadTemplate(kind);
-            return true;
+            return Outcome::Changed;
         });
     return done.status();
 }
@@ -1234,7 +1245,7 @@ Status Session::applyEntityNames(EntityRenameSnapshot &snapshot, const EntityNam
         return s;
 
     QStringList applied = snapshot.identifiers;
-    auto done = runEdit<bool>(editnames::kEntityTexts, [&](FolderState &) -> Result<bool> {
+    auto done = runEdit<Outcome>(editnames::kEntityTexts, [&](FolderState &) -> Result<Outcome> {
         for (int k = 0; k < 3; ++k) {
             const QString old = applied.value(k);
             // A blank field renames nothing and keeps the entity the item has.
@@ -1242,7 +1253,7 @@ Status Session::applyEntityNames(EntityRenameSnapshot &snapshot, const EntityNam
                 continue;
             if (!old.isEmpty()) {
                 if (Status s = m_dtd.renameEntity(old, ids[k]); !s)
-                    return Result<bool>::failure(s);
+                    return Result<Outcome>::failure(s);
             }
             applied[k] = ids[k];
         }
@@ -1252,10 +1263,10 @@ Status Session::applyEntityNames(EntityRenameSnapshot &snapshot, const EntityNam
             const QString texts[3] = {group.shortText, group.listText, group.titleText};
             for (int k = 0; k < (request.isFolder ? 3 : 2); ++k) {
                 if (Status s = m_dtd.setEntity(group.language, ids[k], texts[k]); !s)
-                    return Result<bool>::failure(s);
+                    return Result<Outcome>::failure(s);
             }
         }
-        return true;
+        return Outcome::Changed;
     });
     if (!done)
         return done.status();
@@ -1357,9 +1368,9 @@ Status Session::setLanguageLines(int index, const QStringList &lines)
 {
     if (index < 0 || index >= m_dtd.size())
         return Status::failure(Message(msg::SessionNoDtdLanguage, index));
-    auto done = runEdit<bool>(editnames::kLanguageText, [&](FolderState &) -> Result<bool> {
+    auto done = runEdit<Outcome>(editnames::kLanguageText, [&](FolderState &) -> Result<Outcome> {
         m_dtd.replaceLines(index, lines);
-        return true;
+        return Outcome::Changed;
     });
     return done.status();
 }
@@ -1389,10 +1400,10 @@ Status Session::forceSaveLanguage(int index, const QStringList &lines)
     if (index < 0 || index >= m_dtd.size())
         return Status::failure(Message(msg::SessionNoDtdLanguage, index));
     Status written;
-    auto done = runEdit<bool>(editnames::kForcedSave, [&](FolderState &) -> Result<bool> {
+    auto done = runEdit<Outcome>(editnames::kForcedSave, [&](FolderState &) -> Result<Outcome> {
         m_dtd.replaceLines(index, lines);
         written = m_dtd.saveLanguage(index);
-        return true;
+        return Outcome::Changed;
     });
     if (!done)
         return done.status();

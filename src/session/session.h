@@ -264,14 +264,14 @@ public:
     // The hidden-UID lists: a UID listed (in the lists of dialect, or in
     // every list) or taken out. False when the lists already were so:
     // nothing changes.
-    [[nodiscard]] Result<bool> hideUid(const QString &uid, bool everywhere,
-                                       HiddenUidList::Kind dialect);
-    [[nodiscard]] Result<bool> unhideUid(const QString &uid);
+    [[nodiscard]] Result<Outcome> hideUid(const QString &uid, bool everywhere,
+                                          HiddenUidList::Kind dialect);
+    [[nodiscard]] Result<Outcome> unhideUid(const QString &uid);
 
     // The text pane's Apply: the hand-edited working text (CR LF) replaces
     // the menu text, the dialect follows it unless fixed by hand, and the
     // root is shown. False when the pane is empty: nothing changes.
-    [[nodiscard]] Result<bool> applyText(const QString &workingText);
+    [[nodiscard]] Result<Outcome> applyText(const QString &workingText);
 
     // The rename window's extended face: begin on opening, apply on each
     // Apply, cancel on Cancel. identifiers: the item's short, list and title
@@ -319,9 +319,9 @@ public:
     [[nodiscard]] Status applyHiddenLists(const QString &list8,
                                           const std::optional<QString> &listA);
     // Adds uid to key's list, taking it from the other list first.
-    [[nodiscard]] Result<bool> addHiddenUid(const QString &uid, HiddenUidList::ListKey key);
+    [[nodiscard]] Result<Outcome> addHiddenUid(const QString &uid, HiddenUidList::ListKey key);
     // Removes uid from both lists.
-    [[nodiscard]] Result<bool> removeHiddenUid(const QString &uid);
+    [[nodiscard]] Result<Outcome> removeHiddenUid(const QString &uid);
     [[nodiscard]] Status loadHiddenTemplate(HiddenUidList::Kind kind);
     // A hidden-UID file named by the user stands in for the one opening
     // found: read now, written by saveInPlace. Not an edit.

@@ -18,7 +18,9 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <csignal>
+#include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sys/resource.h>
 
 using testsupport::dataPath;
@@ -261,7 +263,7 @@ TEST(HiddenUidLists, TwentyEightEntriesFitThePhoneLimitTwentyNineDoNot)
     ASSERT_TRUE(h.replaceList(Key::KeyA, uids.mid(0, 28).join(u',')));
     EXPECT_EQ(h.listText(Key::KeyA).size(), 251);
     EXPECT_LE(h.listText(Key::KeyA).size(), HiddenUidList::phoneListLimit);
-    ASSERT_TRUE(h.hideUid(uids.last(), false, Kind::Matrix).value());
+    ASSERT_EQ(h.hideUid(uids.last(), false, Kind::Matrix).value(), Outcome::Changed);
     EXPECT_EQ(h.listText(Key::KeyA).size(), 260);
     EXPECT_EQ(h.listEntries(Key::KeyA).size(), 29);
 }
@@ -327,9 +329,9 @@ TEST(HiddenUidInsert, GoesToTheListTheDialectAndFlagChoose)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         HiddenUidList h = fromText(c.start);
-        const Result<bool> r = h.hideUid(c.uid, c.everywhere, c.dialect);
+        const Result<Outcome> r = h.hideUid(c.uid, c.everywhere, c.dialect);
         ASSERT_TRUE(r) << r.error().toStdString();
-        EXPECT_TRUE(r.value());
+        EXPECT_EQ(r.value(), Outcome::Changed);
         EXPECT_EQ(h.text(), withList(c.start, c.key, c.before, c.after));
     }
 }
@@ -341,7 +343,7 @@ TEST(HiddenUidInsert, ZeroXEightListNotAnEarlierLinesEndMark)
     HiddenUidList h;
     ASSERT_TRUE(h.loadFile(dataPath("cenrep/crcrlf_101F8847.txt")));
     const QString before = h.text();
-    ASSERT_TRUE(h.hideUid(u"12345678", true, Kind::Matrix).value());
+    ASSERT_EQ(h.hideUid(u"12345678", true, Kind::Matrix).value(), Outcome::Changed);
     EXPECT_EQ(h.text(),
               withList(before, "0x8 string", "10008D5E,10207a28", "10008D5E,10207a28,12345678"));
     EXPECT_TRUE(h.text().contains(QStringLiteral("0x3 string \"\" 16777216")));
@@ -350,12 +352,12 @@ TEST(HiddenUidInsert, ZeroXEightListNotAnEarlierLinesEndMark)
 TEST(HiddenUidInsert, AlreadyListedLeavesTheTextAlone)
 {
     HiddenUidList h = fromTemplate(Kind::Matrix);
-    const Result<bool> r = h.hideUid(u"0x2001a94c", false, Kind::Matrix);
+    const Result<Outcome> r = h.hideUid(u"0x2001a94c", false, Kind::Matrix);
     ASSERT_TRUE(r);
-    EXPECT_FALSE(r.value());
+    EXPECT_EQ(r.value(), Outcome::Unchanged);
     EXPECT_EQ(h.text(), HiddenUidList::matrixTemplate());
     // Listed in the other list only: added, the caller moves it.
-    EXPECT_TRUE(h.hideUid(u"10008D5E", false, Kind::Matrix).value());
+    EXPECT_EQ(h.hideUid(u"10008D5E", false, Kind::Matrix).value(), Outcome::Changed);
 }
 
 TEST(HiddenUidInsert, MalformedUidIsRefused)
@@ -394,9 +396,9 @@ TEST(HiddenUidDelete, WholeEntryWithOneComma)
         const QString start =
             withList(HiddenUidList::appshellTemplate(), "0x8 string", kAppshell8, c.list);
         HiddenUidList h = fromText(start);
-        const Result<bool> r = h.unhideUid(c.uid);
+        const Result<Outcome> r = h.unhideUid(c.uid);
         ASSERT_TRUE(r) << r.error().toStdString();
-        EXPECT_TRUE(r.value());
+        EXPECT_EQ(r.value(), Outcome::Changed);
         EXPECT_EQ(h.text(), withList(start, "0x8 string", c.list, c.after));
     }
 }
@@ -406,11 +408,11 @@ TEST(HiddenUidDelete, OnlyTheFirstListInTextOrderLosesIt)
     const QString both =
         withList(HiddenUidList::matrixTemplate(), "0xa string", kMatrixA, kMatrixA + ",10008d5e");
     HiddenUidList h = fromText(both);
-    ASSERT_TRUE(h.unhideUid(u"10008d5e").value());
+    ASSERT_EQ(h.unhideUid(u"10008d5e").value(), Outcome::Changed);
     EXPECT_EQ(h.listText(Key::Key8), QStringLiteral("10207a28,2000bb53"));
     EXPECT_EQ(h.listText(Key::KeyA), kMatrixA + ",10008d5e");
     EXPECT_EQ(h.listOf(u"10008D5E"), Key::KeyA);
-    ASSERT_TRUE(h.unhideUid(u"10008d5e").value());
+    ASSERT_EQ(h.unhideUid(u"10008d5e").value(), Outcome::Changed);
     EXPECT_EQ(h.listText(Key::KeyA), kMatrixA);
     EXPECT_FALSE(h.listOf(u"10008D5E").has_value());
 
@@ -419,7 +421,7 @@ TEST(HiddenUidDelete, OnlyTheFirstListInTextOrderLosesIt)
         "[Main]\r\n0xa string \"11111111\" 16777216 x\r\n0x8 string \"11111111\" 16777216 x\r\n");
     HiddenUidList s = fromText(swapped);
     EXPECT_EQ(s.listOf(u"11111111"), Key::KeyA);
-    ASSERT_TRUE(s.unhideUid(u"11111111").value());
+    ASSERT_EQ(s.unhideUid(u"11111111").value(), Outcome::Changed);
     EXPECT_EQ(s.listText(Key::KeyA), QString());
     EXPECT_EQ(s.listText(Key::Key8), QStringLiteral("11111111"));
 }
@@ -434,14 +436,76 @@ TEST(HiddenUidDelete, NothingOutsideTheListsIsCut)
     for (const QString &uid : uids) {
         SCOPED_TRACE(uid.toStdString());
         HiddenUidList h = fromText(start);
-        const Result<bool> r = h.unhideUid(uid);
+        const Result<Outcome> r = h.unhideUid(uid);
         ASSERT_TRUE(r) << r.error().toStdString();
-        EXPECT_FALSE(r.value());
+        EXPECT_EQ(r.value(), Outcome::Unchanged);
         EXPECT_EQ(h.text(), start);
     }
 }
 
 // ---------------------------------------------------------------- refusals
+
+// Every list change answers one of three ways, and the caller acts on each
+// differently: a failure is reported, "nothing changed" is not a failure and
+// writes nothing, a change marks the file to be saved.
+TEST(HiddenUidOutcome, EachChangeTellsFailedUnchangedAndChangedApart)
+{
+    using Change = std::function<Result<Outcome>(HiddenUidList &, QStringView)>;
+    const Change hide = [](HiddenUidList &h, QStringView u) {
+        return h.hideUid(u, false, Kind::Matrix);
+    };
+    const Change insertInto8 = [](HiddenUidList &h, QStringView u) {
+        return h.insertInto(Key::Key8, u);
+    };
+    const Change unhide = [](HiddenUidList &h, QStringView u) { return h.unhideUid(u); };
+    const Change removeFromA = [](HiddenUidList &h, QStringView u) {
+        return h.removeFrom(Key::KeyA, u);
+    };
+    struct Case
+    {
+        const char *what;
+        const Change &change;
+        QString start;
+        QString uid;
+        std::optional<msg::Key> failure; // else the outcome below
+        Outcome outcome;
+    };
+    const QString matrix = HiddenUidList::matrixTemplate();
+    const QString noLists = QStringLiteral("[Main]\r\n0x3 string \"\" 16777216 x\r\n");
+    const QString appshell = HiddenUidList::appshellTemplate(); // no 0xa list
+    const Case cases[] = {
+        {"hide: bad UID", hide, matrix, "0x1234", msg::HiddenFileBadUid, {}},
+        {"hide: no list", hide, noLists, "12345678", msg::HiddenFileNoList, {}},
+        {"hide: listed already", hide, matrix, "0x2001A94C", {}, Outcome::Unchanged},
+        {"hide: new UID", hide, matrix, "12345678", {}, Outcome::Changed},
+        {"insert: bad UID", insertInto8, matrix, "1234567G", msg::HiddenFileBadUid, {}},
+        {"insert: no list", insertInto8, noLists, "12345678", msg::HiddenFileNoList, {}},
+        {"insert: listed in another case", insertInto8, matrix, "10207A28", {}, Outcome::Unchanged},
+        {"insert: new UID", insertInto8, matrix, "12345678", {}, Outcome::Changed},
+        {"unhide: bad UID", unhide, matrix, "", msg::HiddenFileBadUid, {}},
+        {"unhide: no list", unhide, noLists, "10008D5E", msg::HiddenFileNoList, {}},
+        {"unhide: not listed", unhide, matrix, "12345678", {}, Outcome::Unchanged},
+        {"unhide: listed", unhide, matrix, "0x10008d5e", {}, Outcome::Changed},
+        {"remove: bad UID", removeFromA, matrix, "123456789", msg::HiddenFileBadUid, {}},
+        {"remove: that list missing", removeFromA, appshell, "10008D5E", msg::HiddenFileNoList, {}},
+        {"remove: only in the other list", removeFromA, matrix, "10008D5E", {}, Outcome::Unchanged},
+        {"remove: listed there", removeFromA, matrix, "2001a94c", {}, Outcome::Changed},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        HiddenUidList h = fromText(c.start);
+        const Result<Outcome> r = c.change(h, c.uid);
+        if (c.failure) {
+            ASSERT_FALSE(r);
+            EXPECT_EQ(r.message().key(), *c.failure);
+            EXPECT_EQ(h.text(), c.start);
+            continue;
+        }
+        ASSERT_TRUE(r) << r.error().toStdString();
+        EXPECT_EQ(r.value(), c.outcome);
+        EXPECT_EQ(h.text() != c.start, c.outcome == Outcome::Changed);
+    }
+}
 
 TEST(HiddenUidRefusal, TextWithoutAUsableListIsLeftUntouched)
 {
@@ -465,10 +529,10 @@ TEST(HiddenUidRefusal, TextWithoutAUsableListIsLeftUntouched)
             ASSERT_TRUE(h.loadFile(c.file));
         const QString before = h.text();
 
-        const Result<bool> ins = h.hideUid(u"12345678", true, Kind::Matrix);
+        const Result<Outcome> ins = h.hideUid(u"12345678", true, Kind::Matrix);
         ASSERT_FALSE(ins);
         EXPECT_EQ(ins.message().key(), msg::HiddenFileNoList);
-        const Result<bool> del = h.unhideUid(u"10008D5E");
+        const Result<Outcome> del = h.unhideUid(u"10008D5E");
         ASSERT_FALSE(del);
         EXPECT_EQ(del.message(), HiddenUidList::noListMessage());
         EXPECT_FALSE(h.replaceList(Key::Key8, u"12345678"));
@@ -487,7 +551,7 @@ TEST(HiddenUidRefusal, MissingEndMarkDoesNotSendTheUidIntoTheNextList)
     EXPECT_FALSE(h.hideUid(u"12345678", true, Kind::Matrix));
     EXPECT_EQ(h.listText(Key::KeyA), QStringLiteral("10201af2,2001A94C"));
     // The sound list still takes a menu-only UID.
-    ASSERT_TRUE(h.hideUid(u"12345678", false, Kind::Matrix).value());
+    ASSERT_EQ(h.hideUid(u"12345678", false, Kind::Matrix).value(), Outcome::Changed);
     EXPECT_EQ(h.text(),
               withList(before, "0xa string", "10201af2,2001A94C", "10201af2,2001A94C,12345678"));
 }
@@ -545,7 +609,7 @@ TEST(HiddenUidFiles, SaveFailureIsReportedWithTheSystemsMessage)
     for (const QString &target : targets) {
         SCOPED_TRACE(target.toStdString());
         HiddenUidList h = fromTemplate(Kind::Matrix);
-        ASSERT_TRUE(h.hideUid(u"12345678", false, Kind::Matrix).value());
+        ASSERT_EQ(h.hideUid(u"12345678", false, Kind::Matrix).value(), Outcome::Changed);
         const Status s = h.saveFile(target);
         EXPECT_FALSE(s);
         // The folder that cannot be made, or the file with the system's reason.
@@ -606,13 +670,13 @@ TEST(HiddenUidState, ChangedFlagBelongsToTheCallersUnsavedEditsToTheText)
     ASSERT_TRUE(h.replaceList(Key::Key8, h.listText(Key::Key8)));
     EXPECT_FALSE(h.hasUnsavedEdits());
 
-    ASSERT_TRUE(h.hideUid(u"12345678", false, Kind::Matrix).value());
+    ASSERT_EQ(h.hideUid(u"12345678", false, Kind::Matrix).value(), Outcome::Changed);
     EXPECT_TRUE(h.hasUnsavedEdits());
     EXPECT_FALSE(h.isChanged());
-    ASSERT_TRUE(h.unhideUid(u"12345678").value());
+    ASSERT_EQ(h.unhideUid(u"12345678").value(), Outcome::Changed);
     EXPECT_FALSE(h.hasUnsavedEdits()); // back to what is on disk
 
-    ASSERT_TRUE(h.unhideUid(u"2001A94C").value());
+    ASSERT_EQ(h.unhideUid(u"2001A94C").value(), Outcome::Changed);
     h.setChanged(true);
     ASSERT_TRUE(h.saveFile(dir.filePath("101F8847.txt")));
     EXPECT_FALSE(h.hasUnsavedEdits());
@@ -637,9 +701,9 @@ TEST(HiddenUidQuery, ScannerTestIgnoresLetterCaseOverTheWholeText)
     EXPECT_FALSE(h.containsUid(u""));
 
     HiddenUidList e = fromTemplate(Kind::Matrix);
-    ASSERT_TRUE(e.hideUid(u"ABCDEF01", false, Kind::Matrix).value());
+    ASSERT_EQ(e.hideUid(u"ABCDEF01", false, Kind::Matrix).value(), Outcome::Changed);
     EXPECT_TRUE(e.containsUid(u"abcdef01"));
-    ASSERT_TRUE(e.unhideUid(u"abcdef01").value());
+    ASSERT_EQ(e.unhideUid(u"abcdef01").value(), Outcome::Changed);
     EXPECT_FALSE(e.containsUid(u"ABCDEF01"));
 }
 

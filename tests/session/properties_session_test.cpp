@@ -142,8 +142,21 @@ TEST(SessionHiddenEditor, AddMovesRemoveTakesBothAndNothingIsRecordedForNoChange
                     .ok());
     auto removed = s.removeHiddenUid(QStringLiteral("0x10008d5e"));
     ASSERT_TRUE(removed);
-    EXPECT_TRUE(removed.value());
+    EXPECT_EQ(removed.value(), Outcome::Changed);
     EXPECT_FALSE(s.hidden().containsUid(u"10008d5e"));
+
+    // In both lists, added to the later one: taking it from the earlier list
+    // is a change, though the later one held it already.
+    ASSERT_TRUE(s.applyHiddenLists(QStringLiteral("10207a28,10008D5E"),
+                                   s.hidden().listText(Key::KeyA) + QStringLiteral(",10008D5E"))
+                    .ok());
+    auto both = s.addHiddenUid(QStringLiteral("10008d5e"), Key::KeyA);
+    ASSERT_TRUE(both);
+    EXPECT_EQ(both.value(), Outcome::Changed);
+    EXPECT_EQ(s.hidden().listText(Key::Key8), QStringLiteral("10207a28"));
+    auto again = s.addHiddenUid(QStringLiteral("10008d5e"), Key::KeyA);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again.value(), Outcome::Unchanged);
 
     const int count = s.history().count();
     ASSERT_TRUE(

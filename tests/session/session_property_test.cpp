@@ -175,10 +175,10 @@ TEST(SessionProperty, UndoingAllRandomEditsGivesTheOriginalTextsAndRedoingAllThe
                                        : s.unhideUid(uid);
                 // Nothing to change is no refusal, but it changes nothing either.
                 ok = succeeded(changed);
-                if (ok && !changed.value()) {
+                if (ok && changed.value() == Outcome::Unchanged) {
                     ASSERT_EQ(difference(textsOf(s, phone), before), QString()) << at;
                 }
-                hiddenEdits += ok && changed.value();
+                hiddenEdits += ok && changed.value() == Outcome::Changed;
             } else if (op >= 105 && op < 109) {
                 what = "entity text";
                 ok = succeeded(s.setEntityText(pick(2), QStringLiteral("qtn_r%1").arg(pick(4)),
@@ -191,7 +191,7 @@ TEST(SessionProperty, UndoingAllRandomEditsGivesTheOriginalTextsAndRedoingAllThe
                 const qsizetype line = text.indexOf(QLatin1String("\r\n"), pick(int(text.size())));
                 text.insert(line < 0 ? 0 : line + 2, QStringLiteral("<!-- %1 -->\r\n").arg(step));
                 auto applied = s.applyText(text);
-                ok = applied && applied.value();
+                ok = applied && applied.value() == Outcome::Changed;
             } else {
                 what = "entity names";
                 const changing::RenameSetup setup =

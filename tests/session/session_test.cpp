@@ -150,15 +150,18 @@ QList<EditCase> editCases()
                       return s.setEntityText(0, QStringLiteral("qtn_apps_office_grid"),
                                              QStringLiteral("Bureau"));
                   }});
-    cases.append(
-        {"hide a UID", editnames::kHiddenUids, true, false, [](Session &s) {
-             auto r = s.hideUid(QStringLiteral("0x20012345"), false, HiddenUidList::Kind::Matrix);
-             return r && !r.value() ? Status::failure(QStringLiteral("not listed")) : statusOf(r);
-         }});
+    cases.append({"hide a UID", editnames::kHiddenUids, true, false, [](Session &s) {
+                      auto r = s.hideUid(QStringLiteral("0x20012345"), false,
+                                         HiddenUidList::Kind::Matrix);
+                      return r && r.value() == Outcome::Unchanged
+                                 ? Status::failure(QStringLiteral("not listed"))
+                                 : statusOf(r);
+                  }});
     cases.append({"unhide a UID", editnames::kHiddenUids, true, false, [](Session &s) {
                       auto r = s.unhideUid(QStringLiteral("0x10008D5E"));
-                      return r && !r.value() ? Status::failure(QStringLiteral("was not listed"))
-                                             : statusOf(r);
+                      return r && r.value() == Outcome::Unchanged
+                                 ? Status::failure(QStringLiteral("was not listed"))
+                                 : statusOf(r);
                   }});
     cases.append({"apply the text pane", editnames::kTextApply, false, false, [](Session &s) {
                       // Without "<menu:folder" the text is taken as appshell.
@@ -167,8 +170,9 @@ QList<EditCase> editCases()
                       auto r = s.applyText(text);
                       if (r && s.document().isMatrix())
                           return Status::failure(QStringLiteral("the dialect did not follow"));
-                      return r && r.value() ? Status::success()
-                                            : Status::failure(QStringLiteral("nothing applied"));
+                      return r && r.value() == Outcome::Changed
+                                 ? Status::success()
+                                 : Status::failure(QStringLiteral("nothing applied"));
                   }});
     cases.append({"properties written back", editnames::kProperties, false, false, [](Session &s) {
                       const int folder = firstTile(s, ElementKind::Folder);
@@ -347,7 +351,7 @@ TEST(Session, AnEmptyTextPaneChangesNothing)
     const Texts before = textsOf(s, phone);
     const auto r = s.applyText(QStringLiteral(" \r\n\t"));
     ASSERT_TRUE(r.ok());
-    EXPECT_FALSE(r.value());
+    EXPECT_EQ(r.value(), Outcome::Unchanged);
     EXPECT_EQ(difference(textsOf(s, phone), before), QString());
     EXPECT_EQ(s.history().count(), 0);
 }
@@ -388,7 +392,7 @@ TEST(Session, TheRecordedRangeGivesBackAnyChangeOfTheText)
         const QString changed = changes[i](original);
         ASSERT_NE(changed, original);
         const auto applied = s.applyText(changed);
-        ASSERT_TRUE(applied.ok() && applied.value());
+        ASSERT_TRUE(applied.ok() && applied.value() == Outcome::Changed);
         ASSERT_EQ(s.document().text(), changed);
         ASSERT_TRUE(s.undo().ok());
         EXPECT_EQ(s.document().text(), original);

@@ -153,7 +153,7 @@ inline void editWithoutChangingTiles(AppContext &app)
 {
     const auto applied =
         app.session.applyText(app.document.text() + QStringLiteral("<!-- edited -->\r\n"));
-    QVERIFY(applied && applied.value());
+    QVERIFY(applied && applied.value() == Outcome::Changed);
     QVERIFY(app.document.modified());
 }
 

@@ -100,7 +100,7 @@ void MainWindow::applyPaneText()
         MessageBox::warn(this, m_app.strings, applied);
         return;
     }
-    if (!applied.value())
+    if (applied.value() == Outcome::Unchanged)
         return; // an empty pane changes nothing
     showRootAfterTextChange();
 }
