@@ -63,7 +63,7 @@ int runOnList(const cli::CommandLine &line, const QString &action)
         return list(file, hidden);
 
     const QString uid = line.positional(1);
-    Result<bool> changed = Result<bool>::failure(QString());
+    Result<bool> changed = Result<bool>::failure(Message(msg::Text, QString()));
     if (action == QLatin1String("add")) {
         const HiddenUidList::Kind kind =
             line.isSet(QStringLiteral("dialect"))
