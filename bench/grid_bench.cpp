@@ -434,7 +434,7 @@ void BM_CleaningWindowSelectAllAndDelete(benchmark::State &state)
             [&session](const QList<cleaning::Entry> &chosen) -> Result<int> {
                 const auto cleaned = session.clean(chosen);
                 if (!cleaned)
-                    return Result<int>::failure(cleaned.error());
+                    return Result<int>::failure(cleaned.status());
                 return cleaned.value().count;
             },
             strings);

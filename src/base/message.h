@@ -95,6 +95,13 @@ private:
     bool m_set = false;
 };
 
+// A text a window already has in the interface's language (one of the
+// pack's own texts), carried as a failure's message as it is.
+inline Message windowText(const QString &text)
+{
+    return Message(msg::Text, text);
+}
+
 namespace messages {
 
 // The key's name as packs spell it after "Core." ("FileNotFound").

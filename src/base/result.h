@@ -16,8 +16,6 @@ public:
     Status() = default; // a success
     static Status success() { return {}; }
     static Status failure(Message message) { return Status(std::move(message)); }
-    // A failure whose text has no key yet: shown as it is, kind Failed.
-    static Status failure(QString text) { return Status(Message(msg::Text, std::move(text))); }
 
     bool ok() const { return m_message.isEmpty(); }
     explicit operator bool() const { return ok(); }
@@ -52,12 +50,11 @@ public:
     {
     }
     static Result failure(Message message) { return Result(Status::failure(std::move(message))); }
-    static Result failure(QString text) { return Result(Status::failure(std::move(text))); }
     // The failure of another step, carried on with its message.
     static Result failure(Status status)
     {
         if (status.ok())
-            status = Status::failure(QString());
+            status = Status::failure(Message(msg::Text, QString()));
         return Result(std::move(status));
     }
 

@@ -73,8 +73,8 @@ int runOnList(const cli::CommandLine &line, const QString &action)
                                         : HiddenUidList::Kind::Appshell);
         return session.hideUid(uid, line.isSet(QStringLiteral("everywhere")), kind);
     }();
-    // A failure is reported and exits 1; an unchanged list is said and is
-    // not a failure.
+    // A failure is reported with the exit code of its kind; a list that
+    // stays as it was is said, exits 0 and writes nothing.
     if (!changed)
         return cli::fail(file, changed.status(), 1);
     if (changed.value() == Outcome::Unchanged) {

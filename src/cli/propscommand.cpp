@@ -165,7 +165,7 @@ Result<QString> applyFlags(Session &s, const PropsArgs &a, const properties::Fac
                                                          : Session::HidingBox::Everywhere;
         auto hiding = s.clickHidingBox(facts, tag, box, on, boxes.everywhere);
         if (!hiding)
-            return Result<QString>::failure(hiding.error());
+            return Result<QString>::failure(hiding.status());
         tag = hiding.value().tag;
         boxes.hidden = hiding.value().hidden;
         boxes.everywhere = hiding.value().everywhere;

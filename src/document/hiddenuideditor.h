@@ -15,7 +15,6 @@
 namespace hiddenedit {
 
 inline const QString kNoFileNotice = QStringLiteral("Кажется вы забыли выбрать файл!=(");
-inline const QString kChooseFilePath = QStringLiteral("Выберите файл");
 
 // The entry field's text as it settles: 8 characters without "0x" get it.
 QString settledEntry(const QString &typed);

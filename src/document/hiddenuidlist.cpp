@@ -154,7 +154,8 @@ const QString &HiddenUidList::templateText(Kind kind)
 
 const QString &HiddenUidList::templatePathText()
 {
-    static const QString t = QStringLiteral("Загружен шаблон");
+    static const QString t =
+        messages::builtInText(msg::HiddenFileTemplateLoaded, MessageLanguage::Russian);
     return t;
 }
 

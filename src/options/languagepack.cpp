@@ -20,13 +20,6 @@ const QString kExtra = QStringLiteral("extra");
 // Own texts under this prefix translate what the core answers.
 const QString kCorePrefix = QStringLiteral("Core.");
 
-// CR LF, CR and LF alike: a pack's line breaks are CR LF, the core's vary.
-QString withLfBreaks(QString text)
-{
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(u'\r', u'\n');
-    return text;
-}
 // A pack is a few dozen kilobytes; anything far larger is not one.
 constexpr qint64 kMaxPackBytes = 1024 * 1024;
 
@@ -182,13 +175,10 @@ void LanguagePack::loadBuiltIn()
             m_menu.insert(key, menu->value(key).value_or(QString()));
     }
     m_extra.clear();
-    m_coreTexts.clear();
     if (const Section *extra = own.section(kExtra)) {
         for (const QString &key : extra->keys) {
             const QString text = expandLineBreaks(extra->value(key).value_or(QString()));
             m_extra.insert(key, text);
-            if (key.startsWith(kCorePrefix))
-                m_coreTexts.append(coreTextOf(key, text));
         }
     }
     for (quint16 k = 0; k < msg::KeyCount; ++k) {
@@ -243,93 +233,8 @@ void LanguagePack::loadOwnStrings(const QString &packText)
     }
 }
 
-LanguagePack::CoreText LanguagePack::coreTextOf(const QString &key, const QString &builtIn)
-{
-    CoreText c{key, {}, {}};
-    const QString text = withLfBreaks(builtIn);
-    QString part;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == u'%' && i + 1 < text.size() && text[i + 1] >= u'1' && text[i + 1] <= u'9') {
-            c.parts << part;
-            c.holes << text[i + 1].digitValue();
-            part.clear();
-            ++i;
-        } else {
-            part += text[i];
-        }
-    }
-    c.parts << part;
-    return c;
-}
-
-std::optional<QString> LanguagePack::translatedLine(const QString &line, int depth) const
-{
-    for (const CoreText &c : m_coreTexts) {
-        if (!line.startsWith(c.parts.first()))
-            continue;
-        // The open parts, each up to the first place where the text goes
-        // on; the last literal part ends the line.
-        QStringList filled(10);
-        qsizetype at = c.parts.first().size();
-        bool matches = true;
-        for (qsizetype h = 0; h < c.holes.size() && matches; ++h) {
-            const QString &next = c.parts.at(h + 1);
-            const bool last = h + 1 == c.holes.size();
-            const qsizetype end = last ? line.size() - next.size() : line.indexOf(next, at);
-            matches = end >= at && (!last || line.endsWith(next));
-            if (matches) {
-                // A part may itself be an answer of the core (the reason
-                // why a file was not saved): it is translated too.
-                const QString part = line.mid(at, end - at);
-                const std::optional<QString> inner =
-                    depth < 2 ? translatedLine(part, depth + 1) : std::nullopt;
-                filled[c.holes[h]] = inner.value_or(part);
-                at = end + next.size();
-            }
-        }
-        if (!matches || (c.holes.isEmpty() && line.size() != at))
-            continue;
-        const QString pack = m_extra.value(c.key);
-        QString out;
-        for (qsizetype i = 0; i < pack.size(); ++i) {
-            if (pack[i] == u'%' && i + 1 < pack.size() && pack[i + 1] >= u'1' &&
-                pack[i + 1] <= u'9') {
-                out += filled.at(pack[i + 1].digitValue());
-                ++i;
-            } else {
-                out += pack[i];
-            }
-        }
-        return out;
-    }
-    return std::nullopt;
-}
-
-QString LanguagePack::translated(const QString &coreText) const
-{
-    if (!m_fromPack || coreText.isEmpty())
-        return coreText;
-    const QString text = withLfBreaks(coreText);
-    if (const std::optional<QString> whole = translatedLine(text))
-        return *whole;
-    if (!text.contains(u'\n'))
-        return coreText;
-    QStringList lines = text.split(u'\n');
-    bool any = false;
-    for (QString &line : lines) {
-        if (const std::optional<QString> t = translatedLine(line)) {
-            line = *t;
-            any = true;
-        }
-    }
-    return any ? lines.join(QStringLiteral("\r\n")) : coreText;
-}
-
 QString LanguagePack::text(const Message &message) const
 {
-    // A text without a key yet still finds its translation by its wording.
-    if (message.key() == msg::Text)
-        return translated(message.argText(0));
     class PackTexts final : public messages::TextSource
     {
     public:

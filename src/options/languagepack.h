@@ -42,12 +42,6 @@ public:
     // A text of the program's own by its key ("TForm2.CheckBox3"); empty for
     // an unknown key.
     QString extra(const QString &key) const { return m_extra.value(key); }
-    // A text the core wrote in the built-in Russian, in the chosen pack's
-    // language: the pack's text of the "Core." key whose built-in text it
-    // is, the parts the built-in text leaves open ("%1", "%2"...) carried
-    // over; a text of several lines that no key knows whole is taken line
-    // by line. Unchanged without a chosen pack and for texts no key knows.
-    QString translated(const QString &coreText) const;
     // A message of the core in the interface's language: the pack's
     // "Core.<key>" text, else the built-in text (Russian for the built-in
     // interface, English under a pack).
@@ -80,19 +74,7 @@ public:
     void loadOwnStrings(const QString &packText);
 
 private:
-    // A built-in "Core." text as a pattern: its literal parts and the
-    // numbers of the open parts between them.
-    struct CoreText
-    {
-        QString key;
-        QStringList parts;
-        QList<int> holes;
-    };
-    static CoreText coreTextOf(const QString &key, const QString &builtIn);
-    std::optional<QString> translatedLine(const QString &line, int depth = 0) const;
-
     QStringList m_strings = QStringList(kCount);
-    QList<CoreText> m_coreTexts;
     QHash<QString, QString> m_menu;
     QHash<QString, QString> m_extra;
     QString m_translator;

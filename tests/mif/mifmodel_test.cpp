@@ -126,7 +126,7 @@ TEST(MifModel, UnusualLayoutsRoundTripAlsoThroughTheManifest)
         const auto back =
             mif::modelFromDescription(mif::describe(m, true), [&files](const QString &name) {
                 return files.contains(name) ? Result<QByteArray>(files.value(name))
-                                            : Result<QByteArray>::failure(name);
+                                            : Result<QByteArray>::failure(windowText(name));
             });
         ASSERT_TRUE(back.ok()) << c.what << ": " << back.error().toStdString();
         EXPECT_EQ(back.value().toBytes(), c.bytes) << c.what;

@@ -60,7 +60,7 @@ Result<QByteArray> payloadOf(const QByteArray &bytes, int id)
 {
     const Result<mif::MifModel> model = mif::MifModel::fromBytes(bytes);
     if (!model)
-        return Result<QByteArray>::failure(model.error());
+        return Result<QByteArray>::failure(model.status());
     return mifPayloadOfId(model.value(), id);
 }
 

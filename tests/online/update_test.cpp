@@ -233,7 +233,7 @@ Status downloadAndInstall(LocalServer &server, const QByteArray &key, const QStr
     online.serverBase = server.base();
     online.releaseKey = key;
     online.timeoutMs = 5000;
-    Status status = Status::failure("no answer");
+    Status status = Status::failure(windowText(QStringLiteral("no answer")));
     QEventLoop loop;
     QObject::connect(&download, &ReleaseDownload::finished, [&](bool ok, const Message &error) {
         if (!ok) {

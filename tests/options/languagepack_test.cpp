@@ -131,26 +131,24 @@ TEST(LanguagePackOwn, BuiltInTextsAndAPackSection)
     EXPECT_EQ(pack.own(LanguagePack::Own::SaveFolderDialog), QStringLiteral("Выберите папку"));
 }
 
-// The core answers in Russian; a window shows its answers through the pack's
-// "Core." texts, the open parts ("%1"...) carried over in the pack's order.
-TEST(LanguagePackOwn, CoreAnswersAreTranslatedByTheirBuiltInText)
+// A window shows the core's messages by key: the built-in Russian, the
+// shipped English pack's Core.<key>, or another pack's override.
+TEST(LanguagePackOwn, CoreMessagesReadInThePacksLanguage)
 {
+    const Message choose(msg::HiddenFileChoose);
+    const Message cannot(msg::CannotReadFile, QStringLiteral("/a/меню.xml"),
+                         Message(msg::FileNotFound, QStringLiteral("b")));
     LanguagePack pack;
     pack.loadBuiltIn();
-    // The texts the core still says without a key: the hidden-UID editor's
-    // path field markers.
-    const QString choose = QStringLiteral("Выберите файл");
-    EXPECT_EQ(pack.translated(choose), choose) << "the built-in text is the core's own";
+    EXPECT_EQ(pack.text(choose), QStringLiteral("Выберите файл"));
+    EXPECT_EQ(pack.text(cannot),
+              QStringLiteral("Не удалось прочитать \"/a/меню.xml\": Файл не найден: \"b\""));
 
     ASSERT_TRUE(pack.loadPackFile(QStringLiteral(QUILLON_DEFAULTS_DIR "/eng.lng")).ok());
-    EXPECT_EQ(pack.translated(choose), QStringLiteral("Choose a file"));
-    // Lines of a composed answer are translated one by one; unknown ones stay.
-    EXPECT_EQ(pack.translated(QStringLiteral("Неизвестно\rЗагружен шаблон")),
-              QStringLiteral("Неизвестно\r\nTemplate loaded"));
-    for (const QString &unknown :
-         {QStringLiteral("Выберите"), QStringLiteral("x"), QStringLiteral("Выберите файл и ещё")})
-        EXPECT_EQ(pack.translated(unknown), unknown);
+    EXPECT_EQ(pack.text(choose), QStringLiteral("Choose a file"));
+    EXPECT_EQ(pack.text(cannot),
+              QStringLiteral("Cannot read \"/a/меню.xml\": No such file: \"b\""));
 
     pack.loadPackText(QStringLiteral("[Extra]\r\nCore.HiddenFileChoose=Pick one\r\n"));
-    EXPECT_EQ(pack.translated(choose), QStringLiteral("Pick one"));
+    EXPECT_EQ(pack.text(choose), QStringLiteral("Pick one"));
 }

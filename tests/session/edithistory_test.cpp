@@ -30,14 +30,14 @@ public:
     Status undo() override
     {
         if (m_locked)
-            return Status::failure(QStringLiteral("locked"));
+            return Status::failure(windowText(QStringLiteral("locked")));
         m_text.chop(1);
         return Status::success();
     }
     Status redo() override
     {
         if (m_locked)
-            return Status::failure(QStringLiteral("locked"));
+            return Status::failure(windowText(QStringLiteral("locked")));
         m_text.append(m_letter);
         return Status::success();
     }

@@ -73,7 +73,7 @@ struct EditCase
 template<typename T>
 Status statusOf(const Result<T> &r)
 {
-    return r ? Status::success() : Status::failure(r.error());
+    return r ? Status::success() : r.status();
 }
 
 QList<EditCase> editCases()
@@ -94,7 +94,8 @@ QList<EditCase> editCases()
                       f.uidOrUrl = QStringLiteral("0x10008D5E");
                       auto r = s.create(f);
                       if (r && !r.value().hiddenUidRemoved)
-                          return Status::failure(QStringLiteral("the UID stayed hidden"));
+                          return Status::failure(
+                              windowText(QStringLiteral("the UID stayed hidden")));
                       return statusOf(r);
                   }});
     cases.append({"create url", editnames::kCreateUrl, false, false, [](Session &s) {
@@ -154,13 +155,13 @@ QList<EditCase> editCases()
                       auto r = s.hideUid(QStringLiteral("0x20012345"), false,
                                          HiddenUidList::Kind::Matrix);
                       return r && r.value() == Outcome::Unchanged
-                                 ? Status::failure(QStringLiteral("not listed"))
+                                 ? Status::failure(windowText(QStringLiteral("not listed")))
                                  : statusOf(r);
                   }});
     cases.append({"unhide a UID", editnames::kHiddenUids, true, false, [](Session &s) {
                       auto r = s.unhideUid(QStringLiteral("0x10008D5E"));
                       return r && r.value() == Outcome::Unchanged
-                                 ? Status::failure(QStringLiteral("was not listed"))
+                                 ? Status::failure(windowText(QStringLiteral("was not listed")))
                                  : statusOf(r);
                   }});
     cases.append({"apply the text pane", editnames::kTextApply, false, false, [](Session &s) {
@@ -169,10 +170,11 @@ QList<EditCase> editCases()
                       text.replace(QStringLiteral("<menu:folder"), QStringLiteral("<menu:Folder"));
                       auto r = s.applyText(text);
                       if (r && s.document().isMatrix())
-                          return Status::failure(QStringLiteral("the dialect did not follow"));
+                          return Status::failure(
+                              windowText(QStringLiteral("the dialect did not follow")));
                       return r && r.value() == Outcome::Changed
                                  ? Status::success()
-                                 : Status::failure(QStringLiteral("nothing applied"));
+                                 : Status::failure(windowText(QStringLiteral("nothing applied")));
                   }});
     cases.append({"properties written back", editnames::kProperties, false, false, [](Session &s) {
                       const int folder = firstTile(s, ElementKind::Folder);

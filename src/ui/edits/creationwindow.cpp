@@ -536,8 +536,7 @@ QMessageBox::StandardButton CreationWindow::message(QMessageBox::Icon icon, cons
                                                     QMessageBox::StandardButtons buttons)
 {
     // The core's answers, in the interface language.
-    return MessageBox::show(this, m_app.strings, icon, m_app.strings.translated(text), buttons,
-                            windowTitle());
+    return MessageBox::show(this, m_app.strings, icon, text, buttons, windowTitle());
 }
 
 void CreationWindow::proposeMissingIdentifiers()

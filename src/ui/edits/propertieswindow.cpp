@@ -326,7 +326,7 @@ QMessageBox::StandardButton PropertiesWindow::say(QMessageBox::Icon icon, const 
                                                   QMessageBox::StandardButtons buttons)
 {
     // The core's answers, in the interface language.
-    const QString shown = m_app.strings.translated(text);
+    const QString shown = text;
     return MessageBox::show(this, m_app.strings, icon, shown, buttons, windowTitle());
 }
 

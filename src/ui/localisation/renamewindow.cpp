@@ -394,7 +394,7 @@ bool RenameWindow::say(const QString &text, bool okCancel)
     }();
     const LanguagePack &strings = m_strings ? *m_strings : builtIn;
     // The session's answers, in the interface language.
-    return MessageBox::show(this, strings, QMessageBox::Warning, strings.translated(text),
+    return MessageBox::show(this, strings, QMessageBox::Warning, text,
                             okCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok,
                             windowTitle()) == QMessageBox::Ok;
 }

@@ -88,7 +88,7 @@ void MainWindow::showCleaning()
     auto remove = [this, &session](const QList<cleaning::Entry> &chosen) -> Result<int> {
         const auto cleaned = session.clean(chosen);
         if (!cleaned)
-            return Result<int>::failure(cleaned.error());
+            return Result<int>::failure(cleaned.status());
         if (cleaned.value().count > 0) {
             showRootAfterTextChange();
             refreshEditMenu();

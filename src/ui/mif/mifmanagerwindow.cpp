@@ -403,8 +403,7 @@ QString MifManagerWindow::takePath(const QString &kind, const QString &suggestio
 void MifManagerWindow::message(QMessageBox::Icon icon, const QString &text)
 {
     // The core's answers, in the interface language.
-    MessageBox::show(this, m_app.strings, icon, m_app.strings.translated(text), QMessageBox::Ok,
-                     windowTitle());
+    MessageBox::show(this, m_app.strings, icon, text, QMessageBox::Ok, windowTitle());
 }
 
 void MifManagerWindow::logLine(const Message &line, bool red)
@@ -414,7 +413,7 @@ void MifManagerWindow::logLine(const Message &line, bool red)
 
 void MifManagerWindow::logLine(const QString &line, bool red)
 {
-    log->appendPlainText(m_app.strings.translated(line));
+    log->appendPlainText(line);
     if (red)
         log->setStyleSheet(QStringLiteral("color: red;"));
 }

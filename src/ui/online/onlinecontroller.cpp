@@ -201,9 +201,8 @@ void OnlineController::onCheckFinished(const update::CheckResult &result)
 void OnlineController::onUpdateFailed(const QString &why)
 {
     const QUrl page = OnlineSettings::load(m_app.dataFolder).url(QStringLiteral("/"));
-    MessageBox::warn(
-        m_window, m_app.strings,
-        extra("TForm1.UpdateFailed").arg(page.toString(), m_app.strings.translated(why)));
+    MessageBox::warn(m_window, m_app.strings,
+                     extra("TForm1.UpdateFailed").arg(page.toString(), why));
     if (page.isValid() && !page.isEmpty())
         QDesktopServices::openUrl(page);
 }

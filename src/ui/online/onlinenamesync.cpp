@@ -38,7 +38,8 @@ OnlineNameSync::OnlineNameSync(SyncService &service, SharedFiles &files,
         emit statusText(syncOutcomeText(outcome, m_strings));
         // A run that lost a step is not reported as a good one.
         if (outcome.stepFailed || outcome.nameListFailed)
-            emit finished(Status::failure(m_strings.extra(QStringLiteral("TForm2.SyncFailed"))));
+            emit finished(
+                Status::failure(windowText(m_strings.extra(QStringLiteral("TForm2.SyncFailed")))));
         else
             emit finished(Status::success());
     });
@@ -57,9 +58,9 @@ QString OnlineNameSync::unavailableText() const
 Status OnlineNameSync::start(const QString &nameList)
 {
     if (!m_service.startSync(textcodec::splitLines(nameList)))
-        return Status::failure(m_service.isSyncRunning()
-                                   ? m_strings.extra(QStringLiteral("TForm2.SyncAlreadyRunning"))
-                                   : m_service.unavailableReason());
+        return Status::failure(windowText(
+            m_service.isSyncRunning() ? m_strings.extra(QStringLiteral("TForm2.SyncAlreadyRunning"))
+                                      : m_service.unavailableReason()));
     return Status::success();
 }
 

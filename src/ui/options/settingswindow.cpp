@@ -756,7 +756,7 @@ Status SettingsWindow::saveNameList()
 {
     // The run writes uids.txt from the list it started with, over this save.
     if (m_sync.running())
-        return Status::failure(extra("TForm2.SyncRunning"));
+        return Status::failure(windowText(extra("TForm2.SyncRunning")));
     // What the user changed, not the memo as the list: names learned since
     // it was filled stay. Marked as applied first, so that the session's
     // announcement shows the list as written.

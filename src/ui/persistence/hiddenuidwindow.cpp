@@ -243,9 +243,7 @@ void HiddenUidWindow::connectControls()
 
 QMessageBox::StandardButton HiddenUidWindow::say(QMessageBox::Icon icon, const QString &coreText)
 {
-    // The core answers in Russian; a pack's own texts pass through unchanged.
-    const QString text = m_app.strings.translated(coreText);
-    return MessageBox::show(this, m_app.strings, icon, text, QMessageBox::Ok, windowTitle());
+    return MessageBox::show(this, m_app.strings, icon, coreText, QMessageBox::Ok, windowTitle());
 }
 
 QString HiddenUidWindow::workingUid() const
@@ -280,11 +278,11 @@ void HiddenUidWindow::reject()
 void HiddenUidWindow::showDocument()
 {
     if (text::trimmed(m_app.hidden.text()).isEmpty())
-        pathBox->setText(m_app.strings.translated(hiddenedit::kChooseFilePath));
+        pathBox->setText(m_app.strings.text(Message(msg::HiddenFileChoose)));
     else if (!m_app.hidden.path().isEmpty())
         pathBox->setText(m_app.hidden.path());
     else if (m_app.hidden.sourceState() == HiddenUidList::SourceState::NotLoad)
-        pathBox->setText(m_app.strings.translated(HiddenUidList::templatePathText()));
+        pathBox->setText(m_app.strings.text(Message(msg::HiddenFileTemplateLoaded)));
     m_matrix = m_app.hidden.hasKeyALine();
     m_shownPath = m_app.hidden.path();
     m_shownSource = m_app.hidden.sourceState();
@@ -662,7 +660,7 @@ void HiddenUidWindow::loadTemplate(bool matrix)
                                                            : HiddenUidList::Kind::Appshell);
         !s)
         fail(s);
-    pathBox->setText(m_app.strings.translated(HiddenUidList::templatePathText()));
+    pathBox->setText(m_app.strings.text(Message(msg::HiddenFileTemplateLoaded)));
     if (wholeTextBox->isChecked())
         showWholeText();
     for (QPushButton *b : {addMenuButton, addEverywhereButton, removeButton})

@@ -344,7 +344,7 @@ private slots:
         QUILLON_VERIFY_NO_CYRILLIC(&window, ownLanguage);
         QTest::mouseClick(window.syncButton, Qt::LeftButton);
         QCOMPARE(sync.lists.size(), 1);
-        emit sync.finished(Status::failure(QStringLiteral("x")));
+        emit sync.finished(Status::failure(windowText(QStringLiteral("x"))));
         QUILLON_VERIFY_NO_CYRILLIC(&window, ownLanguage);
     }
 
@@ -386,7 +386,8 @@ private slots:
         const QString shown = memo->toPlainText();
         // What the run wrote: the list it was given and a server line.
         QVERIFY(windowtest::writeFile(uids, sync.lists.at(0).toUtf8() + "\r\n0x9:Server\r\n"));
-        emit sync.finished(runFails ? Status::failure(QStringLiteral("lost")) : Status::success());
+        emit sync.finished(runFails ? Status::failure(windowText(QStringLiteral("lost")))
+                                    : Status::success());
         if (kept) {
             QCOMPARE(memo->toPlainText(), shown);
             QCOMPARE(window.syncStatusLabel->text(),

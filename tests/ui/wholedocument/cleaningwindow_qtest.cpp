@@ -50,7 +50,7 @@ class CleaningWindowTest : public QObject
             [&s](const QList<cleaning::Entry> &chosen) -> Result<int> {
                 const auto cleaned = s.clean(chosen);
                 if (!cleaned)
-                    return Result<int>::failure(cleaned.error());
+                    return Result<int>::failure(cleaned.status());
                 return cleaned.value().count;
             },
             m_strings);
