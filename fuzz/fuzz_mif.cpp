@@ -30,7 +30,7 @@ void checkModel(const QByteArray &bytes)
     const Result<mif::MifModel> back =
         mif::modelFromDescription(mif::describe(model, true), [&files](const QString &name) {
             return files.contains(name) ? Result<QByteArray>(files.value(name))
-                                        : Result<QByteArray>::failure(name);
+                                        : Result<QByteArray>::failure(windowText(name));
         });
     FUZZ_ASSERT(back.ok(), QStringLiteral("the manifest of a read MIF is refused: ") +
                                (back ? QString() : back.error()));

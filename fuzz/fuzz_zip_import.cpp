@@ -75,12 +75,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (archive.openPath(zip)) {
         // Entries are read and decoded as the grid decodes them.
         IconArchive::Entry entry;
-        for (const QString &key : {QStringLiteral("0x101f4cce"), QStringLiteral("101f4cce"),
-                                   QStringLiteral("folder"), IconArchive::kListingKey}) {
+        for (const QString &key :
+             {QStringLiteral("0x101f4cce"), QStringLiteral("101f4cce"), QStringLiteral("folder")}) {
             if (archive.findIcon(key, &entry))
                 decodeArchivePicture(entry);
         }
-        const QStringList names = archive.nameList();
+        const QStringList names = archive.entryNames();
         for (qsizetype i = 0; i < names.size() && i < 16; ++i) {
             if (archive.findIcon(QFileInfo(names[i]).completeBaseName(), &entry))
                 decodeArchivePicture(entry);

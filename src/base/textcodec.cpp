@@ -8,6 +8,9 @@
 #include <QHash>
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <QTemporaryFile>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -270,8 +273,33 @@ Status commitFlushed(QSaveFile &file)
     return Status::success();
 }
 
-Status writeBytesAtomically(const QString &path, const QByteArray &bytes)
+namespace {
+
+Status writeBytesRenamed(const QString &path, const QByteArray &bytes)
 {
+    QTemporaryFile f(path + QStringLiteral(".XXXXXX"));
+    if (!f.open())
+        return Status::failure(Message(msg::WriteReason, f.errorString()));
+    if (f.write(bytes) != bytes.size() || !f.flush()) {
+        const QString reason = f.errorString();
+        return Status::failure(Message(msg::WriteReason, reason)); // the temporary goes
+    }
+    f.close();
+    // rename(2) replaces the target in one step; QFile::rename would refuse it.
+    if (std::rename(QFile::encodeName(f.fileName()).constData(),
+                    QFile::encodeName(path).constData()) != 0)
+        return Status::failure(
+            Message(msg::WriteReason, QString::fromLocal8Bit(std::strerror(errno))));
+    f.setAutoRemove(false);
+    return Status::success();
+}
+
+} // namespace
+
+Status writeBytesAtomically(const QString &path, const QByteArray &bytes, Durability durability)
+{
+    if (durability == Durability::Unsynced)
+        return writeBytesRenamed(path, bytes);
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly))
         return Status::failure(Message(msg::WriteReason, f.errorString()));

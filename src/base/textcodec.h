@@ -53,9 +53,16 @@ Status writeTextLines(const QString &path, const QStringList &lines);
 // comes back short without an error). On a failure the old file stays and
 // the error is the reason alone.
 Status commitFlushed(QSaveFile &file);
+// Whether a write waits until the file is on the disk. A user's file is
+// synced (QSaveFile's commit); the many files of a generated folder (an
+// unpacked MIF, a work folder) are not, which would cost a disk flush each:
+// they are still written whole or not at all (a temporary file renamed over
+// the name), only a power cut may lose them.
+enum class Durability { Synced, Unsynced };
 // All of bytes over path; the error is the reason alone, for callers that
 // word their own message.
-Status writeBytesAtomically(const QString &path, const QByteArray &bytes);
+Status writeBytesAtomically(const QString &path, const QByteArray &bytes,
+                            Durability durability = Durability::Synced);
 // The same, the error naming the file ("Cannot write "PATH": reason").
 Status writeFileAtomically(const QString &path, const QByteArray &bytes);
 

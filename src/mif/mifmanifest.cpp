@@ -340,8 +340,11 @@ Result<MifModel> modelFromFolder(const QString &folder)
 Status writeIconFile(const QString &path, const QByteArray &bytes)
 {
     // An icon already there is replaced atomically: a failed write keeps it,
-    // and a new one is never left half written.
-    if (Status written = textcodec::writeBytesAtomically(path, bytes); !written)
+    // and a new one is never left half written. Icon files are generated
+    // output, hundreds at a time: not synced one by one.
+    if (Status written =
+            textcodec::writeBytesAtomically(path, bytes, textcodec::Durability::Unsynced);
+        !written)
         return Status::failure(
             Message(msg::MifCannotWrite, QDir::toNativeSeparators(path), written.message()));
     return Status::success();

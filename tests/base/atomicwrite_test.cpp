@@ -6,6 +6,7 @@
 #include "testsupport.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -26,20 +27,40 @@ TEST(AtomicWrite, AFullDiskKeepsTheOldFile)
 {
     // 100 bytes sit in QSaveFile's buffer until the flush; 1 MiB goes
     // straight to the file and comes back short.
-    for (const qsizetype size : {qsizetype(100), qsizetype(1 << 20)}) {
-        SCOPED_TRACE(size);
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("f.bin"));
-        writeAll(path, "old");
-        Status written;
-        {
-            testsupport::DiskFull full(10);
-            written = textcodec::writeBytesAtomically(path, QByteArray(size, 'x'));
+    using textcodec::Durability;
+    for (const Durability durability : {Durability::Synced, Durability::Unsynced}) {
+        for (const qsizetype size : {qsizetype(100), qsizetype(1 << 20)}) {
+            SCOPED_TRACE(size);
+            SCOPED_TRACE(int(durability));
+            QTemporaryDir dir;
+            const QString path = dir.filePath(QStringLiteral("f.bin"));
+            writeAll(path, "old");
+            Status written;
+            {
+                testsupport::DiskFull full(10);
+                written = textcodec::writeBytesAtomically(path, QByteArray(size, 'x'), durability);
+            }
+            EXPECT_FALSE(written.ok());
+            EXPECT_FALSE(written.error().isEmpty());
+            EXPECT_EQ(readAll(path), QByteArray("old"));
+            EXPECT_EQ(namesIn(dir.path()), QStringList{QStringLiteral("f.bin")});
+            // Without the limit the same write replaces the file whole.
+            ASSERT_TRUE(
+                textcodec::writeBytesAtomically(path, QByteArray(size, 'y'), durability).ok());
+            EXPECT_EQ(readAll(path), QByteArray(size, 'y'));
+            EXPECT_EQ(namesIn(dir.path()), QStringList{QStringLiteral("f.bin")});
         }
-        EXPECT_FALSE(written.ok());
-        EXPECT_FALSE(written.error().isEmpty());
-        EXPECT_EQ(readAll(path), QByteArray("old"));
-        EXPECT_EQ(namesIn(dir.path()), QStringList{QStringLiteral("f.bin")});
+        QTemporaryDir dir;
+        EXPECT_FALSE(textcodec::writeBytesAtomically(dir.filePath(QStringLiteral("no/such")), "x",
+                                                     durability)
+                         .ok());
+        // A folder in the file's place stays a folder.
+        ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("d")));
+        EXPECT_FALSE(
+            textcodec::writeBytesAtomically(dir.filePath(QStringLiteral("d")), "x", durability)
+                .ok());
+        EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("d"))).isDir());
+        EXPECT_EQ(namesIn(dir.path()), QStringList());
     }
     QTemporaryDir dir;
     EXPECT_FALSE(textcodec::writeFileAtomically(dir.filePath(QStringLiteral("no/such")), "x").ok());
