@@ -54,10 +54,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // Loaded from a file, as opening does.
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     MenuDocument loaded;
-    FUZZ_ASSERT(loaded.loadFile(fuzzsupport::writeScratch(QStringLiteral("menu.xml"), bytes)).ok(),
-                QStringLiteral("a menu file under the cap loads"));
+    const Status read =
+        loaded.loadFile(fuzzsupport::writeScratch(QStringLiteral("menu.xml"), bytes));
+    // A NUL byte is no text of either code page: such a file is refused.
+    FUZZ_ASSERT(read.ok() == !bytes.contains('\0'),
+                QStringLiteral("a menu file under the cap loads unless it holds a NUL byte"));
+    if (!read.ok())
+        FUZZ_ASSERT(read.message().key() == msg::MenuNotText, read.error());
     const QString text = MenuDocument::decodeMenuBytes(bytes);
-    FUZZ_ASSERT(loaded.text() == text, QStringLiteral("the file loads as its bytes decode"));
+    if (read.ok())
+        FUZZ_ASSERT(loaded.text() == text, QStringLiteral("the file loads as its bytes decode"));
     for (int pass = 0; pass < 2; ++pass) {
         MenuDocument doc;
         doc.loadText(text, QStringLiteral("fuzz.xml"), true);
