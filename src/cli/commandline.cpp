@@ -45,6 +45,15 @@ CommandLine &CommandLine::dataOption()
                  QStringLiteral("the data folder (else QUILLON_DATA_DIR, else the default one)"));
 }
 
+CommandLine &CommandLine::iconOptions()
+{
+    return value(QStringLiteral("icon-file"), QStringLiteral("F"), QStringLiteral("icon file"))
+        .value(QStringLiteral("icon-id"), QStringLiteral("N"), QStringLiteral("icon id"))
+        .value(QStringLiteral("mask-id"), QStringLiteral("N"), QStringLiteral("mask id"))
+        .value(QStringLiteral("skin-minor"), QStringLiteral("H"), QStringLiteral("skin minor id"))
+        .value(QStringLiteral("skin-major"), QStringLiteral("H"), QStringLiteral("skin major id"));
+}
+
 CommandLine &CommandLine::jsonOption()
 {
     return flag(QStringLiteral("json"), QStringLiteral("print one JSON document"));

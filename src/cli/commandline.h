@@ -41,6 +41,8 @@ public:
     CommandLine &dataOption();
     CommandLine &jsonOption();
     CommandLine &filterOptions();
+    // --icon-file, --icon-id, --mask-id, --skin-minor, --skin-major: an item's icon.
+    CommandLine &iconOptions();
     // "hidden FILE add": the command's second word follows its first operand.
     CommandLine &actionAfterFirstOperand();
     // How many operands the command takes (max -1: no limit).

@@ -135,14 +135,7 @@ void cli::addNewItemCommands(QList<Command> &to)
             line.value(QStringLiteral("url"), QStringLiteral("URL"),
                        QStringLiteral("the address, http:// or https:// (needed)"));
         if (kind != NewKind::Url)
-            line.value(QStringLiteral("icon-file"), QStringLiteral("F"),
-                       QStringLiteral("icon file"))
-                .value(QStringLiteral("icon-id"), QStringLiteral("N"), QStringLiteral("icon id"))
-                .value(QStringLiteral("mask-id"), QStringLiteral("N"), QStringLiteral("mask id"))
-                .value(QStringLiteral("skin-minor"), QStringLiteral("H"),
-                       QStringLiteral("skin minor id"))
-                .value(QStringLiteral("skin-major"), QStringLiteral("H"),
-                       QStringLiteral("skin major id"));
+            line.iconOptions();
         return line.filterOptions().dataOption().jsonOption().operandCount(1, 1);
     };
     to.append({QStringLiteral("new-folder"),

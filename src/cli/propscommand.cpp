@@ -312,14 +312,7 @@ void cli::addPropsCommands(QList<Command> &to)
                                           "everywhere"))
                  .choice(QStringLiteral("default"), {QStringLiteral("on"), QStringLiteral("off")},
                          QStringLiteral("the default folder box"))
-                 .value(QStringLiteral("icon-file"), QStringLiteral("F"),
-                        QStringLiteral("icon file"))
-                 .value(QStringLiteral("icon-id"), QStringLiteral("N"), QStringLiteral("icon id"))
-                 .value(QStringLiteral("mask-id"), QStringLiteral("N"), QStringLiteral("mask id"))
-                 .value(QStringLiteral("skin-minor"), QStringLiteral("H"),
-                        QStringLiteral("skin minor id"))
-                 .value(QStringLiteral("skin-major"), QStringLiteral("H"),
-                        QStringLiteral("skin major id"))
+                 .iconOptions()
                  .flag(QStringLiteral("clear-icons"), QStringLiteral("clear every icon field"))
                  .value(QStringLiteral("hidden-file"), QStringLiteral("PATH"),
                         QStringLiteral("the hidden-UID file to use"));

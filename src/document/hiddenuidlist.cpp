@@ -379,16 +379,32 @@ Result<Outcome> HiddenUidList::hideUid(QStringView uid, bool everywhere, Kind di
     return insertInto(key, uid);
 }
 
-Result<Outcome> HiddenUidList::insertInto(ListKey key, QStringView uid)
+struct HiddenUidList::Target
+{
+    Span span;
+    QString digits;
+};
+
+Result<HiddenUidList::Target> HiddenUidList::targetOf(ListKey key, QStringView uid) const
 {
     const std::optional<QString> digits = normaliseUid(uid);
     if (!digits)
-        return Result<Outcome>::failure(invalidUidMessage());
+        return Result<Target>::failure(invalidUidMessage());
     const Span s = findList(key);
     if (s.found != Span::Found::Ok)
-        return Result<Outcome>::failure(noListMessage());
+        return Result<Target>::failure(noListMessage());
+    return Target{s, *digits};
+}
 
-    const QString lowerUid = text::lowerAscii(*digits);
+Result<Outcome> HiddenUidList::insertInto(ListKey key, QStringView uid)
+{
+    const Result<Target> target = targetOf(key, uid);
+    if (!target)
+        return Result<Outcome>::failure(target.status());
+    const Span &s = target.value().span;
+    const QString &digits = target.value().digits;
+
+    const QString lowerUid = text::lowerAscii(digits);
     const QStringView value = QStringView(m_text).mid(s.valueStart, s.valueEnd - s.valueStart);
     for (const EntryRange &r : entryRanges(m_text, s.valueStart, s.valueEnd)) {
         if (entryMatches(QStringView(m_text).mid(r.start, r.end - r.start), lowerUid))
@@ -397,11 +413,11 @@ Result<Outcome> HiddenUidList::insertInto(ListKey key, QStringView uid)
     // A value of blanks only would leave the UID behind them, which the
     // phone does not read as a UID.
     if (text::trimmed(value).isEmpty())
-        replaceRange(s.valueStart, value.size(), *digits);
+        replaceRange(s.valueStart, value.size(), digits);
     else if (value.endsWith(u','))
-        replaceRange(s.valueEnd, 0, *digits);
+        replaceRange(s.valueEnd, 0, digits);
     else
-        replaceRange(s.valueEnd, 0, QLatin1Char(',') + *digits);
+        replaceRange(s.valueEnd, 0, QLatin1Char(',') + digits);
     return Outcome::Changed;
 }
 
@@ -424,13 +440,10 @@ Outcome HiddenUidList::removeFromSpan(const Span &span, const QString &uid)
 
 Result<Outcome> HiddenUidList::removeFrom(ListKey key, QStringView uid)
 {
-    const std::optional<QString> digits = normaliseUid(uid);
-    if (!digits)
-        return Result<Outcome>::failure(invalidUidMessage());
-    const Span s = findList(key);
-    if (s.found != Span::Found::Ok)
-        return Result<Outcome>::failure(noListMessage());
-    return removeFromSpan(s, *digits);
+    const Result<Target> target = targetOf(key, uid);
+    if (!target)
+        return Result<Outcome>::failure(target.status());
+    return removeFromSpan(target.value().span, target.value().digits);
 }
 
 Result<Outcome> HiddenUidList::unhideUid(QStringView uid)

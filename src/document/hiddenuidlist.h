@@ -111,6 +111,9 @@ public:
 private:
     struct Span;
     Span findList(ListKey key) const;
+    struct Target;
+    // The list of key and the digits of uid, or why a change cannot start.
+    Result<Target> targetOf(ListKey key, QStringView uid) const;
     Outcome removeFromSpan(const Span &span, const QString &uid);
     void replaceRange(qsizetype pos, qsizetype length, const QString &with);
     void setLoaded(const QString &text, SourceState state, const QString &path);
