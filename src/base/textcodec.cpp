@@ -311,6 +311,17 @@ Status writeBytesAtomically(const QString &path, const QByteArray &bytes, Durabi
     return commitFlushed(f);
 }
 
+Status copyFileAtomically(const QString &from, const QString &to, qint64 cap, Durability durability)
+{
+    const cappedfile::CappedRead read = cappedfile::readFile(from, cap);
+    if (!read)
+        return Status::failure(read.message);
+    if (Status written = writeBytesAtomically(to, read.bytes, durability); !written)
+        return Status::failure(
+            Message(msg::CannotWriteFile, QDir::toNativeSeparators(to), written.message()));
+    return Status::success();
+}
+
 Status writeFileAtomically(const QString &path, const QByteArray &bytes)
 {
     if (Status written = writeBytesAtomically(path, bytes); !written)

@@ -63,6 +63,10 @@ enum class Durability { Synced, Unsynced };
 // word their own message.
 Status writeBytesAtomically(const QString &path, const QByteArray &bytes,
                             Durability durability = Durability::Synced);
+// A copy of the file from (a regular file of at most cap bytes) over to,
+// written as writeBytesAtomically writes: a failure leaves to as it was.
+Status copyFileAtomically(const QString &from, const QString &to, qint64 cap,
+                          Durability durability = Durability::Synced);
 // The same, the error naming the file ("Cannot write "PATH": reason").
 Status writeFileAtomically(const QString &path, const QByteArray &bytes);
 

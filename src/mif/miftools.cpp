@@ -1,6 +1,7 @@
 #include "mif/miftools.h"
 
 #include "base/textcodec.h"
+#include "mif/mifmodel.h"
 #include "mif/mifwriter.h"
 
 #include <QDir>
@@ -97,8 +98,11 @@ mifwork::PackReport packWithTools(const Tools &tools, const mifwork::PackRequest
     const int total = int(names.size());
     int done = 0;
     for (const QString &name : names) {
-        if (!QFile::copy(QDir(request.folder).filePath(name), stagedWork.filePath(name)))
-            return failed(report, Message(msg::MifCannotCopy, name));
+        if (Status copied = textcodec::copyFileAtomically(
+                QDir(request.folder).filePath(name), stagedWork.filePath(name),
+                mif::MifModel::kMaxFileBytes, textcodec::Durability::Unsynced);
+            !copied)
+            return failed(report, Message(msg::MifCannotCopy, name, copied.message()));
         QString line = relative + name;
         if (request.compressSvg && name.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive)) {
             const ToolRun run = runTool(tools, kCompressor, {relative + name}, staging.path());

@@ -2,6 +2,7 @@
 
 #include "base/safename.h"
 #include "base/textcodec.h"
+#include "mif/mifmodel.h"
 #include "mif/mifunpacker.h"
 #include "mif/mifwriter.h"
 #include "mif/svgbdecoder.h"
@@ -199,9 +200,12 @@ Result<QString> addIcon(const QString &folder, const QString &source, bool conve
             break;
         }
     }
-    if (!QFile::copy(source, dir.filePath(name)))
+    if (Status copied =
+            textcodec::copyFileAtomically(source, dir.filePath(name), mif::MifModel::kMaxFileBytes,
+                                          textcodec::Durability::Unsynced);
+        !copied)
         return Result<QString>::failure(
-            Message(msg::MifCannotCopy, QDir::toNativeSeparators(source)));
+            Message(msg::MifCannotCopy, QDir::toNativeSeparators(source), copied.message()));
     if (convertSvgb && extension == QLatin1StringView(".svgb")) {
         const Result<QString> svg = convertOne(dir.filePath(name));
         if (svg)

@@ -131,3 +131,24 @@ TEST(AtomicWrite, AnIconReplacedOnAFullDiskStaysAsItWas)
     ASSERT_TRUE(mif::writeIconFile(kept, "new icon").ok());
     EXPECT_EQ(readAll(kept), QByteArray("new icon"));
 }
+
+TEST(AtomicWrite, ACopyThatFailsKeepsTheTarget)
+{
+    QTemporaryDir dir;
+    const QString from = dir.filePath(QStringLiteral("from.svg"));
+    const QString to = dir.filePath(QStringLiteral("to.svg"));
+    writeAll(to, "old");
+    const Status missing = textcodec::copyFileAtomically(from, to, 100);
+    EXPECT_EQ(missing.message().key(), msg::FileNotFound);
+    writeAll(from, QByteArray(200, 'x'));
+    EXPECT_EQ(textcodec::copyFileAtomically(from, to, 100).message().key(), msg::FileTooLarge);
+    {
+        testsupport::DiskFull full(10);
+        EXPECT_FALSE(textcodec::copyFileAtomically(from, to, 1000).ok());
+    }
+    EXPECT_EQ(readAll(to), QByteArray("old"));
+    ASSERT_TRUE(textcodec::copyFileAtomically(from, to, 1000).ok());
+    EXPECT_EQ(readAll(to), QByteArray(200, 'x'));
+    EXPECT_EQ(namesIn(dir.path()),
+              QStringList({QStringLiteral("from.svg"), QStringLiteral("to.svg")}));
+}

@@ -1,5 +1,7 @@
 #include "ui/mif/mifmanagerwindow.h"
 
+#include "base/textcodec.h"
+#include "mif/mifmodel.h"
 #include "mif/pictures/iconpicture.h"
 #include "online/onlinesettings.h"
 #include "options/uitexts.h"
@@ -801,12 +803,8 @@ void MifManagerWindow::copyTile(int index)
         return;
     if (QFileInfo(target).suffix().isEmpty())
         target += QStringLiteral(".svg");
-    if (QFileInfo::exists(target) && !QFile::remove(target)) {
-        message(QMessageBox::Warning, m_app.strings.extra(QStringLiteral("TSVGForm.CopyFailed"))
-                                          .arg(QDir::toNativeSeparators(target)));
-        return;
-    }
-    if (!QFile::copy(from, target))
+    // The old file stays until the copy is whole.
+    if (!textcodec::copyFileAtomically(from, target, mif::MifModel::kMaxFileBytes))
         message(QMessageBox::Warning, m_app.strings.extra(QStringLiteral("TSVGForm.CopyFailed"))
                                           .arg(QDir::toNativeSeparators(target)));
 }
