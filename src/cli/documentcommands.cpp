@@ -27,13 +27,9 @@ struct Failure
 {
     Message message;
     int code = 2;
-    Failure(const QString &text, int c = 2)
-        : message(msg::Text, text)
-        , code(c)
-    {
-    }
-    Failure(Message m)
+    Failure(Message m, int c = 2)
         : message(std::move(m))
+        , code(c)
     {
     }
     Failure(const Status &s, int c)
@@ -185,7 +181,10 @@ int runNewFile(const cli::CommandLine &line)
         QList<Message> why = saved.failures;
         if (!saved.status)
             why.prepend(saved.status.message());
-        return fail(cmd, {messages::renderAll(why, QStringLiteral("; ")), 1});
+        QStringList shown;
+        for (const Message &m : why)
+            shown << cli::text(m);
+        return fail(cmd, {windowText(shown.join(QStringLiteral("; "))), 1});
     }
     cli::out(saved.path + u'\n');
     return 0;

@@ -52,9 +52,9 @@ int runUnpack(const cli::CommandLine &line)
         if (!unpacked.value().inexact.isEmpty())
             cli::say(QDir::toNativeSeparators(mifPath),
                      Message(msg::CliMifInexact, mif::kManifestName, unpacked.value().inexact));
-        cli::out(QStringLiteral("Unpacked %1 icons into %2\n")
-                     .arg(model.value().slotCount())
-                     .arg(QDir::toNativeSeparators(args[1])));
+        cli::out(cli::text(Message(msg::CliMifUnpacked, model.value().slotCount(),
+                                   QDir::toNativeSeparators(args[1]))) +
+                 u'\n');
         return 0;
     }
     // A file whose table cannot be read whole: the records are cut out by
@@ -77,9 +77,9 @@ int runUnpack(const cli::CommandLine &line)
                  Message(msg::CliMifStopped, unpacker.entryCount(), written));
         return 2;
     }
-    cli::out(QStringLiteral("Unpacked %1 icons into %2\n")
-                 .arg(unpacker.entryCount())
-                 .arg(QDir::toNativeSeparators(args[1])));
+    cli::out(cli::text(Message(msg::CliMifUnpacked, unpacker.entryCount(),
+                               QDir::toNativeSeparators(args[1]))) +
+             u'\n');
     return 0;
 }
 
@@ -92,7 +92,7 @@ int packFrom(const QString &folder, const QString &target)
         return cli::fail(QDir::toNativeSeparators(folder), model.status(), 2);
     if (const Status written = model.value().write(target); !written)
         return cli::fail(QDir::toNativeSeparators(target), written, 2);
-    cli::out(QStringLiteral("Save complete\n"));
+    cli::out(cli::text(Message(msg::CliSaveComplete)) + u'\n');
     return 0;
 }
 
@@ -167,7 +167,7 @@ int runPack(const cli::CommandLine &line)
     const Status written = writer.write(target);
     if (!written)
         return cli::fail(QDir::toNativeSeparators(target), written, 2);
-    cli::out(QStringLiteral("Save complete\n"));
+    cli::out(cli::text(Message(msg::CliSaveComplete)) + u'\n');
     return 0;
 }
 
@@ -346,7 +346,7 @@ int runRender(const cli::CommandLine &line)
                     .arg(p.name, outcome.kind.leftJustified(5), outcome.state);
     }
     cli::out(text);
-    cli::out(QStringLiteral("%1 of %2 icons drawn\n").arg(drawn).arg(records));
+    cli::out(cli::text(Message(msg::CliIconsDrawn, drawn, records)) + u'\n');
     return 0;
 }
 
