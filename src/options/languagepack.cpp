@@ -20,6 +20,17 @@ const QString kExtra = QStringLiteral("extra");
 // Own texts under this prefix translate what the core answers.
 const QString kCorePrefix = QStringLiteral("Core.");
 
+// Every message of the core as the own text Core.<key>, in a language's
+// built-in text (the Text key carries texts of their own and has none).
+void putBuiltInMessages(QHash<QString, QString> &texts, MessageLanguage language)
+{
+    for (quint16 k = 0; k < msg::KeyCount; ++k) {
+        if (k != msg::Text)
+            texts.insert(kCorePrefix + messages::keyName(msg::Key(k)),
+                         messages::builtInText(msg::Key(k), language));
+    }
+}
+
 // A pack is a few dozen kilobytes; anything far larger is not one.
 constexpr qint64 kMaxPackBytes = 1024 * 1024;
 
@@ -181,11 +192,7 @@ void LanguagePack::loadBuiltIn()
             m_extra.insert(key, text);
         }
     }
-    for (quint16 k = 0; k < msg::KeyCount; ++k) {
-        if (k != msg::Text)
-            m_extra.insert(kCorePrefix + messages::keyName(msg::Key(k)),
-                           messages::builtInText(msg::Key(k), MessageLanguage::Russian));
-    }
+    putBuiltInMessages(m_extra, MessageLanguage::Russian);
     m_translator.clear();
     m_contact.clear();
     m_fromPack = false;
@@ -219,11 +226,7 @@ void LanguagePack::loadOwnStrings(const QString &packText)
     const Section *extra = pack.section(kExtra);
     // A message the pack leaves out reads in English, not in the built-in
     // Russian.
-    for (quint16 k = 0; k < msg::KeyCount; ++k) {
-        if (k != msg::Text)
-            m_extra.insert(kCorePrefix + messages::keyName(msg::Key(k)),
-                           messages::builtInText(msg::Key(k), MessageLanguage::English));
-    }
+    putBuiltInMessages(m_extra, MessageLanguage::English);
     if (!extra)
         return;
     // Only the keys the program knows; a pack cannot add texts of its own.
